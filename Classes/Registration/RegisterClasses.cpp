@@ -176,12 +176,23 @@ void RegisterAudioModuleClasses()
     RegisterClass_WebCamTexture();
 }
 
-// Animation has no classes in this build.
+void RegisterAnimationModuleClasses()
+{
+    RegisterClass_Animation();
+    RegisterClass_AnimationClip();
+    RegisterClass_RuntimeAnimatorController();
+    RegisterClass_Motion();
+    RegisterClass_AnimatorOverrideController();
+    RegisterClass_Avatar();
+    RegisterClass_AnimatorController();
+    RegisterClass_Animator();
+}
+
 void RegisterBuiltinModules()
 {
     const ModuleEntry modules[] = {
         {"Navigation", &RegisterNavigationClasses, &NoModuleInternalCalls},
-        {"Animation", nullptr, &NoModuleInternalCalls},
+        {"Animation", &RegisterAnimationModuleClasses, &NoModuleInternalCalls},
         {"Physics", &RegisterPhysicsModuleClasses, &NoModuleInternalCalls},
         {"Terrain", &RegisterTerrainClasses, &NoModuleInternalCalls},
         {"Physics2D", &RegisterPhysics2DClasses, &NoModuleInternalCalls},
@@ -303,14 +314,7 @@ void RegisterAllClasses()
     // The engine interface's internal calls, which the runtime registers as it starts.
     SetEngineInterfaceRegistration(&RegisterAllInternalCalls);
     // Animation clips and legacy animation.
-    RegisterClass_Animation();
-    RegisterClass_AnimationClip();
-    RegisterClass_RuntimeAnimatorController();
-    RegisterClass_Motion();
-    RegisterClass_AnimatorOverrideController();
-    RegisterClass_Avatar();
-    RegisterClass_AnimatorController();
-    RegisterClass_Animator();
+    RegisterAnimationModuleClasses();
     // Particle systems and their renderer.
     RegisterClass_ParticleSystem();
     RegisterClass_ParticleSystemRenderer();

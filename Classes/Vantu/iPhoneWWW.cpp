@@ -104,7 +104,7 @@ void iPhoneWWW::ReportReceivedData(uint32_t received, uint32_t expectedLength)
         m_Error = kReplyTooLargeText;
         return;
     }
-    m_TimeRemaining = EstimateTimeRemaining(received, expectedLength, m_StartTime);
+    m_TimeRemaining = EstimateRemainingTime(received, expectedLength, m_StartTime);
     FeedWebStream(false);
 }
 

@@ -39,7 +39,6 @@ class iPhoneWWW : public WWW, private WWWConnectionOwner
     // files the cache committed.
     int GetKind() override { return IsCachedDownload() ? kWebRequestCached : kWebRequestPlain; }
     bool IsTransferDone() override { return m_Done; }
-    void FeedWebStream(bool final) { FeedReceivedDataToWebStream(final); }
     // The announced length, else the web file's own.
     int32_t GetExpectedSize() const { return m_ExpectedLength != 0 ? m_ExpectedLength : GetWebStreamSize(); }
 

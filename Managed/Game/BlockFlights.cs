@@ -145,6 +145,9 @@ namespace Game
                 target = effects.GetItemScreenPosition(CharacterServices.Flow.DefeatedCount, offset) -
                          new Vector3(Screen.width * 0.5f, Screen.height * 0.5f, 0f);
             m_Path = StartFlight(target, ReachedOpponentMessage, gameObject);
+            // The display draws the eye to an opponent that will shrug the block off.
+            if (opponent != null && opponent.GetMultiplier(type.element) <= 0f && LevelHud.Instance != null)
+                LevelHud.Instance.StartAttentionTween();
         }
 
         // An opponent immune to the element sends the block off the screen's side; any other
@@ -155,12 +158,12 @@ namespace Game
             OpponentCharacter opponent = characters != null ? characters.GetFirstInGroup(1) as OpponentCharacter : null;
             if (opponent != null && opponent.GetMultiplier(type.element) <= 0f)
             {
-                // The display draws the eye to the opponent that shrugs the block off.
-                if (LevelHud.Instance != null)
-                    LevelHud.Instance.StartAttentionTween();
                 float side = BoardRandom.Range(0f, 1f) < 0.5f ? -0.5f : 0.5f;
                 Vector3 at = opponent.transform.position;
                 FlyAway(new Vector3(at.x + side * Screen.width, at.y + Screen.height / 8f, at.z));
+                // The target marker plays again, pointing at nothing.
+                if (LevelHud.Instance != null)
+                    LevelHud.Instance.PlaceMarkerAt(null);
                 return;
             }
             FinishAndCredit();

@@ -10,6 +10,8 @@ namespace Game
     [Serializable]
     public class ChainTier
     {
+        // The links between the chain's blocks while the tier is current.
+        public Material linkMaterial;
         public SoundEffect tierSound;
         public SoundEffect commitSound;
         // The praise texts of a commit (keys, one picked at random), and the tier label's key,
@@ -25,6 +27,11 @@ namespace Game
         public float dropChance;
         // The enemy health text's look while a chain of the tier is drawn.
         public UITextLabel labelPrefab;
+        // What a hit of a chain of the tier shows on the opponent: a clip of the effects layer, an
+        // effect while it stands and one when it falls.
+        public AnimationClip hitClip;
+        public GameObject opponentHitEffect;
+        public GameObject opponentDefeatEffect;
     }
 
     // One hit the resolve state deals to a cell, waiting for its delay.
@@ -105,6 +112,8 @@ namespace Game
         public SoundEffect addBlockSound;
         public SoundEffect stepBackSound;
         public SoundEffect flyAwaySound;
+        // Drawn between two neighbouring blocks of the chain; none draws no links.
+        public GameObject linkPrefab;
         public SoundEffect teamCollectSound;
         public SoundEffect opponentCollectSound;
         // Played on a block when its selection changes and on the blocks of a hint.

@@ -53,6 +53,7 @@ namespace Game
 
         public Board board { get { return m_Board; } }
         public List<Block> chain { get { return m_Chain; } set { m_Chain = value; } }
+        public Dictionary<Block, GameObject> links { get { return m_Links; } }
         public int minimumLength { get { return m_MinimumLength; } set { m_MinimumLength = value; } }
         public HintFinder hintFinder { get { return m_HintFinder; } set { m_HintFinder = value; } }
         public bool inputActive { get { return m_InputActive; } set { m_InputActive = value; } }
@@ -288,6 +289,8 @@ namespace Game
                     m_Board.RefreshHighlights(false);
                 CharacterServices.Audio.PlayOnce(m_ChainAudio, first ? m_Board.firstBlockSound : m_Board.addBlockSound);
             }
+            if (m_Chain.Count >= 2 && m_Board.linkPrefab != null)
+                AddLink(m_Chain[m_Chain.Count - 2], joined);
             if (m_Chain.Count >= 2)
                 SetTier(m_Board.GetTierFor(m_Chain.Count), true);
             ChainResolveState resolve = m_Board.resolveState;
@@ -302,6 +305,32 @@ namespace Game
                 LevelHud.Instance.PlaceMarkerAt(joined);
         }
 
+        // A link from prev to joined, halfway between them at the prefab's depth, pointing from
+        // one to the other, shown in the material of the chain's tier.
+        private void AddLink(Block prev, Block joined)
+        {
+            GameObject prefab = m_Board.linkPrefab;
+            Vector3 from = prev.transform.position, to = joined.transform.position;
+            Vector3 position = (from + to) * 0.5f;
+            position.z = prefab.transform.position.z;
+            Quaternion rotation = Quaternion.LookRotation(new Vector3(0f, 0f, 1f), to - from);
+            GameObject link = (GameObject)Object.Instantiate(prefab, position, rotation);
+            link.transform.parent = m_Board.transform;
+            link.transform.localScale = new Vector3(m_Board.cellWidth, m_Board.cellHeight, 1f);
+            m_Links[joined] = link;
+            ShowLink(link, m_Board.GetTierFor(m_Chain.Count));
+        }
+
+        private static void ShowLink(GameObject link, ChainTier tier)
+        {
+            Renderer r = link != null ? link.GetComponent<Renderer>() : null;
+            if (r == null)
+                return;
+            if (tier != null)
+                r.sharedMaterial = tier.linkMaterial;
+            r.enabled = tier != null;
+        }
+
         public void SetTier(ChainTier tier, bool playSound)
         {
             if (tier == m_CurrentTier)
@@ -310,6 +339,14 @@ namespace Game
                 CharacterServices.Audio.Play(tier.tierSound);
             if (LevelHud.Instance != null)
                 LevelHud.Instance.ShowLocalizedStyledText(tier);
+            foreach (GameObject link in m_Links.Values)
+            {
+                Renderer r = link != null ? link.GetComponent<Renderer>() : null;
+                if (r == null)
+                    continue;
+                r.sharedMaterial = tier != null ? tier.linkMaterial : null;
+                r.enabled = tier != null;
+            }
             m_CurrentTier = tier;
         }
 

@@ -153,20 +153,47 @@ namespace Game
             float d = amount * GetMultiplier(element);
             if (d == 0f)
                 return false;
+            // The tier of the chain that dealt the hit chooses its clip and effects.
+            Board board = Board.Instance;
+            ChainTier tier = board != null && board.resolveState != null ? board.GetTierFor(board.resolveState.committedCount)
+                                                                         : null;
             CharacterServices.Audio.Play(definition != null ? definition.hitSound : null);
+            ICharacterEffects effects = CharacterServices.LiveEffects();
+            FloatingEffects layer = effects as FloatingEffects;
+            if (layer != null && tier != null && tier.hitClip != null)
+                layer.PlayClip(tier.hitClip);
             m_Health -= d;
             UpdateHealthBar();
+            Vector3 offset = levelRecord != null ? levelRecord.hitEffectOffset : Vector3.zero;
+            Vector3 at = effects != null
+                             ? effects.GetLastItemScreenPosition(offset) - new Vector3(Screen.width, Screen.height, 0f) * 0.5f
+                             : transform.position + offset;
             if (m_Health > 0f)
             {
+                if (tier != null && !m_Hit)
+                    SpawnEffect(tier.opponentHitEffect, at);
                 SetHit(true);
                 return false;
             }
             CharacterServices.Flow.RecordDefeat(this);
+            if (tier != null)
+                SpawnEffect(tier.opponentDefeatEffect, at);
             if (manager != null)
                 manager.RemoveCharacter(this);
             CharacterServices.Audio.Play(definition != null ? definition.defeatSound : null);
             Object.Destroy(gameObject);
             return true;
+        }
+
+        // At the point's x and y and the prefab's own z, under the character manager.
+        private void SpawnEffect(GameObject prefab, Vector3 at)
+        {
+            if (prefab == null)
+                return;
+            Vector3 position = new Vector3(at.x, at.y, prefab.transform.position.z);
+            GameObject effect = (GameObject)Object.Instantiate(prefab, position, prefab.transform.rotation);
+            if (manager != null)
+                effect.transform.parent = manager.transform;
         }
 
         // Where a reward flight from this opponent starts.

@@ -243,6 +243,15 @@ namespace Glidebone
                 Array.Clear(boneFlags, 0, boneFlags.Length);
         }
 
+        public void ReplaceTextureOnAllBones(string clipName, string fromAtlasName, string fromName, string toAtlasName,
+                                             string toName, float pivotX, float pivotY, bool useDefaultPivot)
+        {
+            int clipIndex = ClipIndexOrLog(clipName);
+            if (clipIndex != -1)
+                ReplaceTextureOnAllBones(clipIndex, fromAtlasName, fromName, toAtlasName, toName, pivotX, pivotY,
+                                         useDefaultPivot);
+        }
+
         // By atlas objects and texture keys (or a swap record): shown at once whenever it matched.
         public bool ReplaceTexture(int clipIndex, string boneName, AtlasAsset fromAtlas, string fromTexture,
                                    AtlasAsset toAtlas, string toTexture, float pivotX, float pivotY, bool useDefaultPivot)
@@ -252,6 +261,14 @@ namespace Glidebone
             if (matched)
                 Reapply(boneName);
             return matched;
+        }
+
+        public bool ReplaceTexture(string clipName, string boneName, AtlasAsset fromAtlas, string fromTexture,
+                                   AtlasAsset toAtlas, string toTexture, float pivotX, float pivotY, bool useDefaultPivot)
+        {
+            int clipIndex = ClipIndexOrLog(clipName);
+            return clipIndex != -1 && ReplaceTexture(clipIndex, boneName, fromAtlas, fromTexture, toAtlas, toTexture,
+                                                     pivotX, pivotY, useDefaultPivot);
         }
 
         public bool ReplaceTexture(int clipIndex, string boneName, TextureSwap swap)
@@ -290,6 +307,13 @@ namespace Glidebone
                 ReapplyMarkedBones();
             else
                 Array.Clear(boneFlags, 0, boneFlags.Length);
+        }
+
+        public void RestoreAllTextures(string clipName)
+        {
+            int clipIndex = ClipIndexOrLog(clipName);
+            if (clipIndex != -1)
+                RestoreAllTextures(clipIndex);
         }
 
         public void ReplaceMaterial(Material authored, Material replacement)

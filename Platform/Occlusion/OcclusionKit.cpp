@@ -36,5 +36,7 @@ bool IsBoxVisible(const float[3], const float[3])
 {
     return true;
 }
+
+void QueryLightVisibility(const float*, int, uint8_t*) {}
 } // namespace Occlusion
 } // namespace Platform

@@ -24,5 +24,8 @@ int GetObjectCount(const Data* data);
 int GetGateCount(const Data* data);
 // Everything is visible.
 bool IsBoxVisible(const float minimum[3], const float maximum[3]);
+// The light query: `count` spheres (centre x, y, z, radius); the kit may clear entries of
+// `visible` (one per sphere, set on entry), never set one. Here it clears none.
+void QueryLightVisibility(const float* spheres, int count, uint8_t* visible);
 } // namespace Occlusion
 } // namespace Platform

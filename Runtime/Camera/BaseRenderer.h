@@ -1,13 +1,16 @@
 #pragma once
 // The drawing interface every renderable thing offers to culling and the render loops, without
 // touching the object model: the cached transform block (world matrix, world and local
-// bounds), lightmap data, shadow flags and the visibility flag the scene registry keeps.
+// bounds), lightmap data, shadow flags, the visibility flag the scene registry keeps and an
+// optional block of per-renderer shader properties with the hash of its values.
 #include <cstdint>
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Rendering/AABB.h"
 
 class ChannelAssigns;
+class CustomPropertyBlock;
+class Shader;
 namespace Vantu
 {
 class Material;
@@ -27,7 +30,10 @@ class BaseRenderer
 {
   public:
     explicit BaseRenderer(uint8_t rendererType) : m_RendererType(rendererType) {}
-    virtual ~BaseRenderer() = default;
+    // Frees the property block.
+    virtual ~BaseRenderer();
+    BaseRenderer(const BaseRenderer&) = delete;
+    BaseRenderer& operator=(const BaseRenderer&) = delete;
 
     // Draws one subset (submesh) with the pass already set up.
     virtual void Render(int subsetIndex, const ChannelAssigns& channels) = 0;
@@ -44,9 +50,6 @@ class BaseRenderer
     virtual int GetMeshKey() const { return 0; }
     // The scene registry moved the renderer's entry: its handle is now `handle`.
     virtual void SetSceneHandle(int handle) {}
-    // The hash of the renderer's per-object property values; 0 for a renderer without overrides
-    // or of a kind that has none. Asked for every draw, so a call rather than a cast.
-    virtual uint32_t GetCustomPropertiesHash() const { return 0; }
 
     // Refreshes the transform block first when it is dirty.
     void GetWorldAABB(AABB& out);
@@ -73,6 +76,18 @@ class BaseRenderer
     // Scale x, y and offset x, y of the renderer's part of its lightmap.
     const float* GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
 
+    // Per-renderer shader properties: null until a first value is set.
+    CustomPropertyBlock& GetOrCreateCustomProperties();
+    const CustomPropertyBlock* GetCustomProperties() const { return m_CustomProperties; }
+    bool HasCustomProperties() const { return m_CustomProperties != nullptr; }
+    // 0 without a block, else the hash of its values; stored and returned. Draws of renderers
+    // with equal hashes may share their material state.
+    uint32_t UpdateCustomPropertiesHash();
+    uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
+    // Copies the float, vector and matrix values the shader's subshader uses into the material.
+    void ApplyCustomPropertiesToMaterial(Vantu::Material& material, const Shader& shader,
+                                         int subShaderIndex) const;
+
   protected:
     // UpdateTransformInfo with both dirty flags cleared; out of line, so that the common case of
     // GetTransformInfo (nothing dirty) stays small enough to inline into the cull.
@@ -87,7 +102,9 @@ class BaseRenderer
     bool m_TransformDirty = true;
     bool m_BoundsDirty = true;
     TransformInfo m_TransformInfo;
+    CustomPropertyBlock* m_CustomProperties = nullptr;
     uint32_t m_SortingWord = 0;
+    uint32_t m_CustomPropertiesHash = 0;
 };
 
 // Asks for the cache lines of a renderer that a walk over thousands of them reads: its flags and

@@ -185,6 +185,9 @@ class Camera : public Behaviour
     // the device and the current camera back afterwards unless kRenderFlagDontRestoreState.
     void ExplicitRender(uint32_t flags, Shader* replacementShader, const std::string& replacementTag);
     void Render(CullOutput& output, uint32_t flags);
+    // Both eyes of a stereo frame: each culled and drawn with its own shifted view and
+    // projection; the intermediate renderers live until the second eye is drawn.
+    void StereoRender(uint32_t flags);
     bool IsRendering() const { return m_IsRendering; }
     bool IsCulling() const { return m_IsCulling; }
     void SetupRenderForCurrent();

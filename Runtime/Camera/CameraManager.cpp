@@ -282,7 +282,12 @@ void CameraManager::RenderList(std::vector<int32_t>& list, bool onscreen)
         Camera* camera = Resolve(id);
         CullOutput output;
         m_CurrentCamera = camera ? id : 0;
-        if (camera && camera->GetEnabled())
+        if (camera && camera->GetEnabled() && onscreen && !camera->GetTargetTexture() &&
+            GetScreenManagerInterface().IsStereoscopic3D())
+        {
+            camera->StereoRender(kRenderFlagSetRenderTarget);
+        }
+        else if (camera && camera->GetEnabled())
         {
             camera->Cull(output);
             camera = Resolve(id);

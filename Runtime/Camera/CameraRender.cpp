@@ -22,6 +22,8 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneRegistry.h"
+#include "Runtime/Camera/SceneSettings.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Rendering/BatchRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Core/Input/TimeManager.h"
@@ -555,6 +557,11 @@ void Camera::CustomCull(uint32_t requestFlags, Shader* shader, const std::string
         registry->ApplyPendingBoundsUpdates();
     PrepareCullSetup(*this, output.setup);
     output.setup.renderPath = CalculateRenderingPath();
+    // Occlusion culling needs the request and the scene's baked data (which the kit of this
+    // platform never builds: the cull then goes by the frustum alone).
+    const SceneSettings* scene = static_cast<const SceneSettings*>(GlobalManagerTable::GetSlot(kSceneSettingsSlot));
+    output.setup.useOcclusion = (requestFlags & 2) && scene && scene->IsDerivedFrom(ClassID_SceneSettings) &&
+                                scene->HasOcclusionData();
     Shader* replacement = shader;
     const std::string* replacementTag = &tag;
     if (!replacement)
@@ -630,6 +637,55 @@ void Camera::ExplicitRender(uint32_t flags, Shader* replacementShader, const std
     }
     if (beganFrame)
         device->EndFrame();
+}
+
+void Camera::StereoRender(uint32_t flags)
+{
+    const float separation = m_StereoSeparation, convergence = m_StereoConvergence;
+    const float nearPlane = m_Near, aspect = m_Aspect;
+    const float tangent = std::tan(m_FieldOfView * 0.5f * 3.14159265358979f / 180.0f);
+    const Matrix4x4f view = GetWorldToCameraMatrix(), projection = GetProjectionMatrix();
+    const bool implicitView = m_ImplicitWorldToCamera, implicitProjection = m_ImplicitProjection;
+    const int32_t self = GetInstanceID();
+    Matrix4x4f eyeView[2], eyeProjection[2];
+    CullOutput outputs[2];
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        const float s = float(2 * eye - 1);
+        eyeView[eye] = view;
+        eyeView[eye].Get(0, 3) += separation * 0.5f * s;
+        eyeProjection[eye] = projection;
+        const float shift = aspect * nearPlane * tangent;
+        if (shift != 0 && convergence != 0)
+            eyeProjection[eye].Get(0, 2) += -(nearPlane * separation * 0.5f / convergence) / shift * s;
+        SetWorldToCameraMatrix(eyeView[eye]);
+        SetProjectionMatrix(eyeProjection[eye]);
+        Cull(outputs[eye]);
+        if (Object::IDToPointer(self) != this)
+            return;
+    }
+    GfxDevice* device = GetGfxDevice();
+    if (GetEnabled())
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            if (device)
+                device->SetStereoTarget(eye);
+            SetWorldToCameraMatrix(eyeView[eye]);
+            SetProjectionMatrix(eyeProjection[eye]);
+            Render(outputs[eye], flags | (eye == 0 ? kRenderFlagKeepIntermediates : 0));
+            if (Object::IDToPointer(self) != this)
+                return;
+        }
+    if (device)
+        device->SetStereoTarget(0);
+    if (implicitView)
+        ResetWorldToCameraMatrix();
+    else
+        SetWorldToCameraMatrix(view);
+    if (implicitProjection)
+        ResetProjectionMatrix();
+    else
+        SetProjectionMatrix(projection);
 }
 
 void Camera::Render(CullOutput& output, uint32_t flags)

@@ -1,7 +1,11 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 
 #include "Runtime/Camera/Camera.h"
+#include <new>
+
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/FixedBlockAllocator.h"
+#include "Runtime/Core/Utilities/RuntimeStatic.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Rendering/DrawUtil.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
@@ -33,41 +37,127 @@ void IntermediateRenderer::InitializeCommon(const Matrix4x4f& matrix, const AABB
     m_TransformDirty = m_BoundsDirty = false;
 }
 
+namespace
+{
+// One allocator per kind, made by the runtime statics at start-up (or on first use, before
+// them) and freed with them. A block deleted after that goes nowhere: the chunks went with
+// the allocator.
+struct RendererPool
+{
+    const char* name;
+    uint32_t blockSize;
+    FixedBlockAllocator* allocator = nullptr;
+    size_t live = 0;
+};
+
+RendererPool g_MeshPool{"MeshIntermediateRenderer", uint32_t(sizeof(MeshIntermediateRenderer))};
+RendererPool g_SpritePool{"SpriteIntermediateRenderer", uint32_t(sizeof(SpriteIntermediateRenderer))};
+
+void CreatePool(RendererPool& pool)
+{
+    if (pool.allocator)
+        return;
+    void* memory = VANTU_MALLOC(kMemPoolAlloc, sizeof(FixedBlockAllocator));
+    if (memory)
+        pool.allocator = new (memory) FixedBlockAllocator(pool.name, pool.blockSize, 32 * pool.blockSize, kMemPoolAlloc);
+}
+
+void DestroyPool(RendererPool& pool)
+{
+    if (!pool.allocator)
+        return;
+    pool.allocator->~FixedBlockAllocator();
+    VANTU_FREE(kMemPoolAlloc, pool.allocator);
+    pool.allocator = nullptr;
+    pool.live = 0;
+}
+
+void* const g_MeshPoolStatic = RegisterRuntimeStaticObject(
+    &g_MeshPool, [] { CreatePool(g_MeshPool); }, [] { DestroyPool(g_MeshPool); }, 0);
+void* const g_SpritePoolStatic = RegisterRuntimeStaticObject(
+    &g_SpritePool, [] { CreatePool(g_SpritePool); }, [] { DestroyPool(g_SpritePool); }, 0);
+
+void* AllocateFrom(RendererPool& pool, size_t size)
+{
+    // A derived renderer larger than the block takes the general heap.
+    if (size != pool.blockSize)
+        return ::operator new(size);
+    CreatePool(pool);
+    void* block = pool.allocator ? pool.allocator->Allocate(size) : nullptr;
+    if (!block)
+        throw std::bad_alloc();
+    ++pool.live;
+    return block;
+}
+
+void ReturnTo(RendererPool& pool, void* block, size_t size)
+{
+    if (!block)
+        return;
+    if (size != pool.blockSize)
+    {
+        ::operator delete(block);
+        return;
+    }
+    if (!pool.allocator)
+        return;
+    pool.allocator->Deallocate(block);
+    --pool.live;
+}
+} // namespace
+
+void* MeshIntermediateRenderer::operator new(size_t size)
+{
+    return AllocateFrom(g_MeshPool, size);
+}
+
+void MeshIntermediateRenderer::operator delete(void* block, size_t size)
+{
+    ReturnTo(g_MeshPool, block, size);
+}
+
+void* SpriteIntermediateRenderer::operator new(size_t size)
+{
+    return AllocateFrom(g_SpritePool, size);
+}
+
+void SpriteIntermediateRenderer::operator delete(void* block, size_t size)
+{
+    ReturnTo(g_SpritePool, block, size);
+}
+
+size_t GetMeshIntermediateRendererBlockCount()
+{
+    return g_MeshPool.live;
+}
+
+size_t GetSpriteIntermediateRendererBlockCount()
+{
+    return g_SpritePool.live;
+}
+
 MeshIntermediateRenderer::~MeshIntermediateRenderer()
 {
     if (m_Mesh)
         m_Mesh->RemoveDirectRenderer(this);
-    if (m_CustomProperties)
-    {
-        m_CustomProperties->~CustomPropertyBlock();
-        VANTU_FREE(kMemShader, m_CustomProperties);
-    }
 }
 
-CustomPropertyBlock& MeshIntermediateRenderer::GetCustomProperties()
-{
-    if (!m_CustomProperties)
-        m_CustomProperties =
-            new (VANTU_MALLOC(kMemShader, sizeof(CustomPropertyBlock))) CustomPropertyBlock();
-    return *m_CustomProperties;
-}
-
-void MeshIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds,
-                                          Vantu::Material* material, int layer, bool castShadows,
-                                          bool receiveShadows, int subMeshIndex)
+void InitializeMeshIntermediateRenderer(MeshIntermediateRenderer& renderer, const Matrix4x4f& matrix, Mesh* mesh,
+                                        const AABB& localBounds, Vantu::Material* material, int layer,
+                                        bool castShadows, bool receiveShadows, int subMeshIndex)
 {
     // Registered with one mesh at a time: initialised again, it leaves the one it had.
-    if (mesh != m_Mesh)
+    if (mesh != renderer.m_Mesh)
     {
-        if (m_Mesh)
-            m_Mesh->RemoveDirectRenderer(this);
-        m_Mesh = mesh;
+        if (renderer.m_Mesh)
+            renderer.m_Mesh->RemoveDirectRenderer(&renderer);
+        renderer.m_Mesh = mesh;
         if (mesh)
-            mesh->AddDirectRenderer(this);
+            mesh->AddDirectRenderer(&renderer);
     }
     const int count = mesh ? int(mesh->GetSubMeshCount()) : 0;
-    m_SubMeshIndex = subMeshIndex >= 0 && subMeshIndex < count ? subMeshIndex : 0;
-    InitializeCommon(matrix, localBounds, material, layer, castShadows, receiveShadows);
+    renderer.m_SubMeshIndex = subMeshIndex >= 0 && subMeshIndex < count ? subMeshIndex : 0;
+    renderer.InitializeCommon(matrix, localBounds, material, layer, castShadows, receiveShadows);
 }
 
 void MeshIntermediateRenderer::Render(int, const ChannelAssigns& channels)
@@ -80,8 +170,10 @@ void MeshIntermediateRenderer::Render(int, const ChannelAssigns& channels)
     DrawUtil::DrawMesh(channels, *m_Mesh, m_SubMeshIndex);
 }
 
-void MeshIntermediateRenderer::OnMeshDeleted(Mesh&)
+void MeshIntermediateRenderer::OnMeshDestroyed(Mesh& mesh)
 {
+    if (m_Mesh == &mesh)
+        mesh.RemoveDirectRenderer(this);
     m_Mesh = nullptr;
 }
 
@@ -118,7 +210,8 @@ MeshIntermediateRenderer* AddMeshIntermediateRenderer(const Matrix4x4f& matrix, 
         return nullptr;
     const AABB local = mesh ? mesh->GetBounds() : AABB();
     MeshIntermediateRenderer* renderer = new MeshIntermediateRenderer();
-    renderer->Initialize(matrix, mesh, local, material, layer, castShadows, receiveShadows, subMeshIndex);
+    InitializeMeshIntermediateRenderer(*renderer, matrix, mesh, local, material, layer, castShadows, receiveShadows,
+                                       subMeshIndex);
     list->Add(renderer, renderer->GetLayer());
     return renderer;
 }

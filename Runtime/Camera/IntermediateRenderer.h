@@ -13,9 +13,10 @@
 #include "Runtime/Rendering/Mesh/Mesh.h"
 
 class Camera;
-class CustomPropertyBlock;
 
-class IntermediateRenderer : public BaseRenderer
+// The intermediate renderer's mesh-user link is its MeshDirectRenderer part: the mesh (or, for
+// a sprite, the sprite's render data) tells it through NotifyMeshUsers.
+class IntermediateRenderer : public BaseRenderer, public MeshDirectRenderer
 {
   public:
     explicit IntermediateRenderer(uint8_t type) : BaseRenderer(type) {}
@@ -24,6 +25,8 @@ class IntermediateRenderer : public BaseRenderer
     int GetMaterialCount() const override { return 1; }
     Vantu::Material* GetMaterial(int) const override;
     uint32_t GetLayerMask() const { return m_Layer < 32 ? 1u << m_Layer : 0u; }
+    void OnMeshDestroyed(Mesh&) override {}
+    void OnMeshChanged(Mesh&) override {}
     // Sorting layer value (low half) and order in the layer (high half).
     void SetSortingWord(uint32_t word) { m_SortingWord = word; }
 
@@ -36,29 +39,53 @@ class IntermediateRenderer : public BaseRenderer
     int32_t m_Layer = 0;
 };
 
-class MeshIntermediateRenderer : public IntermediateRenderer, public MeshDirectRenderer
+// Made from the "MeshIntermediateRenderer" block allocator, one block an object (a derived
+// renderer of another size brings its own); the block goes back when the renderer is deleted.
+class MeshIntermediateRenderer : public IntermediateRenderer
 {
   public:
     static constexpr uint8_t kRendererType = 9;
     MeshIntermediateRenderer() : IntermediateRenderer(kRendererType) {}
     ~MeshIntermediateRenderer() override;
 
-    void Initialize(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds, Vantu::Material* material,
-                    int layer, bool castShadows, bool receiveShadows, int subMeshIndex);
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
-    void OnMeshBoundsChanged(Mesh&) override {}
-    void OnMeshDeleted(Mesh& mesh) override;
+    void OnMeshDestroyed(Mesh& mesh) override;
     Mesh* GetMesh() const { return m_Mesh; }
     int GetSubMeshIndex() const { return m_SubMeshIndex; }
-    // Values handed to the device before the mesh is drawn (a batch's texture); made on first use.
-    CustomPropertyBlock& GetCustomProperties();
-    bool HasCustomProperties() const { return m_CustomProperties != nullptr; }
+
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
 
   private:
+    friend void InitializeMeshIntermediateRenderer(MeshIntermediateRenderer& renderer, const Matrix4x4f& matrix,
+                                                   Mesh* mesh, const AABB& localBounds, Vantu::Material* material,
+                                                   int layer, bool castShadows, bool receiveShadows,
+                                                   int subMeshIndex);
     Mesh* m_Mesh = nullptr;
-    CustomPropertyBlock* m_CustomProperties = nullptr;
     int32_t m_SubMeshIndex = 0;
 };
+
+// Stores the mesh and joins its users; a submesh index outside the mesh's becomes 0. A
+// renderer initialised again leaves the mesh it had.
+void InitializeMeshIntermediateRenderer(MeshIntermediateRenderer& renderer, const Matrix4x4f& matrix, Mesh* mesh,
+                                        const AABB& localBounds, Vantu::Material* material, int layer,
+                                        bool castShadows, bool receiveShadows, int subMeshIndex);
+
+// A sprite drawn for one frame, made from the "SpriteIntermediateRenderer" block allocator. No
+// script or engine call draws sprites this way yet: it draws nothing.
+class SpriteIntermediateRenderer : public IntermediateRenderer
+{
+  public:
+    SpriteIntermediateRenderer() : IntermediateRenderer(MeshIntermediateRenderer::kRendererType) {}
+    void Render(int, const ChannelAssigns&) override {}
+
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
+};
+
+// The two allocators' live block counts (what a frame has not freed yet).
+size_t GetMeshIntermediateRendererBlockCount();
+size_t GetSpriteIntermediateRendererBlockCount();
 
 // The one-frame renderers of the scene or of one camera: entries and bounds side by side, as
 // culling reads them.

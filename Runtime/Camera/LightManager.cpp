@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/Occlusion/OcclusionKit.h"
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/Culling.h"
 #include "Runtime/Camera/Light.h"
@@ -170,11 +171,9 @@ bool ComputeLightScreenRect(const LightCullView& view, const Light& light, Rectf
         out = Rectf(0, 0, 0, 0);
         return false;
     }
-    // Beyond the view the rectangle is of no use: keep it on the screen.
-    minX = std::max(minX, -1.0f), minY = std::max(minY, -1.0f);
-    maxX = std::min(maxX, 1.0f), maxY = std::min(maxY, 1.0f);
-    out = Rectf((minX + 1) * 0.5f, (minY + 1) * 0.5f, std::max(0.0f, (maxX - minX) * 0.5f),
-                std::max(0.0f, (maxY - minY) * 0.5f));
+    // The bounds as they are: a light reaching past the view's edge has a rectangle reaching past
+    // the screen's.
+    out = Rectf((minX + 1) * 0.5f, (minY + 1) * 0.5f, (maxX - minX) * 0.5f, (maxY - minY) * 0.5f);
     return true;
 }
 
@@ -236,6 +235,35 @@ void CullLights(const CullSetup& setup, const LightCullView& view, ActiveLights&
             inView.push_back({light, centre, radius, 1.0f});
         else if (d < 2 * radius)
             outside.push_back({light, centre, radius, 1.0f - (d - radius) / radius});
+    }
+    // With occlusion culling the lights hidden behind the baked occluders go, and the kit's own
+    // light query may drop more; the outside lights are not asked about.
+    if (setup.useOcclusion && !inView.empty())
+    {
+        size_t kept = 0;
+        for (const PointLike& p : inView)
+        {
+            const float minimum[3] = {p.centre.x - p.radius, p.centre.y - p.radius, p.centre.z - p.radius};
+            const float maximum[3] = {p.centre.x + p.radius, p.centre.y + p.radius, p.centre.z + p.radius};
+            if (Platform::Occlusion::IsBoxVisible(minimum, maximum))
+                inView[kept++] = p;
+        }
+        inView.resize(kept);
+        std::vector<float> spheres(inView.size() * 4);
+        for (size_t i = 0; i < inView.size(); ++i)
+        {
+            spheres[i * 4 + 0] = inView[i].centre.x;
+            spheres[i * 4 + 1] = inView[i].centre.y;
+            spheres[i * 4 + 2] = inView[i].centre.z;
+            spheres[i * 4 + 3] = inView[i].radius;
+        }
+        std::vector<uint8_t> visible(inView.size(), 1);
+        Platform::Occlusion::QueryLightVisibility(spheres.data(), int(inView.size()), visible.data());
+        kept = 0;
+        for (size_t i = 0; i < inView.size(); ++i)
+            if (visible[i])
+                inView[kept++] = inView[i];
+        inView.resize(kept);
     }
 
     out.lights.reserve(directional.size() + inView.size() + outside.size());

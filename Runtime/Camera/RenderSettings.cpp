@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <vector>
+
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
@@ -14,6 +17,8 @@
 #include "Runtime/Shaders/Prismel/PrismelShaderState.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/Textures/BuiltinTextures.h"
+#include "Runtime/Shaders/Textures/Texture2D.h"
 
 namespace
 {
@@ -97,9 +102,44 @@ void RenderSettings::CheckConsistency()
 void RenderSettings::AwakeAfterLoad(int32_t awakeMode)
 {
     LevelGameManager::AwakeAfterLoad(awakeMode);
+    if (Prismel::PropertySheet* globals = Prismel::GetGlobalProperties())
+        if (Texture2D* attenuation = GetAttenuationTexture())
+            globals->SetTexture(FastPropertyName("_LightTextureB0").index, attenuation);
     ApplyFog();
+    ApplyHaloTexture();
     if (GfxDevice* device = GetGfxDevice())
         device->DisableLights(0);
+    // Settings made or changed in place (not loaded from disk): the lights take their halo and
+    // flare values again.
+    if (!(awakeMode & 1))
+        RefreshLightHalosAndFlares();
+}
+
+void RenderSettings::ApplyHaloTexture() const
+{
+    Texture2D* texture = m_HaloTexture;
+    if (!texture)
+        texture = GetHaloTexture();
+    Prismel::PropertySheet* globals = Prismel::GetGlobalProperties();
+    if (texture && globals)
+        globals->SetTexture(FastPropertyName("_HaloFalloff").index, texture);
+}
+
+void RenderSettings::RefreshLightHalosAndFlares()
+{
+    dynamic_array<Object*> lights(kMemTempAlloc);
+    Object::CollectObjectsOfClass(ClassID_Light, &lights, false);
+    std::vector<int32_t> ids;
+    ids.reserve(lights.size());
+    for (Object* light : lights)
+        ids.push_back(light->GetInstanceID());
+    // A light's set-up may make or destroy objects: each is resolved again.
+    for (int32_t id : ids)
+        if (Light* light = ResolveTypedInstanceID<Light>(id))
+        {
+            light->SetupHalo();
+            light->SetupFlare();
+        }
 }
 
 void RenderSettings::SetupAmbient() const

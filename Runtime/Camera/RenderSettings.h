@@ -23,6 +23,10 @@ class RenderSettings : public LevelGameManager
     // The ambient colour (linear when the colour space is), halved, to the device.
     void SetupAmbient() const;
     void ApplyFog() const;
+    // The global "_HaloFalloff": the scene's halo texture, else the built-in falloff disc.
+    void ApplyHaloTexture() const;
+    // Every loaded light builds its halo and its flare again.
+    static void RefreshLightHalosAndFlares();
     // 1 - exp(-(density d)^2) with fog on, else 0.
     float CalculateFogFactor(float distance) const;
     void SetUseFog(bool fog);

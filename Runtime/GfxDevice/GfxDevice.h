@@ -135,6 +135,9 @@ class GfxDevice
     virtual void DeleteGpuProgramParameters(GpuProgramParameters* parameters);
     virtual void SetConstantBufferInfo(int id, int size) {}
     virtual void DisableLights(int firstLight) = 0;
+    // The eye (0 left, 1 right) the following draws of a stereo frame are for; a device without
+    // stereo output draws both into its one target.
+    virtual void SetStereoTarget(int eye) {}
     virtual void SetLight(int index, const GfxVertexLight& light) = 0;
     virtual void SetAmbient(const float color[4]) = 0;
     virtual void RecordEnableFog(int fogMode, const float color[4], float start, float end, float density,

@@ -645,8 +645,8 @@ void ParticleSystemRenderer::RenderBatch(const BatchInstanceData* entries, int c
     if (!device || count <= 0)
         return;
     const auto* first = static_cast<const ParticleSystemRenderer*>(entries[0].renderer);
-    if (first->m_PropertyBlock)
-        device->SetMaterialProperties(*first->m_PropertyBlock);
+    if (first->m_CustomProperties)
+        device->SetMaterialProperties(*first->m_CustomProperties);
     const Matrix4x4f view = device->GetViewMatrix();
     DynamicVBO& vbo = device->GetDynamicVBO();
     uint8_t* chunk = nullptr;

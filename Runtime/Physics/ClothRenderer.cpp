@@ -224,8 +224,8 @@ void ClothRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
     if (m_ChannelsInBuffer == 0)
         return;
     GfxDevice* device = GetGfxDevice();
-    if (m_PropertyBlock && device)
-        device->SetMaterialProperties(*m_PropertyBlock);
+    if (m_CustomProperties && device)
+        device->SetMaterialProperties(*m_CustomProperties);
     // The indices uploaded with the buffer, which is what the draw may read.
     const uint32_t indexCount = std::min(cloth->m_NumRenderIndices, uint32_t(cloth->m_ActiveIndices->size()));
     m_VBO->Draw(channels, 0, indexCount, kPrimitiveTriangles, 0, cloth->m_NumRenderVertices);

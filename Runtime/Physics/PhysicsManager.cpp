@@ -13,6 +13,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -498,6 +499,11 @@ void PhysicsManager::InitializeClass()
     hooks.PhysicsInterpolate = &InterpolateHook;
     hooks.PhysicsRefreshWhilePaused = &ZeroTimeHook;
     RegisterSceneUnloadedCallback(&PhysicsManager::RecreateScene);
+    // Unloading unused assets may leave the world without any actor (the objects that held them
+    // were the unused ones): the empty scene is made afresh then as after a level's end. Once,
+    // however often the class starts.
+    GetGlobalCallbacks().Unregister(GlobalCallbacks::kAfterUnloadUnusedAssets, &PhysicsManager::RecreateScene);
+    GetGlobalCallbacks().Register(GlobalCallbacks::kAfterUnloadUnusedAssets, &PhysicsManager::RecreateScene);
 }
 
 void PhysicsManager::RecreateScene()

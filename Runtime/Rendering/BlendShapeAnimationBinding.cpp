@@ -61,16 +61,12 @@ int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBindin
     Mesh* mesh = static_cast<SkinnedMeshRenderer&>(target).GetMesh();
     if (!mesh)
         return -1;
-    const dynamic_array<MeshBlendShapeChannel>& channels = mesh->m_Shapes.channels;
-    for (size_t i = 0; i < channels.size(); ++i)
-    {
-        if (channels[i].nameHash != binding.attribute)
-            continue;
-        bound.targetObject = &target;
-        bound.customBinding = uint32_t(i);
-        return kValueType;
-    }
-    return -1;
+    const int index = mesh->m_Shapes.GetChannelIndexByHash(binding.attribute);
+    if (index < 0)
+        return -1;
+    bound.targetObject = &target;
+    bound.customBinding = uint32_t(index);
+    return kValueType;
 }
 
 std::string BlendshapePropertyBinding::CurveAttributeToSerializedPropertyPath(const std::string& attribute) const
@@ -90,7 +86,7 @@ std::string BlendshapePropertyBinding::SerializedPathToAttribute(Object* compone
     Mesh* mesh = static_cast<SkinnedMeshRenderer*>(component)->GetMesh();
     if (!mesh || size_t(index) >= mesh->m_Shapes.channels.size())
         return {};
-    return kAttributePrefix + mesh->m_Shapes.channels[size_t(index)].name;
+    return kAttributePrefix + mesh->m_Shapes.GetChannelName(int(index));
 }
 
 std::string BlendshapePropertyBinding::BoundIndexToSerializedPath(int index)

@@ -216,8 +216,8 @@ void MeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
     }
     if (subsetIndex < 0 || subsetIndex >= mesh->GetSubMeshCount())
         return;
-    if (m_PropertyBlock)
-        device->SetMaterialProperties(*m_PropertyBlock);
+    if (m_CustomProperties)
+        device->SetMaterialProperties(*m_CustomProperties);
     DrawUtil::DrawMesh(channels, *mesh, subsetIndex);
 }
 

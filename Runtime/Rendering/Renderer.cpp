@@ -12,20 +12,16 @@
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
-#include "Runtime/Core/Utilities/MurmurHash2.h"
 #include "Runtime/Rendering/BatchRenderer.h"
 #include "Runtime/Rendering/RendererAnimationBinding.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
 #include "Runtime/GfxDevice/CustomPropertyBlock.h"
-#include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 
 namespace
 {
 // The game object's combined mask: some component wants "OnWillRenderObject".
 constexpr uint32_t kWillRenderBit = 16;
-
-constexpr uint32_t kCustomPropertiesSeed = 0x9747B28C;
 } // namespace
 
 Renderer* Renderer::g_PendingHead = nullptr;
@@ -37,11 +33,6 @@ Renderer::Renderer(MemoryLabel label, uint8_t rendererType)
 
 Renderer::~Renderer()
 {
-    if (m_PropertyBlock)
-    {
-        m_PropertyBlock->~CustomPropertyBlock();
-        VANTU_FREE(kMemShader, m_PropertyBlock);
-    }
     SetPendingRegistration(false);
     if (m_LODGroup)
         m_LODGroup->RemoveRenderer(*this);
@@ -372,52 +363,6 @@ void Renderer::SetSortingOrder(int order)
         return;
     m_SortingOrder = value;
     RecomputeSortingKey();
-}
-
-CustomPropertyBlock& Renderer::GetOrCreateCustomProperties()
-{
-    if (!m_PropertyBlock)
-        m_PropertyBlock = new (VANTU_MALLOC(kMemShader, sizeof(CustomPropertyBlock))) CustomPropertyBlock();
-    return *m_PropertyBlock;
-}
-
-uint32_t Renderer::UpdateCustomPropertiesHash()
-{
-    m_CustomPropertiesHash = 0;
-    if (m_PropertyBlock)
-    {
-        const dynamic_array<float>& values = m_PropertyBlock->GetFloats();
-        m_CustomPropertiesHash =
-            MurmurHash2(values.data(), int32_t(values.size() * sizeof(float)), kCustomPropertiesSeed);
-    }
-    return m_CustomPropertiesHash;
-}
-
-void Renderer::ApplyCustomPropertiesToMaterial(Vantu::Material& material, const Shader& shader,
-                                               int subShaderIndex) const
-{
-    if (!m_PropertyBlock)
-        return;
-    const Prismel::RuntimeShader* runtime = shader.GetRuntimeShader();
-    if (!runtime || subShaderIndex < 0 || size_t(subShaderIndex) >= runtime->m_SubShaders.size())
-        return;
-    const std::vector<int32_t>& used = runtime->m_SubShaders[size_t(subShaderIndex)]->m_ReferencedPropertyIDs;
-    const dynamic_array<float>& values = m_PropertyBlock->GetFloats();
-    for (const CustomPropertyBlock::Descriptor& d : m_PropertyBlock->GetDescriptors())
-    {
-        if (d.textureDimension != 0 || std::find(used.begin(), used.end(), d.id) == used.end())
-            continue;
-        const size_t needed = size_t(d.rows) * d.columns;
-        if (d.offset < 0 || size_t(d.offset) + needed > values.size())
-            continue;
-        const float* v = values.data() + d.offset;
-        if (d.rows == 1 && d.columns == 4)
-            material.SetColor(d.id, MaterialColor{v[0], v[1], v[2], v[3]});
-        else if (d.rows == 1 && d.columns == 1)
-            material.SetFloat(d.id, v[0]);
-        else if (d.rows == 4 && d.columns == 4)
-            material.SetMatrix(d.id, v);
-    }
 }
 
 Vector3f Renderer::GetLightProbePosition(const Vector3f& defaultPosition) const

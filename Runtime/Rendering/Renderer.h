@@ -116,16 +116,6 @@ class Renderer : public Vantu::Component, public BaseRenderer
     int GetSortingOrder() const { return m_SortingOrder; }
     int GetSortingLayerValue() const { return m_SortingLayerValue; }
 
-    // Per-renderer property overrides.
-    CustomPropertyBlock& GetOrCreateCustomProperties();
-    const CustomPropertyBlock* GetCustomProperties() const { return m_PropertyBlock; }
-    // 0 without overrides, else the hash of their values; stored and returned.
-    uint32_t UpdateCustomPropertiesHash();
-    uint32_t GetCustomPropertiesHash() const override { return m_CustomPropertiesHash; }
-    // Copies the float, vector and matrix overrides the shader's subshader uses into the material.
-    void ApplyCustomPropertiesToMaterial(Vantu::Material& material, const Shader& shader,
-                                         int subShaderIndex) const;
-
     Vector3f GetLightProbePosition(const Vector3f& defaultPosition) const;
     bool IsVisibleInScene() const { return m_Visible; }
     // The transform whose matrix draws the renderer; null means the identity (a statically
@@ -157,8 +147,6 @@ class Renderer : public Vantu::Component, public BaseRenderer
     dynamic_array<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
     LODGroup* m_LODGroup = nullptr;
-    CustomPropertyBlock* m_PropertyBlock = nullptr;
-    uint32_t m_CustomPropertiesHash = 0;
     bool m_Enabled = true;
     bool m_Drawable = true;
     bool m_UseLightProbes = false;

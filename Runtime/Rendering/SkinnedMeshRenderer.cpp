@@ -939,8 +939,8 @@ void SkinnedMeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels
     GfxDevice* device = GetGfxDevice();
     if (!device || !m_VBO || subsetIndex < 0 || subsetIndex >= mesh->GetSubMeshCount())
         return;
-    if (m_PropertyBlock)
-        device->SetMaterialProperties(*m_PropertyBlock);
+    if (m_CustomProperties)
+        device->SetMaterialProperties(*m_CustomProperties);
     DrawUtil::DrawVBOSubMesh(*m_VBO, *mesh, channels, subsetIndex);
 }
 

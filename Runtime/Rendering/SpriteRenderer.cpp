@@ -123,6 +123,17 @@ void SpriteRenderer::GetGeometrySizes(uint32_t& indexCount, uint32_t& vertexCoun
     SpriteGeometrySizes(m_Sprite, indexCount, vertexCount);
 }
 
+void SpriteRenderer::GetGeometry(const SpriteVertex*& vertices, const uint16_t*& indices) const
+{
+    vertices = nullptr;
+    indices = nullptr;
+    const Sprite* sprite = m_Sprite;
+    if (!sprite || sprite->GetRenderData().indices.empty())
+        return;
+    vertices = sprite->GetRenderData().vertices.data();
+    indices = sprite->GetRenderData().indices.data();
+}
+
 ColorRGBA SpriteRenderer::GetDeviceColor() const
 {
     ColorRGBAf c = m_Color;
@@ -187,8 +198,8 @@ void SpriteRenderer::Render(int, const ChannelAssigns& channels)
                         rd.vertices.data(), int(vertexCount), rd.indices.data(), int(indexCount),
                         GetDeviceColor(), 0);
     vbo.CommitChunk(vertexCount, indexCount);
-    if (m_PropertyBlock)
-        device->SetMaterialProperties(*m_PropertyBlock);
+    if (m_CustomProperties)
+        device->SetMaterialProperties(*m_CustomProperties);
     vbo.DrawChunk(channels);
 }
 
@@ -228,8 +239,8 @@ void SpriteRenderer::RenderMultiple(const BatchInstanceData* entries, int count,
         const SpriteRenderer* first = static_cast<SpriteRenderer*>(entries[i].renderer);
         if (groupIndices > 0)
         {
-            if (first->m_PropertyBlock)
-                device->SetMaterialProperties(*first->m_PropertyBlock);
+            if (first->m_CustomProperties)
+                device->SetMaterialProperties(*first->m_CustomProperties);
             if (device->BeginDynamicBatching(channels, mask, groupVertices, groupIndices,
                                              kPrimitiveTriangles))
             {

@@ -48,6 +48,8 @@ class SpriteRenderer : public Renderer
     void UpdateSpriteProperties();
     // Index and vertex counts of the sprite; 0 and 0 without one or without indices.
     void GetGeometrySizes(uint32_t& indexCount, uint32_t& vertexCount) const;
+    // The sprite's vertices and 16-bit indices; both null when it has no indices.
+    void GetGeometry(const SpriteVertex*& vertices, const uint16_t*& indices) const;
     ColorRGBA GetDeviceColor() const;
 
     // The sprite batcher: the entries' sprites in groups of at most 2048 indices, one draw each.

@@ -261,7 +261,7 @@ void DetailRenderer::Render(Camera& camera, float detailDistance, int32_t layer,
                 AddMeshIntermediateRenderer(matrix, entry.mesh, material, layer, false, true, 0, &camera);
             if (!renderer)
                 continue;
-            CustomPropertyBlock& block = renderer->GetCustomProperties();
+            CustomPropertyBlock& block = renderer->GetOrCreateCustomProperties();
             block.Clear();
             block.AddPropertyFloat(maxDistance.index, maxSqr);
             const float position[4] = {r.x, r.y, r.z, maxSqr > 0 ? 1.0f / maxSqr : 0.0f};

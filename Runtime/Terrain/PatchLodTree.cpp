@@ -500,7 +500,8 @@ void PatchLodTree::QueueRenderers(TerrainPatch& patch)
     auto queue = [&](Vantu::Material* material)
     {
         QuadTreeNodeRenderer* renderer = new QuadTreeNodeRenderer(this, &patch);
-        renderer->Initialize(matrix, nullptr, patch.localBounds, material, m_Layer, m_CastShadows, true, 0);
+        InitializeMeshIntermediateRenderer(*renderer, matrix, nullptr, patch.localBounds, material, m_Layer,
+                                           m_CastShadows, true, 0);
         renderer->SetLightmapIndexInt(m_LightmapIndex);
         list->Add(renderer, renderer->GetLayer());
     };
@@ -549,7 +550,7 @@ void QuadTreeNodeRenderer::Render(int, const ChannelAssigns& channels)
     }
     if (HasCustomProperties())
         if (GfxDevice* device = GetGfxDevice())
-            device->SetMaterialProperties(GetCustomProperties());
+            device->SetMaterialProperties(*GetCustomProperties());
     patch.buffer->Draw(channels, uint32_t(patch.drawRecord[0]), uint32_t(patch.drawRecord[1]), patch.drawRecord[2],
                        uint32_t(patch.drawRecord[3]), uint32_t(patch.drawRecord[4]));
 }

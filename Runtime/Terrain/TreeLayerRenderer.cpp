@@ -360,7 +360,8 @@ void TreeLayerRenderer::Reload()
         for (int32_t k = 0; k < count; ++k)
         {
             auto renderer = std::make_unique<TreeMeshIntermediateRenderer>();
-            renderer->Initialize(matrix, mesh, box, prototype->materials[size_t(k)], 0, false, false, k);
+            InitializeMeshIntermediateRenderer(*renderer, matrix, mesh, box, prototype->materials[size_t(k)], 0, false,
+                                               false, k);
             AABB world;
             renderer->GetWorldAABB(world);
             m_RendererBounds.push_back(world);
@@ -569,7 +570,7 @@ void TreeLayerRenderer::QueueBillboardMesh(Mesh& mesh, Camera& camera, int32_t l
     MeshIntermediateRenderer* renderer = AddMeshIntermediateRenderer(
         Matrix4x4f(), &mesh, GetBillboardMaterial(), layer, true, true, 0, &camera);
     if (renderer)
-        renderer->GetCustomProperties() = m_BillboardProperties;
+        renderer->GetOrCreateCustomProperties() = m_BillboardProperties;
 }
 
 void TreeLayerRenderer::Render(Camera& camera, const std::vector<Light*>& lights, float billboardDistance,
@@ -746,7 +747,7 @@ void TreeLayerRenderer::DrawMeshTree(int32_t tree, const Vector3f& forward, floa
     for (int32_t r = 0; r < renderers; ++r)
     {
         TreeMeshIntermediateRenderer& renderer = *m_Renderers[size_t(first + r)];
-        CustomPropertyBlock& block = renderer.GetCustomProperties();
+        CustomPropertyBlock& block = renderer.GetOrCreateCustomProperties();
         block.Clear();
         block.AddPropertyMatrix(bendTree.index, bendMatrix.GetPtr());
         const ColorRGBAf& original = prototype->originalMaterialColors[size_t(r)];

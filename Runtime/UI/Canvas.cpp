@@ -446,7 +446,7 @@ void Canvas::SubmitToCameras()
         if (!renderer)
             continue;
         if (const CustomPropertyBlock* block = m_BatchResult.propertyBlocks[size_t(i)])
-            renderer->GetCustomProperties() = *block;
+            renderer->GetOrCreateCustomProperties() = *block;
         renderer->SetSortingWord(uint32_t(i) * 65536u);
     }
 }

@@ -17,7 +17,11 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Camera/SceneRegistry.h"
+#include "Runtime/Core/Utilities/MurmurHash2.h"
 #include "Runtime/Core/Utilities/RenderPipelineInterface.h"
+#include "Runtime/Core/Utilities/ScreenManagerInterface.h"
+#include "Runtime/GfxDevice/CustomPropertyBlock.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/Rendering/DrawUtil.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
@@ -213,6 +217,22 @@ TEST(BaseRendererLightmaps, IndicesOutOfRangeAreRefused)
     EXPECT_TRUE(renderer.HasLightmapIndex());
     renderer.SetLightmapIndexInt(253);
     EXPECT_TRUE(renderer.IsLightmapped());
+}
+
+// Any renderer, component or not, can carry per-renderer values; equal values hash alike.
+TEST(BaseRendererCustomProperties, TheHashFollowsTheValues)
+{
+    BoxRenderer a, b;
+    EXPECT_EQ(a.UpdateCustomPropertiesHash(), 0u);
+    a.GetOrCreateCustomProperties();
+    EXPECT_EQ(a.UpdateCustomPropertiesHash(), MurmurHash2(nullptr, 0, 0x9747B28C));
+    const int id = FastPropertyName("_Tint").index;
+    a.GetOrCreateCustomProperties().AddPropertyFloat(id, 2.0f);
+    b.GetOrCreateCustomProperties().AddPropertyFloat(id, 2.0f);
+    EXPECT_EQ(a.UpdateCustomPropertiesHash(), b.UpdateCustomPropertiesHash());
+    EXPECT_EQ(a.GetCustomPropertiesHash(), b.GetCustomPropertiesHash());
+    b.GetOrCreateCustomProperties().AddPropertyFloat(FastPropertyName("_Other").index, 3.0f);
+    EXPECT_NE(a.GetCustomPropertiesHash(), b.UpdateCustomPropertiesHash());
 }
 
 class SceneRegistryTests : public ::testing::Test
@@ -639,6 +659,7 @@ TEST_F(CameraCullDrawTests, OneFrameRenderersAreSeenByTheirCamerasAndGoneAfterwa
     second->SetClearFlags(kCameraClearNothing);
     MakeQuadAssets();
     Matrix4x4f matrix;
+    const size_t blocks = GetMeshIntermediateRendererBlockCount();
     // The scene's list: every camera draws it, until the frame's end empties the list.
     MeshIntermediateRenderer* shared =
         AddMeshIntermediateRenderer(matrix, m_Mesh, m_Material, 40, true, true, 5, nullptr);
@@ -646,10 +667,13 @@ TEST_F(CameraCullDrawTests, OneFrameRenderersAreSeenByTheirCamerasAndGoneAfterwa
     EXPECT_EQ(shared->GetLayer(), 0);
     EXPECT_EQ(shared->GetSubMeshIndex(), 0);
     EXPECT_TRUE(shared->IsVisible());
+    // Its block comes from the renderers' own allocator and goes back there.
+    EXPECT_EQ(GetMeshIntermediateRendererBlockCount(), blocks + 1);
     EXPECT_EQ(DrawFrame(), 2);
     EXPECT_EQ(Pixel(16, 16), kRed);
     GetRenderPipelineInterface().ClearPerFrameRenderers();
     EXPECT_EQ(GetSceneRegistryPtr()->GetIntermediateRenderers().GetCount(), 0);
+    EXPECT_EQ(GetMeshIntermediateRendererBlockCount(), blocks);
     EXPECT_EQ(DrawFrame(), 0);
     EXPECT_EQ(Pixel(16, 16), kBlack);
 
@@ -668,6 +692,26 @@ TEST_F(CameraCullDrawTests, OneFrameRenderersAreSeenByTheirCamerasAndGoneAfterwa
     EXPECT_EQ(DrawFrame(), 0);
     GetRenderPipelineInterface().ClearPerFrameRenderers();
 }
+// A screen that shows a frame per eye: each eye culls and draws, and the camera's one-frame
+// renderers are drawn for both before they go.
+TEST_F(CameraCullDrawTests, AStereoScreenDrawsEachEyeAndKeepsOneFrameRenderersForTheSecond)
+{
+    struct StereoScreen : ScreenManagerInterface
+    {
+        bool IsStereoscopic3D() override { return true; }
+    } screen;
+    Camera* camera = NewCamera(Vector3f(0, 0, -5));
+    MakeQuadAssets();
+    const Matrix4x4f matrix;
+    AddMeshIntermediateRenderer(matrix, m_Mesh, m_Material, 0, true, true, 0, camera);
+    SetScreenManagerInterface(&screen);
+    const int calls = DrawFrame();
+    SetScreenManagerInterface(nullptr);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(camera->GetIntermediateRenderers().GetCount(), 0);
+    EXPECT_TRUE(camera->IsImplicitWorldToCamera() && camera->IsImplicitProjection());
+    EXPECT_EQ(Pixel(16, 16), kRed);
+}
 // Initialised again, a one-frame renderer leaves the mesh it had, and it is listed once: the
 // first mesh's end no longer reaches it, and once the renderer is gone neither does the second's
 // (a stale entry would be a use after free).
@@ -678,13 +722,15 @@ TEST_F(CameraCullDrawTests, AnIntermediateRendererInitialisedAgainLeavesTheMeshI
     const Matrix4x4f matrix;
     {
         MeshIntermediateRenderer renderer;
-        renderer.Initialize(matrix, m_Mesh, m_Mesh->GetBounds(), m_Material, 0, true, true, 0);
-        renderer.Initialize(matrix, m_Mesh, m_Mesh->GetBounds(), m_Material, 0, true, true, 0);
-        renderer.Initialize(matrix, other, other->GetBounds(), m_Material, 0, true, true, 0);
+        auto initialize = [&](Mesh* mesh)
+        { InitializeMeshIntermediateRenderer(renderer, matrix, mesh, mesh->GetBounds(), m_Material, 0, true, true, 0); };
+        initialize(m_Mesh);
+        initialize(m_Mesh);
+        initialize(other);
         Object::Delete(m_Mesh);
         m_Mesh = nullptr;
         EXPECT_EQ(renderer.GetMesh(), other);
-        renderer.Initialize(matrix, other, other->GetBounds(), m_Material, 0, true, true, 0);
+        initialize(other);
     }
     Object::Delete(other);
 }

@@ -456,6 +456,40 @@ TEST_F(RenderLoopDrawTests, ADirectionalLightBrightensTheSideOfASphereItFaces)
     EXPECT_EQ(At(-1.2f, 0), kRenderLoopBlack);
 }
 
+// A view at the origin looking down +z whose projection divides x and y by the depth.
+LightCullView DepthDividingView()
+{
+    LightCullView view;
+    view.position = Vector3f(0, 0, 0);
+    view.forward = Vector3f(0, 0, 1);
+    Matrix4x4f m;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            m.Get(r, c) = 0;
+    m.Get(0, 0) = m.Get(1, 1) = m.Get(2, 2) = 1;
+    m.Get(3, 2) = 1;
+    view.viewProjection = m;
+    return view;
+}
+
+TEST_F(RenderLoopDrawTests, ALightsScreenRectangleReachesPastTheScreenWithTheLight)
+{
+    // The cube x 3..5, y -1..1, z 4..6 projects to x 0.5..1.25 and y -0.25..0.25.
+    Light* point = NewLight(kLightPoint, Vector3f(4, 0, 5));
+    point->SetRange(1);
+    point->TransformChanged();
+    Rectf rect;
+    ASSERT_TRUE(ComputeLightScreenRect(DepthDividingView(), *point, rect));
+    EXPECT_FLOAT_EQ(rect.x, 0.75f);
+    EXPECT_FLOAT_EQ(rect.width, 0.375f);
+    EXPECT_FLOAT_EQ(rect.y, 0.375f);
+    EXPECT_FLOAT_EQ(rect.height, 0.25f);
+    // Behind the near plane nothing is left.
+    point->GetGameObject()->GetTransform()->SetPosition(Vector3f(0, 0, -5));
+    point->TransformChanged();
+    EXPECT_FALSE(ComputeLightScreenRect(DepthDividingView(), *point, rect));
+}
+
 // A base pass that shows the first vertex light in green, an additional pass that adds its
 // light in red.
 class LightSwitchTests : public RenderLoopDrawTests

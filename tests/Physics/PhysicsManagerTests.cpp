@@ -5,6 +5,7 @@
 
 #include "Physics/PhysicsTestSupport.h"
 #include "Runtime/Core/Objects/TransferFlags.h"
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Player/Loading/LevelActivation.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
 
@@ -101,6 +102,14 @@ TEST_F(PhysicsMessageFixture, ALevelLoadRebuildsTheEmptiedSceneWithWhatItCarried
     std::vector<std::string> names = MessagesOf(ball);
     EXPECT_NE(std::find(names.begin(), names.end(), "OnCollisionEnter"), names.end());
     Kit::GetParameters(scene) = Kit::SceneParameters();
+}
+
+// The call after unloading unused assets rebuilds a scene left without actors.
+TEST_F(PhysicsFixture, UnloadingUnusedAssetsRebuildsAnEmptyScene)
+{
+    Kit::SetGroupCollisionFlag(*GetDynamicsScene(), 7, 8, false);
+    GetGlobalCallbacks().Invoke(GlobalCallbacks::kAfterUnloadUnusedAssets);
+    EXPECT_TRUE(Kit::GetGroupCollisionFlag(*GetDynamicsScene(), 7, 8));
 }
 } // namespace
 

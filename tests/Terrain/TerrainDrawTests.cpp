@@ -1218,7 +1218,7 @@ TEST_F(TreeBillboardTests, AMeshTreeInTheCrossFadeBandIsSquashedWithoutShadows)
     TreeMeshIntermediateRenderer* renderer = Trees()->GetRenderer(0);
     auto value = [&](const char* name, int component)
     {
-        const CustomPropertyBlock& block = renderer->GetCustomProperties();
+        const CustomPropertyBlock& block = *renderer->GetCustomProperties();
         const float* v = component < 0 ? block.FindFloat(FastPropertyName(name).index)
                                        : block.FindVector(FastPropertyName(name).index);
         return v ? v[std::max(component, 0)] : -1.0f;

@@ -19,6 +19,10 @@ class ConstantString
     // A text from the common-name table is referenced; any other is copied under the label.
     // A failed copy leaves the name empty.
     void Assign(const char* text, MemoryLabel label);
+    // Shares the other's text.
+    void Assign(const ConstantString& other) { *this = other; }
+    // The table's empty text.
+    void CreateEmpty() { Release(); }
     const char* c_str() const { return reinterpret_cast<const char*>(m_Buffer & ~uintptr_t(1)); }
     bool IsOwned() const { return (m_Buffer & 1) != 0; }
     // Back to the empty text; frees an owned copy at its last reference.

@@ -12,6 +12,8 @@ class ScreenManagerInterface
     virtual void SetMouseInsideScreen(bool inside) {}
     // Applies a pending resolution change; true when one was applied.
     virtual bool ApplyPendingResolutionChange() { return false; }
+    // Frames drawn once per eye.
+    virtual bool IsStereoscopic3D() { return false; }
 };
 
 // Never null.

@@ -271,7 +271,7 @@ VANTU_BINDING MonoObject* GameObject_CUSTOM_AddComponent(MonoObject* self, MonoS
 
 // A script class (derived from MonoBehaviour) as a script component with its script asset;
 // any other type as the engine class of its name. A null or unknown type adds nothing.
-MonoObject* AddComponentWithType(Vantu::GameObject& gameObject, MonoReflectionType* type)
+MonoObject* AddComponentByType(Vantu::GameObject& gameObject, MonoReflectionType* type)
 {
     MonoManager* manager = GetMonoManagerIfExists();
     MonoClass* klass = manager && type ? manager->GetTypeRegistry().GetTypeFromReflectionType(type) : nullptr;
@@ -295,10 +295,10 @@ MonoObject* AddComponentWithType(Vantu::GameObject& gameObject, MonoReflectionTy
 VANTU_BINDING MonoObject* GameObject_CUSTOM_Internal_AddComponentWithType(MonoObject* self,
                                                                           MonoReflectionType* type)
 {
-    return AddComponentWithType(Receiver(self, "Internal_AddComponentWithType"), type);
+    return AddComponentByType(Receiver(self, "Internal_AddComponentWithType"), type);
 }
 
-void CreateGameObjectFor(MonoObject* managed, MonoString* name)
+void CreateGameObjectWithName(MonoObject* managed, MonoString* name)
 {
     const std::string text = name ? ScriptingStringToUTF8(name) : std::string("New Game Object");
     Vantu::GameObject* gameObject = CreateGameObject(text.c_str(), "Transform", nullptr);
@@ -309,7 +309,7 @@ void CreateGameObjectFor(MonoObject* managed, MonoString* name)
 VANTU_BINDING void GameObject_CUSTOM_Internal_CreateGameObject(MonoObject* managed, MonoString* name)
 {
     ThrowIfNotMainThread("Internal_CreateGameObject");
-    CreateGameObjectFor(managed, name);
+    CreateGameObjectWithName(managed, name);
 }
 
 // Neither resolves its receiver.

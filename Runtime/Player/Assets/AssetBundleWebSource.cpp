@@ -125,7 +125,7 @@ AssetBundle* KnownBundle(const WebFileDownload& download)
 AssetBundle* LoadCachedAssetBundle(WWW& request)
 {
     WebFileDownload* download = request.GetWebStream();
-    FileStream* stream = download ? download->GetStream() : nullptr;
+    FileStream* stream = request.GetStreamResult();
     if (!stream || StreamKeepsDataInMemory(stream) || download->HasFailed() || !download->IsFinished())
     {
         AssetBundleSource source = SourceOf(download);

@@ -92,11 +92,11 @@ WWW* CreateWWW(const char* url, const void* body, int32_t length, const WWW::Hea
     return g_Factory(url, body, length, completed, cached, version, crc);
 }
 
-double EstimateTimeRemaining(uint32_t received, uint32_t expected, double startTime)
+double EstimateRemainingTime(uint32_t downloaded, uint32_t total, double startTime)
 {
-    const double missing = expected > received ? double(expected - received) : 0.0;
+    const double missing = total > downloaded ? double(total - downloaded) : 0.0;
     const double seconds = std::max(Platform::GetTimeSinceStartup() - startTime, 0.1);
-    const double rate = double(received) / seconds;
+    const double rate = double(downloaded) / seconds;
     if (rate == 0.0)
         return missing > 0.0 ? std::numeric_limits<double>::infinity()
                              : std::numeric_limits<double>::quiet_NaN();
@@ -128,7 +128,8 @@ const char* WWW::GetError()
 
 bool WWW::IsCachedDownload()
 {
-    // A stream is made with the cache's name exactly when the request is of the cached kind.
+    if (m_WebStream)
+        return !m_WebStream->GetCacheURL().empty();
     return m_Cached;
 }
 
@@ -139,7 +140,7 @@ void WWW::SetThreadPriority(int32_t priority)
         m_WebStream->GetThread().SetPriority(priority);
 }
 
-void WWW::FeedReceivedDataToWebStream(bool final)
+void WWW::FeedWebStream(bool final)
 {
     if (!m_WebStreamChecked)
     {
@@ -190,10 +191,19 @@ int32_t WWW::GetWebStreamSize() const
     return 0;
 }
 
+FileStream* WWW::GetStreamResult() const
+{
+    if (m_WebStream && m_WebStream->IsReady())
+        return m_WebStream->GetStream();
+    return nullptr;
+}
+
 bool WWW::IsDone()
 {
-    // A stream that is ready (or failed) early does not end the transfer: the request is done
-    // only once its body has ended, and a body with no end ends with an error.
+    // A stream ready (or failed) before the body has ended does not end the request: until the
+    // transfer is done the bundle loader has no data to read (a script resumed then would get
+    // no bundle), and waiting for the stream's worker would block on bytes that only the main
+    // thread delivers.
     if (m_WebStream)
         return m_WebStream->IsReady() && IsTransferDone();
     return IsTransferDone();

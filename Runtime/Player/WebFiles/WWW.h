@@ -19,6 +19,7 @@
 #include <map>
 #include <string>
 
+class FileStream;
 class Object;
 class WebFileDownload;
 
@@ -56,6 +57,8 @@ class WWW
     virtual int GetKind() = 0;
     // Null until the response was recognised as a web file.
     virtual WebFileDownload* GetWebStream() const { return m_WebStream; }
+    // With a web stream: whether it writes into the disk cache (holds a cache name); without
+    // one, the request's cached flag.
     virtual bool IsCachedDownload();
     // The web stream worker's priority (Thread priorities), now and for a stream made later.
     virtual void SetThreadPriority(int32_t priority);
@@ -64,10 +67,14 @@ class WWW
 
     // Hands the bytes received since the last call to the web stream, making the stream once the
     // data's start reads as a web file header; `final` when no more bytes will come.
-    void FeedReceivedDataToWebStream(bool final);
+    void FeedWebStream(bool final);
+    // The web stream's decoded files once the stream reports itself ready; null before, and
+    // without a stream.
+    FileStream* GetStreamResult() const;
     // The web file's announced complete size once known, else 0.
     int32_t GetWebStreamSize() const;
-    // With a web stream: its readiness. Without one: the transfer has ended.
+    // With a web stream: its readiness, once the transfer has ended too. Without one: the
+    // transfer has ended.
     bool IsDone();
     int32_t GetCacheVersion() const { return m_CacheVersion; }
 
@@ -140,4 +147,4 @@ WWW* CreateWWW(const char* url, const void* body, int32_t length, const WWW::Hea
 
 // Seconds until the body is complete at the rate seen since `startTime` (at least 0.1 s back):
 // infinite with nothing received yet.
-double EstimateTimeRemaining(uint32_t received, uint32_t expected, double startTime);
+double EstimateRemainingTime(uint32_t downloaded, uint32_t total, double startTime);

@@ -51,6 +51,8 @@ class WebFileDownload
     uint32_t GetBytesFed() const { return m_BytesFed.load(std::memory_order_acquire); }
     std::string GetError() const;
     int32_t GetAssetBundle() const { return m_AssetBundle; }
+    // The disk cache's name for the files (empty: they stay in memory).
+    const std::string& GetCacheURL() const { return m_CacheURL; }
     void SetAssetBundle(int32_t instanceID) { m_AssetBundle = instanceID; }
     bool IsActive() const;
 

@@ -68,10 +68,7 @@ Mesh::~Mesh()
 void Mesh::Cleanup()
 {
     NotifyUsers(kOnDidModifyMeshDelete);
-    // A renderer may remove itself while it is told.
-    dynamic_array<MeshDirectRenderer*> renderers(m_DirectRenderers);
-    for (MeshDirectRenderer* renderer : renderers)
-        renderer->OnMeshDeleted(*this);
+    NotifyMeshUsers(m_DirectRenderers, kMeshUsersDestroyed);
     m_Collision.Release();
     if (m_VBO)
     {
@@ -218,9 +215,7 @@ void Mesh::NotifyUsers(const MessageIdentifier& message)
 void Mesh::NotifyBoundsChanged()
 {
     NotifyUsers(kOnDidModifyMeshBounds);
-    dynamic_array<MeshDirectRenderer*> renderers(m_DirectRenderers);
-    for (MeshDirectRenderer* renderer : renderers)
-        renderer->OnMeshBoundsChanged(*this);
+    NotifyMeshUsers(m_DirectRenderers, kMeshUsersChanged);
 }
 
 void Mesh::SetBounds(const AABB& box)
@@ -242,11 +237,30 @@ void Mesh::RemoveUser(Object* user)
         m_Users.erase(found);
 }
 
+void NotifyMeshUsers(const dynamic_array<MeshDirectRenderer*>& users, int kind)
+{
+    if (kind != kMeshUsersDestroyed && kind != kMeshUsersChanged)
+        return;
+    // A renderer may remove itself while it is told: the walk goes over a copy.
+    dynamic_array<MeshDirectRenderer*> copy(users);
+    for (MeshDirectRenderer* user : copy)
+    {
+        Mesh* mesh = user->m_LinkedMesh;
+        if (!mesh)
+            continue;
+        if (kind == kMeshUsersDestroyed)
+            user->OnMeshDestroyed(*mesh);
+        else
+            user->OnMeshChanged(*mesh);
+    }
+}
+
 // The list holds every billboard of a terrain's trees: neither adding nor removing searches it.
 void Mesh::AddDirectRenderer(MeshDirectRenderer* renderer)
 {
     if (!renderer)
         return;
+    renderer->m_LinkedMesh = this;
     renderer->m_DirectRendererIndex = m_DirectRenderers.size();
     m_DirectRenderers.push_back(renderer);
 }
@@ -260,6 +274,7 @@ void Mesh::RemoveDirectRenderer(MeshDirectRenderer* renderer)
     m_DirectRenderers[index] = last;
     last->m_DirectRendererIndex = index;
     m_DirectRenderers.pop_back();
+    renderer->m_LinkedMesh = nullptr;
 }
 
 void* Mesh::GetCookedTriangleMesh()

@@ -149,6 +149,27 @@ struct BlendShapeData
         channels.clear();
         fullWeights.clear();
     }
+    // The channel's name; the empty text outside the channel list.
+    const std::string& GetChannelName(int index) const
+    {
+        static const std::string kNone;
+        return index >= 0 && size_t(index) < channels.size() ? channels[size_t(index)].name : kNone;
+    }
+    // The first channel of that name, or of that name hash; -1 when none.
+    int GetChannelIndex(const std::string& name) const
+    {
+        for (size_t i = 0; i < channels.size(); ++i)
+            if (channels[i].name == name)
+                return int(i);
+        return -1;
+    }
+    int GetChannelIndexByHash(uint32_t nameHash) const
+    {
+        for (size_t i = 0; i < channels.size(); ++i)
+            if (channels[i].nameHash == nameHash)
+                return int(i);
+        return -1;
+    }
     static const char* GetTypeString() { return "BlendShapeData"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -159,20 +180,34 @@ struct BlendShapeData
     }
 };
 
-// Renderers that draw a mesh without being its users (one-frame draws).
+// Renderers that draw a mesh without being its users (the one-frame intermediate renderers):
+// their link in the mesh's list of intermediate users.
 class MeshDirectRenderer
 {
   public:
     virtual ~MeshDirectRenderer() = default;
-    virtual void OnMeshBoundsChanged(Mesh& mesh) = 0;
-    virtual void OnMeshDeleted(Mesh& mesh) = 0;
+    // The mesh is being destroyed: forget it.
+    virtual void OnMeshDestroyed(Mesh& mesh) = 0;
+    // Its geometry or bounds changed.
+    virtual void OnMeshChanged(Mesh& mesh) = 0;
 
   private:
     friend class Mesh;
-    // Its place in the list of the one mesh that holds it, kept by that mesh: a renderer leaves
-    // in constant time whatever the order renderers go in.
+    friend void NotifyMeshUsers(const dynamic_array<MeshDirectRenderer*>& users, int kind);
+    // The mesh whose list holds it and its place there, kept by that mesh: a renderer leaves in
+    // constant time whatever the order renderers go in.
+    Mesh* m_LinkedMesh = nullptr;
     size_t m_DirectRendererIndex = 0;
 };
+
+// What NotifyMeshUsers tells a mesh's intermediate users; other kinds tell nothing.
+enum MeshUsersNotice
+{
+    kMeshUsersDestroyed = 0,
+    kMeshUsersChanged = 1,
+};
+// Calls OnMeshDestroyed (kind 0) or OnMeshChanged (kind 1) on every user of the list.
+void NotifyMeshUsers(const dynamic_array<MeshDirectRenderer*>& users, int kind);
 
 // What the physics module does for meshes: cook a collision mesh (mode 0 triangles, 1 convex),
 // cook one again from an existing one, release one. None is installed until physics exists;
@@ -252,9 +287,10 @@ class Mesh : public NamedObject
     void AddUser(Object* user);
     void RemoveUser(Object* user);
     // Each renderer is on one mesh's list at a time, added once, and removed before it is destroyed
-    // unless the mesh went first (OnMeshDeleted). The list's order is not kept.
+    // unless the mesh went first (OnMeshDestroyed). The list's order is not kept.
     void AddDirectRenderer(MeshDirectRenderer* renderer);
     void RemoveDirectRenderer(MeshDirectRenderer* renderer);
+    const dynamic_array<MeshDirectRenderer*>& GetDirectRenderers() const { return m_DirectRenderers; }
     bool GetVerticesDirty() const { return m_VerticesDirty; }
     bool GetIndicesDirty() const { return m_IndicesDirty; }
     const CollisionMeshHolder& GetCollisionHolder() const { return m_Collision; }

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Objects/ScriptingWrapperInterface.h"
 #include "Runtime/Player/Loading/AsyncOperation.h"
 #include "Runtime/Player/Loading/Coroutine.h"
+#include "Runtime/Player/WebFiles/WWW.h"
 
 namespace
 {
@@ -469,4 +470,83 @@ TEST_F(CoroutineTests, ManagedWrapperKeepsTheRecordUntilCollected)
     EXPECT_TRUE(finished->IsDone());
     EXPECT_FALSE(finished->IsInList());
     Coroutine::CleanupFromManaged(finished);
+}
+
+namespace
+{
+// A web request whose transfer the test ends; it tells when it is deleted.
+class PendingWebRequest : public WWW
+{
+  public:
+    explicit PendingWebRequest(bool* deleted) : WWW(false, 0, 0), m_Deleted(deleted) {}
+    ~PendingWebRequest() override { *m_Deleted = true; }
+    const uint8_t* GetData() override { return nullptr; }
+    const uint8_t* GetReceivedData() override { return nullptr; }
+    size_t GetSize() override { return 0; }
+    size_t GetReceivedSize() override { return 0; }
+    double GetTimeRemaining() override { return 0; }
+    void LockReceivedData() override {}
+    void UnlockReceivedData() override {}
+    void Abort() override {}
+    float GetDownloadProgress() override { return 0; }
+    float GetUploadProgress() override { return 0; }
+    std::string GetUrl() override { return "http://localhost/"; }
+    bool IsDataReady() override { return done; }
+    void WaitForWebStream() override {}
+    int GetKind() override { return kWebRequestPlain; }
+    bool IsTransferDone() override { return done; }
+    bool done = false;
+
+  private:
+    bool* m_Deleted;
+};
+
+struct RequestWaiter
+{
+    int called = 0, cleaned = 0;
+};
+void CountRequestDone(Object*, void* data)
+{
+    ++static_cast<RequestWaiter*>(data)->called;
+}
+void CountRequestCleanup(void* data)
+{
+    ++static_cast<RequestWaiter*>(data)->cleaned;
+}
+} // namespace
+
+// The wait holds the request from the next frame on until it is done, calls back once and lets
+// go of the request; a wait whose owner goes is cleaned up without a call.
+TEST_F(CoroutineTests, AWaitForARequestCallsBackOnceWhenItIsDone)
+{
+    bool deleted = false;
+    PendingWebRequest* request = new PendingWebRequest(&deleted);
+    RequestWaiter waiter;
+    WWW::CallWhenDone(request, &CountRequestDone, behaviour, &waiter, &CountRequestCleanup);
+    request->Release();
+    EXPECT_FALSE(deleted);
+    NextFrame();
+    NextFrame();
+    EXPECT_EQ(waiter.called, 0);
+    request->done = true;
+    NextFrame();
+    EXPECT_EQ(waiter.called, 1);
+    EXPECT_EQ(waiter.cleaned, 1);
+    EXPECT_TRUE(deleted);
+    NextFrame();
+    EXPECT_EQ(waiter.called, 1);
+    EXPECT_EQ(calls->GetPendingCallCount(), 0u);
+
+    bool otherDeleted = false;
+    PendingWebRequest* other = new PendingWebRequest(&otherDeleted);
+    RequestWaiter orphan;
+    Behaviour* owner = static_cast<Behaviour*>(Make(ClassID_MonoBehaviour));
+    WWW::CallWhenDone(other, &CountRequestDone, owner, &orphan, &CountRequestCleanup);
+    other->done = true;
+    Object::Delete(owner);
+    NextFrame();
+    other->Release();
+    EXPECT_EQ(orphan.called, 0);
+    EXPECT_EQ(orphan.cleaned, 1);
+    EXPECT_TRUE(otherDeleted);
 }

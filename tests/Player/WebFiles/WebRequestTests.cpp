@@ -7,6 +7,7 @@
 #include "Classes/Vantu/iPhoneWWW.h"
 #include "LoopbackHttpServer.h"
 #include "Platform/Threads/MainQueue.h"
+#include "Platform/Time/Ticks.h"
 #include "Platform/Folders/SearchPathDirectory.h"
 #include "Player/Serialize/PersistentManagerTestSupport.h"
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
@@ -392,6 +393,17 @@ TEST(ScriptWebRequestTests, OnlyHttpUrlsCarryTheEngineVersion)
         EXPECT_EQ(headers.count("x-vantu-version"), c.carries ? 0u : 1u) << c.url;
         EXPECT_EQ(headers.size(), c.carries ? 2u : 3u) << c.url;
     }
+}
+
+// The rate is taken over at least a tenth of a second: right after the start 100 of 300 bytes
+// leave 0.2 s.
+TEST(ScriptWebRequestTests, TheRemainingTimeFollowsTheRateSinceTheStart)
+{
+    const double now = Platform::GetTimeSinceStartup();
+    EXPECT_NEAR(EstimateRemainingTime(100, 300, now), 0.2, 1e-9);
+    EXPECT_NEAR(EstimateRemainingTime(100, 300, now - 10), 20.0, 0.1);
+    EXPECT_EQ(EstimateRemainingTime(300, 300, now - 1), 0.0);
+    EXPECT_EQ(EstimateRemainingTime(400, 300, now - 1), 0.0);
 }
 
 TEST(ScriptWebRequestTests, WithoutAPlatformFactoryNoRequestIsMade)

@@ -51,8 +51,8 @@ void RecordReceiver(Object* receiver, int32_t, MessageData&)
 class CountingRenderer : public MeshDirectRenderer
 {
   public:
-    void OnMeshBoundsChanged(Mesh&) override { ++bounds; }
-    void OnMeshDeleted(Mesh&) override { ++deleted; }
+    void OnMeshChanged(Mesh&) override { ++bounds; }
+    void OnMeshDestroyed(Mesh&) override { ++deleted; }
     int bounds = 0, deleted = 0;
 };
 
@@ -206,6 +206,10 @@ TEST_F(MeshTests, BoundsMoveWhenTheCountChangesOrWhenRecalculated)
     EXPECT_EQ(mesh.GetBounds().m_Center, Vector3f(13.5f, 1, 0));
     EXPECT_EQ(mesh.GetSubMesh(0).localAABB.m_Center, Vector3f(3, 1, 0));
     EXPECT_EQ(renderer.bounds, 1);
+    // Kinds other than destroyed (0) and changed (1) tell the users nothing.
+    NotifyMeshUsers(mesh.GetDirectRenderers(), 2);
+    NotifyMeshUsers(mesh.GetDirectRenderers(), -1);
+    EXPECT_EQ(renderer.bounds + renderer.deleted, 1);
     mesh.RemoveDirectRenderer(&renderer);
 }
 

@@ -341,6 +341,85 @@ namespace VantuTests.GameBoard
                 }
         }
 
+        // At an immune opponent the display's attention tween starts as the block leaves for it,
+        // and the target marker plays again when the block arrives and is sent away.
+        [Test]
+        public void AnImmuneOpponentDrawsTheEyeAsTheBlockLeavesAndReplaysTheMarkerOnArrival()
+        {
+            using (CharacterFixture c = new CharacterFixture())
+            using (PlayFixture p = new PlayFixture(11, "RGB", Rows))
+            {
+                OpponentDefinition d = c.Opponent("Target", 10);
+                d.opponentLevels[0].multipliers[1].element = p.groups['R'].members[0].element;
+                OpponentCharacter o = OpponentCharacter.Create(d, 1, c.manager.GetSlotAnchor(0), c.manager);
+                o.ResetAttackTimer();
+                c.made.Add(o.gameObject);
+                GameObject hudObject = new GameObject("hud");
+                c.made.Add(hudObject);
+                hudObject.SetActive(false);
+                LevelHud hud = hudObject.AddComponent<LevelHud>();
+                hud.attentionTween = new GameObject("attention").AddComponent<UIScaleTween>();
+                hud.targetMarkerTween = new GameObject("marker").AddComponent<UIScaleTween>();
+                c.made.Add(hud.attentionTween.gameObject);
+                c.made.Add(hud.targetMarkerTween.gameObject);
+                hud.attentionTween.enabled = false;
+                hud.targetMarkerTween.enabled = false;
+                hudObject.SetActive(true);
+                Chain(p);
+                // The chain's own marker has played.
+                hud.targetMarkerTween.enabled = false;
+                int attentionAt = -1, markerAt = -1;
+                for (int i = 0; i < 300 && (p.machine.current == p.resolve || p.board.IsBusy()); i++)
+                {
+                    p.Step();
+                    if (attentionAt < 0 && hud.attentionTween.enabled)
+                        attentionAt = i;
+                    if (markerAt < 0 && hud.targetMarkerTween.enabled)
+                        markerAt = i;
+                }
+                Assert.IsTrue(attentionAt >= 0 && markerAt >= 0, "both play: " + attentionAt + ", " + markerAt);
+                Assert.IsTrue(markerAt - attentionAt >= 10,
+                              "the tween starts as the block leaves, the marker when it arrives: " + attentionAt +
+                                  ", " + markerAt);
+            }
+        }
+
+        // The tier of the committed chain shows its hit effect once while the opponent stands and
+        // its defeat effect when it falls, under the character manager.
+        [Test]
+        public void AnOpponentShowsTheEffectsOfTheCommittedChainsTier()
+        {
+            using (CharacterFixture c = new CharacterFixture())
+            using (PlayFixture p = new PlayFixture(11, "RGB", Rows))
+            {
+                OpponentCharacter o = c.Front("Target", 10);
+                o.ResetAttackTimer();
+                ChainTier tier = p.board.tiers[0];
+                tier.opponentHitEffect = new GameObject("hit fx");
+                tier.opponentDefeatEffect = new GameObject("defeat fx");
+                c.made.Add(tier.opponentHitEffect);
+                c.made.Add(tier.opponentDefeatEffect);
+                System.Func<string, int> count = prefix =>
+                {
+                    int n = 0;
+                    foreach (Transform t in c.manager.transform)
+                        if (t.name.StartsWith(prefix))
+                            n++;
+                    return n;
+                };
+                p.resolve.committedCount = tier.threshold - 1;
+                o.TakeDamage(1f, null);
+                Assert.AreEqual(0, count("hit fx"), "a chain below every tier shows nothing");
+                o.SetHit(false);
+                p.resolve.committedCount = tier.threshold;
+                o.TakeDamage(1f, null);
+                o.TakeDamage(1f, null);
+                Assert.AreEqual(1, count("hit fx"), "one hit effect while the opponent shows its hit");
+                Assert.IsTrue(o.TakeDamage(100f, null), "defeated");
+                Assert.AreEqual(1, count("defeat fx"), "the defeat effect");
+            }
+        }
+
         [Test]
         public void ATimedBlockJumpsOntoATargetInTheTurnEffectsAndTakesItsCell()
         {

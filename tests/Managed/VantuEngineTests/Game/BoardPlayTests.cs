@@ -223,6 +223,54 @@ namespace VantuTests.GameBoard
             }
         }
 
+        // A link joins each block to the one before it, halfway between them, in the material of
+        // the chain's tier; it goes when its block leaves the chain.
+        [Test]
+        public void LinksFollowTheChainInTheMaterialOfItsTier()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", Rows))
+            {
+                Material two = new Material(VantuTests.Fixtures.RenderingAssets.SpriteShader("Test/Link 2"));
+                Material three = new Material(VantuTests.Fixtures.RenderingAssets.SpriteShader("Test/Link 3"));
+                GameObject prefab = new GameObject("link");
+                prefab.AddComponent<MeshRenderer>();
+                try
+                {
+                    ChainTier t2 = new ChainTier(), t3 = new ChainTier();
+                    t2.threshold = 2;
+                    t2.linkMaterial = two;
+                    t3.threshold = 3;
+                    t3.linkMaterial = three;
+                    p.board.tiers = new List<ChainTier> { t2, t3 };
+                    p.board.linkPrefab = prefab;
+                    p.Settle();
+                    p.Touch(0, 0, true);
+                    Assert.AreEqual(0, p.input.links.Count, "one block: no link");
+                    p.Touch(1, 1, false);
+                    Block second = p.input.chain[1];
+                    GameObject link = p.input.links[second];
+                    Vector3 middle = (p.input.chain[0].transform.position + second.transform.position) * 0.5f;
+                    Assert.IsTrue(Mathf.Abs(link.transform.position.x - middle.x) < 0.01f &&
+                                  Mathf.Abs(link.transform.position.y - middle.y) < 0.01f, "halfway");
+                    Assert.IsTrue(link.GetComponent<Renderer>().sharedMaterial == two, "the two-block tier's material");
+                    p.Touch(2, 2, false);
+                    Assert.AreEqual(2, p.input.links.Count, "a link per joined block");
+                    foreach (GameObject l in p.input.links.Values)
+                        Assert.IsTrue(l.GetComponent<Renderer>().sharedMaterial == three, "every link takes the new tier");
+                    p.Touch(1, 1, false);
+                    Assert.IsTrue(p.input.links.Count == 1 && p.input.links.ContainsKey(second), "the last block's link goes");
+                    p.Lift();
+                    Assert.AreEqual(0, p.input.links.Count, "an unwound chain leaves no link");
+                }
+                finally
+                {
+                    VantuEngine.Object.DestroyImmediate(prefab);
+                    VantuEngine.Object.DestroyImmediate(two);
+                    VantuEngine.Object.DestroyImmediate(three);
+                }
+            }
+        }
+
         [Test]
         public void ACommittedChainShowsTheOverlayUntilTheBoardMoves()
         {

@@ -85,6 +85,22 @@ namespace VantuTests
                                   "the same texture at a new pivot rewrites the frames that place the quad");
                     c.animation.RestoreAllTextures(0);
 
+                    // By the clip's name; a name that is no clip's logs and changes nothing.
+                    Assert.IsTrue(c.animation.ReplaceTexture("walk", "bone0", body, "arm", armour, "plate", 0f, 0f, false) &&
+                                  arm.textureKey == "plate", "one bone by the clip's name");
+                    Assert.AreEqual(1, Character.Logged(() => c.animation.RestoreAllTextures("no clip")).Count, "restore");
+                    Assert.AreEqual("plate", arm.textureKey, "an unknown clip restores nothing");
+                    c.animation.RestoreAllTextures("walk");
+                    Assert.AreEqual("arm", arm.textureKey, "every bone of the named clip restored");
+                    Assert.AreEqual(1, Character.Logged(() => c.animation.ReplaceTextureOnAllBones(
+                                           "no clip", "body", "arm name", "armour", "plate name", 0f, 0f, false)).Count, "all bones");
+                    Assert.AreEqual(1, Character.Logged(() => c.animation.ReplaceTexture(
+                                           "no clip", "bone0", body, "arm", armour, "plate", 0f, 0f, false)).Count, "one bone");
+                    Assert.AreEqual("arm", arm.textureKey, "an unknown clip replaces nothing");
+                    c.animation.ReplaceTextureOnAllBones("walk", "body", "arm name", "armour", "plate name", 0f, 0f, false);
+                    Assert.AreEqual("plate", arm.textureKey, "every bone by the clip's name");
+                    c.animation.RestoreAllTextures(0);
+
                     List<string> log = Character.Logged(() => c.animation.ReplaceTexture(0, "bone0", "body", "nothing", "armour",
                                                                                          "plate name", 0f, 0f, true));
                     Assert.AreEqual(2, log.Count, "an unknown texture name: its own error and the replacement's");
