@@ -101,25 +101,25 @@ void RegisterPhysicsModuleClasses()
     RegisterClass_Rigidbody();
     RegisterClass_PhysicsManager();
     RegisterClass_Collider();
+    RegisterClass_Joint();
+    RegisterClass_HingeJoint();
     RegisterClass_MeshCollider();
     RegisterClass_BoxCollider();
+    RegisterClass_ConstantForce();
+    RegisterClass_PhysicMaterial();
     RegisterClass_SphereCollider();
     RegisterClass_CapsuleCollider();
+    RegisterClass_FixedJoint();
     RegisterClass_RaycastCollider();
     RegisterClass_CharacterController();
+    RegisterClass_CharacterJoint();
+    RegisterClass_SpringJoint();
     RegisterClass_WheelCollider();
-    RegisterClass_PhysicMaterial();
-    RegisterClass_ConstantForce();
+    RegisterClass_ConfigurableJoint();
     RegisterClass_Cloth();
     RegisterClass_InteractiveCloth();
     RegisterClass_ClothRenderer();
     RegisterClass_SkinnedCloth();
-    RegisterClass_Joint();
-    RegisterClass_HingeJoint();
-    RegisterClass_FixedJoint();
-    RegisterClass_CharacterJoint();
-    RegisterClass_SpringJoint();
-    RegisterClass_ConfigurableJoint();
     RegisterClass_TerrainCollider();
 }
 

@@ -1904,6 +1904,10 @@ Mesh* GetMesh(const Shape& shape)
 {
     return shape.desc.mesh;
 }
+uint32_t GetMeshFlags(const Shape& shape)
+{
+    return shape.desc.meshFlags;
+}
 void SetSkeletonRadius(Shape& shape, float radius)
 {
     shape.desc.skeletonRadius = IsFinite(radius) && radius > 0 ? radius : 0;

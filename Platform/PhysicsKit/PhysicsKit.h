@@ -324,6 +324,8 @@ Vec3 GetBoxHalfExtents(const Shape& shape);
 float GetRadius(const Shape& shape);
 float GetHeight(const Shape& shape);
 Mesh* GetMesh(const Shape& shape);
+// The mesh flags the shape was made with (bit 0: smooth sphere collisions).
+uint32_t GetMeshFlags(const Shape& shape);
 // A continuous-detection skeleton from a closed triangle mesh in the shape's frame: vertices
 // of three floats each `vertexStride` bytes, triangles of three 32-bit vertex indices each
 // `triangleStride` bytes. This kit keeps a skeleton as the sphere about the shape's origin

@@ -8,6 +8,12 @@
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
+namespace
+{
+// Bit 0 of a mesh shape's flags: spheres slide smoothly over the mesh's inner edges.
+constexpr uint32_t kSmoothSphereCollisionsFlag = 1;
+} // namespace
+
 MeshCollider::~MeshCollider()
 {
     MeshCollider::ReleaseShape();
@@ -54,6 +60,8 @@ void MeshCollider::AwakeAfterLoad(int32_t awakeMode)
     if (m_Shape)
     {
         if (m_Convex != (Kit::GetKind(*m_Shape) == Kit::kShapeConvexMesh))
+            CreateShape(nullptr);
+        if (m_Shape && m_SmoothSphereCollisions != ((Kit::GetMeshFlags(*m_Shape) & kSmoothSphereCollisionsFlag) != 0))
             CreateShape(nullptr);
         if (m_Shape)
             SetSharedMesh(m_Mesh);
@@ -115,6 +123,7 @@ void MeshCollider::CreateShapeFromKitMesh(Kit::Mesh* kitMesh, Rigidbody* ignore)
     Kit::ShapeDesc desc;
     desc.kind = m_Convex ? Kit::kShapeConvexMesh : Kit::kShapeTriangleMesh;
     desc.mesh = kitMesh;
+    desc.meshFlags = m_SmoothSphereCollisions ? kSmoothSphereCollisionsFlag : 0;
     FinalizeCreate(desc, true, ignore);
 }
 

@@ -645,6 +645,11 @@ TEST_F(AnimatorComponentTest, BonesMapOnlyWithoutHierarchyAndUnknownOnesAreRepor
     EXPECT_EQ(indices[1], 0xFFFF);
     EXPECT_EQ(indices[2], 7) << "the mapping stops at the first unknown bone";
     EXPECT_TRUE(log.Saw("The input bones do not match the skeleton of the Avatar(Rig)."));
+    // Without an avatar the empty constant has no skeleton: the first bone is the unknown one.
+    Animator* bare = AddAnimator(NewGameObject("bare"), NewTwoStateController(clipA, clipB), nullptr, 0, 0, false);
+    indices[0] = 7;
+    EXPECT_FALSE(animation.MapBonesToSkeleton(*bare, reordered, 2, indices));
+    EXPECT_EQ(indices[0], 0xFFFF);
 
     // Matrices before any evaluation: the default pose placed at the game object; an index past
     // the pose gives the identity.

@@ -138,6 +138,21 @@ TEST_F(MeshColliderFixture, ATriangleMeshColliderAnswersRaysOnItsTriangles)
     EXPECT_FALSE(manager->Raycast(Vector3f(6, 5, 0), Vector3f(0, -1, 0), 100, hit, 0xFFFFFFFFu));
 }
 
+TEST_F(MeshColliderFixture, TheSmoothSphereSettingReachesTheShapeWhenItAwakes)
+{
+    MeshCollider* floor = NewMeshCollider("floor", NewFloor());
+    ASSERT_NE(floor->GetShape(), nullptr);
+    EXPECT_EQ(Kit::GetMeshFlags(*floor->GetShape()) & 1u, 0u);
+    floor->SetSmoothSphereCollisions(true);
+    floor->AwakeAfterLoad(0);
+    ASSERT_NE(floor->GetShape(), nullptr);
+    EXPECT_EQ(Kit::GetMeshFlags(*floor->GetShape()) & 1u, 1u);
+    floor->SetSmoothSphereCollisions(false);
+    floor->AwakeAfterLoad(0);
+    ASSERT_NE(floor->GetShape(), nullptr);
+    EXPECT_EQ(Kit::GetMeshFlags(*floor->GetShape()) & 1u, 0u);
+}
+
 TEST_F(MeshColliderFixture, UnscaledCollidersShareTheKitMeshScaledOnesCookTheirOwn)
 {
     Mesh* mesh = NewFloor();

@@ -50,6 +50,9 @@ bool GaitrixAnimation::MapBonesToSkeleton(Object& object, const uint32_t* boneHa
         return true;
     const gaitrix::Skeleton* skeleton = constant->m_AvatarSkeleton.Get();
     bool mapped = skeleton && skeleton->m_Count < kMaxMappableNodes;
+    // Without a (mappable) skeleton the first bone is the one that fails.
+    if (!mapped)
+        indices[0] = uint16_t(0xFFFF);
     for (int32_t i = 0; mapped && i < count; ++i)
     {
         const int32_t node = gaitrix::SkeletonFindNode(*skeleton, boneHashes[i]);
