@@ -277,7 +277,8 @@ void Light::SetIntensity(float intensity)
 
 void Light::SetRange(float range)
 {
-    m_Range = std::max(range, 0.0f);
+    // Only a positive range is kept: anything else, NaN included, is 0.
+    m_Range = range > 0.0f ? range : 0.0f;
     Changed();
 }
 

@@ -95,16 +95,18 @@ void DrawText(const GUIStyle& style, const Rectf& textRect, TextMeshGenerator& g
 }
 } // namespace
 
+// Each offset is taken as a float on its own: two large offsets must not wrap around as
+// integers.
 Rectf AddRectOffset(const RectOffset& o, const Rectf& r)
 {
-    return Rectf(r.x - float(o.left), r.y - float(o.top), r.width + float(o.left + o.right),
-                 r.height + float(o.top + o.bottom));
+    return Rectf(r.x - float(o.left), r.y - float(o.top), r.width + float(o.left) + float(o.right),
+                 r.height + float(o.top) + float(o.bottom));
 }
 
 Rectf RemoveRectOffset(const RectOffset& o, const Rectf& r)
 {
-    return Rectf(r.x + float(o.left), r.y + float(o.top), r.width - float(o.left + o.right),
-                 r.height - float(o.top + o.bottom));
+    return Rectf(r.x + float(o.left), r.y + float(o.top), r.width - float(o.left) - float(o.right),
+                 r.height - float(o.top) - float(o.bottom));
 }
 
 ColorRGBAf MultiplyColors(const ColorRGBAf& a, const ColorRGBAf& b)

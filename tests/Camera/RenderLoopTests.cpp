@@ -3,6 +3,7 @@
 // subshaders by tag, the LOD fade keyword; lights: the light component, light culling, per-object
 // selection and the constants the lit passes read.
 #include <cmath>
+#include <limits>
 
 #include "Core/Objects/GameObjectTestSupport.h"
 #include "Player/Serialize/SerializeTestSupport.h"
@@ -655,8 +656,11 @@ TEST_F(RenderLoopDrawTests, LightsClampWhatTheyAreGivenAndSayWhenTheyCanRender)
     Light* light = NewLight(kLightSpot, Vector3f::zero);
     light->SetIntensity(12);
     EXPECT_EQ(light->GetIntensity(), 8.0f);
-    light->SetRange(-5);
-    EXPECT_EQ(light->GetRange(), 0.0f);
+    for (float range : {-5.0f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        light->SetRange(range);
+        EXPECT_EQ(light->GetRange(), 0.0f) << range;
+    }
     for (auto [given, kept] : {std::pair{0.0f, 1.0f}, {180.0f, 179.0f}, {45.0f, 45.0f}})
     {
         light->SetSpotAngle(given);

@@ -267,9 +267,22 @@ void GfxDeviceGLES20::ApplyPendingRenderTargets()
     ApplyRenderTargets(*this);
 }
 
+bool GfxDeviceGLES20::CurrentTargetHasColor() const
+{
+    return ActiveTargetHasColor();
+}
+
+bool GfxDeviceGLES20::CurrentTargetIsMultisampled() const
+{
+    return IsActiveSurfaceMultisampled();
+}
+
 void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
 {
     ApplyPendingRenderTargets();
+    // A target without a colour buffer (a depth texture) has no colour to clear.
+    if (!CurrentTargetHasColor())
+        clearFlags &= ~uint32_t(kGfxClearColor);
     GLbitfield bits = 0;
     if (clearFlags & kGfxClearColor)
     {
@@ -361,9 +374,14 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
     const bool blendOff = desc.srcBlend == kBlendOne && desc.dstBlend == kBlendZero &&
                           desc.srcBlendAlpha == kBlendOne && desc.dstBlendAlpha == kBlendZero;
 
-    int mask = int(desc.renderTargetWriteMask & 15);
-    if (caps.gles.colorMaskWorkaround && mask != 0 && mask != 15 && !blendOff)
+    const bool hasColor = CurrentTargetHasColor();
+    int mask = hasColor ? int(desc.renderTargetWriteMask & 15) : 0;
+    if (caps.gles.colorMaskWorkaround && mask != 0 && mask != 15 && !blendOff && CurrentTargetIsMultisampled())
         mask = 15; // partial masks with blending into multisampled targets draw wrongly there
+    // The mask forced off belongs to this target, not to the state: the next set of the same
+    // state on a target with colour must send the state's own mask again.
+    if (!hasColor)
+        m_CurrentBlendState = nullptr;
     if (mask != m_ColorMask)
     {
         GLES_CHK(glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0));

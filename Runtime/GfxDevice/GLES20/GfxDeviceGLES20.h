@@ -234,6 +234,10 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
     // Binds the framebuffer of the render targets set last, before a clear or draw; a device
     // that binds its targets at once has nothing to do here.
     virtual void ApplyPendingRenderTargets();
+    // Whether the current target has a colour buffer to write into, and whether that buffer is
+    // multisampled; the blend state and the clear ask before they touch colour.
+    virtual bool CurrentTargetHasColor() const;
+    virtual bool CurrentTargetIsMultisampled() const;
     // Writes one per-draw matrix (rows 4, or 3 for the normal matrix) where the program declares it.
     virtual void SetBuiltinMatrixParam(const BuiltinShaderParamIndices::MatrixParamData& entry, const float* matrix,
                                        int rows);

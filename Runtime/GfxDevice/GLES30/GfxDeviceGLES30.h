@@ -101,6 +101,10 @@ class GfxDeviceGLES30 : public GfxDeviceGLES20
   protected:
     // Targets are bound when they are set: nothing waits for the next draw.
     void ApplyPendingRenderTargets() override {}
+    // The 2.0 device's surface records are not this device's: its clear and blend state ask its
+    // own framebuffer for a colour attachment.
+    bool CurrentTargetHasColor() const override { return true; }
+    bool CurrentTargetIsMultisampled() const override { return false; }
     void SetBuiltinMatrixParam(const BuiltinShaderParamIndices::MatrixParamData& entry, const float* matrix,
                                int rows) override;
 

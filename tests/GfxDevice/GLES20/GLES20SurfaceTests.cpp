@@ -164,6 +164,32 @@ TEST_F(GLES20SurfaceTest, DepthSurfaceKeepsTheNearerSurface)
     EXPECT_EQ(SampleOnBackBuffer(texture), RGBA(255, 0, 0, 255));
 }
 
+// A depth texture as the colour target has no colour buffer: neither the blend state nor a
+// clear turns colour writes on there, and the same blend state back on the back buffer sends
+// its own mask again.
+TEST_F(GLES20SurfaceTest, ATargetWithoutColourGetsNoColourWrites)
+{
+    if (!GetGraphicsCaps().supportsRenderTextureFormat[1])
+        GTEST_SKIP() << "no depth render textures on this context";
+    RenderSurfaceHandle depthTexture = Color(16, nullptr, 1);
+    ASSERT_TRUE(depthTexture.IsValid());
+    const DeviceBlendState* opaque = m_Device->CreateBlendState(GfxBlendState());
+    auto colorMask = []
+    {
+        GLboolean mask[4] = {};
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        return (mask[0] ? 8 : 0) | (mask[1] ? 4 : 0) | (mask[2] ? 2 : 0) | (mask[3] ? 1 : 0);
+    };
+    Target(depthTexture, Depth(16));
+    m_Device->SetBlendState(opaque, 0);
+    EXPECT_EQ(colorMask(), 0) << "blend state";
+    m_Device->Clear(kGfxClearColor | kGfxClearDepth, kRed, 1.0f, 0);
+    EXPECT_EQ(colorMask(), 0) << "clear";
+    BackBuffer();
+    m_Device->SetBlendState(opaque, 0);
+    EXPECT_EQ(colorMask(), 15) << "the same state on the back buffer";
+}
+
 TEST_F(GLES20SurfaceTest, SameTargetsTwiceCountOneSwitchAndShareOneFramebuffer)
 {
     RenderSurfaceHandle color = Color(16);

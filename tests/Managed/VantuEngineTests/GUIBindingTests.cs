@@ -82,6 +82,10 @@ namespace VantuTests
             Assert.AreEqual(new Rect(11, 13, 97, 43), offset.Remove(rect), "removed");
             Assert.AreEqual(3, offset.horizontal, "horizontal");
             Assert.AreEqual(7, offset.vertical, "vertical");
+            // The offsets are added as floats: two large ones do not wrap around.
+            RectOffset wide = new RectOffset(int.MaxValue, int.MaxValue, 0, 0);
+            Assert.AreEqual(4294967296f, wide.Add(new Rect(0, 0, 0, 0)).width, "large offsets added");
+            Assert.AreEqual(-4294967296f, wide.Remove(new Rect(0, 0, 0, 0)).width, "large offsets removed");
             offset.GetType().GetMethod("Release", BindingFlags.Instance | BindingFlags.NonPublic).Invoke(offset, null);
             Assert.AreEqual("GetRef", RaisedBy(() => { int unused = offset.left; }), "after the record is gone");
         }
