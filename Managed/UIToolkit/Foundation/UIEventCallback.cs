@@ -315,9 +315,10 @@ public class UIEventCallback
 
     // Runs every entry while handlers add, remove or replace entries of the list: an entry that
     // moves into the index just run runs next and appended entries run in the same pass. A handler
-    // that replaces its own entry with an equal one (the list kept its length, the index holds a
-    // new entry naming the same handler) would otherwise run without end, so that one replacement
-    // counts as run and is left in place; equal entries that were in the list all run.
+    // that replaces its own entry with an equal one (the index then holds an entry that was not
+    // the next one before the call, naming the same handler) would otherwise run without end, so
+    // that replacement counts as run and is left in place; equal entries that were in the list
+    // all run.
     public static void ExecuteList(BetterList<UIEventCallback> list)
     {
         if (list == null)
@@ -331,7 +332,7 @@ public class UIEventCallback
                 ++i;
                 continue;
             }
-            int countBefore = list.count;
+            UIEventCallback following = i + 1 < list.count ? list.items[i + 1] : null;
             try
             {
                 entry.Execute();
@@ -345,7 +346,7 @@ public class UIEventCallback
             UIEventCallback now = list.items[i];
             if (now != entry)
             {
-                if (now != null && list.count >= countBefore && SameHandler(now, entry))
+                if (now != null && !ReferenceEquals(now, following) && SameHandler(now, entry))
                     ++i;
                 continue;
             }
