@@ -178,7 +178,7 @@ namespace Game
         public void FlownAway()
         {
             s_Transit.Remove(this);
-            BoardServices.Flow.CountCollected(type);
+            BoardServices.Flow.CountCollected(this);
             ReturnPath();
             Destroy(gameObject);
         }
@@ -186,7 +186,7 @@ namespace Game
         public void FinishAndCredit()
         {
             s_Transit.Remove(this);
-            BoardServices.Flow.CountCollected(type);
+            BoardServices.Flow.CountCollected(this);
             BoardCharacterManager characters = BoardCharacterManager.instance;
             if (!BoardServices.Flow.GoalReached && characters != null)
                 characters.DamageFrontOpponent(type.baseScore * (lastTier != null ? lastTier.scoreMultiplier : 1f),

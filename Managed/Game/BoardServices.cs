@@ -39,7 +39,7 @@ namespace Game
         void AddScore(int points, Vector3 at);
         void AddResource(int index, int amount, Vector3 at);
         // A destroyed block reached the end of its way (a character, or off the screen).
-        void CountCollected(BlockType type);
+        void CountCollected(Block block);
         // The bonus drops of the level: true and counted when the player may take one more.
         bool TryAddDrop(Vector3 at);
     }
@@ -267,7 +267,7 @@ namespace Game
             resources[index] += amount;
         }
 
-        public void CountCollected(BlockType type)
+        public void CountCollected(Block block)
         {
             collected++;
         }

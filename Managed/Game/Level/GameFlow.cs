@@ -470,9 +470,9 @@ namespace Game
             rewardCounts[kind] = PlayerData.Saturate((long)rewardCounts[kind] + amount);
         }
 
-        public void OnBlockCollected(BlockType type)
+        public void OnBlockCollected(Block block)
         {
-            ElementType element = type != null ? type.element : null;
+            ElementType element = block != null && block.type != null ? block.type.element : null;
             if (IsGoalElement(element))
                 goalElementPending = true;
             if (IsEndState())
@@ -807,9 +807,9 @@ namespace Game
             return point;
         }
 
-        public void CountCollected(BlockType type)
+        public void CountCollected(Block block)
         {
-            OnBlockCollected(type);
+            OnBlockCollected(block);
         }
 
         public bool TryAddDrop(Vector3 at)

@@ -87,8 +87,8 @@ namespace Game
         public float counterShowTime = 1.5f;
         public float flightBaseDuration = 1.2f;
         [System.NonSerialized] public float hudScale = 1f;
-        private bool m_GoalsDirty;
-        private bool m_DetailsShown;
+        private bool goalsDirty;
+        private bool detailsShown;
         // The board's attention tween and the hold flag the hint finder reads.
         public UITweenBase attentionTween;
         [System.NonSerialized] public bool holdingInput;
@@ -99,14 +99,14 @@ namespace Game
 
         public bool GoalsDirty
         {
-            get { return m_GoalsDirty; }
-            set { m_GoalsDirty = value; }
+            get { return goalsDirty; }
+            set { goalsDirty = value; }
         }
 
         public bool DetailsShown
         {
-            get { return m_DetailsShown; }
-            set { m_DetailsShown = value; }
+            get { return detailsShown; }
+            set { detailsShown = value; }
         }
 
         public GoalsBanner GoalsPanel
@@ -117,7 +117,7 @@ namespace Game
 
         public void MarkGoalsDirty()
         {
-            m_GoalsDirty = true;
+            goalsDirty = true;
         }
 
         private static GameFlow Flow
@@ -174,7 +174,7 @@ namespace Game
             HideCountedObject();
 
             StartGoalSlots();
-            m_GoalsDirty = false;
+            goalsDirty = false;
             if (goalsPanel != null)
                 goalsPanel.Show(Level);
 
@@ -198,7 +198,7 @@ namespace Game
                 targetMarker.enabled = false;
             if (targetMarkerSecond != null)
                 targetMarkerSecond.enabled = false;
-            m_DetailsShown = false;
+            detailsShown = false;
             if (partySlots != null)
                 foreach (PartySlotView slot in partySlots)
                     if (slot != null)
@@ -294,10 +294,10 @@ namespace Game
                 SetObjectActive(lowMovesWarning, false);
                 SetObjectActive(criticalMovesWarning, false);
             }
-            if (m_GoalsDirty)
+            if (goalsDirty)
             {
                 RefreshGoalSlots(flow);
-                m_GoalsDirty = false;
+                goalsDirty = false;
             }
             UpdateCounters();
             UpdateEnemyPanel(flow);
@@ -459,7 +459,7 @@ namespace Game
             }
             flow.SetState(GameFlowState.Paused);
             SetPartyButtonsActive(false);
-            if (m_DetailsShown)
+            if (detailsShown)
                 ToggleDetails();
         }
 
@@ -479,9 +479,9 @@ namespace Game
 
         public void SetDetailsShown(bool shown)
         {
-            if (shown == m_DetailsShown)
+            if (shown == detailsShown)
                 return;
-            m_DetailsShown = shown;
+            detailsShown = shown;
             if (partySlots != null)
             {
                 foreach (PartySlotView slot in partySlots)
@@ -501,7 +501,7 @@ namespace Game
             AppBootstrap bootstrap = AppBootstrap.Instance;
             int from = bootstrap != null ? bootstrap.detailsFromLevel : 0;
             if (FlowState != GameFlowState.Won && LevelContext.currentLevelIndex >= from - 1)
-                SetDetailsShown(!m_DetailsShown);
+                SetDetailsShown(!detailsShown);
         }
 
         public void ShowStyledText(string text, ChainTier style)

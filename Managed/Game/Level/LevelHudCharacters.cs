@@ -172,7 +172,7 @@ namespace Game
                                          GaugeBOf(enemy).ToString("0.00") + " " + HealthOf(enemy) + " " +
                                          (flow != null ? flow.movesUsed : 0);
             }
-            else if (m_DetailsShown)
+            else if (detailsShown)
             {
                 enemyDetailsLabel.gameObject.SetActive(true);
                 enemyDetailsLabel.Text = string.Format(HealthFormat, (int)HealthOf(enemy), MaxHealthOf(enemy));
@@ -207,7 +207,7 @@ namespace Game
                 BoardCharacter m = slot.member;
                 TeamCharacter team = m as TeamCharacter;
                 bool onField = m != null && m.gameObject.activeInHierarchy && (team == null || !team.hidden);
-                SetObjectActive(slot.portrait, onField || m_DetailsShown || debugOverlay);
+                SetObjectActive(slot.portrait, onField || detailsShown || debugOverlay);
                 bool lit = m != null || debugOverlay;
                 SetEnabled(slot.portrait, lit);
                 SetEnabled(slot.accentB2, lit);
@@ -304,7 +304,7 @@ namespace Game
                 }
             }
             SetColor(slot.accentB1, scheme.colorB);
-            SetObjectActive(slot.detailsObject, m_DetailsShown);
+            SetObjectActive(slot.detailsObject, detailsShown);
         }
 
         private static void SetIcon(UISprite sprite, IconRef icon)

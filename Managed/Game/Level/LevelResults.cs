@@ -22,6 +22,9 @@ namespace Game
             return index < counts.Length ? counts[index] : 0;
         }
 
+        // Nothing earned: what is left once the earnings were granted.
+        public static readonly LevelEarnings None = new LevelEarnings();
+
         public static LevelEarnings Take()
         {
             LevelEarnings taken = new LevelEarnings { currency = LevelContext.lastEarnedCurrency, keys = LevelContext.lastEarnedKeys };
@@ -130,6 +133,8 @@ namespace Game
         public UICellGrid gridA;
         public UICellGrid gridB;
         public bool goToSpecialScene;
+        // The earnings taken from the level flow when shown, until they are granted.
+        private LevelEarnings m_Earned;
 
         public override void Show()
         {
@@ -181,13 +186,30 @@ namespace Game
                 SetNumber(earnedItemLabelA, earned.Count(0));
                 SetNumber(earnedItemLabelB, earned.Count(1));
             }
-            StartCoroutine(EarningsFlights.Run(fx, earned.currency, earned.Count(0), earned.Count(1),
-                                               iconA, targetA, secondCurrencyLabel, iconB, targetB, itemCounterLabelA,
-                                               iconC, targetC, itemCounterLabelB));
+            m_Earned = earned;
+            StartCoroutine(RewardSequence(earned.currency, earned.Count(0), earned.Count(1)));
             if (saves != null)
-                earned.Grant(saves.playerData, saves);
+                GrantRewards();
             if (boot != null)
                 boot.StartAnalyticsCall();
+        }
+
+        // Flies an icon for each positive amount into the second currency and the two item counters.
+        public IEnumerator RewardSequence(int amountA, int amountB, int amountC)
+        {
+            return EarningsFlights.Run(fx, amountA, amountB, amountC, iconA, targetA, secondCurrencyLabel, iconB, targetB,
+                                       itemCounterLabelA, iconC, targetC, itemCounterLabelB);
+        }
+
+        // Grants what the level earned to the player data and saves it; the earnings are taken
+        // once, so a second call grants nothing.
+        public void GrantRewards()
+        {
+            LevelEarnings earned = m_Earned ?? LevelEarnings.Take();
+            m_Earned = LevelEarnings.None;
+            SaveManager saves = Persons.Instance != null ? Persons.Instance.saveManager : null;
+            if (saves != null)
+                earned.Grant(saves.playerData, saves);
         }
 
         public void OnContinueClicked(GameObject clicked)
@@ -259,6 +281,8 @@ namespace Game
 
         // Set once a paid replay went through: one load, one price.
         private bool m_Leaving;
+        // The earnings taken from the level flow at start, until they are granted.
+        private LevelEarnings m_Earned;
 
         void Start()
         {
@@ -302,13 +326,29 @@ namespace Game
                 LevelResultsScreen.SetNumber(itemCounterLabelA, LevelResultsScreen.Counter(saves.playerData, 0));
                 LevelResultsScreen.SetNumber(itemCounterLabelB, LevelResultsScreen.Counter(saves.playerData, 1));
             }
-            StartCoroutine(EarningsFlights.Run(fx, earned.currency, earned.Count(0), earned.Count(1),
-                                               iconA, targetA, walletLabel, iconB, targetB, itemCounterLabelA,
-                                               iconC, targetC, itemCounterLabelB));
-            if (saves != null)
-                earned.Grant(saves.playerData, saves);
+            m_Earned = earned;
+            StartCoroutine(RewardSequence(earned.currency, earned.Count(0), earned.Count(1)));
+            GrantRewards();
             if (boot != null)
                 boot.StartAnalyticsCall();
+        }
+
+        // Flies an icon for each positive amount into the wallet and the two item counters.
+        public IEnumerator RewardSequence(int amountA, int amountB, int amountC)
+        {
+            return EarningsFlights.Run(fx, amountA, amountB, amountC, iconA, targetA, walletLabel, iconB, targetB,
+                                       itemCounterLabelA, iconC, targetC, itemCounterLabelB);
+        }
+
+        // Grants what the level earned to the player data and saves it; the earnings are taken
+        // once, so a second call grants nothing.
+        public void GrantRewards()
+        {
+            LevelEarnings earned = m_Earned ?? LevelEarnings.Take();
+            m_Earned = LevelEarnings.None;
+            SaveManager saves = Persons.Instance != null ? Persons.Instance.saveManager : null;
+            if (saves != null)
+                earned.Grant(saves.playerData, saves);
         }
 
         void OnDestroy()

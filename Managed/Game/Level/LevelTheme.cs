@@ -75,7 +75,7 @@ namespace Game
         public GameObject effectsBackdropPrefab;
         public FogSettings defaultFog;
         // The floating effects' prefab; the level flow hands it to the effects factory.
-        public MonoBehaviour effectsPrefab;
+        public FloatingEffects effectsPrefab;
         public EffectsSegment[] effectsSegments;
         public SpriteArt boardArt;
         public string boardArtLayerName = "";

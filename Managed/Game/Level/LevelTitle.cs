@@ -6,7 +6,7 @@ namespace Game
     // The level's number and name as the level screens title it.
     internal static class LevelTitle
     {
-        public const string Key = "level.title";
+        public const string levelTitleKey = "level.title";
 
         // The title of the level being played; null when no level is set.
         public static string Text()
@@ -15,7 +15,7 @@ namespace Game
             if (level == null)
                 return null;
             string number = (LevelContext.currentLevelIndex + 1).ToString(CultureInfo.InvariantCulture);
-            return new LocalizedText(Key).Format(number, level.title ?? "");
+            return new LocalizedText(levelTitleKey).Format(number, level.title ?? "");
         }
     }
 }

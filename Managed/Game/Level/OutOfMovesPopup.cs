@@ -11,9 +11,9 @@ namespace Game
     // moves for real money. A purchase adds the moves and the level goes on; giving up fails it.
     public class OutOfMovesPopup : StorePopup
     {
-        public const string GiveUpMessageKey = "outofmoves.giveup";
-        public const string OutOfMovesMessageKey = "outofmoves.message";
-        public const string OfferKey = "outofmoves.offer";
+        public const string giveUpMessageKey = "outofmoves.giveup";
+        public const string outOfMovesMessageKey = "outofmoves.message";
+        public const string offerKey = "outofmoves.offer";
 
         public Component buyButton;
         public UITextLabel offerLabel;
@@ -46,15 +46,15 @@ namespace Game
                 if (offerGroup != null)
                     offerGroup.gameObject.SetActive(false);
                 if (messageLabel != null)
-                    messageLabel.text = new LocalizedText(GiveUpMessageKey).Get();
+                    messageLabel.text = new LocalizedText(giveUpMessageKey).Get();
             }
             else
             {
                 Forwarder(buyButton, OnBuyClicked, true);
                 if (messageLabel != null)
-                    messageLabel.text = new LocalizedText(OutOfMovesMessageKey).Get();
+                    messageLabel.text = new LocalizedText(outOfMovesMessageKey).Get();
                 if (offerLabel != null)
-                    offerLabel.text = new LocalizedText(OfferKey).Format(config != null ? config.extraMovesCount : 0);
+                    offerLabel.text = new LocalizedText(offerKey).Format(config != null ? config.extraMovesCount : 0);
                 // The price line stands under the buy button's own caption: an unknown price
                 // leaves it empty rather than repeating the caption.
                 if (priceLabel != null)

@@ -70,7 +70,9 @@ namespace Game
                 }
                 int index = Random.Range(0, candidates.Count);
                 RewardEntry e = candidates[index];
-                float spreadValue = e.spread != 0f ? Random.Range(-e.spread, e.spread) : 0f;
+                // Drawn for every roll, a spread of 0 included: each reward takes its draws from
+                // the shared generator in the same order.
+                float spreadValue = Random.Range(-e.spread, e.spread);
                 list.Add(new Reward(e.item, Amount(e, level, spreadValue)));
                 if (e.item is ItemReward)
                     candidates.RemoveAt(index);

@@ -33,9 +33,9 @@ namespace Game
     // and plays a timed show of the bar, a reached milestone, the level, the power and the ability.
     public class CharacterUpgradeScreen : ScreenBase
     {
-        public const string LevelUpKey = "upgrade.levelup";
-        public const string PowerUpKey = "upgrade.powerup";
-        public const string NewAbilityKey = "upgrade.ability";
+        public const string levelUpKey = "upgrade.levelup";
+        public const string powerUpKey = "upgrade.powerup";
+        public const string newAbilityKey = "upgrade.ability";
         public const string PowerSeparator = " +";
 
         public Component floatingTextParent;
@@ -431,7 +431,7 @@ namespace Game
             if (levelLabel != null)
                 levelLabel.Text = entry.level.ToString();
             float d = PlayTweenGroup(levelTweens);
-            SpawnFloatingText(new LocalizedText(LevelUpKey).Get(), colors);
+            SpawnFloatingText(new LocalizedText(levelUpKey).Get(), colors);
             yield return new WaitForSeconds(d);
 
             PlaySound(stepSound);
@@ -440,7 +440,7 @@ namespace Game
             int before = CharacterCardPopup.Power(def, entry.level - 1);
             int after = CharacterCardPopup.Power(def, entry.level);
             StartCoroutine(CountUp(before, after, powerLabel, d));
-            SpawnFloatingText(new LocalizedText(PowerUpKey).Get() + PowerSeparator + (after - before), colors);
+            SpawnFloatingText(new LocalizedText(powerUpKey).Get() + PowerSeparator + (after - before), colors);
             yield return new WaitForSeconds(d);
 
             if (reached)
@@ -448,7 +448,7 @@ namespace Game
                 PlaySound(stepSound);
                 d = PlayTweenGroup(abilityTweens);
                 Sparkle(abilityIcon != null ? RootOf(abilityIcon) : null);
-                SpawnFloatingText(new LocalizedText(NewAbilityKey).Get(), colors);
+                SpawnFloatingText(new LocalizedText(newAbilityKey).Get(), colors);
                 yield return new WaitForSeconds(d);
             }
             SetButtons(true);

@@ -9,8 +9,8 @@ namespace Game
     // later the page opens and the popup closes. Once claimed a tap only opens the page.
     public class PageRewardPopup : ScreenBase
     {
-        public const string RewardKey = "page.reward";
-        public const string PageRewardClaimedMessage = "OnPageRewardClaimed";
+        public const string rewardKey = "page.reward";
+        public const string pageRewardClaimedMessage = "OnPageRewardClaimed";
         public const float PageDelay = 1.0f;
 
         public UIClickButton likeButton;
@@ -43,7 +43,7 @@ namespace Game
                 if (!Claimed)
                 {
                     UITextLabel label = rewardSource.GetComponentInChildren<UITextLabel>();
-                    BalanceSource.SetText(label, Localization.Get(RewardKey, RewardAmount));
+                    BalanceSource.SetText(label, Localization.Get(rewardKey, RewardAmount));
                 }
                 else
                     rewardSource.SetActive(false);
@@ -76,7 +76,7 @@ namespace Game
             ScreenScenes.Save();
             // The popup goes with the message: a receiver that takes an argument is called only
             // with one.
-            GameUtils.BroadcastToChildren(PageRewardClaimedMessage, this);
+            GameUtils.BroadcastToChildren(pageRewardClaimedMessage, this);
             if (this != null && gameObject.activeInHierarchy)
                 StartCoroutine(OpenPageAfterDelay());
         }
@@ -92,7 +92,7 @@ namespace Game
     // Shows the page reward's amount until it is claimed, and a claimed look after.
     public class PageRewardBadge : MonoBehaviour
     {
-        public const string BadgeKey = "page.badge";
+        public const string badgeKey = "page.badge";
 
         public GameObject rewardObject;
         public GameObject claimedObject;
@@ -103,7 +103,7 @@ namespace Game
             bool claimed = data != null && data.progressFlag2;
             if (rewardObject != null)
             {
-                BalanceSource.SetText(rewardObject.GetComponentInChildren<UITextLabel>(), Localization.Get(BadgeKey, PageRewardPopup.RewardAmount));
+                BalanceSource.SetText(rewardObject.GetComponentInChildren<UITextLabel>(), Localization.Get(badgeKey, PageRewardPopup.RewardAmount));
                 rewardObject.SetActive(!claimed);
             }
             if (claimedObject != null)

@@ -11,8 +11,8 @@ public static class Localization
 {
     public delegate byte[] LoadFunction(string language);
 
-    public const string LanguagePrefKey = "Language";
-    public const string DefaultLanguage = "English";
+    public static readonly string languagePrefKey = "Language";
+    public static readonly string defaultLanguage = "English";
     public const string ResourcePrefix = "Languages/";
     // Tried before the key itself, so that a device can have texts of its own.
     public const string DeviceSuffix = " Mobile";
@@ -45,8 +45,8 @@ public static class Localization
             if (string.IsNullOrEmpty(currentLanguage))
             {
                 string[] known = LanguageList;
-                string fallback = known != null && known.Length > 0 ? known[0] : DefaultLanguage;
-                currentLanguage = PlayerPrefs.GetString(LanguagePrefKey, fallback);
+                string fallback = known != null && known.Length > 0 ? known[0] : defaultLanguage;
+                currentLanguage = PlayerPrefs.GetString(languagePrefKey, fallback);
                 LoadAndSelect(currentLanguage);
             }
             return currentLanguage;
@@ -66,7 +66,7 @@ public static class Localization
         get
         {
             if (!isLoaded)
-                LoadLanguageTable(PlayerPrefs.GetString(LanguagePrefKey, DefaultLanguage));
+                LoadLanguageTable(PlayerPrefs.GetString(languagePrefKey, defaultLanguage));
             return languageList;
         }
     }
@@ -89,7 +89,7 @@ public static class Localization
     private static void StartLazily()
     {
         if (!isLoaded)
-            Language = PlayerPrefs.GetString(LanguagePrefKey, DefaultLanguage);
+            Language = PlayerPrefs.GetString(languagePrefKey, defaultLanguage);
     }
 
     private static bool LoadAndSelect(string name)
@@ -103,7 +103,7 @@ public static class Localization
             return true;
         csvTable.Clear();
         if (string.IsNullOrEmpty(name))
-            PlayerPrefs.DeleteKey(LanguagePrefKey);
+            PlayerPrefs.DeleteKey(languagePrefKey);
         return false;
     }
 
@@ -157,7 +157,7 @@ public static class Localization
     {
         try
         {
-            PlayerPrefs.SetString(LanguagePrefKey, language);
+            PlayerPrefs.SetString(languagePrefKey, language);
         }
         catch (PlayerPrefsException e)
         {

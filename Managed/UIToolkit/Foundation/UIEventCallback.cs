@@ -32,9 +32,6 @@ public class UIEventCallback
     [NonSerialized] private bool isRawCallback;
     [NonSerialized] private bool isCached;
 
-    // Lists of the entries already run, one for each ExecuteList in progress.
-    private static readonly Stack<List<UIEventCallback>> RunListPool = new Stack<List<UIEventCallback>>();
-
     public UIEventCallback()
     {
     }
@@ -317,71 +314,56 @@ public class UIEventCallback
     }
 
     // Runs every entry while handlers add, remove or replace entries of the list: an entry that
-    // moves into the index just run runs next, appended entries run in the same pass, and an
-    // entry equal to one already run is not run again (a handler that replaces its own entry
-    // with an equal one would otherwise run without end).
+    // moves into the index just run runs next and appended entries run in the same pass. A handler
+    // that replaces its own entry with an equal one (the index then holds an entry that was not
+    // the next one before the call, naming the same handler) would otherwise run without end, so
+    // that replacement counts as run and is left in place; equal entries that were in the list
+    // all run.
     public static void ExecuteList(BetterList<UIEventCallback> list)
     {
         if (list == null)
             return;
-        List<UIEventCallback> ran = RunListPool.Count > 0 ? RunListPool.Pop() : new List<UIEventCallback>();
-        try
+        int i = 0;
+        while (i < list.count)
         {
-            int i = 0;
-            while (i < list.count)
+            UIEventCallback entry = list.items[i];
+            if (entry == null)
             {
-                UIEventCallback entry = list.items[i];
-                if (entry == null || RanAlready(ran, entry))
-                {
-                    ++i;
-                    continue;
-                }
-                ran.Add(entry);
-                try
-                {
-                    entry.Execute();
-                }
-                catch (Exception e)
-                {
-                    Debug.LogError(e.InnerException != null ? e.InnerException.Message : e.Message);
-                }
-                if (i >= list.count)
-                    break;
-                if (list.items[i] != entry)
-                    continue;
-                if (entry.runOnce)
-                    list.RemoveAt(i);
-                else
-                    ++i;
+                ++i;
+                continue;
             }
-        }
-        finally
-        {
-            ran.Clear();
-            RunListPool.Push(ran);
+            UIEventCallback following = i + 1 < list.count ? list.items[i + 1] : null;
+            try
+            {
+                entry.Execute();
+            }
+            catch (Exception e)
+            {
+                Debug.LogError(e.InnerException != null ? e.InnerException.Message : e.Message);
+            }
+            if (i >= list.count)
+                break;
+            UIEventCallback now = list.items[i];
+            if (now != entry)
+            {
+                if (now != null && !ReferenceEquals(now, following) && SameHandler(now, entry))
+                    ++i;
+                continue;
+            }
+            if (entry.runOnce)
+                list.RemoveAt(i);
+            else
+                ++i;
         }
     }
 
     // Raw entries are the same handler when they hold equal callbacks; the others when they
     // name the same method of the same target.
-    private static bool RanAlready(List<UIEventCallback> ran, UIEventCallback entry)
+    private static bool SameHandler(UIEventCallback a, UIEventCallback b)
     {
-        for (int i = 0; i < ran.Count; ++i)
-        {
-            UIEventCallback done = ran[i];
-            if (ReferenceEquals(done, entry))
-                return true;
-            if (done.isRawCallback || entry.isRawCallback)
-            {
-                if (done.isRawCallback && entry.isRawCallback && Equals(done.cachedCallback, entry.cachedCallback))
-                    return true;
-            }
-            else if (done.mTarget != null && done.Equals(entry))
-            {
-                return true;
-            }
-        }
-        return false;
+        if (a.isRawCallback || b.isRawCallback)
+            return a.isRawCallback && b.isRawCallback && Equals(a.cachedCallback, b.cachedCallback);
+        return a.mTarget != null && a.Equals(b);
     }
 
     public static bool IsValidList(BetterList<UIEventCallback> list)

@@ -115,9 +115,11 @@ public partial class UITextLabel
         finalFontSize = Mathf.Abs(legacy ? Mathf.RoundToInt(CachedTransform.localScale.x) : DefaultFontSize);
         scale = 1f;
 
-        // A region without height has no room for text, as one without width: a growing label
-        // would otherwise divide its size by zero.
-        if (UITextLayout.WrapWidth < 1 || UITextLayout.WrapHeight < 1)
+        // A region without width has no room for text. One without height still serves a label
+        // that grows to its text, unless its draw region has no height: the grown size is divided
+        // by that fraction.
+        bool growsHeight = overflow == OverflowRule.GrowBoth || overflow == OverflowRule.GrowHeight;
+        if (UITextLayout.WrapWidth < 1 || UITextLayout.WrapHeight < 0 || (growsHeight && ry <= 0f))
         {
             processedText = "";
             return;
@@ -134,7 +136,7 @@ public partial class UITextLabel
             UITextLayout.BoxWidth = Unbounded;
             UITextLayout.WrapWidth = Unbounded;
         }
-        if (overflow == OverflowRule.GrowBoth || overflow == OverflowRule.GrowHeight)
+        if (growsHeight)
         {
             UITextLayout.BoxHeight = Unbounded;
             UITextLayout.WrapHeight = Unbounded;

@@ -617,6 +617,8 @@ public class UIPanel : UIRectBase
             {
                 if (batch != null && batch.positions.count != 0)
                     CloseBatch(batch, count);
+                else if (batch != null)
+                    DiscardEmptyBatch(batch);
                 batch = null;
                 count = 0;
                 material = m;
@@ -647,7 +649,18 @@ public class UIPanel : UIRectBase
         if (batch != null && batch.positions.count != 0)
             CloseBatch(batch, count);
         else if (batch != null)
-            UIDrawBatch.Destroy(batch);
+            DiscardEmptyBatch(batch);
+    }
+
+    // A run whose widgets reported vertices but wrote none (geometry not yet carried into the
+    // panel) leaves a batch that no list holds: it is destroyed here, or it would stay alive
+    // after every rebuild, and its widgets wait for the next fill.
+    private void DiscardEmptyBatch(UIDrawBatch batch)
+    {
+        for (int i = 0; i < widgets.count; ++i)
+            if (widgets.items[i] != null && widgets.items[i].drawBatch == batch)
+                widgets.items[i].drawBatch = null;
+        UIDrawBatch.Destroy(batch);
     }
 
     private bool FillBatch(UIDrawBatch batch)

@@ -114,15 +114,14 @@ public abstract class UIRectBase : MonoBehaviour
     public UIAnchorPoint bottomAnchor = new UIAnchorPoint();
     public UIAnchorPoint topAnchor = new UIAnchorPoint(1f);
 
-    public UIAnchorUpdate updateAnchors = UIAnchorUpdate.OnUpdate;
-
     protected GameObject cachedGameObject;
     protected Transform cachedTransform;
-    protected Camera anchorCamera;
-
     [System.NonSerialized] public BetterList<UIRectBase> children = new BetterList<UIRectBase>();
     [System.NonSerialized] protected UIRoot root;
     [System.NonSerialized] protected UIRectBase parent;
+    protected Camera anchorCamera;
+
+    public UIAnchorUpdate updateAnchors = UIAnchorUpdate.OnUpdate;
     [System.NonSerialized] public bool changed = true;
     [System.NonSerialized] protected bool started = false;
     [System.NonSerialized] protected bool parentFound = false;

@@ -213,13 +213,13 @@ public abstract partial class UISpriteBase : UIWidget
                 SlicedFill(verts, uvs, cols);
                 break;
             case UISpriteType.Tiled:
-                TiledFill(verts, uvs, cols);
+                FillTiled(verts, uvs, cols);
                 break;
             case UISpriteType.Filled:
-                FilledFill(verts, uvs, cols);
+                FillFilled(verts, uvs, cols);
                 break;
             case UISpriteType.Advanced:
-                AdvancedFill(verts, uvs, cols);
+                FillAdvanced(verts, uvs, cols);
                 break;
         }
     }

@@ -118,7 +118,7 @@ public abstract partial class UISpriteBase
         return true;
     }
 
-    private void TiledFill(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols)
+    public void FillTiled(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols)
     {
         Texture tex = MainTexture;
         if (tex == null)
@@ -153,7 +153,7 @@ public abstract partial class UISpriteBase
         TileArea(verts, uvs, cols, v, size, s0, t0, s1, t1, c, ref reported);
     }
 
-    private void FilledFill(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols)
+    public void FillFilled(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols)
     {
         if (fillAmount < 0.001f)
             return;
@@ -357,7 +357,7 @@ public abstract partial class UISpriteBase
         }
     }
 
-    private void AdvancedFill(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols)
+    public void FillAdvanced(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols)
     {
         Texture tex = MainTexture;
         if (tex == null)

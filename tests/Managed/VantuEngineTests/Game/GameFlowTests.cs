@@ -118,6 +118,17 @@ namespace VantuTests.GameLevel
             return asset;
         }
 
+        // A block of the type, on an inactive object so that it plays no part of its own.
+        public Block BlockOf(BlockType type)
+        {
+            GameObject go = new GameObject(type.name);
+            go.SetActive(false);
+            made.Add(go);
+            Block block = go.AddComponent<Block>();
+            block.type = type;
+            return block;
+        }
+
         public void Goal(ElementType element, int required)
         {
             LevelGoalEntry entry = new LevelGoalEntry();
@@ -400,9 +411,10 @@ namespace VantuTests.GameLevel
             using (FlowFixture f = new FlowFixture(0, 0))
             {
                 f.Goal(f.fire, 5);
-                BlockType fireBlock = f.Make<BlockType>("Fire Block");
-                fireBlock.element = f.fire;
-                BlockType bare = f.Make<BlockType>("Bare Block");
+                BlockType fireType = f.Make<BlockType>("Fire Block");
+                fireType.element = f.fire;
+                Block fireBlock = f.BlockOf(fireType);
+                Block bare = f.BlockOf(f.Make<BlockType>("Bare Block"));
                 GameFlow flow = f.Start();
                 flow.OnBlockCollected(fireBlock);
                 flow.OnBlockCollected(bare);

@@ -27,13 +27,13 @@ namespace VantuTests.UIToolkit
             for (int i = 0; i < fields.Length; ++i)
                 if (!fields[i].IsLiteral)
                     saved[i] = fields[i].GetValue(null);
-            bool hadPreference = PlayerPrefs.HasKey(Localization.LanguagePrefKey);
-            string preference = PlayerPrefs.GetString(Localization.LanguagePrefKey, "");
+            bool hadPreference = PlayerPrefs.HasKey(Localization.languagePrefKey);
+            string preference = PlayerPrefs.GetString(Localization.languagePrefKey, "");
             List<string> loads = new List<string>();
             try
             {
                 Reset();
-                PlayerPrefs.DeleteKey(Localization.LanguagePrefKey);
+                PlayerPrefs.DeleteKey(Localization.languagePrefKey);
                 Localization.loadFunction = language =>
                 {
                     loads.Add(language);
@@ -50,9 +50,9 @@ namespace VantuTests.UIToolkit
                     if (!fields[i].IsLiteral && !fields[i].IsInitOnly)
                         fields[i].SetValue(null, saved[i]);
                 if (hadPreference)
-                    PlayerPrefs.SetString(Localization.LanguagePrefKey, preference);
+                    PlayerPrefs.SetString(Localization.languagePrefKey, preference);
                 else
-                    PlayerPrefs.DeleteKey(Localization.LanguagePrefKey);
+                    PlayerPrefs.DeleteKey(Localization.languagePrefKey);
             }
         }
 
@@ -94,7 +94,7 @@ namespace VantuTests.UIToolkit
                               "Exists");
                 Assert.AreEqual("English", string.Join(",", loads.ToArray()), "one load of the default language");
                 Assert.AreEqual("English", Localization.Language, "the current language");
-                Assert.AreEqual("English", PlayerPrefs.GetString(Localization.LanguagePrefKey, ""), "remembered");
+                Assert.AreEqual("English", PlayerPrefs.GetString(Localization.languagePrefKey, ""), "remembered");
                 Assert.AreEqual("English", string.Join(",", Localization.LanguageList), "the list");
                 Assert.IsTrue(Localization.IsActive, "always active");
             });
@@ -150,13 +150,13 @@ namespace VantuTests.UIToolkit
                 Localization.Language = "Klingon";
                 Assert.AreEqual("Bonjour", Localization.Lookup("greeting"), "a missing language keeps the table");
                 Assert.AreEqual("Klingon", Localization.Language, "and is current");
-                Assert.AreEqual("French", PlayerPrefs.GetString(Localization.LanguagePrefKey, ""), "but not remembered");
+                Assert.AreEqual("French", PlayerPrefs.GetString(Localization.languagePrefKey, ""), "but not remembered");
 
                 Localization.Language = "";
-                Assert.AreEqual("French", PlayerPrefs.GetString(Localization.LanguagePrefKey, ""), "an empty name keeps a filled table's preference");
+                Assert.AreEqual("French", PlayerPrefs.GetString(Localization.languagePrefKey, ""), "an empty name keeps a filled table's preference");
                 Localization.Language = "Empty";
                 Localization.Language = "";
-                Assert.IsTrue(!PlayerPrefs.HasKey(Localization.LanguagePrefKey), "and removes an empty table's");
+                Assert.IsTrue(!PlayerPrefs.HasKey(Localization.languagePrefKey), "and removes an empty table's");
 
                 Localization.Load("Manual", Encoding.UTF8.GetBytes("greeting=Hi"));
                 Assert.AreEqual("Hi", Localization.Lookup("greeting"), "a table loaded from bytes");
@@ -219,7 +219,7 @@ namespace VantuTests.UIToolkit
                 Assert.AreEqual("c \"d\"", Localization.Lookup("quoted, key"), "a quoted cell");
                 Assert.AreEqual("short", Localization.Lookup("short"), "a row too short for the column");
                 Assert.AreEqual("Deutsch", Localization.Language, "current");
-                Assert.AreEqual("Deutsch", PlayerPrefs.GetString(Localization.LanguagePrefKey, ""), "remembered");
+                Assert.AreEqual("Deutsch", PlayerPrefs.GetString(Localization.languagePrefKey, ""), "remembered");
                 Assert.IsTrue(!Localization.SelectLanguage("Klingon"), "no such column");
                 Assert.AreEqual("yes", Localization.Lookup("yes"), "then no column is selected");
                 Assert.IsTrue(!Localization.LoadTable(Encoding.UTF8.GetBytes("onlykey\n")), "a header of one cell");
@@ -238,7 +238,7 @@ namespace VantuTests.UIToolkit
                 }
                 finally
                 {
-                    PlayerPrefs.DeleteKey(Localization.LanguagePrefKey);
+                    PlayerPrefs.DeleteKey(Localization.languagePrefKey);
                     PlayerPrefs.Save();
                 }
             });

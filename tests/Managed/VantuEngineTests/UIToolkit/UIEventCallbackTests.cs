@@ -91,6 +91,10 @@ namespace VantuTests.UIToolkit
                 { "ReplaceSelf", "0", "ReplaceSelf", "ReplaceSelf" },
                 { "Plain,ReplaceSelf", "00", "f.Plain,ReplaceSelf", "ReplaceSelf" },
                 { "Throw,Plain", "00", "Throw,f.Plain", "Throw,Plain" },
+                { "Plain,Plain", "00", "f.Plain,f.Plain", "Plain,Plain" },
+                { "Plain,Plain", "11", "f.Plain,f.Plain", "" },
+                { "RemoveSelf,RemoveSelf", "00", "RemoveSelf,RemoveSelf", "" },
+                { "ReplaceSelf,Plain", "00", "ReplaceSelf", "ReplaceSelf" },
             };
             for (int row = 0; row < cases.GetLength(0); ++row)
             {

@@ -68,6 +68,18 @@ namespace VantuTests.UIToolkit
                     UIScene.Frame();
                     Assert.AreEqual("ABD 1..4 | T 10..10 | UV 11..12", Batches(panel), "texture runs");
                     Assert.AreEqual(3, UIDrawBatch.CountForPanel(panel), "the panel's batches");
+
+                    // A widget that reports vertices but writes none (its geometry not carried
+                    // into the panel) between two runs leaves no batch alive behind the rebuild.
+                    c.Alpha = 1f;
+                    c.testMaterial = n;
+                    UIScene.Frame();
+                    c.geometry.rtpVerts.Clear();
+                    panel.MarkForRebuild();
+                    UIScene.Frame();
+                    Assert.AreEqual("AB 1..2 | D 4..4 | T 10..10 | UV 11..12", Batches(panel), "the empty run makes no batch");
+                    Assert.AreEqual(4, UIDrawBatch.CountForPanel(panel), "and none is left alive");
+                    Assert.IsTrue(c.drawBatch == null, "its widget holds no batch");
                 }
             }
             finally

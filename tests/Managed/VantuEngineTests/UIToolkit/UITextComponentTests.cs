@@ -13,8 +13,8 @@ namespace VantuTests.UIToolkit
         private readonly FieldInfo[] fields =
             typeof(Localization).GetFields(BindingFlags.Static | BindingFlags.NonPublic | BindingFlags.Public);
         private readonly object[] saved;
-        private readonly bool hadPreference = PlayerPrefs.HasKey(Localization.LanguagePrefKey);
-        private readonly string preference = PlayerPrefs.GetString(Localization.LanguagePrefKey, "");
+        private readonly bool hadPreference = PlayerPrefs.HasKey(Localization.languagePrefKey);
+        private readonly string preference = PlayerPrefs.GetString(Localization.languagePrefKey, "");
 
         public LanguageState()
         {
@@ -38,9 +38,9 @@ namespace VantuTests.UIToolkit
                 if (!fields[i].IsLiteral && !fields[i].IsInitOnly)
                     fields[i].SetValue(null, saved[i]);
             if (hadPreference)
-                PlayerPrefs.SetString(Localization.LanguagePrefKey, preference);
+                PlayerPrefs.SetString(Localization.languagePrefKey, preference);
             else
-                PlayerPrefs.DeleteKey(Localization.LanguagePrefKey);
+                PlayerPrefs.DeleteKey(Localization.languagePrefKey);
         }
     }
 

@@ -126,6 +126,7 @@ namespace VantuTests.UIToolkit
                         new object[] { "abcdefgh", UITextLabel.OverflowRule.Shrink, 40, 10, 1f, 0, true, "abcdefgh 32x4 0.4 40x10" },
                         new object[] { "abc def", UITextLabel.OverflowRule.GrowBoth, 40, 20, 1f, 0, true, "abc def 70x10 1 70x10" },
                         new object[] { "abc def", UITextLabel.OverflowRule.GrowHeight, 40, 2, 1f, 0, true, "abc|def 30x20 1 40x20" },
+                        new object[] { "abc def", UITextLabel.OverflowRule.GrowHeight, 40, 0, 1f, 0, true, "abc|def 30x20 1 40x20" },
                         new object[] { "abc def", UITextLabel.OverflowRule.Clamp, 80, 20, 0.5f, 0, true, "abc|def 30x20 1 80x20" },
                         new object[] { "[ff0000]ab[-]", UITextLabel.OverflowRule.GrowBoth, 40, 20, 1f, 0, true, "[ff0000]ab[-] 20x10 1 20x10" },
                         new object[] { "[ff0000]ab[-]", UITextLabel.OverflowRule.GrowBoth, 40, 20, 1f, 0, false, "[ff0000]ab[-] 40x10 1 40x10" },

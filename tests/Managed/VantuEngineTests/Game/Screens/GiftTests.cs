@@ -158,7 +158,7 @@ namespace VantuTests.GameScreens
                 UIClickButton like = f.Button("Like");
                 GameObject target = f.Child("Target");
                 PageRewardPopup popup = Popup(f, like, source, target);
-                Assert.AreEqual(Localization.Get(PageRewardPopup.RewardKey, 25), amount.Text, "the amount shown");
+                Assert.AreEqual(Localization.Get(PageRewardPopup.rewardKey, 25), amount.Text, "the amount shown");
                 UIEventCallback.ExecuteList(like.ClickHandlers);
                 Assert.IsTrue(!f.Data.progressFlag2 && f.Data.coins == 0, "not claimed on the tap");
                 f.FlyingItem("Late", source, Vector3.zero);
