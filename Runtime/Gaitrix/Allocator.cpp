@@ -72,7 +72,10 @@ void* ChainedAllocator::Allocate(size_t size, size_t alignment)
 
 bool ChainedAllocator::Reserve(size_t length)
 {
-    Block* block = NewBlock(length > m_BlockSize ? length : m_BlockSize);
+    if (length == 0)
+        return true;
+    // A first block holds just what was asked for; a later one at least a block's worth.
+    Block* block = NewBlock(!m_Current || length > m_BlockSize ? length : m_BlockSize);
     if (!block)
         return false;
     if (m_Current)

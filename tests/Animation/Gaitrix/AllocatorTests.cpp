@@ -63,6 +63,19 @@ TEST(GaitrixAllocator, ChainedAllocatorChainsBlocksOfTheirRealCapacity)
     EXPECT_EQ(allocator.GetBlockSize(), 4096u);
 }
 
+TEST(GaitrixAllocator, ReserveSizesOnlyTheFirstBlockToTheLength)
+{
+    ChainedAllocator allocator(4096);
+    ASSERT_TRUE(allocator.Reserve(0));
+    EXPECT_EQ(allocator.GetCurrentBlock(), nullptr);
+    ASSERT_TRUE(allocator.Reserve(100));
+    const ChainedAllocator::Block* first = allocator.GetCurrentBlock();
+    ASSERT_NE(first, nullptr);
+    EXPECT_LT(first->capacity, 4096u);
+    ASSERT_TRUE(allocator.Reserve(100));
+    EXPECT_GE(allocator.GetCurrentBlock()->capacity, 4096u);
+}
+
 TEST(GaitrixAllocator, ReserveMakesRoomForTheWholeLength)
 {
     ChainedAllocator allocator(256);
