@@ -5,7 +5,7 @@ namespace VantuEngine
 {
     // What DrawTexture hands to the engine, read there field by field.
     [StructLayout(LayoutKind.Sequential)]
-    internal struct InternalDrawTextureArguments
+    public struct InternalDrawTextureArguments
     {
         public Rect screenRect;
         public Texture texture;
@@ -58,6 +58,6 @@ namespace VantuEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal static extern void DrawTexture(ref InternalDrawTextureArguments arguments);
+        public static extern void DrawTexture(ref InternalDrawTextureArguments arguments);
     }
 }

@@ -159,9 +159,9 @@ namespace VantuEngine
 
         public static extern string vantuVersion { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal static extern int GetBuildVantuVersion();
+        public static extern int GetBuildVantuVersion();
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal static extern int GetNumericVantuVersion(string version);
+        public static extern int GetNumericVantuVersion(string version);
 
         public static extern bool webSecurityEnabled { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern string webSecurityHostUrl { [MethodImpl(MethodImplOptions.InternalCall)] get; }
@@ -169,7 +169,7 @@ namespace VantuEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void OpenURL(string url);
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal static extern void CommitSuicide(int mode);
+        public static extern void CommitSuicide(int mode);
 
         public static extern int targetFrameRate
         {
