@@ -5,7 +5,7 @@ namespace VantuEngine
 {
     // The immediate-mode GUI's native entry points: the GUI state, the native controls and the
     // windows. The layout toolkit and the skinned controls build on these.
-    public partial class GUI
+    public static partial class GUI
     {
         public delegate void WindowFunction(int id);
 

@@ -6,7 +6,7 @@ namespace VantuEngine
 {
     // Records the layout tree of each GUI owner on its layout pass, solves it, and hands the
     // rectangles back, in the same order, on the owner's other passes.
-    public class GUILayoutUtility
+    public static class GUILayoutUtility
     {
         // The tree of one owner (a script's GUI or a window).
         public sealed class LayoutCache
@@ -233,8 +233,8 @@ namespace VantuEngine
             return activeCache.currentStack.NextChild().placed;
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern Rect Internal_GetWindowRect(int windowID);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern Rect Internal_GetWindowRect(int windowID);
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_Internal_MoveWindow(int windowID, ref Rect r);
-        internal static void Internal_MoveWindow(int windowID, Rect r) { INTERNAL_CALL_Internal_MoveWindow(windowID, ref r); }
+        public static void Internal_MoveWindow(int windowID, Rect r) { INTERNAL_CALL_Internal_MoveWindow(windowID, ref r); }
     }
 }

@@ -30,7 +30,7 @@ namespace VantuEngine
 
     // Control IDs, the hot and keyboard controls, state objects, the scope of a GUI pass and the
     // conversions between GUI and screen points.
-    public class GUIUtility
+    public static class GUIUtility
     {
         internal static int skinMode;
         internal static int ownerID;

@@ -735,7 +735,9 @@ namespace VantuEngine
             else if (p < dblClickInitPos)
             {
                 pos = p > 0 ? 1 + LastNewlineAtOrBefore(p - 2) : 0;
-                selectPos = LastNewlineAtOrBefore(dblClickInitPos);
+                // In the first paragraph there is no newline before the double click: the anchor is
+                // the start of the text, not an index before it.
+                selectPos = Math.Max(LastNewlineAtOrBefore(dblClickInitPos), 0);
             }
             else
             {

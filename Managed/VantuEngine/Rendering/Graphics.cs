@@ -19,7 +19,7 @@ namespace VantuEngine
     }
 
     // Drawing at once with the graphics device's current state.
-    public sealed class Graphics
+    public static class Graphics
     {
         public static void DrawTexture(Rect screenRect, Texture texture)
         {
