@@ -7,11 +7,14 @@
 #include "Classes/VantuAppController.h"
 #include "Classes/VantuView.h"
 #include "Platform/GL/GLContext.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Objects/InstanceIDResolution.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
 #include "Runtime/Mono/Bindings/DisplayListInterface.h"
+#include "Runtime/Mono/PendingStaticCallbacks.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 
 #define DISPLAY_CHK(call)                                                                                    \
@@ -399,16 +402,34 @@ void SetDisplayRenderingResolution(const void* display, int width, int height)
         connection->RequestRenderingResolution({float(width), float(height)});
 }
 
-void DetachCamerasFromDisplay(RenderSurfaceHandle, RenderSurfaceHandle)
+void DetachCamerasFromDisplay(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
-    // Everything drawn into the display has finished before its buffers go. Cameras that
-    // target a display's buffers are detached here once the engine has cameras.
+    // Everything drawn into the display has finished before its buffers go.
     if (Platform::GLContext::GetCurrentContext())
         DISPLAY_CHK(glFinish());
+    if (!Object::GetIDToObjectMap())
+        return;
+    // A camera left drawing into the buffers of a display that is going away would draw into
+    // freed surfaces: it goes back to the back buffer.
+    dynamic_array<int32_t> cameras;
+    Object::CollectObjectIDsOfClass(ClassID_Camera, &cameras, false);
+    for (int32_t instanceID : cameras)
+    {
+        Camera* camera = dynamic_cast<Camera*>(ResolveInstanceID(instanceID));
+        if (!camera)
+            continue;
+        const bool drawsIntoColor = color.IsValid() && camera->GetTargetColorSurfaces()[0].object == color.object;
+        const bool drawsIntoDepth = depth.IsValid() && camera->GetTargetDepthSurface().object == depth.object;
+        if (drawsIntoColor || drawsIntoDepth)
+            camera->SetTargetTexture(nullptr);
+    }
 }
 
 void UpdateManagedDisplayList()
 {
+    // The scripts hear of the change from the next pass of the player loop, once however many
+    // changes came before it.
+    QueueDisplaysUpdatedCallback();
     DisplayManager& displays = DisplayManager::Instance();
     std::vector<void*> available;
     for (Platform::DisplayScreen* screen : Platform::GetDisplayScreens())

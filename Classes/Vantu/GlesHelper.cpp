@@ -567,24 +567,19 @@ void PreparePresentRenderingSurface(VantuRenderingSurface* surface, Platform::GL
         if (Multisampled(surface) && surface->msaaFB)
         {
             const GLuint resolveInto = surface->targetFB ? surface->targetFB : surface->systemFB;
+            const GLenum readTarget = api >= 3 ? GL_READ_FRAMEBUFFER : GL_READ_FRAMEBUFFER_APPLE;
+            GLESHELPER_CHK(glBindFramebuffer(readTarget, surface->msaaFB));
+            GLESHELPER_CHK(glBindFramebuffer(api >= 3 ? GL_DRAW_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER_APPLE, resolveInto));
+            // Depth and stencil of the multisampled buffer are not needed past this point: dropping them
+            // before the resolve spares the device writing them back.
+            const GLenum depthStencil[2] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+            Discard(api, readTarget, 2, depthStencil);
             if (api >= 3)
-            {
-                GLESHELPER_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER, surface->msaaFB));
-                GLESHELPER_CHK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveInto));
                 GLESHELPER_CHK(glBlitFramebuffer(0, 0, GLint(surface->targetW), GLint(surface->targetH), 0, 0,
                                                  GLint(surface->targetW), GLint(surface->targetH),
                                                  GL_COLOR_BUFFER_BIT, GL_NEAREST));
-            }
             else if (ResolveAPPLE())
-            {
-                GLESHELPER_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER_APPLE, surface->msaaFB));
-                GLESHELPER_CHK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER_APPLE, resolveInto));
                 GLESHELPER_CHK(ResolveAPPLE()());
-            }
-            // Depth and stencil of the multisample framebuffer are not needed once resolved; they
-            // are discarded on that framebuffer, after the resolve.
-            const GLenum depthStencil[2] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
-            Discard(api, api >= 3 ? GL_READ_FRAMEBUFFER : GL_READ_FRAMEBUFFER_APPLE, 2, depthStencil);
         }
         if (surface->allowScreenshot && IsScreenshotRequested())
         {

@@ -38,6 +38,7 @@
 #include "Runtime/Mono/Bindings/TouchInputInterface.h"
 #include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Mono/NativeMessages.h"
+#include "Runtime/Mono/PendingStaticCallbacks.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -425,7 +426,13 @@ void TestPlatform_RebuildDisplays(MonoArray* handles)
     std::vector<void*> list;
     for (uintptr_t i = 0; handles && i < mono_array_length(handles); ++i)
         list.push_back(mono_array_get(handles, void*, i));
+    QueueDisplaysUpdatedCallback();
     RecreateScriptDisplayList(list.data(), list.size());
+}
+
+void TestPlatform_InvokePendingStaticCallbacks()
+{
+    InvokePendingStaticCallbacks();
 }
 
 void TestPlatform_UpdateBannerAds()
@@ -592,6 +599,7 @@ void StartManagedTestPlatform()
     Add("ScheduledCount", reinterpret_cast<const void*>(&TestPlatform_ScheduledCount));
     Add("ReceiveNotification", reinterpret_cast<const void*>(&TestPlatform_ReceiveNotification));
     Add("RebuildDisplays", reinterpret_cast<const void*>(&TestPlatform_RebuildDisplays));
+    Add("InvokePendingStaticCallbacks", reinterpret_cast<const void*>(&TestPlatform_InvokePendingStaticCallbacks));
     Add("UpdateBannerAds", reinterpret_cast<const void*>(&TestPlatform_UpdateBannerAds));
     Add("ClickBanner", reinterpret_cast<const void*>(&TestPlatform_ClickBanner));
     Add("BannerState", reinterpret_cast<const void*>(&TestPlatform_BannerState));

@@ -254,13 +254,13 @@ namespace VantuEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal extern AnimationState GetState(string name);
+        public extern AnimationState GetState(string name);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal extern AnimationState GetStateAtIndex(int index);
+        public extern AnimationState GetStateAtIndex(int index);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal extern int GetStateCount();
+        public extern int GetStateCount();
 
         public AnimationClip GetClip(string name)
         {

@@ -100,7 +100,7 @@ namespace VantuEngine
             return AddKey_Internal(key);
         }
 
-        private int AddKey_Internal(Keyframe key)
+        public int AddKey_Internal(Keyframe key)
         {
             return INTERNAL_CALL_AddKey_Internal(this, ref key);
         }

@@ -23,7 +23,7 @@ namespace VantuEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern void Destroy();
+        public extern void Destroy();
 
         public extern int intParameter
         {

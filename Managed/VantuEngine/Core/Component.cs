@@ -90,7 +90,7 @@ namespace VantuEngine
 
         // The game object's components of the type, inactive ones included, in an array of the type.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern Array GetComponentsWithCorrectReturnType(Type type);
+        public extern Array GetComponentsWithCorrectReturnType(Type type);
 
         public extern string tag
         {

@@ -26,7 +26,7 @@ namespace VantuEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        private static extern void Internal_CreateGameObject(GameObject mono, string name);
+        public static extern void Internal_CreateGameObject(GameObject mono, string name);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern GameObject CreatePrimitive(PrimitiveType type);
@@ -186,7 +186,7 @@ namespace VantuEngine
         // its parents when upwards); those of objects inactive in the hierarchy only when
         // includeInactive. The array is of the type when typedArray, else of Component.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern Array GetComponentsInternal(Type type, bool typedArray, bool recursive, bool includeInactive,
+        public extern Array GetComponentsInternal(Type type, bool typedArray, bool recursive, bool includeInactive,
                                                    bool upwards);
 
         // Refusals are logged by the engine and give null.

@@ -79,7 +79,7 @@ namespace VantuEngine
             return message + "\n" + stackTrace;
         }
 
-        internal static void ExtractStringFromExceptionInternal(object exceptiono, out string message,
+        public static void ExtractStringFromExceptionInternal(object exceptiono, out string message,
                                                                 out string stackTrace)
         {
             if (exceptiono == null)

@@ -326,7 +326,7 @@ namespace VantuEngine
         }
 
         // About the world axis through this transform's position; radians.
-        internal void RotateAroundInternal(Vector3 axis, float angle)
+        public void RotateAroundInternal(Vector3 axis, float angle)
         {
             INTERNAL_CALL_RotateAroundInternal(this, ref axis, angle);
         }

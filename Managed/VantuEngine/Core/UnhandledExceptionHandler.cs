@@ -9,7 +9,7 @@ namespace VantuEngine
     {
         private static bool s_Registered;
 
-        private static void RegisterUECatcher()
+        public static void RegisterUECatcher()
         {
             // A reload loads the assemblies again into the same domain: subscribe once.
             if (s_Registered)

@@ -68,7 +68,7 @@ namespace VantuEngine
         }
 
         // The engine's own event, made current before the GUI code of every event runs.
-        static void Internal_MakeMasterEventCurrent()
+        public static void Internal_MakeMasterEventCurrent()
         {
             if (masterEvent == null)
                 masterEvent = new Event();
@@ -294,7 +294,7 @@ namespace VantuEngine
         public extern char character { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern string commandName { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern KeyCode keyCode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void Internal_SetNativeEvent(IntPtr ptr);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Internal_SetNativeEvent(IntPtr ptr);
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void Use();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool PopEvent(Event outEvent);
     }

@@ -126,7 +126,7 @@ namespace VantuEngine
         }
 
         // Called by the engine on a font whose texture was rebuilt.
-        private static void InvokeFontTextureRebuildCallback_Internal(Font font)
+        public static void InvokeFontTextureRebuildCallback_Internal(Font font)
         {
             if (font != null && font.m_FontTextureRebuildCallback != null)
                 font.m_FontTextureRebuildCallback();

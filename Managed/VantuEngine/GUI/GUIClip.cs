@@ -4,14 +4,14 @@ namespace VantuEngine
 {
     // The clip frames of GUI code: groups and scroll views push a rectangle, points convert
     // between the innermost frame and the screen, and the GUI matrix is read and written.
-    internal sealed class GUIClip
+    public static class GUIClip
     {
-        internal static void Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset)
+        public static void Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset)
         {
             INTERNAL_CALL_Push(ref screenRect, ref scrollOffset, ref renderOffset, resetOffset);
         }
 
-        internal static Vector2 Unclip(Vector2 pos)
+        public static Vector2 Unclip(Vector2 pos)
         {
             Unclip_Vector2(ref pos);
             return pos;
@@ -19,7 +19,7 @@ namespace VantuEngine
 
         static void Unclip_Vector2(ref Vector2 pos) { INTERNAL_CALL_Unclip_Vector2(ref pos); }
 
-        internal static Vector2 Clip(Vector2 absolutePos)
+        public static Vector2 Clip(Vector2 absolutePos)
         {
             Clip_Vector2(ref absolutePos);
             return absolutePos;
@@ -27,13 +27,13 @@ namespace VantuEngine
 
         static void Clip_Vector2(ref Vector2 absolutePos) { INTERNAL_CALL_Clip_Vector2(ref absolutePos); }
 
-        internal static void SetMatrix(Matrix4x4 m) { INTERNAL_CALL_SetMatrix(ref m); }
+        public static void SetMatrix(Matrix4x4 m) { INTERNAL_CALL_SetMatrix(ref m); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_Push(ref Rect screenRect, ref Vector2 scrollOffset, ref Vector2 renderOffset, bool resetOffset);
-        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void Pop();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Pop();
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_Unclip_Vector2(ref Vector2 pos);
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_Clip_Vector2(ref Vector2 absolutePos);
-        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern Matrix4x4 GetMatrix();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern Matrix4x4 GetMatrix();
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_SetMatrix(ref Matrix4x4 m);
     }
 }

@@ -4,7 +4,7 @@ namespace VantuEngine
 {
     // Groups, scroll views and windows: clipped areas with their own origin, viewports onto larger
     // content, and movable areas whose contents a script function draws.
-    public partial class GUI
+    public static partial class GUI
     {
         // What a scroll view keeps between events, under its control ID.
         public class ScrollViewFrame
@@ -254,7 +254,7 @@ namespace VantuEngine
             }
         }
 
-        internal static ScrollViewFrame InnermostScrollView()
+        public static ScrollViewFrame InnermostScrollView()
         {
             return openScrollViews.Count > 0 ? (ScrollViewFrame)openScrollViews.Peek() : null;
         }
@@ -266,7 +266,7 @@ namespace VantuEngine
                 top.RevealRect(position);
         }
 
-        internal static bool StepToward(Rect position, float maxDelta)
+        public static bool StepToward(Rect position, float maxDelta)
         {
             ScrollViewFrame top = InnermostScrollView();
             return top != null && top.StepToward(position, maxDelta);
@@ -344,14 +344,14 @@ namespace VantuEngine
             return DoModalWindow(id, clientRect, func, content, style, skin);
         }
 
-        internal static Rect DoWindow(int id, Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style,
+        public static Rect DoWindow(int id, Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style,
                                       GUISkin skin, bool forceRectOnLayout)
         {
             GUIUtility.RequireGUIScope();
             return INTERNAL_CALL_DoWindow(id, ref clientRect, func, title, style, skin, forceRectOnLayout);
         }
 
-        internal static Rect DoModalWindow(int id, Rect clientRect, WindowFunction func, GUIContent content, GUIStyle style,
+        public static Rect DoModalWindow(int id, Rect clientRect, WindowFunction func, GUIContent content, GUIStyle style,
                                            GUISkin skin)
         {
             GUIUtility.RequireGUIScope();
@@ -360,7 +360,7 @@ namespace VantuEngine
 
         // Runs a window's function for the window runtime: the window's own layout tree and the
         // skin it was declared with.
-        internal static void CallWindowDelegate(WindowFunction func, int id, GUISkin _skin, int forceRect, float width,
+        public static void CallWindowDelegate(WindowFunction func, int id, GUISkin _skin, int forceRect, float width,
                                                 float height, GUIStyle style)
         {
             GUILayoutUtility.SelectCache(id, true);
@@ -385,7 +385,7 @@ namespace VantuEngine
         }
         public static void DragWindow() { DragWindow(new Rect(0, 0, 10000, 10000)); }
 
-        internal static void BeginWindows()
+        public static void BeginWindows()
         {
             GUILayoutUtility.LayoutCache kept = new GUILayoutUtility.LayoutCache();
             kept.CopyFrom(GUILayoutUtility.activeCache);
@@ -395,7 +395,7 @@ namespace VantuEngine
             GUILayoutUtility.activeCache.CopyFrom(kept);
         }
 
-        internal static void EndWindows()
+        public static void EndWindows()
         {
             GUILayoutUtility.LayoutCache kept = new GUILayoutUtility.LayoutCache();
             kept.CopyFrom(GUILayoutUtility.activeCache);

@@ -14,7 +14,7 @@ namespace VantuEngine
             DoLabel(GUIContent.Scratch(text), GUI.SkinStyle(s => s.labelStyle), hints);
         }
 
-        static void DoLabel(GUIContent content, GUIStyle style, GUILayoutHint[] hints)
+        public static void DoLabel(GUIContent content, GUIStyle style, GUILayoutHint[] hints)
         {
             GUI.Label(GUILayoutUtility.ReserveRect(content, style, hints), content, style);
         }
@@ -24,7 +24,7 @@ namespace VantuEngine
             return DoButton(GUIContent.Scratch(text), GUI.SkinStyle(s => s.buttonStyle), hints);
         }
 
-        static bool DoButton(GUIContent content, GUIStyle style, GUILayoutHint[] hints)
+        public static bool DoButton(GUIContent content, GUIStyle style, GUILayoutHint[] hints)
         {
             return GUI.Button(GUILayoutUtility.ReserveRect(content, style, hints), content, style);
         }
@@ -35,7 +35,7 @@ namespace VantuEngine
         }
 
         // The field is sized for the text being composed with it, but edits only the text.
-        static string DoTextField(string text, int maxLength, bool multiline, GUIStyle style, GUILayoutHint[] hints)
+        public static string DoTextField(string text, int maxLength, bool multiline, GUIStyle style, GUILayoutHint[] hints)
         {
             int id = GUIUtility.GetControlID(FocusType.TabStop);
             GUIContent content = GUIContent.Scratch(text);

@@ -6,10 +6,10 @@ namespace VantuEngine
 {
     // Records the layout tree of each GUI owner on its layout pass, solves it, and hands the
     // rectangles back, in the same order, on the owner's other passes.
-    public class GUILayoutUtility
+    public static class GUILayoutUtility
     {
         // The tree of one owner (a script's GUI or a window).
-        internal sealed class LayoutCache
+        public sealed class LayoutCache
         {
             internal GUILayoutStack currentStack = new GUILayoutStack();
             internal GenericStack stackChain = new GenericStack();
@@ -35,7 +35,7 @@ namespace VantuEngine
         static GUIStyle s_GapStyle;
 
         // The style that marks space nodes; it never stretches in width.
-        internal static GUIStyle gapStyle
+        public static GUIStyle gapStyle
         {
             get
             {
@@ -48,7 +48,7 @@ namespace VantuEngine
 
         static EventType CurrentType() { return Event.current.type; }
 
-        internal static LayoutCache SelectCache(int id, bool forWindow)
+        public static LayoutCache SelectCache(int id, bool forWindow)
         {
             Dictionary<int, LayoutCache> caches = forWindow ? windowCaches : screenCaches;
             LayoutCache cache;
@@ -70,7 +70,7 @@ namespace VantuEngine
             activeCache.CopyFrom(cache);
         }
 
-        internal static void BeginScreen(int ownerID)
+        public static void BeginScreen(int ownerID)
         {
             LayoutCache cache = SelectCache(ownerID, false);
             if (CurrentType() == EventType.Layout)
@@ -79,7 +79,7 @@ namespace VantuEngine
                 activeCache.CopyFrom(cache);
         }
 
-        internal static void BeginWindowLayout(int windowID, GUIStyle style, GUILayoutHint[] hints)
+        public static void BeginWindowLayout(int windowID, GUIStyle style, GUILayoutHint[] hints)
         {
             LayoutCache cache = SelectCache(windowID, true);
             if (CurrentType() != EventType.Layout)
@@ -104,7 +104,7 @@ namespace VantuEngine
             top.PlaceVertically(0, capped ? Math.Min(screenHeight, top.heightMax) : screenHeight);
         }
 
-        internal static void SolveLayout()
+        public static void SolveLayout()
         {
             GUILayoutStack top = activeCache.currentStack;
             if (top.windowIndex == -1)
@@ -114,20 +114,20 @@ namespace VantuEngine
             SolveFreeStacks(activeCache.freeStacks);
         }
 
-        internal static void SolveFullScreen()
+        public static void SolveFullScreen()
         {
             SolveScreen(activeCache.currentStack, false);
             SolveFreeStacks(activeCache.freeStacks);
         }
 
-        internal static void SolveFreeStacks(GUILayoutStack holder)
+        public static void SolveFreeStacks(GUILayoutStack holder)
         {
             foreach (GUILayoutNode child in holder.children)
                 SolveStack((GUILayoutStack)child);
             holder.RewindCursor();
         }
 
-        internal static void SolveStack(GUILayoutStack stack)
+        public static void SolveStack(GUILayoutStack stack)
         {
             if (!stack.windowRoot)
             {
@@ -148,14 +148,14 @@ namespace VantuEngine
             Internal_MoveWindow(stack.windowIndex, stack.placed);
         }
 
-        internal static GUILayoutStack NewStackOfType(Type type)
+        public static GUILayoutStack NewStackOfType(Type type)
         {
             if (type == null || !typeof(GUILayoutStack).IsAssignableFrom(type))
                 throw new ArgumentException("A layout group must derive from GUILayoutStack, not " + type + ".");
             return (GUILayoutStack)Activator.CreateInstance(type);
         }
 
-        internal static GUILayoutStack OpenStack(GUIStyle style, GUILayoutHint[] hints, Type type)
+        public static GUILayoutStack OpenStack(GUIStyle style, GUILayoutHint[] hints, Type type)
         {
             EventType current = CurrentType();
             GUILayoutStack stack;
@@ -180,24 +180,24 @@ namespace VantuEngine
             return stack;
         }
 
-        internal static void CloseStack(string callerName)
+        public static void CloseStack(string callerName)
         {
             CurrentType();
             activeCache.stackChain.Pop();
             activeCache.currentStack = (GUILayoutStack)activeCache.stackChain.Peek();
         }
 
-        internal static Rect ReserveRect(GUIContent content, GUIStyle style) { return ReserveRectCore(content, style, null); }
-        internal static Rect ReserveRect(GUIContent content, GUIStyle style, GUILayoutHint[] hints)
+        public static Rect ReserveRect(GUIContent content, GUIStyle style) { return ReserveRectCore(content, style, null); }
+        public static Rect ReserveRect(GUIContent content, GUIStyle style, GUILayoutHint[] hints)
         {
             return ReserveRectCore(content, style, hints);
         }
-        internal static Rect ReserveRect(float width, float height, GUIStyle style, GUILayoutHint[] hints)
+        public static Rect ReserveRect(float width, float height, GUIStyle style, GUILayoutHint[] hints)
         {
             return ReserveRectCore(width, width, height, height, style, hints);
         }
 
-        internal static Rect ReserveRectCore(GUIContent content, GUIStyle style, GUILayoutHint[] hints)
+        public static Rect ReserveRectCore(GUIContent content, GUIStyle style, GUILayoutHint[] hints)
         {
             GUIUtility.RequireGUIScope();
             EventType current = CurrentType();
@@ -219,7 +219,7 @@ namespace VantuEngine
             return activeCache.currentStack.NextChild().placed;
         }
 
-        internal static Rect ReserveRectCore(float widthMin, float widthMax, float heightMin, float heightMax,
+        public static Rect ReserveRectCore(float widthMin, float widthMax, float heightMin, float heightMax,
                                              GUIStyle style, GUILayoutHint[] hints)
         {
             EventType current = CurrentType();
@@ -233,8 +233,8 @@ namespace VantuEngine
             return activeCache.currentStack.NextChild().placed;
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern Rect Internal_GetWindowRect(int windowID);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern Rect Internal_GetWindowRect(int windowID);
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_Internal_MoveWindow(int windowID, ref Rect r);
-        internal static void Internal_MoveWindow(int windowID, Rect r) { INTERNAL_CALL_Internal_MoveWindow(windowID, ref r); }
+        public static void Internal_MoveWindow(int windowID, Rect r) { INTERNAL_CALL_Internal_MoveWindow(windowID, ref r); }
     }
 }

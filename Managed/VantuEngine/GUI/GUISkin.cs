@@ -49,7 +49,7 @@ namespace VantuEngine
 
         public GUISkin() { }
 
-        internal void OnEnable() { Refresh(); }
+        public void OnEnable() { Refresh(); }
 
         public Font skinFont
         {
@@ -87,7 +87,7 @@ namespace VantuEngine
         public GUISettings skinSettings { get { return m_Settings; } }
 
         // What a missing style name gives: red text, so that the mistake shows.
-        internal static GUIStyle missingStyle
+        public static GUIStyle missingStyle
         {
             get
             {
@@ -97,7 +97,7 @@ namespace VantuEngine
             }
         }
 
-        internal void Refresh()
+        public void Refresh()
         {
             if (m_CustomStyles == null)
                 Debug.Log("SKIN: " + name + " has no custom styles");
@@ -145,7 +145,7 @@ namespace VantuEngine
             if (m_ScrollViewStyle == null) m_ScrollViewStyle = new GUIStyle();
         }
 
-        internal void RebuildStyleTable()
+        public void RebuildStyleTable()
         {
             FillEmptyRoles();
             // A later style under a name the table holds (ignoring case) replaces the earlier one.
@@ -194,7 +194,7 @@ namespace VantuEngine
             return missingStyle;
         }
 
-        internal void Activate()
+        public void Activate()
         {
             activeSkin = this;
             GUIStyle.SetDefaultFont(m_Font);

@@ -3,7 +3,7 @@ using System;
 namespace VantuEngine
 {
     // The GUI's shared control state, boxes, repeat buttons, sliders and scrollbars.
-    public partial class GUI
+    public static partial class GUI
     {
         // Control-ID hints, one per kind of control, so that IDs stay apart across kinds.
         internal static readonly int boxHint = "Box".GetHashCode();
@@ -24,7 +24,7 @@ namespace VantuEngine
         static DateTime s_NextRepeatTime = DateTime.Now;
         static int s_HeldTroughSide;
 
-        internal static Rect tooltipArea { get { return s_TooltipArea; } set { s_TooltipArea = value; } }
+        public static Rect tooltipArea { get { return s_TooltipArea; } set { s_TooltipArea = value; } }
         // The earliest time of the next automatic repeat of a held arrow or trough.
         internal static DateTime nextRepeatTime { get { return s_NextRepeatTime; } set { s_NextRepeatTime = value; } }
         // The side of the slider trough being held: -1, 0 or 1.
@@ -161,7 +161,7 @@ namespace VantuEngine
         }
 
         // A trough and thumb between two arrow buttons that step the value and repeat while held.
-        internal static float ScrollbarCore(Rect position, float value, float size, float leftValue, float rightValue,
+        public static float ScrollbarCore(Rect position, float value, float size, float leftValue, float rightValue,
                                             GUIStyle slider, GUIStyle thumb, GUIStyle leftButton, GUIStyle rightButton,
                                             bool horiz)
         {
@@ -202,7 +202,7 @@ namespace VantuEngine
             return Mathf.Clamp(value, rightValue, leftValue - size);
         }
 
-        internal static bool ArrowRepeat(int scrollbarID, Rect rect, GUIStyle style)
+        public static bool ArrowRepeat(int scrollbarID, Rect rect, GUIStyle style)
         {
             bool changed = false;
             if (DoRepeatButton(rect, GUIContent.none, style, FocusType.Inert))

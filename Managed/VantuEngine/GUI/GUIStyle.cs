@@ -57,39 +57,39 @@ namespace VantuEngine
         public string tooltip { get { return m_Tooltip; } }
 
         // Seeds the control IDs of controls known by their caption.
-        internal int hash { get { return string.IsNullOrEmpty(m_Text) ? 0 : m_Text.GetHashCode() * 37; } }
+        public int hash { get { return string.IsNullOrEmpty(m_Text) ? 0 : m_Text.GetHashCode() * 37; } }
 
-        internal static GUIContent Scratch(string t)
+        public static GUIContent Scratch(string t)
         {
             sharedText.m_Text = t;
             return sharedText;
         }
-        internal static GUIContent Scratch(Texture i)
+        public static GUIContent Scratch(Texture i)
         {
             sharedImage.m_Image = i;
             return sharedImage;
         }
-        internal static GUIContent Scratch(string t, Texture i)
+        public static GUIContent Scratch(string t, Texture i)
         {
             sharedTextImage.m_Text = t;
             sharedTextImage.m_Image = i;
             return sharedTextImage;
         }
-        internal static GUIContent[] Scratch(string[] texts)
+        public static GUIContent[] Scratch(string[] texts)
         {
             GUIContent[] contents = new GUIContent[texts.Length];
             for (int i = 0; i < texts.Length; i++)
                 contents[i] = new GUIContent(texts[i]);
             return contents;
         }
-        internal static GUIContent[] Scratch(Texture[] images)
+        public static GUIContent[] Scratch(Texture[] images)
         {
             GUIContent[] contents = new GUIContent[images.Length];
             for (int i = 0; i < images.Length; i++)
                 contents[i] = new GUIContent(images[i]);
             return contents;
         }
-        internal static void ReleaseScratch()
+        public static void ReleaseScratch()
         {
             sharedText.m_Text = null;
             sharedImage.m_Image = null;
@@ -231,7 +231,7 @@ namespace VantuEngine
         internal RectOffset paddingOffsets { get { return Offsets(2); } }
 
         // The style of nodes and controls given none.
-        internal static GUIStyle blank
+        public static GUIStyle blank
         {
             get
             {
@@ -242,7 +242,7 @@ namespace VantuEngine
         }
 
         // Word-wrapped text without a fixed height: the height follows the width it gets.
-        internal bool heightFollowsWidth { get { return fixedHeight == 0 && wordWrap && imagePosition != ImagePosition.ImageOnly; } }
+        public bool heightFollowsWidth { get { return fixedHeight == 0 && wordWrap && imagePosition != ImagePosition.ImageOnly; } }
 
         public Font textFont { set { SetFontInternal(value); } }
         public float lineHeight { get { return Mathf.Round(Internal_GetLineHeight(nativeHandle)); } }
@@ -252,7 +252,7 @@ namespace VantuEngine
             get { Vector2 value; INTERNAL_get_contentOffset(out value); return value; }
             set { INTERNAL_set_contentOffset(ref value); }
         }
-        internal Vector2 Internal_clipOffset { set { INTERNAL_set_Internal_clipOffset(ref value); } }
+        public Vector2 Internal_clipOffset { set { INTERNAL_set_Internal_clipOffset(ref value); } }
 
         public void Draw(Rect position, GUIContent content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
         {
@@ -324,7 +324,7 @@ namespace VantuEngine
             DrawWithTextSelection(position, content, controlID, firstSelectedCharacter, lastSelectedCharacter, false);
         }
 
-        internal void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int firstSelectedCharacter,
+        public void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int firstSelectedCharacter,
                                             int lastSelectedCharacter, bool asComposition)
         {
             Internal_DrawWithTextSelectionArguments arguments = new Internal_DrawWithTextSelectionArguments();
@@ -406,7 +406,7 @@ namespace VantuEngine
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern float Internal_GetCursorFlashOffset();
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_Internal_DrawCursor(IntPtr target, ref Rect position, GUIContent content, int pos, ref Color cursorColor);
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void Internal_DrawWithTextSelection(GUIContent content, ref Internal_DrawWithTextSelectionArguments arguments);
-        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void SetDefaultFont(Font font);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetDefaultFont(Font font);
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_Internal_GetCursorPixelPosition(IntPtr target, ref Rect position, GUIContent content, int cursorStringIndex, out Vector2 value);
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern int INTERNAL_CALL_Internal_GetCursorStringIndex(IntPtr target, ref Rect position, GUIContent content, ref Vector2 cursorPixelPosition);
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void Internal_CalcSize(IntPtr target, GUIContent content, out Vector2 ret);

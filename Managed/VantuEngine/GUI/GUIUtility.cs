@@ -6,12 +6,12 @@ namespace VantuEngine
 {
     // The state objects of controls that keep something between passes (a drag, an edit), by
     // control ID.
-    internal static class GUIStateCache
+    public static class GUIStateCache
     {
         static Dictionary<int, object> stateObjects = new Dictionary<int, object>();
 
         // The stored object when it is of exactly this type; otherwise a new one replaces it.
-        internal static object ObjectFor(Type type, int controlID)
+        public static object ObjectFor(Type type, int controlID)
         {
             object stored;
             if (stateObjects.TryGetValue(controlID, out stored) && stored.GetType() == type)
@@ -21,7 +21,7 @@ namespace VantuEngine
             return made;
         }
 
-        internal static object ExistingObject(Type type, int controlID)
+        public static object ExistingObject(Type type, int controlID)
         {
             object stored = stateObjects[controlID];
             return type.IsInstanceOfType(stored) ? stored : null;
@@ -30,7 +30,7 @@ namespace VantuEngine
 
     // Control IDs, the hot and keyboard controls, state objects, the scope of a GUI pass and the
     // conversions between GUI and screen points.
-    public class GUIUtility
+    public static class GUIUtility
     {
         internal static int skinMode;
         internal static int ownerID;
@@ -38,7 +38,7 @@ namespace VantuEngine
 
         // Called by the engine by name before each call of a script's OnGUI: the shared GUI state
         // starts afresh and, with automatic layout, the owner's layout tree is begun or replayed.
-        internal static void BeginGUI(int skinMode, int instanceID, int useGUILayout)
+        public static void BeginGUI(int skinMode, int instanceID, int useGUILayout)
         {
             GUIUtility.skinMode = skinMode;
             ownerID = instanceID;
@@ -53,7 +53,7 @@ namespace VantuEngine
 
         // Called by name after OnGUI returns: a layout pass solves the tree (1 within the screen,
         // 2 at the full screen size); the shared captions are let go.
-        internal static void EndGUI(int layoutType)
+        public static void EndGUI(int layoutType)
         {
             try
             {
@@ -74,7 +74,7 @@ namespace VantuEngine
         }
 
         // True when the exception ended the GUI code on purpose (nothing to log).
-        internal static bool EndGUIFromException(Exception exception)
+        public static bool EndGUIFromException(Exception exception)
         {
             if (exception == null)
                 return false;
@@ -92,24 +92,24 @@ namespace VantuEngine
         {
             return Internal_GetNextControlID2(content.hash, focus, position);
         }
-        static int Internal_GetNextControlID2(int hint, FocusType focus, Rect position)
+        public static int Internal_GetNextControlID2(int hint, FocusType focus, Rect position)
         {
             return INTERNAL_CALL_Internal_GetNextControlID2(hint, focus, ref position);
         }
 
-        internal static object StateObjectFor(Type type, int controlID) { return GUIStateCache.ObjectFor(type, controlID); }
-        internal static object ExistingStateObject(Type type, int controlID) { return GUIStateCache.ExistingObject(type, controlID); }
+        public static object StateObjectFor(Type type, int controlID) { return GUIStateCache.ObjectFor(type, controlID); }
+        public static object ExistingStateObject(Type type, int controlID) { return GUIStateCache.ExistingObject(type, controlID); }
 
         public static int hotControl { get { return Internal_GetHotControl(); } set { Internal_SetHotControl(value); } }
 
-        internal static GUISkin GetDefaultSkin() { return Internal_GetDefaultSkin(skinMode); }
-        internal static GUISkin GetBuiltinSkin(int index) { return Internal_GetBuiltinSkin(index) as GUISkin; }
+        public static GUISkin GetDefaultSkin() { return Internal_GetDefaultSkin(skinMode); }
+        public static GUISkin GetBuiltinSkin(int index) { return Internal_GetBuiltinSkin(index) as GUISkin; }
 
         // Ends the GUI pass in progress; the engine treats it as finished.
         public static void AbortGUI() { throw new ExitGUIException(); }
 
         // GUI code that needs the state of a pass in progress raises outside one.
-        internal static void RequireGUIScope()
+        public static void RequireGUIScope()
         {
             if (Internal_GetGUIDepth() <= 0)
                 throw new ArgumentException("You can only call GUI functions from inside OnGUI.");

@@ -3,7 +3,7 @@ using System;
 namespace VantuEngine
 {
     // What a slider remembers between events while its thumb is dragged.
-    internal class SliderDragState
+    public class SliderDragState
     {
         // Mouse position along the axis, relative to the control, when the drag began.
         public float dragStartPos;
@@ -13,7 +13,7 @@ namespace VantuEngine
 
     // The value logic of a slider or a scroll bar's trough and thumb for one call: capture on a
     // press, drag, paging with repeat while held, release, and drawing.
-    internal struct SliderHandler
+    public struct SliderHandler
     {
         readonly Rect position;
         readonly float currentValue;
@@ -65,7 +65,7 @@ namespace VantuEngine
             return currentValue;
         }
 
-        float OnMouseDown()
+        public float OnMouseDown()
         {
             if (!position.Contains(CurrentEvent().mousePosition) || IsEmptySlider())
                 return currentValue;
@@ -89,7 +89,7 @@ namespace VantuEngine
             return Clamp(value);
         }
 
-        float OnMouseDrag()
+        public float OnMouseDrag()
         {
             if (GUIUtility.hotControl != id)
                 return currentValue;
@@ -101,7 +101,7 @@ namespace VantuEngine
             return Clamp(state.dragStartValue + (MousePosition() - state.dragStartPos) / PixelsPerValue());
         }
 
-        float OnMouseUp()
+        public float OnMouseUp()
         {
             if (GUIUtility.hotControl == id)
             {
@@ -111,7 +111,7 @@ namespace VantuEngine
             return currentValue;
         }
 
-        float OnRepaint()
+        public float OnRepaint()
         {
             slider.Draw(position, GUIContent.none, id);
             thumb.Draw(ThumbRect(), GUIContent.none, id);
@@ -140,10 +140,10 @@ namespace VantuEngine
             return ClampedCurrentValue();
         }
 
-        EventType CurrentEventType() { return CurrentEvent().GetTypeForControl(id); }
-        Event CurrentEvent() { return Event.current; }
+        public EventType CurrentEventType() { return CurrentEvent().GetTypeForControl(id); }
+        public Event CurrentEvent() { return Event.current; }
 
-        int CurrentScrollTroughSide()
+        public int CurrentScrollTroughSide()
         {
             Vector2 mouse = CurrentEvent().mousePosition;
             Rect thumbRect = ThumbRect();
@@ -152,10 +152,10 @@ namespace VantuEngine
             return along > thumbAt ? 1 : -1;
         }
 
-        bool IsEmptySlider() { return start == end; }
-        bool SupportsPageMovements() { return size != 0 && GUI.usePageScrollbars; }
+        public bool IsEmptySlider() { return start == end; }
+        public bool SupportsPageMovements() { return size != 0 && GUI.usePageScrollbars; }
 
-        float PageMovementValue()
+        public float PageMovementValue()
         {
             float sign = start > end ? -1 : 1;
             float value = MousePosition() > PageUpMovementBound() ? currentValue + size * sign * kPageStep
@@ -163,25 +163,25 @@ namespace VantuEngine
             return Clamp(value);
         }
 
-        float PageUpMovementBound()
+        public float PageUpMovementBound()
         {
             Rect thumbRect = ThumbRect();
             return horiz ? thumbRect.xMax - position.x : thumbRect.yMax - position.y;
         }
 
-        float ValueForCurrentMousePosition()
+        public float ValueForCurrentMousePosition()
         {
             Rect thumbRect = ThumbRect();
             float thumbExtent = horiz ? thumbRect.width : thumbRect.height;
             return (MousePosition() - thumbExtent * 0.5f) / PixelsPerValue() + start - size * 0.5f;
         }
 
-        float Clamp(float value) { return Mathf.Clamp(value, MinValue(), MaxValue()); }
-        float ClampedCurrentValue() { return Clamp(currentValue); }
-        float MinValue() { return Mathf.Min(start, end); }
-        float MaxValue() { return Mathf.Max(start, end) - size; }
+        public float Clamp(float value) { return Mathf.Clamp(value, MinValue(), MaxValue()); }
+        public float ClampedCurrentValue() { return Clamp(currentValue); }
+        public float MinValue() { return Mathf.Min(start, end); }
+        public float MaxValue() { return Mathf.Max(start, end) - size; }
 
-        Rect ThumbSelectionRect()
+        public Rect ThumbSelectionRect()
         {
             Rect rect = ThumbRect();
             if (rect.width < kMinimumThumbHit)
@@ -197,7 +197,7 @@ namespace VantuEngine
             return rect;
         }
 
-        void StartDraggingWithValue(float value)
+        public void StartDraggingWithValue(float value)
         {
             SliderDragState state = SliderState();
             state.dragStartPos = MousePosition();
@@ -205,9 +205,9 @@ namespace VantuEngine
             state.isDragging = true;
         }
 
-        SliderDragState SliderState() { return (SliderDragState)GUIUtility.StateObjectFor(typeof(SliderDragState), id); }
+        public SliderDragState SliderState() { return (SliderDragState)GUIUtility.StateObjectFor(typeof(SliderDragState), id); }
 
-        Rect ThumbRect() { return horiz ? HorizontalThumbRect() : VerticalThumbRect(); }
+        public Rect ThumbRect() { return horiz ? HorizontalThumbRect() : VerticalThumbRect(); }
 
         Rect VerticalThumbRect()
         {
@@ -231,20 +231,20 @@ namespace VantuEngine
                             size * -vpp + ThumbSize(), position.height);
         }
 
-        float MousePosition()
+        public float MousePosition()
         {
             Vector2 mouse = CurrentEvent().mousePosition;
             return horiz ? mouse.x - position.x : mouse.y - position.y;
         }
 
-        float PixelsPerValue()
+        public float PixelsPerValue()
         {
             if (horiz)
                 return (position.width - slider.paddingOffsets.horizontal - ThumbSize()) / (end - start);
             return (position.height - slider.paddingOffsets.vertical - ThumbSize()) / (end - start);
         }
 
-        float ThumbSize()
+        public float ThumbSize()
         {
             if (horiz)
                 return thumb.fixedWidth != 0 ? thumb.fixedWidth : thumb.paddingOffsets.horizontal;

@@ -14,14 +14,14 @@ namespace VantuEngine
             Paragraphs = 1,
         }
 
-        enum CharacterType
+        public enum CharacterType
         {
             LetterLike = 0,
             Symbol = 1,
             WhiteSpace = 3,
         }
 
-        enum TextEditOp
+        public enum TextEditOp
         {
             MoveLeft = 0, MoveRight = 1, MoveUp = 2, MoveDown = 3, MoveLineStart = 4, MoveLineEnd = 5,
             MoveTextStart = 6, MoveTextEnd = 7, MoveGraphicalLineStart = 10, MoveGraphicalLineEnd = 11,
@@ -735,7 +735,9 @@ namespace VantuEngine
             else if (p < dblClickInitPos)
             {
                 pos = p > 0 ? 1 + LastNewlineAtOrBefore(p - 2) : 0;
-                selectPos = LastNewlineAtOrBefore(dblClickInitPos);
+                // In the first paragraph there is no newline before the double click: the anchor is
+                // the start of the text, not an index before it.
+                selectPos = Math.Max(LastNewlineAtOrBefore(dblClickInitPos), 0);
             }
             else
             {
@@ -765,7 +767,7 @@ namespace VantuEngine
             return false;
         }
 
-        bool PerformOperation(TextEditOp operation)
+        public bool PerformOperation(TextEditOp operation)
         {
             switch (operation)
             {
@@ -818,9 +820,9 @@ namespace VantuEngine
             return false;
         }
 
-        static void MapKey(string key, TextEditOp action) { keyBindings[Event.KeyboardEvent(key)] = action; }
+        public static void MapKey(string key, TextEditOp action) { keyBindings[Event.KeyboardEvent(key)] = action; }
 
-        static void InitKeyActions()
+        public static void InitKeyActions()
         {
             if (keyBindings != null)
                 return;
@@ -911,7 +913,7 @@ namespace VantuEngine
 
         // Drawing and scrolling.
 
-        void GrabGraphicalCursorPos()
+        public void GrabGraphicalCursorPos()
         {
             cursorPixelPos = style.GetCursorPixelPosition(position, content, pos);
             graphicalSelectCursorPos = style.GetCursorPixelPosition(position, content, selectPos);
@@ -994,23 +996,23 @@ namespace VantuEngine
 
         // Word and boundary search.
 
-        int GetGraphicalLineStart(int p)
+        public int GetGraphicalLineStart(int p)
         {
             Vector2 point = style.GetCursorPixelPosition(position, content, p);
             point.x = 0;
             return IndexAt(point);
         }
 
-        int GetGraphicalLineEnd(int p)
+        public int GetGraphicalLineEnd(int p)
         {
             Vector2 point = style.GetCursorPixelPosition(position, content, p);
             point.x += 5000;
             return IndexAt(point);
         }
 
-        static bool IsLetterLikeChar(char c) { return char.IsLetterOrDigit(c) || c == '\''; }
+        public static bool IsLetterLikeChar(char c) { return char.IsLetterOrDigit(c) || c == '\''; }
 
-        static CharacterType ClassifyChar(char c)
+        public static CharacterType ClassifyChar(char c)
         {
             if (char.IsWhiteSpace(c))
                 return CharacterType.WhiteSpace;
@@ -1019,7 +1021,7 @@ namespace VantuEngine
             return CharacterType.Symbol;
         }
 
-        int FindEndOfNextWord(int p)
+        public int FindEndOfNextWord(int p)
         {
             string text = Text;
             while (p < text.Length && !IsLetterLikeChar(text[p]))
@@ -1029,7 +1031,7 @@ namespace VantuEngine
             return p;
         }
 
-        int FindStartOfPreviousWord(int p)
+        public int FindStartOfPreviousWord(int p)
         {
             string text = Text;
             int i = p - 1;
@@ -1040,7 +1042,7 @@ namespace VantuEngine
             return i + 1;
         }
 
-        int FindNextBoundary(int p)
+        public int FindNextBoundary(int p)
         {
             string text = Text;
             if (p >= text.Length)
@@ -1067,7 +1069,7 @@ namespace VantuEngine
             return p;
         }
 
-        int FindPreviousBoundary(int p)
+        public int FindPreviousBoundary(int p)
         {
             string text = Text;
             if (p <= 0)
@@ -1084,7 +1086,7 @@ namespace VantuEngine
             return p;
         }
 
-        int FindEndOfClassification(int p, int dir)
+        public int FindEndOfClassification(int p, int dir)
         {
             string text = Text;
             if (p < 0 || p >= text.Length)

@@ -73,13 +73,13 @@ namespace VantuEngine
         public Vector2 pivot;
         public Font font;
 
-        private bool CompareColors(Color left, Color right)
+        public bool CompareColors(Color left, Color right)
         {
             Color32 a = left, b = right;
             return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
         }
 
-        private bool CompareVector2(Vector2 left, Vector2 right)
+        public bool CompareVector2(Vector2 left, Vector2 right)
         {
             return Mathf.Approximately(left.x, right.x) && Mathf.Approximately(left.y, right.y);
         }
@@ -247,7 +247,7 @@ namespace VantuEngine
             PopulateAlways(str, settings);
         }
 
-        private void PopulateAlways(string str, TextGenerationSettings settings)
+        public void PopulateAlways(string str, TextGenerationSettings settings)
         {
             m_PreviousText = str;
             m_Generated = true;
@@ -260,7 +260,7 @@ namespace VantuEngine
                               v.generationExtents, v.pivot);
         }
 
-        private TextGenerationSettings ValidatedSettings(TextGenerationSettings settings)
+        public TextGenerationSettings ValidatedSettings(TextGenerationSettings settings)
         {
             if (settings.font != null && settings.font.dynamic)
                 return settings;
@@ -279,7 +279,7 @@ namespace VantuEngine
             return settings;
         }
 
-        private bool Populate_Internal(string str, Font font, Color color, int fontSize, FontStyle fontStyle,
+        public bool Populate_Internal(string str, Font font, Color color, int fontSize, FontStyle fontStyle,
                                        bool richText, TextWrapMode wrapMode, TextAnchor anchor, Vector2 extents,
                                        Vector2 pivot)
         {

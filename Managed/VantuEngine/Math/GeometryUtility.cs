@@ -19,7 +19,7 @@ namespace VantuEngine
             return CalculateFrustumPlanes(camera.projectionMatrix * camera.worldToCameraMatrix);
         }
 
-        private static void Internal_ExtractPlanes(Plane[] planes, Matrix4x4 worldToProjectionMatrix)
+        public static void Internal_ExtractPlanes(Plane[] planes, Matrix4x4 worldToProjectionMatrix)
         {
             INTERNAL_CALL_Internal_ExtractPlanes(planes, ref worldToProjectionMatrix);
         }

@@ -85,12 +85,12 @@ namespace VantuEngine
             return Internal_FromEulerRad(euler * ValueConstants.kDeg2Rad);
         }
 
-        private static Vector3 Internal_ToEulerRad(Quaternion rotation)
+        public static Vector3 Internal_ToEulerRad(Quaternion rotation)
         {
             return INTERNAL_CALL_Internal_ToEulerRad(ref rotation);
         }
 
-        private static Quaternion Internal_FromEulerRad(Vector3 euler)
+        public static Quaternion Internal_FromEulerRad(Vector3 euler)
         {
             return INTERNAL_CALL_Internal_FromEulerRad(ref euler);
         }

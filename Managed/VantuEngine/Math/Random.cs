@@ -24,6 +24,6 @@ namespace VantuEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        private static extern int RandomRangeInt(int min, int max);
+        public static extern int RandomRangeInt(int min, int max);
     }
 }

@@ -30,7 +30,7 @@ namespace VantuEngine
             return RaycastAll(ray.origin, ray.direction, distance, layerMask);
         }
 
-        private static bool Internal_Raycast(Vector3 origin, Vector3 direction, out RaycastHit hitInfo,
+        public static bool Internal_Raycast(Vector3 origin, Vector3 direction, out RaycastHit hitInfo,
                                              float distance, int layerMask)
         {
             return INTERNAL_CALL_Internal_Raycast(ref origin, ref direction, out hitInfo, distance, layerMask);
@@ -171,7 +171,7 @@ namespace VantuEngine
             return Internal_Raycast(this, ray, out hitInfo, distance);
         }
 
-        private static bool Internal_Raycast(Collider col, Ray ray, out RaycastHit hitInfo, float distance)
+        public static bool Internal_Raycast(Collider col, Ray ray, out RaycastHit hitInfo, float distance)
         {
             return INTERNAL_CALL_Internal_Raycast(col, ref ray, out hitInfo, distance);
         }

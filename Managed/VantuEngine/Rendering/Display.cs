@@ -113,7 +113,7 @@ namespace VantuEngine
 
         // The list is exactly what the platform passed: an empty one leaves no displays, and
         // reading its first element raises, so the main display stays what it was.
-        private static void RecreateDisplayList(IntPtr[] nativeDisplay)
+        public static void RecreateDisplayList(IntPtr[] nativeDisplay)
         {
             displays = new Display[nativeDisplay.Length];
             for (int i = 0; i < nativeDisplay.Length; ++i)
@@ -121,7 +121,7 @@ namespace VantuEngine
             _mainDisplay = displays[0];
         }
 
-        private static void FireDisplaysUpdated()
+        public static void FireDisplaysUpdated()
         {
             if (onDisplaysUpdated != null)
                 onDisplaysUpdated();

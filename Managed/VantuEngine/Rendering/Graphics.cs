@@ -5,7 +5,7 @@ namespace VantuEngine
 {
     // What DrawTexture hands to the engine, read there field by field.
     [StructLayout(LayoutKind.Sequential)]
-    internal struct InternalDrawTextureArguments
+    public struct InternalDrawTextureArguments
     {
         public Rect screenRect;
         public Texture texture;
@@ -19,7 +19,7 @@ namespace VantuEngine
     }
 
     // Drawing at once with the graphics device's current state.
-    public sealed class Graphics
+    public static class Graphics
     {
         public static void DrawTexture(Rect screenRect, Texture texture)
         {
@@ -58,6 +58,6 @@ namespace VantuEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal static extern void DrawTexture(ref InternalDrawTextureArguments arguments);
+        public static extern void DrawTexture(ref InternalDrawTextureArguments arguments);
     }
 }

@@ -27,10 +27,10 @@ namespace VantuEngine
         // A stopped system restarts from its beginning, a paused one resumes; nothing happens
         // while its game object is inactive.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern void Internal_Play();
+        public extern void Internal_Play();
 
         // The root first, then its nested systems depth-first, each before its own children.
-        internal static ParticleSystem[] GetParticleSystems(ParticleSystem root)
+        public static ParticleSystem[] GetParticleSystems(ParticleSystem root)
         {
             if (!root)
                 return null;
@@ -42,7 +42,7 @@ namespace VantuEngine
 
         // A child without a particle system ends the walk on its branch: systems below a plain
         // object are not collected.
-        internal static void GetDirectParticleSystemChildrenRecursive(Transform transform, List<ParticleSystem> systems)
+        public static void GetDirectParticleSystemChildrenRecursive(Transform transform, List<ParticleSystem> systems)
         {
             foreach (Transform child in transform)
             {

@@ -8,7 +8,7 @@ namespace VantuEngine
     // (inheritance off) because the walk visits the bases itself.
     public class AttributeHelperEngine
     {
-        private static Type GetParentTypeDisallowingMultipleInclusion(Type type)
+        public static Type GetParentTypeDisallowingMultipleInclusion(Type type)
         {
             Stack<Type> chain = new Stack<Type>();
             while (type != null && type != typeof(MonoBehaviour))
@@ -25,7 +25,7 @@ namespace VantuEngine
             return null;
         }
 
-        private static Type[] GetRequiredComponents(Type klass)
+        public static Type[] GetRequiredComponents(Type klass)
         {
             List<Type> required = null;
             for (; klass != null && klass != typeof(MonoBehaviour); klass = klass.BaseType)
@@ -49,7 +49,7 @@ namespace VantuEngine
             return required == null ? null : required.ToArray();
         }
 
-        private static bool CheckIsEditorScript(Type klass)
+        public static bool CheckIsEditorScript(Type klass)
         {
             for (; klass != null && klass != typeof(MonoBehaviour); klass = klass.BaseType)
             {

@@ -4,13 +4,13 @@ namespace VantuEngine
     // messages to the game objects under it, found through every camera in three channels:
     // legacy GUI elements, 3D colliders and 2D colliders. The engine calls DoSendMouseEvents
     // by name once a frame, before the behaviours' update.
-    internal static class SendMouseEvents
+    public static class SendMouseEvents
     {
         private const int kChannelCount = 3;
         // Every layer a camera draws and takes events for, except bit 2.
         private const int kIgnoredLayers = ~4;
 
-        private struct MouseHit
+        public struct MouseHit
         {
             public GameObject target;
             public Camera camera;
@@ -46,7 +46,7 @@ namespace VantuEngine
             m_CameraBuffer = null;
         }
 
-        private static void DoSendMouseEvents(int mouseUsed, int skipTextureCameras)
+        public static void DoSendMouseEvents(int mouseUsed, int skipTextureCameras)
         {
             Vector3 mousePosition = Input.mousePosition;
             int cameraCount = Camera.allCamerasCount;

@@ -74,13 +74,13 @@ namespace VantuEngine
             }
         }
 
-        private static void FireBannerWasClicked()
+        public static void FireBannerWasClicked()
         {
             if (onBannerWasClicked != null)
                 onBannerWasClicked();
         }
 
-        private static void FireBannerWasLoaded()
+        public static void FireBannerWasLoaded()
         {
             if (onBannerWasLoaded != null)
                 onBannerWasLoaded();

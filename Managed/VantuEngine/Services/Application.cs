@@ -8,7 +8,7 @@ namespace VantuEngine
 {
     // Queries and steering of the running player: levels, quitting, platform, paths, versions,
     // frame rate, authorization, external calls and the scripts' log handler.
-    public sealed class Application
+    public static class Application
     {
         public delegate void LogCallback(string condition, string stackTrace, LogType type);
 
@@ -159,9 +159,9 @@ namespace VantuEngine
 
         public static extern string vantuVersion { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal static extern int GetBuildVantuVersion();
+        public static extern int GetBuildVantuVersion();
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal static extern int GetNumericVantuVersion(string version);
+        public static extern int GetNumericVantuVersion(string version);
 
         public static extern bool webSecurityEnabled { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern string webSecurityHostUrl { [MethodImpl(MethodImplOptions.InternalCall)] get; }
@@ -169,7 +169,7 @@ namespace VantuEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void OpenURL(string url);
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal static extern void CommitSuicide(int mode);
+        public static extern void CommitSuicide(int mode);
 
         public static extern int targetFrameRate
         {
@@ -192,7 +192,7 @@ namespace VantuEngine
         }
 
         // Called by the engine for every message it logs while a handler is defined.
-        private static void CallLogCallback(string logString, string stackTrace, LogType type)
+        public static void CallLogCallback(string logString, string stackTrace, LogType type)
         {
             LogCallback handler = s_LogCallback;
             if (handler != null)
@@ -200,7 +200,7 @@ namespace VantuEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        private static extern void SetLogCallbackDefined(bool defined, bool threaded);
+        public static extern void SetLogCallbackDefined(bool defined, bool threaded);
 
         public static extern ThreadPriority backgroundLoadingPriority
         {
@@ -216,8 +216,8 @@ namespace VantuEngine
         public static extern bool HasUserAuthorization(UserAuthorization mode);
         public static void ReplyToUserAuthorizationRequest(bool reply) { ReplyToUserAuthorizationRequest(reply, false); }
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal static extern void ReplyToUserAuthorizationRequest(bool reply, bool remember);
-        internal static int GetUserAuthorizationRequestMode() { return GetUserAuthorizationRequestMode_Internal(); }
+        public static extern void ReplyToUserAuthorizationRequest(bool reply, bool remember);
+        public static int GetUserAuthorizationRequestMode() { return GetUserAuthorizationRequestMode_Internal(); }
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern int GetUserAuthorizationRequestMode_Internal();
     }

@@ -95,13 +95,13 @@ namespace VantuEngine
         }
 
         // The engine calls these two by name to stream a script-made clip.
-        private void InvokePCMReaderCallback_Internal(float[] data)
+        public void InvokePCMReaderCallback_Internal(float[] data)
         {
             if (m_PCMReaderCallback != null)
                 m_PCMReaderCallback(data);
         }
 
-        private void InvokePCMSetPositionCallback_Internal(int position)
+        public void InvokePCMSetPositionCallback_Internal(int position)
         {
             if (m_PCMSetPositionCallback != null)
                 m_PCMSetPositionCallback(position);

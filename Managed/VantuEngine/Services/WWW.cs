@@ -82,7 +82,7 @@ namespace VantuEngine
             }
         }
 
-        internal static Encoding DefaultEncoding
+        public static Encoding DefaultEncoding
         {
             get { return Encoding.ASCII; }
         }

@@ -204,7 +204,7 @@ namespace VantuEngine.SocialPlatforms.GameCenter
         }
 
         // A result can come before any script read the local user: the record is made first.
-        static void RefreshLocalUser()
+        public static void RefreshLocalUser()
         {
             LocalUser user = EnsureLocalUser();
             user.SetAuthenticated(Internal_Authenticated());
@@ -214,7 +214,7 @@ namespace VantuEngine.SocialPlatforms.GameCenter
             user.SetImage(Internal_UserImage());
         }
 
-        bool RequireAuthentication()
+        public bool RequireAuthentication()
         {
             if (!localUser.authenticated)
             {
@@ -224,13 +224,13 @@ namespace VantuEngine.SocialPlatforms.GameCenter
             return true;
         }
 
-        static void ResizeProfileArray(ref UserProfile[] array, int count)
+        public static void ResizeProfileArray(ref UserProfile[] array, int count)
         {
             if (array == null || array.Length != count)
                 array = new UserProfile[count];
         }
 
-        static void SetProfileImage(ref UserProfile[] array, Texture2D texture, int number)
+        public static void SetProfileImage(ref UserProfile[] array, Texture2D texture, int number)
         {
             if (array != null && number >= 0 && number < array.Length && array[number] != null)
                 array[number].SetImage(texture);
@@ -240,7 +240,7 @@ namespace VantuEngine.SocialPlatforms.GameCenter
         }
 
         // What the platform layer calls by name.
-        static void AuthenticateCallbackWrapper(int result)
+        public static void AuthenticateCallbackWrapper(int result)
         {
             if (authenticateCallback == null)
                 return;
@@ -255,22 +255,22 @@ namespace VantuEngine.SocialPlatforms.GameCenter
                 friendsCallback(result == 1);
         }
 
-        static void ClearFriends(int count)
+        public static void ClearFriends(int count)
         {
             ResizeProfileArray(ref friends, count);
         }
 
-        static void SetFriends(GcUserProfileData data, int number)
+        public static void SetFriends(GcUserProfileData data, int number)
         {
             data.StoreInto(ref friends, number);
         }
 
-        static void SetFriendImage(Texture2D texture, int number)
+        public static void SetFriendImage(Texture2D texture, int number)
         {
             SetProfileImage(ref friends, texture, number);
         }
 
-        static void TriggerFriendsCallbackWrapper(int result)
+        public static void TriggerFriendsCallbackWrapper(int result)
         {
             if (friends != null)
                 EnsureLocalUser().SetFriends(friends);
@@ -278,39 +278,39 @@ namespace VantuEngine.SocialPlatforms.GameCenter
                 friendsCallback(result == 1);
         }
 
-        static void ClearUsers(int count)
+        public static void ClearUsers(int count)
         {
             ResizeProfileArray(ref users, count);
         }
 
-        static void SetUser(GcUserProfileData data, int number)
+        public static void SetUser(GcUserProfileData data, int number)
         {
             data.StoreInto(ref users, number);
         }
 
-        static void SetUserImage(Texture2D texture, int number)
+        public static void SetUserImage(Texture2D texture, int number)
         {
             SetProfileImage(ref users, texture, number);
         }
 
-        static void TriggerUsersCallbackWrapper()
+        public static void TriggerUsersCallbackWrapper()
         {
             if (usersCallback != null)
                 usersCallback(users);
         }
 
-        static void ClearAchievementDescriptions(int count)
+        public static void ClearAchievementDescriptions(int count)
         {
             if (descriptionCache == null || descriptionCache.Length != count)
                 descriptionCache = new AchievementDescription[count];
         }
 
-        static void SetAchievementDescription(GcAchievementDescriptionData data, int number)
+        public static void SetAchievementDescription(GcAchievementDescriptionData data, int number)
         {
             descriptionCache[number] = data.ToAchievementDescription();
         }
 
-        static void SetAchievementDescriptionImage(Texture2D texture, int number)
+        public static void SetAchievementDescriptionImage(Texture2D texture, int number)
         {
             if (descriptionCache != null && number >= 0 && number < descriptionCache.Length &&
                 descriptionCache[number] != null)
@@ -319,7 +319,7 @@ namespace VantuEngine.SocialPlatforms.GameCenter
                 Debug.Log("Failed to set the image of achievement description " + number);
         }
 
-        static void TriggerAchievementDescriptionCallback()
+        public static void TriggerAchievementDescriptionCallback()
         {
             if (achievementDescriptionsCallback == null || descriptionCache == null)
                 return;
@@ -328,7 +328,7 @@ namespace VantuEngine.SocialPlatforms.GameCenter
             achievementDescriptionsCallback(descriptionCache);
         }
 
-        static void AchievementCallbackWrapper(GcAchievementData[] result)
+        public static void AchievementCallbackWrapper(GcAchievementData[] result)
         {
             if (achievementsCallback == null)
                 return;
@@ -340,19 +340,19 @@ namespace VantuEngine.SocialPlatforms.GameCenter
             achievementsCallback(achievements);
         }
 
-        static void ProgressCallbackWrapper(bool success)
+        public static void ProgressCallbackWrapper(bool success)
         {
             if (progressCallback != null)
                 progressCallback(success);
         }
 
-        static void ScoreCallbackWrapper(bool success)
+        public static void ScoreCallbackWrapper(bool success)
         {
             if (scoreCallback != null)
                 scoreCallback(success);
         }
 
-        static void ScoreLoaderCallbackWrapper(GcScoreData[] result)
+        public static void ScoreLoaderCallbackWrapper(GcScoreData[] result)
         {
             if (scoresCallback == null)
                 return;
@@ -362,13 +362,13 @@ namespace VantuEngine.SocialPlatforms.GameCenter
             scoresCallback(scores);
         }
 
-        static void LeaderboardCallbackWrapper(bool success)
+        public static void LeaderboardCallbackWrapper(bool success)
         {
             if (leaderboardCallback != null)
                 leaderboardCallback(success);
         }
 
-        static void TriggerResetAchievementCallback(bool success)
+        public static void TriggerResetAchievementCallback(bool success)
         {
             if (resetCallback != null)
                 resetCallback(success);
@@ -430,12 +430,12 @@ namespace VantuEngine.SocialPlatforms.GameCenter
             Dispose();
         }
 
-        internal bool Wraps(Leaderboard board)
+        public bool Wraps(Leaderboard board)
         {
             return object.ReferenceEquals(leaderboard, board);
         }
 
-        void SetScores(GcScoreData[] scoreDatas)
+        public void SetScores(GcScoreData[] scoreDatas)
         {
             if (leaderboard == null)
                 return;
@@ -445,19 +445,19 @@ namespace VantuEngine.SocialPlatforms.GameCenter
             leaderboard.SetScores(scores);
         }
 
-        void SetLocalScore(GcScoreData scoreData)
+        public void SetLocalScore(GcScoreData scoreData)
         {
             if (leaderboard != null)
                 leaderboard.SetLocalUserScore(scoreData.ToScore());
         }
 
-        void SetMaxRange(uint maxRange)
+        public void SetMaxRange(uint maxRange)
         {
             if (leaderboard != null)
                 leaderboard.SetMaxRange(maxRange);
         }
 
-        void SetTitle(string title)
+        public void SetTitle(string title)
         {
             if (leaderboard != null)
                 leaderboard.SetTitle(title);

@@ -34,6 +34,5 @@ void RecreateScriptDisplayList(void* const* displays, size_t count)
     for (size_t i = 0; i < count; ++i)
         mono_array_set(handles, void*, i, displays[i]);
     void* arguments[] = {handles};
-    if (CallEngineStatic(display, "RecreateDisplayList", arguments, 1))
-        CallEngineStatic(display, "FireDisplaysUpdated", nullptr, 0);
+    CallEngineStatic(display, "RecreateDisplayList", arguments, 1);
 }

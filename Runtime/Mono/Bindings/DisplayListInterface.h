@@ -29,7 +29,8 @@ DisplayListInterface& GetDisplayListInterface();
 // Null restores the default.
 void SetDisplayListInterface(DisplayListInterface* implementation);
 
-// Rebuilds the scripts' display list from the platform's handles (the main screen first) and
-// then tells the scripts' subscribers; does nothing while no engine assembly is loaded. An
-// empty list keeps the main display the scripts had.
+// Rebuilds the scripts' display list from the platform's handles (the main screen first); does
+// nothing while no engine assembly is loaded. An empty list keeps the main display the scripts
+// had. The scripts' subscribers are told later, from the player loop, through the pending
+// displays-updated callback that the caller queues first.
 void RecreateScriptDisplayList(void* const* displays, size_t count);

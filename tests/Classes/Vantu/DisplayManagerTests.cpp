@@ -6,6 +6,8 @@
 #include <string>
 
 #include "Classes/Vantu/DisplayManager.h"
+#include "Core/Objects/ObjectTestSupport.h"
+#include "Runtime/Camera/Camera.h"
 #include "LogCapture.h"
 #include "Platform/Display/DisplayScreens.h"
 #include "Platform/GL/GLContext.h"
@@ -107,5 +109,45 @@ TEST_F(DisplayManagerTest, AScreenGoneBeforeItWasBuiltLeavesOnlyTheMainDisplay)
     EXPECT_EQ(width, 0);
     EXPECT_EQ(height, 0);
     EXPECT_EQ(GetDisplayCount(), 1);
+}
+} // namespace
+
+namespace
+{
+const bool g_RealCameraClass = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera);
+
+using DetachCamerasTest = ObjectFixture;
+
+TEST_F(DetachCamerasTest, OnlyCamerasDrawingIntoTheDisplayGoBackToTheBackBuffer)
+{
+    ASSERT_TRUE(g_RealCameraClass);
+    // Surface identities are only compared, never followed.
+    RenderSurfaceHandle displayColor, displayDepth, otherColor, none;
+    displayColor.object = reinterpret_cast<RenderSurfaceBase*>(uintptr_t(0x100));
+    displayDepth.object = reinterpret_cast<RenderSurfaceBase*>(uintptr_t(0x200));
+    otherColor.object = reinterpret_cast<RenderSurfaceBase*>(uintptr_t(0x300));
+    struct Case
+    {
+        const char* what;
+        RenderSurfaceHandle color, depth;
+        bool detached;
+    } cases[] = {{"the display's colour", displayColor, none, true},
+                 {"the display's depth", otherColor, displayDepth, true},
+                 {"another display", otherColor, none, false}};
+    std::vector<Camera*> cameras;
+    for (const Case& c : cases)
+    {
+        Camera* camera = static_cast<Camera*>(Make(ClassID_Camera));
+        camera->Reset();
+        camera->SetTargetSurfaces(nullptr, 1, &c.color, c.depth, nullptr);
+        cameras.push_back(camera);
+    }
+    DetachCamerasFromDisplay(displayColor, displayDepth);
+    for (size_t i = 0; i < cameras.size(); ++i)
+    {
+        const Case& c = cases[i];
+        EXPECT_EQ(cameras[i]->GetTargetColorSurfaces()[0].object, c.detached ? nullptr : c.color.object) << c.what;
+        EXPECT_EQ(cameras[i]->GetTargetDepthSurface().object, c.detached ? nullptr : c.depth.object) << c.what;
+    }
 }
 } // namespace

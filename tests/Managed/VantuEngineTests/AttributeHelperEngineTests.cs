@@ -32,7 +32,7 @@ namespace VantuTests
     {
         static object Call(string name, Type type)
         {
-            MethodInfo method = typeof(AttributeHelperEngine).GetMethod(name, BindingFlags.NonPublic | BindingFlags.Static);
+            MethodInfo method = typeof(AttributeHelperEngine).GetMethod(name, BindingFlags.Public | BindingFlags.Static);
             return method.Invoke(null, new object[] { type });
         }
 

@@ -110,7 +110,7 @@ namespace VantuTests
             try
             {
                 MethodInfo collect = typeof(ParticleSystem).GetMethod(
-                    "GetParticleSystems", BindingFlags.NonPublic | BindingFlags.Static);
+                    "GetParticleSystems", BindingFlags.Public | BindingFlags.Static);
                 ParticleSystem[] order = (ParticleSystem[])collect.Invoke(null, new object[] { root });
                 string names = "";
                 foreach (ParticleSystem s in order)

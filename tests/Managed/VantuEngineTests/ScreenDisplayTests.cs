@@ -41,7 +41,10 @@ namespace VantuTests
             try
             {
                 TestPlatform.RebuildDisplays(new IntPtr[] { (IntPtr)1, (IntPtr)2 });
-                Assert.AreEqual(1, updates, "subscribers told");
+                TestPlatform.RebuildDisplays(new IntPtr[] { (IntPtr)1, (IntPtr)2 });
+                Assert.AreEqual(0, updates, "told from the player loop, not by the rebuild");
+                TestPlatform.InvokePendingStaticCallbacks();
+                Assert.AreEqual(1, updates, "two rebuilds before a pass tell the subscribers once");
                 Assert.AreEqual(2, Display.displays.Length, "two displays");
                 Assert.IsTrue(Display.main == Display.displays[0], "main first");
                 Assert.AreEqual((IntPtr)1, handle.GetValue(Display.main), "handle");
@@ -55,7 +58,8 @@ namespace VantuTests
                 Display.displays[1].SetRenderingResolution(10, 10);
 
                 // An empty list leaves no displays; reading its first element raises (logged by the
-                // caller), the main display stays and nobody is told.
+                // caller) and the main display stays. The change was announced before the list was
+                // read, so the subscribers are told all the same.
                 Display main = Display.main;
                 List<string> logged = new List<string>();
                 Application.RegisterLogCallback((condition, stackTrace, type) => logged.Add(condition));
@@ -71,16 +75,18 @@ namespace VantuTests
                 Assert.IsTrue(Display.main == main, "the same main display");
                 Assert.IsTrue(logged.Exists(line => line.Contains("IndexOutOfRangeException")),
                               "the exception is logged");
-                Assert.AreEqual(1, updates, "not told");
+                TestPlatform.InvokePendingStaticCallbacks();
+                Assert.AreEqual(2, updates, "told");
             }
             finally
             {
                 Display.onDisplaysUpdated -= counter;
                 TestPlatform.RebuildDisplays(new IntPtr[] { IntPtr.Zero });
+                TestPlatform.InvokePendingStaticCallbacks();
             }
             TestPlatform.SetScreenSize(640, 960);
             Assert.AreEqual(640, Display.main.systemWidth, "the main screen's size");
-            Assert.AreEqual(0, updates - 1, "unsubscribed");
+            Assert.AreEqual(2, updates, "unsubscribed");
         }
     }
 }

@@ -91,8 +91,13 @@ namespace VantuTests
         public static extern void ReceiveNotification();
 
         // Display n answers n * 100 by n * 10 pixels and buffers 2n and 2n + 1, each with bit 40 set.
+        // As the platform does, the rebuild queues the displays-updated callback first.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RebuildDisplays(IntPtr[] handles);
+
+        // One player-loop pass's calls of the queued static callbacks.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void InvokePendingStaticCallbacks();
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UpdateBannerAds();

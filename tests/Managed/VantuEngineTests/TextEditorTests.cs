@@ -24,6 +24,18 @@ namespace VantuTests
         static PropertyInfo CopyBuffer { get { return typeof(GUIUtility).GetProperty("systemCopyBuffer", kAny); } }
 
         [Test]
+        public void ParagraphDragBackInTheFirstParagraphKeepsTheAnchorInTheText()
+        {
+            TextEditor editor = Editor("one two", 5, 5);
+            editor.MouseDragSelectsWholeWords(true);
+            editor.DblClickSnap(TextEditor.DblClickSnapping.Paragraphs);
+            editor.SelectToPosition(Vector2.zero);
+            Assert.AreEqual(0, editor.pos, "the start of the paragraph under the pointer");
+            Assert.AreEqual(0, editor.selectPos, "no newline before the double click");
+            Assert.AreEqual("", editor.SelectedText, "the selection reads without an error");
+        }
+
+        [Test]
         public void WordJumpsAndBoundaries()
         {
             //                               0123456789012345678 9 0
