@@ -133,7 +133,7 @@ PlayerOptions ParsePlayerOptions(int argc, const char* const* argv)
         {
             char* end = nullptr;
             const double seconds = value ? strtod(value, &end) : 0.0;
-            // The upper bound is the game's: checked once its time settings are loaded.
+            // The upper bound is the game's: checked against its stored time settings.
             needs(value && *value && *end == '\0' && std::isfinite(seconds) && seconds >= kMinFrameTime,
                   "a time in seconds from 0.00001 to the game's maximum time step");
             options.frameTime = seconds;

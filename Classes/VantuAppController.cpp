@@ -84,21 +84,27 @@ void StopScriptingRuntime()
     CleanupMonoRuntime();
 }
 
-// A fixed frame time above the game's maximum time step would be clamped by the clocks, and
-// the game would not advance by what was asked: refused (status 2) as soon as the game's time
-// settings are loaded (with the global managers, as graphics start), before the first scene.
+// The player refuses a frame time above the game's maximum step before the engine starts
+// (main reads the step from "mainData"); this is the same refusal for a game whose stored
+// settings could not be read there, once the loaded time manager has them.
 bool CheckFixedFrameTime()
 {
     const TimeManager* time = GetTimeManager();
-    const double step = GetFixedFrameTime();
-    if (!time || step <= 0.0 || step <= double(time->GetMaximumTimestep()))
+    if (!time || IsFixedFrameTimeWithin(GetFixedFrameTime(), double(time->GetMaximumTimestep())))
         return true;
-    fprintf(stderr, "vantu-player: --frame-time %g is more than the game's maximum time step of %g s\n", step,
-            double(time->GetMaximumTimestep()));
     Platform::Application::Shared().Exit(2);
     return false;
 }
 } // namespace
+
+bool IsFixedFrameTimeWithin(double seconds, double maximumTimestep)
+{
+    if (seconds <= 0.0 || seconds <= maximumTimestep)
+        return true;
+    fprintf(stderr, "vantu-player: --frame-time %g is more than the game's maximum time step of %g s\n", seconds,
+            maximumTimestep);
+    return false;
+}
 
 VantuAppController* GetAppController()
 {

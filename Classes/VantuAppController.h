@@ -151,6 +151,9 @@ void PlayerLoopStepAndCheckQuit();
 // engine's clock by exactly that many seconds; set before launch.
 void SetFixedFrameTime(double seconds);
 double GetFixedFrameTime();
+// A fixed step above the game's maximum time step would be clamped by the clocks: false with
+// the player's one line on standard error, true for a step within it (or none).
+bool IsFixedFrameTimeWithin(double seconds, double maximumTimestep);
 
 // View accessors through the shared application's delegate (UI/VantuAppController+ViewHandling.cpp).
 Platform::Window* GetMainDisplayWindow();

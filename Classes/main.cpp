@@ -285,6 +285,13 @@ int RunPlayer(int argc, char** argv)
         fprintf(stderr, "vantu-player: %s\n", error.c_str());
         return 2;
     }
+    // The frame time's upper bound is the game's own maximum time step: read from the game's
+    // stored time settings, so that a step too large is refused before anything starts.
+    float maximumTimestep = 0.0f;
+    if (options.frameTime > 0.0 &&
+        ReadMainDataMaximumTimestep(DataFolderForBundle(Platform::GetAppBundlePath()), maximumTimestep) &&
+        !IsFixedFrameTimeWithin(options.frameTime, double(maximumTimestep)))
+        return 2;
 
     // The driver loads while the runtime starts and the content is read; the display's context
     // is made from what it loaded. The version prepared is the one the player settings ask for

@@ -1,5 +1,6 @@
 // Fuzz target of the serialized-file reader: any bytes opened as a content file held in memory,
-// and every object its table lists produced and read as the persistent manager would read it.
+// and every object its table lists produced and read as the persistent manager would read it,
+// and the game's time settings read as the player reads them before the engine starts.
 // Whatever the bytes, the reader must answer with reports and null or false, never a crash, a
 // hang or an unbounded allocation.
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include "FuzzEngine.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Player/Serialize/SerializedFile.h"
+#include "Runtime/Player/Startup/PlayerStartup.h"
 #include "Classes/Registration/RegisterClasses.h"
 
 namespace
@@ -42,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SerializedFile file;
     if (!file.OpenFromMemory("fuzz", pointers.data(), uint32_t(size), 0, 0))
         return 0;
+    float maximumTimestep = 0.0f;
+    ReadStoredMaximumTimestep(file, maximumTimestep);
     dynamic_array<int32_t> pathIDs;
     file.GetAllPathIDs(pathIDs);
     for (int32_t pathID : pathIDs)

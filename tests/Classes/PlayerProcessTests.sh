@@ -165,9 +165,10 @@ expect_status() {
     fi
 }
 touch "$WORK/plainfile"
-# Bundle mistakes are mistakes of the command line: one line on standard error, status 2, before
-# the engine starts (nothing on standard output but its first line feed, no sanitizer report).
-bundle_refused() {
+# Bundle mistakes and a frame time the game cannot take are mistakes of the command line: one
+# line on standard error, status 2, before the engine starts (nothing on standard output but its
+# first line feed, no sanitizer report).
+refused_at_once() {
     local name=$1 text=$2; shift 2
     local errors actual
     errors=$("$PLAYER" "$@" 2>&1 >"$WORK/refused.out")
@@ -179,10 +180,10 @@ bundle_refused() {
     fi
 }
 mkdir -p "$WORK/no-data"
-bundle_refused "missing bundle" "vantu-player: no bundle folder at $WORK/nowhere" "$WORK/nowhere"
-bundle_refused "file as bundle" "vantu-player: the bundle $WORK/plainfile is not a folder" "$WORK/plainfile"
-bundle_refused "bundle without data" "vantu-player: the bundle folder $WORK/no-data holds no Data folder" "$WORK/no-data"
-bundle_refused "no bundle" "vantu-player: the bundle folder $(dirname "$PLAYER") holds no Data folder" --frames 1
+refused_at_once "missing bundle" "vantu-player: no bundle folder at $WORK/nowhere" "$WORK/nowhere"
+refused_at_once "file as bundle" "vantu-player: the bundle $WORK/plainfile is not a folder" "$WORK/plainfile"
+refused_at_once "bundle without data" "vantu-player: the bundle folder $WORK/no-data holds no Data folder" "$WORK/no-data"
+refused_at_once "no bundle" "vantu-player: the bundle folder $(dirname "$PLAYER") holds no Data folder" --frames 1
 if [ "$(id -u)" != 0 ]; then
     mkdir -p "$WORK/locked" && chmod 000 "$WORK/locked"
     expect_status "unreadable bundle" 2 "cannot be read" "$WORK/locked"
@@ -197,9 +198,9 @@ expect_status "huge size" 2 "vantu-player: --size needs a size WxH of 1 to 4096 
     --size 16384x16384 "$WORK/good"
 # A frame time the clocks would clamp (the game's maximum step is 1/3 s) or round up to their
 # smallest step is refused: --frame-time is exact or nothing.
-expect_status "frame time above the maximum step" 2 \
-    "vantu-player: --frame-time 2 is more than the game's maximum time step of 0.333333 s" \
-    --frame-time 2 --frames 3 "$WORK/good"
+refused_at_once "frame time above the maximum step" \
+    "vantu-player: --frame-time 1 is more than the game's maximum time step of 0.333333 s" \
+    --frame-time 1 --frames 3 "$WORK/good"
 expect_status "frame time below the smallest step" 2 \
     "vantu-player: --frame-time needs a time in seconds from 0.00001 to the game's maximum time step" \
     --frame-time 0.000001 --frames 3 "$WORK/good"

@@ -100,6 +100,7 @@ int ConsoleKindFromMode(uint32_t mode)
 }
 
 void SetConsolePrintHook(ConsolePrintHook hook) { g_ConsoleHook = hook; }
+ConsolePrintHook GetConsolePrintHook() { return g_ConsoleHook; }
 
 void SetLogCallback(LogCallback callback, bool threaded)
 {

@@ -54,6 +54,7 @@ int PrintConsoleV(int kind, const char* format, va_list args);
 void PrintConsoleLines(const char* text, int maxLineLength);
 
 void SetConsolePrintHook(ConsolePrintHook hook);
+ConsolePrintHook GetConsolePrintHook();
 // Installs a log callback (a callback installed again only changes its threaded flag), or
 // with null removes every installed one. Callbacks run in the order they were installed, at
 // most sixteen per message; an unthreaded one only for messages of the main thread.

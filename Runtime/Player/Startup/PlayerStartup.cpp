@@ -26,7 +26,9 @@
 #include "Runtime/Player/Loading/LevelActivation.h"
 #include "Runtime/Player/Loading/PreloadLevelOperation.h"
 #include "Runtime/Player/Loading/UnusedAssetCollector.h"
+#include "Runtime/Player/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Player/Serialize/PersistentManager.h"
+#include "Runtime/Player/Serialize/SerializedFile.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/ClassRegistration.h"
@@ -285,6 +287,54 @@ int32_t GetRuntimePlatform()
 int32_t GetDeviceType()
 {
     return 1;
+}
+
+bool ReadStoredMaximumTimestep(SerializedFile& file, float& maximum)
+{
+    const ObjectTableEntry* stored = nullptr;
+    for (const ObjectTableEntry& entry : file.GetObjectTable())
+        if (entry.classID == TimeManager::kClassID && !entry.destroyed)
+        {
+            if (stored)
+                return false;
+            stored = &entry;
+        }
+    // Read with the manager's own transfer into a manager of its own, never registered: the
+    // stored layout and its repairs stay the class's.
+    TimeManager manager(kMemTempAlloc);
+    if (stored)
+    {
+        // Object data is little-endian; the engine reads no other.
+        if (file.GetByteOrder() != 0 || !file.GetSource())
+            return false;
+        BinaryReadTransfer transfer(file.GetOptions() | kReadWriteFromSerializedFile);
+        BlockReader& reader = transfer.GetReader();
+        reader.Begin(*file.GetSource(), file.GetReadOffset() + stored->byteStart, stored->byteSize);
+        manager.Transfer(transfer);
+        reader.End();
+        manager.CheckConsistency();
+    }
+    maximum = manager.GetMaximumTimestep();
+    return true;
+}
+
+bool ReadMainDataMaximumTimestep(const std::string& dataFolder, float& maximum)
+{
+    constexpr uint32_t kBlockSize = 64 * 1024;
+    constexpr uint32_t kBlockLimit = 4;
+    const std::string mainData = JoinPath(dataFolder, kMainDataFile);
+    if (!IsRegularFile(mainData))
+        return false;
+    const ConsolePrintHook previous = GetConsolePrintHook();
+    SetConsolePrintHook([](int, const char*, va_list) { return 0; });
+    bool read = false;
+    {
+        SerializedFile file;
+        read = file.OpenFromDisk(mainData, nullptr, kBlockSize, kBlockLimit, 0, 0) &&
+               ReadStoredMaximumTimestep(file, maximum);
+    }
+    SetConsolePrintHook(previous);
+    return read;
 }
 
 std::string DataFolderForBundle(const std::string& bundlePath)

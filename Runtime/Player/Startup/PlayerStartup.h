@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+class SerializedFile;
+
 // The engine version printed at graphics initialisation and sent with web requests.
 extern const char* const kEngineVersion;
 // With the build identifier in parentheses.
@@ -49,6 +51,16 @@ void SetTargetFrameRate(int32_t framesPerSecond);
 // The platform code and device type scripts see.
 int32_t GetRuntimePlatform();
 int32_t GetDeviceType();
+
+// The largest step the game's clocks take, as the time manager an opened content file stores
+// has it once loaded: its settings read and repaired as a load does, the step of a manager
+// made from code when the file stores none. Nothing is made in the engine or reported, so it
+// serves before the engine starts. False when the file stores more than one (the engine
+// refuses such a file) or one whose data cannot be read.
+bool ReadStoredMaximumTimestep(SerializedFile& file, float& maximum);
+// The same for "mainData" in the data folder, before the engine exists. Nothing reaches the
+// console: a file that cannot be read answers false, and the engine's start reports it.
+bool ReadMainDataMaximumTimestep(const std::string& dataFolder, float& maximum);
 
 // The data folder and its "Managed" folder for a bundle path.
 std::string DataFolderForBundle(const std::string& bundlePath);
