@@ -5,6 +5,7 @@
 // it off, whatever lists drive it (usually the update managers). Main thread only.
 #include <cstdint>
 
+#include "Runtime/Core/Behaviours/BehaviourListNode.h"
 #include "Runtime/Core/Objects/GameObject.h"
 
 class Behaviour : public Vantu::Component
@@ -34,6 +35,13 @@ class Behaviour : public Vantu::Component
             __builtin_prefetch(instance);
         if (const GameObject* gameObject = PeekGameObject())
             gameObject->PrefetchActivity();
+    }
+    // The same two addresses, for an update list's walk to ask for several calls ahead.
+    BehaviourWalkHint UpdateHint() const
+    {
+        const GameObject* gameObject = PeekGameObject();
+        return BehaviourWalkHint{nullptr, GetCachedScriptingObject(),
+                                 gameObject ? gameObject->ActivityAddress() : nullptr};
     }
     bool IsInUpdateLists() const { return m_InUpdateLists != 0; }
     // Brings the list membership in line with the enabled flag and the given activity.

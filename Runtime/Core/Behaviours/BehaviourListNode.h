@@ -3,8 +3,22 @@
 // joining and leaving a list never allocates. Lists are circular and doubly linked through a
 // head that is itself a node without a behaviour; a node in no list has null links.
 #include <cstddef>
+#include <vector>
 
 class Behaviour;
+
+// What a walk remembers of each step for the next walk of the same list: the node and two
+// addresses its call reads first. A list walked every frame seldom changes, so the next walk
+// can ask for the memory of calls several steps ahead from here, with no load that depends on
+// the list's links. Only prefetched, never read through: a stale entry costs nothing but a
+// wasted hint.
+struct BehaviourWalkHint
+{
+    const void* node;
+    const void* first;
+    const void* second;
+};
+typedef std::vector<BehaviourWalkHint> BehaviourWalkHints;
 
 class BehaviourListNode
 {
@@ -75,10 +89,22 @@ class BehaviourList
     // ones, read at that moment.
     template <class Visit, class Ahead> void VisitEach(Visit visit, Ahead ahead)
     {
+        VisitEach(visit, ahead, nullptr, [](const Behaviour*) { return BehaviourWalkHint{}; });
+    }
+
+    // The same, remembering each step in hints (hint(behaviour) gives the two addresses of a
+    // step, read just before its call) and prefetching, at each step, what the previous walk
+    // remembered a few steps further on. One step ahead is as far as the links alone can
+    // reach, and one call is too short to hide a miss on every object of a long list.
+    template <class Visit, class Ahead, class Hint>
+    void VisitEach(Visit visit, Ahead ahead, BehaviourWalkHints* hints, Hint hint)
+    {
+        constexpr size_t kHintDistance = 12;
         BehaviourListNode* const head = &m_Head;
         WalkCursor cursor{m_Head.m_Next, s_Walks};
         s_Walks = &cursor;
         BehaviourListNode* node = cursor.next;
+        size_t step = 0;
         while (node != head)
         {
             BehaviourListNode* next = node->m_Next;
@@ -87,10 +113,29 @@ class BehaviourList
             {
                 // The behaviour's fields before its node are usually on the line before.
                 BehaviourListNode* const after = next->m_Next;
-                __builtin_prefetch(after);
-                __builtin_prefetch(reinterpret_cast<const char*>(after) - 64);
+                PrefetchNode(after);
                 ahead(next->m_Behaviour);
             }
+            if (hints)
+            {
+                // Indexed afresh each time: a call may walk this list again and resize them.
+                if (step + kHintDistance < hints->size())
+                {
+                    const BehaviourWalkHint& later = (*hints)[step + kHintDistance];
+                    PrefetchNode(later.node);
+                    if (later.first)
+                        __builtin_prefetch(later.first);
+                    if (later.second)
+                        __builtin_prefetch(later.second);
+                }
+                BehaviourWalkHint record = hint(node->m_Behaviour);
+                record.node = node;
+                if (step < hints->size())
+                    (*hints)[step] = record;
+                else
+                    hints->push_back(record);
+            }
+            ++step;
             visit(node->m_Behaviour);
             // The expected node stays in a register, so the next step need not wait for the
             // cursor to be read back; only a change made by the call takes the slow path.
@@ -100,6 +145,8 @@ class BehaviourList
                 next = Resync(current);
             node = next;
         }
+        if (hints && hints->size() > step)
+            hints->resize(step);
         s_Walks = cursor.outer;
     }
 
@@ -127,6 +174,15 @@ class BehaviourList
     };
     // Main thread only, like the lists.
     inline static WalkCursor* s_Walks = nullptr;
+
+    // The node's own line, the line before it (where the behaviour's fields usually are) and
+    // the one after its links (the flags that follow them in the behaviour).
+    static void PrefetchNode(const void* node)
+    {
+        __builtin_prefetch(node);
+        __builtin_prefetch(static_cast<const char*>(node) - 64);
+        __builtin_prefetch(static_cast<const char*>(node) + 32);
+    }
 
     [[gnu::noinline]] static BehaviourListNode* Resync(BehaviourListNode* current) { return current; }
 

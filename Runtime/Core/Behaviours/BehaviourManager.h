@@ -36,6 +36,8 @@ class BaseBehaviourManager
     {
         BehaviourList active;
         BehaviourList pending;
+        // What the last pass over active remembered of its steps.
+        BehaviourWalkHints hints;
     };
     typedef std::map<int32_t, OrderLists*> OrderMap;
 
@@ -53,7 +55,9 @@ template <void (Behaviour::*Hook)()> void BaseBehaviourManager::CommonUpdate()
     IntegratePending();
     for (OrderMap::iterator it = m_Lists.begin(); it != m_Lists.end(); ++it)
         it->second->active.VisitEach([](Behaviour* behaviour) { (behaviour->*Hook)(); },
-                                     [](const Behaviour* behaviour) { behaviour->PrefetchForUpdate(); });
+                                     [](const Behaviour* behaviour) { behaviour->PrefetchForUpdate(); },
+                                     &it->second->hints,
+                                     [](const Behaviour* behaviour) { return behaviour->UpdateHint(); });
 }
 
 // Per-frame update.

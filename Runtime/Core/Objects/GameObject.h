@@ -70,7 +70,9 @@ class GameObject : public EditorExtension
     bool IsActive() const { return m_IsActive != 0; }
     bool IsActiveInHierarchy();
     // A hint that the activity is about to be asked: brings its cache into the processor's.
-    void PrefetchActivity() const { __builtin_prefetch(&m_ActiveInHierarchyCache); }
+    void PrefetchActivity() const { __builtin_prefetch(ActivityAddress()); }
+    // Where that cache is, for hints given further ahead.
+    const void* ActivityAddress() const { return &m_ActiveInHierarchyCache; }
     void SetActive(bool active);
     void Activate();
     void Deactivate(int32_t deactivationMode);

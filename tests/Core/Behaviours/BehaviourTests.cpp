@@ -136,6 +136,45 @@ TEST_F(BehaviourTests, DestroyingALaterBehaviourDuringThePassSkipsIt)
     EXPECT_EQ(Pass(), (Calls{"killer", "after"}));
 }
 
+// A pass remembers its steps for the next pass's hints: a list that grows past them, a pass
+// run again from inside a call (which rewrites them under the outer walk) and behaviours
+// destroyed between passes (whose remembered addresses are freed) leave the calls as they are.
+TEST_F(BehaviourTests, RememberedStepsSurviveAGrowingListANestedPassAndDestroyedBehaviours)
+{
+    std::vector<ListedBehaviour*> listed;
+    Calls all;
+    for (int i = 0; i < 40; ++i)
+    {
+        const std::string label = "b" + std::to_string(i);
+        all.push_back(label);
+        listed.push_back(Add(label.c_str()));
+        if (i == 2)
+            EXPECT_EQ(Pass(), (Calls{"b0", "b1", "b2"}));
+    }
+    bool nested = false;
+    listed[1]->action = [&]
+    {
+        if (nested)
+            return;
+        nested = true;
+        GetBehaviourManager().Update();
+    };
+    Calls expected(all.begin(), all.begin() + 2);
+    expected.insert(expected.end(), all.begin(), all.end());
+    expected.insert(expected.end(), all.begin() + 2, all.end());
+    EXPECT_EQ(Pass(), expected);
+
+    listed[1]->action = nullptr;
+    Calls kept;
+    for (size_t i = 0; i < listed.size(); ++i)
+        if (i % 2)
+            Object::Delete(listed[i]);
+        else
+            kept.push_back(all[i]);
+    EXPECT_EQ(Pass(), kept);
+    EXPECT_EQ(Pass(), kept);
+}
+
 TEST_F(BehaviourTests, SettingTheCurrentValueCallsNoHook)
 {
     ListedBehaviour* behaviour = Add("b");
