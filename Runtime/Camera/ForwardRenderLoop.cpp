@@ -576,6 +576,8 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
         }
         SetupAmbient();
         SetLODFadeAndScale(*device, object.lodFade, object.invScale, lodFadeKeyword);
+        // The renderer's own values of what the pass state reads (culling, blending, masks).
+        ro.visible->renderer->ApplyCustomPropertiesToMaterial(*ro.material, *ro.shader, object.subShader);
 
         if (key.lightMode == Prismel::kPassForwardAdd)
         {
@@ -871,6 +873,8 @@ bool RenderVertexLitLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOr
         device->SetWorldMatrix(Matrix4x4f());
         SetupAmbient();
         SetLODFadeAndScale(*device, object.lodFade, object.invScale, lodFadeKeyword);
+        // The renderer's own values of what the pass state reads (culling, blending, masks).
+        ro.visible->renderer->ApplyCustomPropertiesToMaterial(*ro.material, *ro.shader, object.subShader);
         if (setUp)
         {
             SetupObjectLightmaps(lightmaps, ro.lightmapIndex, scaleOffset, true);

@@ -75,6 +75,8 @@ void RenderReplacementItems(const Matrix4x4f& worldToCamera, Shader& replacement
         device->GetBuiltinParamValues().SetInstanceVectorParam({0.0f, 0.0f, 0.0f, 1.0f});
         const Prismel::SubShader& sub = *runtime.m_SubShaders[size_t(item.subShader)];
         BaseRenderer* renderer = item.visible->renderer;
+        // The renderer's own values (a property block) reach the replacement shader too.
+        renderer->ApplyCustomPropertiesToMaterial(*item.material, replacement, item.subShader);
         for (size_t pass = 0; pass < sub.GetPassCount(); ++pass)
             if (const ChannelAssigns* channels =
                     item.material->SetPassWithShader(int(pass), &replacement, item.subShader))

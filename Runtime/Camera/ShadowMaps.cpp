@@ -244,6 +244,7 @@ void RenderShadowCasters(uint32_t bit, std::vector<ShadowCaster>& casters,
         const ShadowCasterPart& part = parts[size_t(item.part)];
         BaseRenderer& renderer = *casters[size_t(item.caster)].entry->renderer;
         const TransformInfo& transform = renderer.GetTransformInfo();
+        renderer.ApplyCustomPropertiesToMaterial(*part.material, *part.shader, part.subShaderIndex);
         const uint64_t groupKey = item.key & ~uint64_t(0x3fff);
         // A batch draws with its first renderer's overrides: renderers with other ones start
         // a batch of their own.

@@ -423,6 +423,32 @@ TEST_F(RenderLoopDrawTests, ObjectsWithDifferentPerObjectValuesAreNotBatched)
         }
 }
 
+TEST_F(RenderLoopDrawTests, ARenderersOwnValuesReachThePassState)
+{
+    // The stencil reference is a value of the pass state, read from the material at draw time.
+    Camera* camera = NewCamera();
+    Vantu::Material* material = MaterialFrom(
+        "Shader \"Test/Stencilled\" { Properties { _Ref (\"r\", Float) = 1 } SubShader { Pass { Cull Off "
+        "Stencil { Ref [_Ref] Comp Always Pass Keep } Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" "
+        "Vertex \"#ifdef VERTEX\nattribute vec4 _glesVertex; uniform mat4 glstate_matrix_mvp;\nvoid main() { "
+        "gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n#ifdef FRAGMENT\nvoid main() { "
+        "gl_FragColor = vec4(1.0); }\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"\" } } } } }");
+    const int32_t ref = FastPropertyName("_Ref").index;
+    for (int path : {kRenderPathForward, kRenderPathVertexLit})
+    {
+        SCOPED_TRACE(path == kRenderPathForward ? "forward" : "vertex-lit");
+        camera->SetRenderingPath(path);
+        material->SetFloat(ref, 1);
+        MeshRenderer* renderer = NewMeshObject(SquareMesh(0.5f), material, Vector3f(0, 0, 0));
+        renderer->GetOrCreateCustomProperties().AddPropertyFloat(ref, 5);
+        renderer->UpdateCustomPropertiesHash();
+        DrawFrame();
+        EXPECT_EQ(At(0, 0), RGBA(255, 255, 255, 255));
+        EXPECT_EQ(material->GetFloat(ref), 5.0f);
+        renderer->GetGameObject()->Deactivate(0);
+    }
+}
+
 // Lighting.
 
 TEST_F(RenderLoopDrawTests, ADirectionalLightBrightensTheSideOfASphereItFaces)

@@ -144,6 +144,14 @@ TEST_F(ShaderDeviceProgramTest, VariantsAreTheDevicesProgramsWithTheirParameters
     EXPECT_EQ(variant->GetParameters()->GetValueParams()[0].name, FastPropertyName("_Tint").index);
     // The channels come from the attributes the program reads.
     EXPECT_EQ(variant->GetChannels().GetSourceForTarget(VertexComponent(5)), kShaderChannelTexCoord0);
+    // Also when the text binds a channel of its own: what the device found in the program wins.
+    std::string bound = ProgramShader("uniform lowp vec4 _Tint;", "_Tint");
+    const std::string variantStart = "SubProgram \"gles \" { ";
+    bound.insert(bound.find(variantStart) + variantStart.size(), "Bind \"normal\" texcoord0 ");
+    Prismel::Pass* boundPass = BuildPass(bound);
+    ASSERT_NE(boundPass, nullptr);
+    const Prismel::SubProgram* boundVariant = boundPass->GetProgram(kShaderVertex)->GetSubProgram(0);
+    EXPECT_EQ(boundVariant->GetChannels().GetSourceForTarget(VertexComponent(5)), kShaderChannelTexCoord0);
 
     // The device builds a fog variant of the asset's program into the parameters the variant
     // keeps for that mode; the fog uniforms are the device's, so the sheet's values stay the same.

@@ -165,11 +165,11 @@ SubProgram* BuildSubProgram(const ParserSubProgram& parsed, int slot, ShaderErro
         if (made.hasChannels)
             deviceChannels = &made.channels;
     }
-    // The text's own bindings first; else the attributes the device found in the program.
-    if (parsed.m_Channels.m_TargetMask != 0)
-        variant->GetChannels() = ToChannelAssigns(parsed.m_Channels);
-    else if (deviceChannels && deviceChannels->GetTargetMap() != 0)
+    // The attributes the device found in the program first; else the text's own bindings.
+    if (deviceChannels && deviceChannels->GetTargetMap() != 0)
         variant->GetChannels() = *deviceChannels;
+    else if (parsed.m_Channels.m_TargetMask != 0)
+        variant->GetChannels() = ToChannelAssigns(parsed.m_Channels);
     else
         variant->GetChannels().Bind(kShaderChannelVertex, kVertexCompVertex);
     return variant;
