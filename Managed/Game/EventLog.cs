@@ -123,6 +123,13 @@ namespace Game
             }
         }
 
+        // An owned item by the name of the character it stands for, and its level as its count.
+        public static string DescribeItem(ItemRecord item, bool withCount)
+        {
+            string name = item != null && item.asset != null && item.asset.target != null ? item.asset.target.name : "";
+            return DescribeItem(name, item != null ? item.level : 0, withCount);
+        }
+
         public static string DescribeItem(string definitionName, int count, bool withCount)
         {
             string text = definitionName ?? "";
@@ -314,8 +321,7 @@ namespace Game
         // detailed event goes out twice).
         public static void LogItemsPurchase(ItemRecord request)
         {
-            string item = request != null && request.asset != null && request.asset.target != null ? request.asset.target.name : "";
-            SendDesignEvent(false, "ItemsBought", DescribeItem(item, request != null ? request.level : 0, true));
+            SendDesignEvent(false, "ItemsBought", DescribeItem(request, true));
         }
 
         // The purchase service's outcomes, by the product's identifier.

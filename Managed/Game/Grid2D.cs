@@ -17,11 +17,11 @@ namespace Game
 
         public Grid2D(int width, int height)
         {
-            Resize(width, height);
+            Init(width, height);
         }
 
         // A new size empties every cell: the old content is dropped, not moved.
-        public void Resize(int width, int height)
+        public void Init(int width, int height)
         {
             if (width < 0 || height < 0)
                 throw new ArgumentOutOfRangeException("width", "a grid of " + width + " x " + height + " cells");

@@ -32,7 +32,14 @@ namespace Glidebone
         public bool IsPlaying(string name) { return animationComponent.IsPlaying(name); }
         public bool IsPlaying(int index) { return CheckClipIndex(index) && animationComponent.IsPlaying(GetClipName(index)); }
         public bool Play() { return animationComponent.Play(); }
+        public bool Play(PlayMode mode) { return animationComponent.Play(mode); }
+        public bool Play(AnimationPlayMode mode) { return animationComponent.Play(mode); }
         public bool Play(string name) { return animationComponent.Play(name); }
+        public bool Play(string name, AnimationPlayMode mode) { return animationComponent.Play(name, mode); }
+        public bool Play(int index, AnimationPlayMode mode)
+        {
+            return CheckClipIndex(index) && animationComponent.Play(GetClipName(index), mode);
+        }
         public bool Play(string name, PlayMode mode) { return animationComponent.Play(name, mode); }
         public bool Play(int index) { return CheckClipIndex(index) && animationComponent.Play(GetClipName(index)); }
         public bool Play(int index, PlayMode mode) { return CheckClipIndex(index) && animationComponent.Play(GetClipName(index), mode); }

@@ -300,8 +300,7 @@ namespace Glidebone
         public void AddCollisionListener(CollisionCallback callback) { AddListener(collisionListeners, callback); }
         public void RemoveCollisionListener(CollisionCallback callback) { collisionListeners.Remove(callback); }
 
-        // The contact point is the other collider's position: 2D colliders give scripts no bounds yet.
-        public void RaiseColliderTrigger(int type, BoneRecord bone, Collider2D other, string tag)
+        public void RaiseColliderTrigger(int type, BoneRecord bone, Collider other, string tag)
         {
             ColliderTriggerEvent ev = colliderTriggerEvent;
             ev.type = type;
@@ -309,13 +308,14 @@ namespace Glidebone
             ev.boneIndex = bone.index;
             ev.boneName = bones[bone.index].boneName;
             ev.otherCollider = other;
-            ev.contactPoint = other != null ? other.transform.position : bone.boneTransform.position;
+            Vector3 position = bone.boneTransform != null ? bone.boneTransform.position : Vector3.zero;
+            ev.contactPoint = other != null ? other.ClosestPointOnBounds(position) : position;
             ev.tag = tag;
             for (int i = 0; i < colliderTriggerListeners.Count; i++)
                 colliderTriggerListeners[i](ev);
         }
 
-        public void RaiseCollision(int type, BoneRecord bone, Collision2D collision, string tag)
+        public void RaiseCollision(int type, BoneRecord bone, Collision collision, string tag)
         {
             CollisionEvent ev = collisionEvent;
             ev.type = type;

@@ -24,7 +24,7 @@ namespace Glidebone
     {
         public BoneAnimation sender;
         public string boneName = "";
-        public Collider2D otherCollider;
+        public Collider otherCollider;
         public string tag = "";
         public int type;
         public int boneIndex = -1;
@@ -35,7 +35,7 @@ namespace Glidebone
     {
         public BoneAnimation sender;
         public string boneName = "";
-        public Collision2D collision;
+        public Collision collision;
         public string tag = "";
         public int type;
         public int boneIndex = -1;
@@ -45,34 +45,46 @@ namespace Glidebone
     public delegate void ColliderTriggerCallback(ColliderTriggerEvent triggerEvent);
     public delegate void CollisionCallback(CollisionEvent collisionEvent);
 
-    // A collider on a bone's game object that reports its contacts to the bone's animation. The
-    // bone colliders are the engine's 2D ones: a box, and a circle in place of a sphere.
+    // A collider on a bone's game object that reports its contacts to the bone's animation.
     public class BoneCollider : MonoBehaviour
     {
         public BoneAnimation owner;
         [NonSerialized] public BoneRecord bone;
-        public Rigidbody2D body;
-        public BoxCollider2D box;
-        public CircleCollider2D sphere;
+        public Rigidbody body;
+        public BoxCollider box;
+        public SphereCollider sphere;
         public new string tag = "";
 
         public void Initialize(BoneAnimation owner, BoneRecord bone)
         {
             this.owner = owner;
             this.bone = bone;
-            body = GetComponent<Rigidbody2D>();
-            box = GetComponent<BoxCollider2D>();
-            sphere = GetComponent<CircleCollider2D>();
+            body = GetComponent<Rigidbody>();
+            box = GetComponent<BoxCollider>();
+            sphere = GetComponent<SphereCollider>();
+        }
+
+        // A body that only follows the bone: a new one is kinematic and ignores gravity; one the
+        // object already has is left as it is.
+        private void PrepareBody()
+        {
+            body = GetComponent<Rigidbody>();
+            if (body == null)
+            {
+                body = gameObject.AddComponent<Rigidbody>();
+                body.isKinematic = true;
+                body.useGravity = false;
+            }
         }
 
         // Prepares a bone object: a body and a disabled trigger box when missing.
         public void CreateBoxCollider()
         {
-            body = GetComponent<Rigidbody2D>() ?? gameObject.AddComponent<Rigidbody2D>();
-            box = GetComponent<BoxCollider2D>();
+            PrepareBody();
+            box = GetComponent<BoxCollider>();
             if (box == null)
             {
-                box = gameObject.AddComponent<BoxCollider2D>();
+                box = gameObject.AddComponent<BoxCollider>();
                 box.isTrigger = true;
                 box.enabled = false;
             }
@@ -80,11 +92,11 @@ namespace Glidebone
 
         public void CreateSphereCollider()
         {
-            body = GetComponent<Rigidbody2D>() ?? gameObject.AddComponent<Rigidbody2D>();
-            sphere = GetComponent<CircleCollider2D>();
+            PrepareBody();
+            sphere = GetComponent<SphereCollider>();
             if (sphere == null)
             {
-                sphere = gameObject.AddComponent<CircleCollider2D>();
+                sphere = gameObject.AddComponent<SphereCollider>();
                 sphere.isTrigger = true;
                 sphere.enabled = false;
             }
@@ -96,8 +108,8 @@ namespace Glidebone
             if (box == null)
                 return;
             box.enabled = true;
-            box.center = new Vector2(center.x, center.y);
-            box.size = new Vector2(size.x, size.y);
+            box.center = center;
+            box.size = size;
         }
 
         public void DisableBox()
@@ -105,22 +117,27 @@ namespace Glidebone
             if (box == null)
                 return;
             box.enabled = false;
-            box.center = new Vector2(0f, 0f);
-            box.size = new Vector2(0f, 0f);
+            box.center = Vector3.zero;
+            box.size = Vector3.zero;
         }
 
-        // The circle's centre and radius cannot be set from scripts yet: only its switch is.
         public void SetSphere(Vector3 center, float radius, string tag)
         {
             this.tag = tag;
-            if (sphere != null)
-                sphere.enabled = true;
+            if (sphere == null)
+                return;
+            sphere.enabled = true;
+            sphere.center = center;
+            sphere.radius = radius;
         }
 
         public void DisableSphere()
         {
-            if (sphere != null)
-                sphere.enabled = false;
+            if (sphere == null)
+                return;
+            sphere.enabled = false;
+            sphere.center = Vector3.zero;
+            sphere.radius = 0f;
         }
 
         public void SetIsTrigger(bool value)
@@ -131,23 +148,23 @@ namespace Glidebone
                 sphere.isTrigger = value;
         }
 
-        private void Trigger(int phase, Collider2D other)
+        private void Trigger(int phase, Collider other)
         {
             if (owner != null && bone != null)
                 owner.RaiseColliderTrigger(phase, bone, other, tag);
         }
 
-        private void Collide(int phase, Collision2D collision)
+        private void Collide(int phase, Collision collision)
         {
             if (owner != null && bone != null)
                 owner.RaiseCollision(phase, bone, collision, tag);
         }
 
-        private void OnTriggerEnter2D(Collider2D other) { Trigger(1, other); }
-        private void OnTriggerStay2D(Collider2D other) { Trigger(2, other); }
-        private void OnTriggerExit2D(Collider2D other) { Trigger(3, other); }
-        private void OnCollisionEnter2D(Collision2D collision) { Collide(1, collision); }
-        private void OnCollisionStay2D(Collision2D collision) { Collide(2, collision); }
-        private void OnCollisionExit2D(Collision2D collision) { Collide(3, collision); }
+        private void OnTriggerEnter(Collider other) { Trigger(1, other); }
+        private void OnTriggerStay(Collider other) { Trigger(2, other); }
+        private void OnTriggerExit(Collider other) { Trigger(3, other); }
+        private void OnCollisionEnter(Collision collision) { Collide(1, collision); }
+        private void OnCollisionStay(Collision collision) { Collide(2, collision); }
+        private void OnCollisionExit(Collision collision) { Collide(3, collision); }
     }
 }

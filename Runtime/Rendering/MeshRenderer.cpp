@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Player/Serialize/SerializationNameTables.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Rendering/BatchRenderer.h"
 #include "Runtime/Rendering/DrawUtil.h"
 #include "Runtime/Rendering/PrimitiveRenderers.h"
@@ -352,6 +353,8 @@ void MeshRenderer::RenderMultiple(const BatchInstanceData* entries, int count, c
     const CustomPropertyBlock* properties =
         count > 0 ? static_cast<MeshRenderer*>(entries[0].renderer)->GetCustomProperties() : nullptr;
     const ShaderVector4 scale = device->GetBuiltinParamValues().GetInstanceVectorParam();
+    const BuildSettings* settings = GetBuildSettings();
+    const bool dynamicBatching = !settings || settings->GetEnableDynamicBatching();
     int i = 0;
     while (i < count)
     {
@@ -359,7 +362,50 @@ void MeshRenderer::RenderMultiple(const BatchInstanceData* entries, int count, c
         Mesh* mesh = first->GetMeshUsedForRendering();
         const SubMesh* submesh = SubMeshOf(mesh, entries[i].subsetIndex);
         int end = i + 1;
-        if (submesh && !first->IsStaticBatched() && IsDynamicallyBatchable(*mesh, *submesh, wanted))
+        if (submesh && first->IsStaticBatched())
+        {
+            // Renderers that share one combined mesh draw their submeshes' index ranges of its
+            // vertex buffer with one call.
+            const int32_t batchID = first->GetStaticBatchMeshID();
+            VBO* vbo = mesh->AcquireVBO(wanted);
+            const uint32_t available = mesh->GetAvailableChannels() & wanted;
+            const bool strip = submesh->topology == kMeshTopologyTriangleStrip;
+            uint32_t indices = submesh->indexCount + (strip ? 3 : 0);
+            while (vbo && end < count)
+            {
+                MeshRenderer* next = static_cast<MeshRenderer*>(entries[end].renderer);
+                Mesh* nextMesh = next->GetMeshUsedForRendering();
+                const SubMesh* nextSub = SubMeshOf(nextMesh, entries[end].subsetIndex);
+                if (!nextSub || entries[end].xformType != entries[i].xformType ||
+                    next->GetStaticBatchMeshID() != batchID || nextSub->topology != submesh->topology ||
+                    nextMesh->AcquireVBO(wanted) != vbo || (nextMesh->GetAvailableChannels() & wanted) != available)
+                    break;
+                const uint32_t more = nextSub->indexCount + (strip ? 3 : 0);
+                if (indices + more > 0xC000)
+                    break;
+                indices += more;
+                ++end;
+            }
+            if (end - i >= 2 && mesh->GetIndexCount() != 0)
+            {
+                if (properties)
+                    device->SetMaterialProperties(*properties);
+                device->BeginStaticBatching(channels, GfxPrimitiveType(submesh->topology));
+                for (int k = i; k < end; ++k)
+                {
+                    Mesh* m = static_cast<MeshRenderer*>(entries[k].renderer)->GetMeshUsedForRendering();
+                    const SubMesh& s = m->GetSubMesh(entries[k].subsetIndex);
+                    device->StaticBatchMesh(s.firstVertex, s.vertexCount, m->GetIndexBuffer(), s.firstByte,
+                                            s.indexCount);
+                }
+                device->EndStaticBatching(*vbo, entries[i].xform, TransformType(entries[i].xformType),
+                                          int(available));
+                i = end;
+                continue;
+            }
+            end = i + 1;
+        }
+        else if (submesh && dynamicBatching && IsDynamicallyBatchable(*mesh, *submesh, wanted))
         {
             const uint32_t available = mesh->GetAvailableChannels() & wanted;
             uint32_t vertices = submesh->vertexCount, indices = submesh->indexCount;

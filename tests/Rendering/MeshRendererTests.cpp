@@ -129,6 +129,21 @@ TEST_F(MeshRendererDrawTests, ADisabledRendererOrAnInactiveGameObjectDrawsNothin
     EXPECT_EQ(At(-1, 0), kRed);
 }
 
+TEST_F(MeshRendererDrawTests, RenderersSharingACombinedMeshDrawTheirSubmeshesInOneCall)
+{
+    NewCamera();
+    Vantu::Material* red = NewMaterial("vec4(1.0, 0.0, 0.0, 1.0)");
+    Mesh* combined = TwoQuadMesh();
+    MeshRenderer* left = NewMeshObject(combined, red);
+    MeshRenderer* right = NewMeshObject(combined, red);
+    left->SetSubsetIndex(0, 0);
+    right->SetSubsetIndex(0, 1);
+    EXPECT_EQ(DrawFrame(), 1);
+    EXPECT_EQ(At(-1, 0), kRed);
+    EXPECT_EQ(At(1, 0), kRed);
+    EXPECT_EQ(At(0, 1.5f), kBlack);
+}
+
 TEST_F(MeshRendererDrawTests, AHigherSortingOrderDrawsOnTop)
 {
     NewCamera();

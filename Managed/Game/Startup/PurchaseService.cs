@@ -33,6 +33,10 @@ namespace Game
         public const string UnavailableMessageKey = "purchase.unavailable";
         public const string FailedMessageKey = "purchase.failed";
 
+        // The popups of a store that cannot sell and of a purchase that failed, opened by reference;
+        // a scene that sets none shows the catalogue's message of the same purpose instead.
+        public Object UnavailablePopup;
+        public Object FailedPopup;
         // The products the package is started with.
         public string[] ProductIds = new string[0];
         public bool busy;
@@ -104,8 +108,16 @@ namespace Game
             if (package != null && package.PurchasingAvailable)
                 return true;
             if (showMessage)
-                MessagePopup.Show(UnavailableMessageKey, null);
+                OpenPopup(UnavailablePopup, UnavailableMessageKey);
             return false;
+        }
+
+        private static void OpenPopup(Object popup, string messageKey)
+        {
+            if (popup != null)
+                PopupOpener.Open(popup);
+            else
+                MessagePopup.Show(messageKey, null);
         }
 
         public void Purchase(string productId)
@@ -157,7 +169,7 @@ namespace Game
         public void OnPurchaseFailed(string productId)
         {
             EndPurchase();
-            MessagePopup.Show(FailedMessageKey, null);
+            OpenPopup(FailedPopup, FailedMessageKey);
             EventLog.SendPurchaseFailed(productId);
         }
 

@@ -61,11 +61,11 @@ namespace VantuTests.GameBoard
             MathCheck.Throws<IndexOutOfRangeException>(() => grid.Get(3, 0, false), "refused unsafely");
             Assert.AreEqual(15, grid[5], "the flat indexer");
             Assert.AreEqual(3, grid.Find(13), "Find");
-            grid.Resize(3, 2);
+            grid.Init(3, 2);
             Assert.AreEqual(-1, grid.Find(13), "Resize empties every cell");
             Assert.AreEqual(0, grid.GetAt(3), "an emptied cell");
             grid[0] = 7;
-            grid.Resize(4, 3);
+            grid.Init(4, 3);
             Assert.IsTrue(grid.Count() == 12 && grid.Width() == 4 && grid.Height() == 3 && grid.Find(7) == -1,
                           "a new size, every cell empty");
 

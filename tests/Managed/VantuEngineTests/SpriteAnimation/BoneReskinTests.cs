@@ -238,7 +238,7 @@ namespace VantuTests
                 TriggerFrameBone e = Character.Entry(1, EventType.Collider);
                 e.colliderData = new KeyframeCollider();
                 e.colliderData.shape = 1;
-                e.colliderData.size = new Vector3(0.5f, 0.5f, 0f);
+                e.colliderData.size = new Vector3(0.5f, 0.5f, 0.5f);
                 e.colliderData.tag = "fist";
                 c.AddTrigger(0, 0, e);
                 c.animation.TriggerFrameRecord(0);
@@ -247,24 +247,35 @@ namespace VantuTests
                 GameObject ball = new GameObject("ball");
                 c.objects.Add(ball);
                 ball.transform.position = new Vector3(5f, 0f, 0f);
-                ball.AddComponent<Rigidbody2D>();
-                ball.AddComponent<BoxCollider2D>().size = new Vector2(0.5f, 0.5f);
+                ball.AddComponent<Rigidbody>().useGravity = false;
+                ball.AddComponent<BoxCollider>().size = new Vector3(0.5f, 0.5f, 0.5f);
                 List<string> heard = new List<string>();
                 c.animation.AddColliderTriggerListener(ev => heard.Add(ev.type + " " + ev.boneName + " " + ev.tag));
-                TestPlatform.StepPhysics2D(2);
+                TestPlatform.StepPhysics(2);
                 Assert.AreEqual(0, heard.Count, "the bone (at x 1, a 1 x 1 box) is far from the ball");
                 // The root moves the bone onto the ball: its collider goes with it.
                 c.root.transform.position = new Vector3(4f, 0f, 0f);
-                TestPlatform.StepPhysics2D(2);
+                TestPlatform.StepPhysics(2);
                 c.root.transform.position = new Vector3(-5f, 0f, 0f);
-                TestPlatform.StepPhysics2D(2);
+                TestPlatform.StepPhysics(2);
                 string sequence = string.Join("|", heard);
                 Assert.IsTrue(sequence.StartsWith("1 bone1 fist|2 bone1 fist") && sequence.EndsWith("3 bone1 fist"),
                               "enter, stay, exit: " + sequence);
 
+                // A sphere takes the frame's centre and radius, scaled, and the box goes off.
+                collider.CreateSphereCollider();
+                e.colliderData.shape = 2;
+                e.colliderData.radius = 0.5f;
+                c.animation.TriggerFrameRecord(0);
+                Assert.IsTrue(collider.sphere.enabled && !collider.box.enabled, "the sphere in place of the box");
+                Vector3 top = bone.transform.position + new Vector3(0f, 10f, 0f);
+                RaycastHit hit;
+                Assert.IsTrue(collider.sphere.Raycast(new Ray(top, new Vector3(0f, -1f, 0f)), out hit, 20f), "the sphere is hit");
+                Assert.IsTrue(Mathf.Abs(hit.point.y - (bone.transform.position.y + 1f)) < 1e-3f, "radius 0.5 x 2: " + hit.point.y);
+
                 e.colliderData = null;
                 c.animation.TriggerFrameRecord(0);
-                Assert.IsTrue(!collider.box.enabled, "a frame without collider data switches it off");
+                Assert.IsTrue(!collider.box.enabled && !collider.sphere.enabled, "a frame without collider data switches both off");
             }
         }
     }

@@ -140,6 +140,41 @@ namespace VantuTests.GameStartup
                 }
         }
 
+        // A popup that only notes that it was shown.
+        public class NotedPopup : ScreenBase
+        {
+            public static readonly List<string> shown = new List<string>();
+            public override void Show() { shown.Add(gameObject.name); }
+        }
+
+        [Test]
+        public void PopupsSetInTheSceneOpenByReference()
+        {
+            using (Shop s = new Shop())
+            {
+                GameObject unavailable = s.f.Prefab("Unavailable");
+                unavailable.AddComponent<NotedPopup>();
+                GameObject failed = s.f.Prefab("Failed");
+                failed.AddComponent<NotedPopup>();
+                s.service.UnavailablePopup = unavailable;
+                s.service.FailedPopup = failed;
+                NotedPopup.shown.Clear();
+                s.package.available = false;
+                s.service.IsAvailable(true);
+                s.service.Purchase("moves");
+                string shown = string.Join(",", NotedPopup.shown.ToArray());
+                Assert.IsTrue(NotedPopup.shown.Count == 2 && NotedPopup.shown[0].StartsWith("Unavailable") &&
+                              NotedPopup.shown[1].StartsWith("Failed"), "each popup opened by its reference: " + shown);
+                Assert.AreEqual("", s.Popups(), "no catalogue message");
+                foreach (Object found in Object.FindObjectsOfType(typeof(NotedPopup)))
+                {
+                    GameObject copy = ((NotedPopup)found).gameObject;
+                    if (copy != unavailable && copy != failed)
+                        Object.DestroyImmediate(copy);
+                }
+            }
+        }
+
         [Test]
         public void AnUnavailableStoreFailsAtOnce()
         {
