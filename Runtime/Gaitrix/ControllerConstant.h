@@ -235,7 +235,7 @@ enum BlendTreeType : uint32_t
 
 struct BlendTreeNodeConstant
 {
-    static constexpr uint64_t kSerializedSize = 64;
+    static constexpr uint64_t kSerializedSize = 60;
     static constexpr uint32_t kNone = 0xFFFFFFFF;
     uint32_t m_BlendType = kSimple1D;
     uint32_t m_BlendEventID = kNone;

@@ -1,7 +1,8 @@
 // The controller constant: binary round trips of an empty and a full constant with the fresh
-// records' defaults, relocation by raw copy, counts the stream cannot hold and paired counts
-// that differ, the type tree's stored names, and the check that refuses broken constants: out
-// of range indices, numbers that are not finite, and blend trees that weigh too many leaves.
+// records' defaults, relocation by raw copy, each record read back from exactly its bytes,
+// counts the stream cannot hold and paired counts that differ, the type tree's stored names,
+// and the check that refuses broken constants: out of range indices, numbers that are not
+// finite, and blend trees that weigh too many leaves.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -487,6 +488,55 @@ TEST(GaitrixControllerConstant, CountsTheStreamCannotHoldOrThatDisagreeFailTheRe
     bytes.assign(shorter.begin(), shorter.end());
     memory::ChainedAllocator pairedAllocator(4096);
     EXPECT_EQ(Read(bytes, pairedAllocator), nullptr);
+}
+
+// One default record of each kind in an array of its own, read back from exactly the bytes it
+// wrote: the fewest bytes the read expects of a record are never more than it takes.
+template <class T> void ExpectOneRecordReadsBack(const char* name)
+{
+    memory::ChainedAllocator allocator(4096);
+    uint32_t count = 1;
+    OffsetPtr<T> data;
+    data.Reset(allocator.Construct<T>());
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    BinaryWriteTransfer writer;
+    writer.SetUserData(&allocator);
+    writer.GetWriter().Begin(sink);
+    TransferCountedArray(writer, count, data, "m_Array", 4);
+    writer.GetWriter().End();
+
+    uint32_t readCount = 0;
+    OffsetPtr<T> readData;
+    MemoryCacheReader source(bytes);
+    BinaryReadTransfer reader;
+    reader.SetUserData(&allocator);
+    reader.GetReader().Begin(source, 0, source.GetLength());
+    TransferCountedArray(reader, readCount, readData, "m_Array", 4);
+    EXPECT_FALSE(reader.GetReader().IsOutOfBounds()) << name;
+    EXPECT_EQ(reader.GetReader().End(), bytes.size()) << name;
+    EXPECT_EQ(readCount, 1u) << name;
+}
+
+TEST(GaitrixControllerConstant, EveryRecordReadsBackFromExactlyItsBytes)
+{
+    ExpectOneRecordReadsBack<SkeletonMaskElement>("SkeletonMaskElement");
+    ExpectOneRecordReadsBack<SkeletonMask>("SkeletonMask");
+    ExpectOneRecordReadsBack<LayerConstant>("LayerConstant");
+    ExpectOneRecordReadsBack<ConditionConstant>("ConditionConstant");
+    ExpectOneRecordReadsBack<TransitionConstant>("TransitionConstant");
+    ExpectOneRecordReadsBack<LeafInfoConstant>("LeafInfoConstant");
+    ExpectOneRecordReadsBack<Blend1dDataConstant>("Blend1dDataConstant");
+    ExpectOneRecordReadsBack<MotionNeighborList>("MotionNeighborList");
+    ExpectOneRecordReadsBack<Blend2dDataConstant>("Blend2dDataConstant");
+    ExpectOneRecordReadsBack<BlendTreeNodeConstant>("BlendTreeNodeConstant");
+    ExpectOneRecordReadsBack<BlendTreeConstant>("BlendTreeConstant");
+    ExpectOneRecordReadsBack<StateConstant>("StateConstant");
+    ExpectOneRecordReadsBack<StateMachineConstant>("StateMachineConstant");
+    ExpectOneRecordReadsBack<ControllerConstant>("ControllerConstant");
+    ExpectOneRecordReadsBack<ValueConstant>("ValueConstant");
+    ExpectOneRecordReadsBack<ValueArrayConstant>("ValueArrayConstant");
+    ExpectOneRecordReadsBack<ValueArray>("ValueArray");
 }
 
 TEST(GaitrixControllerConstant, TypeTreeCarriesTheStoredNames)
