@@ -26,22 +26,6 @@ public class UIRecyclingList : MonoBehaviour
     private const string NoAreaMessage = "A recycling list needs a panel with a scroll area above it: ";
     private const string BadSpacingMessage = "A recycling list needs an item spacing above 0: ";
 
-    protected virtual void Start()
-    {
-        if (!CanWork())
-            return;
-        OrderByPosition();
-        RecycleItems();
-        if (scrollArea != null && scrollArea.Panel != null)
-            scrollArea.Panel.onRegionMoved = OnClipMoved;
-        firstTime = false;
-    }
-
-    protected virtual void OnClipMoved(UIPanel movedPanel)
-    {
-        RecycleItems();
-    }
-
     public void OrderByPosition()
     {
         if (!CacheScrollArea())
@@ -97,6 +81,22 @@ public class UIRecyclingList : MonoBehaviour
         float along = scrollArea != null && scrollArea.Axis == UIScrollAxis.Vertical ? item.localPosition.y
                                                                                      : item.localPosition.x;
         ItemInitHandler(item.gameObject, slotIndex, Mathf.RoundToInt(along / ItemSpacing));
+    }
+
+    protected virtual void OnClipMoved(UIPanel movedPanel)
+    {
+        RecycleItems();
+    }
+
+    protected virtual void Start()
+    {
+        if (!CanWork())
+            return;
+        OrderByPosition();
+        RecycleItems();
+        if (scrollArea != null && scrollArea.Panel != null)
+            scrollArea.Panel.onRegionMoved = OnClipMoved;
+        firstTime = false;
     }
 
     // Without a scroll area there is nothing to follow, and without a positive spacing there
@@ -169,10 +169,10 @@ public class UIRecyclingList : MonoBehaviour
             {
                 RefreshItem(t, i);
             }
-            // An item is shown while it lies in the band (where it now stands, moved or not). The
-            // Part's test, its distance from the region's centre plus the clip shift less the
-            // list's place, holds only for a region centred on the panel's origin: from any other
-            // region it hid the items in view and showed those beyond.
+            // An item is shown while it lies in the band (where it now stands, moved or not). A
+            // test on its distance from the region's centre plus the clip shift less the list's
+            // place would hold only for a region centred on the panel's origin: from any other
+            // region it would hide the items in view and show those beyond.
             if (HideFarItems && !UICamera.IsPressed(t.gameObject))
             {
                 float at = Along(t.localPosition);

@@ -203,7 +203,7 @@ public class UIStateTint : UIControlBase
         get { return enabled; }
     }
 
-    protected virtual void Start()
+    protected void Start()
     {
         if (!IsEnabled)
             SetState(UIControlState.Disabled, true);

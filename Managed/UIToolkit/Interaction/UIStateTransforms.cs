@@ -13,10 +13,12 @@ public abstract class UIStateTransformBase : MonoBehaviour
     }
 
     public Transform EffectTarget;
-    public float Duration = 0.2f;
 
     [System.NonSerialized] protected bool started;
 
+    // Each member declares its duration after its two values, so the serialized fields keep the
+    // order target, hover value, pressed value, duration.
+    protected abstract float TweenDuration { get; }
     protected abstract void ReadRest();
     protected abstract UITweenBase BeginTween(Goal goal);
     protected abstract void SnapToRest();
@@ -82,8 +84,14 @@ public class UIStateOffset : UIStateTransformBase
 {
     public Vector3 HoverOffset = Vector3.zero;
     public Vector3 PressedOffset = new Vector3(2f, -2f, 0f);
+    public float Duration = 0.2f;
 
     [System.NonSerialized] private Vector3 restPosition;
+
+    protected override float TweenDuration
+    {
+        get { return Duration; }
+    }
 
     protected override void ReadRest()
     {
@@ -97,7 +105,7 @@ public class UIStateOffset : UIStateTransformBase
             to += HoverOffset;
         else if (goal == Goal.Pressed)
             to += PressedOffset;
-        return UIPositionTween.Begin(EffectTarget.gameObject, Duration, to);
+        return UIPositionTween.Begin(EffectTarget.gameObject, TweenDuration, to);
     }
 
     protected override void SnapToRest()
@@ -114,8 +122,14 @@ public class UIStateRotation : UIStateTransformBase
 {
     public Vector3 HoverRotation = Vector3.zero;
     public Vector3 PressedRotation = Vector3.zero;
+    public float Duration = 0.2f;
 
     [System.NonSerialized] private Quaternion restRotation;
+
+    protected override float TweenDuration
+    {
+        get { return Duration; }
+    }
 
     protected override void ReadRest()
     {
@@ -129,7 +143,7 @@ public class UIStateRotation : UIStateTransformBase
             to = restRotation * Quaternion.Euler(HoverRotation);
         else if (goal == Goal.Pressed)
             to = restRotation * Quaternion.Euler(PressedRotation);
-        return UIRotationTween.Begin(EffectTarget.gameObject, Duration, to);
+        return UIRotationTween.Begin(EffectTarget.gameObject, TweenDuration, to);
     }
 
     protected override void SnapToRest()
@@ -146,8 +160,14 @@ public class UIStateScale : UIStateTransformBase
 {
     public Vector3 HoverScale = new Vector3(1.1f, 1.1f, 1.1f);
     public Vector3 PressedScale = new Vector3(1.05f, 1.05f, 1.05f);
+    public float Duration = 0.2f;
 
     [System.NonSerialized] private Vector3 restScale;
+
+    protected override float TweenDuration
+    {
+        get { return Duration; }
+    }
 
     protected override void ReadRest()
     {
@@ -161,7 +181,7 @@ public class UIStateScale : UIStateTransformBase
             to = Vector3.Scale(restScale, HoverScale);
         else if (goal == Goal.Pressed)
             to = Vector3.Scale(restScale, PressedScale);
-        return UIScaleTween.Begin(EffectTarget.gameObject, Duration, to);
+        return UIScaleTween.Begin(EffectTarget.gameObject, TweenDuration, to);
     }
 
     protected override void SnapToRest()

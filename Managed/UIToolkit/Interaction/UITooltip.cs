@@ -62,53 +62,6 @@ public class UITooltip : MonoBehaviour
             current = null;
     }
 
-    protected virtual void Start()
-    {
-        cachedTransform = transform;
-        widgets = GetComponentsInChildren<UIWidget>();
-        restPosition = cachedTransform.localPosition;
-        if (uiCamera == null)
-            uiCamera = UITools.FindCameraForLayer(gameObject.layer);
-        SetAlpha(0f);
-    }
-
-    protected virtual void Update()
-    {
-        if (hoverTarget != UICamera.hoveredObject)
-        {
-            hoverTarget = null;
-            targetAlpha = 0f;
-        }
-        if (currentAlpha == targetAlpha)
-            return;
-        currentAlpha = Mathf.Lerp(currentAlpha, targetAlpha, UITime.RealDeltaTime * fadeSpeed);
-        if (Mathf.Abs(currentAlpha - targetAlpha) < 0.001f)
-            currentAlpha = targetAlpha;
-        SetAlpha(currentAlpha * currentAlpha);
-        if (scaleTransition)
-        {
-            Vector3 offset = contentSize * 0.25f;
-            offset.y = -offset.y;
-            cachedTransform.localScale = Vector3.one * (1.5f - currentAlpha * 0.5f);
-            cachedTransform.localPosition = Vector3.Lerp(restPosition - offset, restPosition, currentAlpha);
-        }
-    }
-
-    protected virtual void SetAlpha(float alpha)
-    {
-        if (widgets == null)
-            return;
-        for (int i = 0; i < widgets.Length; ++i)
-        {
-            UIWidget w = widgets[i];
-            if (w == null)
-                continue;
-            Color c = w.color;
-            c.a = alpha;
-            w.Color = c;
-        }
-    }
-
     private static bool IsFinite(Vector3 v)
     {
         return !float.IsNaN(v.x) && !float.IsNaN(v.y) && !float.IsNaN(v.z) && !float.IsInfinity(v.x) &&
@@ -178,5 +131,52 @@ public class UITooltip : MonoBehaviour
             pos.y -= Screen.height * 0.5f;
             restPosition = pos;
         }
+    }
+
+    protected virtual void SetAlpha(float alpha)
+    {
+        if (widgets == null)
+            return;
+        for (int i = 0; i < widgets.Length; ++i)
+        {
+            UIWidget w = widgets[i];
+            if (w == null)
+                continue;
+            Color c = w.color;
+            c.a = alpha;
+            w.Color = c;
+        }
+    }
+
+    protected virtual void Update()
+    {
+        if (hoverTarget != UICamera.hoveredObject)
+        {
+            hoverTarget = null;
+            targetAlpha = 0f;
+        }
+        if (currentAlpha == targetAlpha)
+            return;
+        currentAlpha = Mathf.Lerp(currentAlpha, targetAlpha, UITime.RealDeltaTime * fadeSpeed);
+        if (Mathf.Abs(currentAlpha - targetAlpha) < 0.001f)
+            currentAlpha = targetAlpha;
+        SetAlpha(currentAlpha * currentAlpha);
+        if (scaleTransition)
+        {
+            Vector3 offset = contentSize * 0.25f;
+            offset.y = -offset.y;
+            cachedTransform.localScale = Vector3.one * (1.5f - currentAlpha * 0.5f);
+            cachedTransform.localPosition = Vector3.Lerp(restPosition - offset, restPosition, currentAlpha);
+        }
+    }
+
+    protected virtual void Start()
+    {
+        cachedTransform = transform;
+        widgets = GetComponentsInChildren<UIWidget>();
+        restPosition = cachedTransform.localPosition;
+        if (uiCamera == null)
+            uiCamera = UITools.FindCameraForLayer(gameObject.layer);
+        SetAlpha(0f);
     }
 }

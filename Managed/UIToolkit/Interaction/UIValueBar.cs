@@ -175,36 +175,6 @@ public class UIValueBar : UIControlBase
         set { cachedCamera = value; }
     }
 
-    // Without a camera that draws the bar, or when the ray misses its plane, the value stays.
-    public float ScreenPointToValue(Vector2 screenPoint)
-    {
-        Camera cam = CachedCamera;
-        if (cam == null)
-            return Value;
-        Transform t = CachedTransform;
-        Plane plane = new Plane(t.rotation * Vector3.back, t.position);
-        Ray ray = cam.ScreenPointToRay(new Vector3(screenPoint.x, screenPoint.y, 0f));
-        float distance;
-        if (!plane.Raycast(ray, out distance))
-            return Value;
-        Vector3 local = t.InverseTransformPoint(ray.GetPoint(distance));
-        return PointToValue(new Vector2(local.x, local.y));
-    }
-
-    // A foreground of no extent along the bar gives the current value.
-    public virtual float PointToValue(Vector2 localPoint)
-    {
-        if (Foreground == null)
-            return Value;
-        Vector3[] c = Foreground.LocalCorners;
-        Vector3 size = c[2] - c[0];
-        float extent = RunsHorizontally ? size.x : size.y;
-        if (extent == 0f)
-            return Value;
-        float t = RunsHorizontally ? (localPoint.x - c[0].x) / extent : (localPoint.y - c[0].y) / extent;
-        return RunsBackwards ? 1f - t : t;
-    }
-
     public virtual void Refresh()
     {
         isDirty = false;
@@ -265,6 +235,36 @@ public class UIValueBar : UIControlBase
             }
             PlaceThumb(Vector3.Lerp(start, end, backwards ? 1f - v : v));
         }
+    }
+
+    // Without a camera that draws the bar, or when the ray misses its plane, the value stays.
+    public float ScreenPointToValue(Vector2 screenPoint)
+    {
+        Camera cam = CachedCamera;
+        if (cam == null)
+            return Value;
+        Transform t = CachedTransform;
+        Plane plane = new Plane(t.rotation * Vector3.back, t.position);
+        Ray ray = cam.ScreenPointToRay(new Vector3(screenPoint.x, screenPoint.y, 0f));
+        float distance;
+        if (!plane.Raycast(ray, out distance))
+            return Value;
+        Vector3 local = t.InverseTransformPoint(ray.GetPoint(distance));
+        return PointToValue(new Vector2(local.x, local.y));
+    }
+
+    // A foreground of no extent along the bar gives the current value.
+    public virtual float PointToValue(Vector2 localPoint)
+    {
+        if (Foreground == null)
+            return Value;
+        Vector3[] c = Foreground.LocalCorners;
+        Vector3 size = c[2] - c[0];
+        float extent = RunsHorizontally ? size.x : size.y;
+        if (extent == 0f)
+            return Value;
+        float t = RunsHorizontally ? (localPoint.x - c[0].x) / extent : (localPoint.y - c[0].y) / extent;
+        return RunsBackwards ? 1f - t : t;
     }
 
     public void PlaceThumb(Vector3 worldPoint)

@@ -129,9 +129,8 @@ public partial class UITextInput : MonoBehaviour
         }
     }
 
-    // The Part's second accessor pair, get_Selected / set_Selected, which does what IsSelected
-    // does: it cannot be named Selected beside the static Selected (the input that has the
-    // focus) in one class, so it is Focused.
+    // A second accessor pair doing what IsSelected does: it cannot be named Selected beside the
+    // static Selected (the input that has the focus) in one class, so it is Focused.
     public bool Focused
     {
         get { return IsSelected; }
