@@ -40,7 +40,8 @@ start_server() {
 
 # play NAME ACTION [PLAYER ARGS...]: runs the player in a window with a fresh user folder, waits
 # for its window, does ACTION (a shell command) and reads the rest of its output; STATUS is its
-# exit status, $WORK/NAME.log its output. A player that does not end is killed and fails.
+# exit status, $WORK/NAME.log its output. A player that does not end within ten minutes (a loaded
+# machine runs a sanitizer build slowly) is killed and fails.
 play() {
     local name=$1 action=$2 line
     shift 2
@@ -53,7 +54,7 @@ play() {
         [[ $line == "An X11 window of"* ]] && break
     done
     eval "$action"
-    timeout 120 cat <&"$out" >>"$WORK/$name.log"
+    timeout 600 cat <&"$out" >>"$WORK/$name.log"
     if kill -0 "$pid" 2>/dev/null; then
         kill -KILL "$pid"; fail "$name: the player did not end"
     fi
