@@ -547,6 +547,15 @@ void ProceduralMaterial::PackSubstances(const std::vector<ProceduralMaterial*>& 
             }
             texture->SetSelectionIdentifier(created);
             texture->SetCurrentOutputIdentifier(created);
+            // The texture's alpha comes from its alpha source: an input that changes the
+            // source changes this texture too.
+            if (texture->GetAlphaSource() != 0)
+            {
+                const uint32_t alphaSource = uint32_t(texture->GetAlphaSourceUID() >> 32);
+                for (SubstanceInput& input : material->m_Inputs)
+                    if (input.alteredTexturesUID.count(alphaSource))
+                        input.alteredTexturesUID.insert(texture->GetPackageOutputIdentifier());
+            }
         }
         if (!shuffled)
             continue;

@@ -3,6 +3,8 @@
 // generation and after a reload from its baked pixels; input values and their conditioning;
 // materials that cannot be linked.
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Utilities/ProceduralMaterialQueue.h"
@@ -69,10 +71,11 @@ class ProceduralTextureTest : public TextureDeviceTest
     }
 
     // A texture on output 7 of a 4x1 material of the ramp package, not yet woken.
-    ProceduralMaterial* MakeRampMaterial(ProceduralTexture*& texture, uint32_t flags)
+    ProceduralMaterial* MakeRampMaterial(ProceduralTexture*& texture, uint32_t flags,
+                                         const std::string& packageData = kRampPackage)
     {
         SubstanceArchive* package = MakeObject<SubstanceArchive>();
-        package->SetPackageData(kRampPackage);
+        package->SetPackageData(packageData);
         texture = MakeObject<ProceduralTexture>();
         texture->SetName("ramp");
         texture->SetSubstanceTextureUID(uint64_t(7) << 32);
@@ -235,6 +238,22 @@ TEST_F(ProceduralTextureTest, AnInstanceGeneratesIntoTextureCopiesOfItsOwn)
         << "the instance shows its own copy";
     EXPECT_EQ(ReadBack(*copy, 4, 1), Ramp(true));
     EXPECT_EQ(ReadBack(*texture, 4, 1), Ramp(false)) << "the shared material keeps its pixels";
+}
+
+TEST_F(ProceduralTextureTest, InputsThatChangeAnAlphaSourceAlsoChangeTheTexturesItFeeds)
+{
+    // Output 9 feeds the alpha of the texture on output 7.
+    ProceduralTexture* texture = nullptr;
+    ProceduralMaterial* material =
+        MakeRampMaterial(texture, 0, std::string(kRampPackage) + "output 9 g\n");
+    texture->SetAlphaSource(1);
+    texture->SetAlphaSourceUID(uint64_t(9) << 32);
+    material->GetInputs()[0].alteredTexturesUID = {9};
+    texture->AwakeAfterLoad(0);
+    material->AwakeAfterLoad(0);
+    WaitForGeneration();
+    ASSERT_NE(material->GetSubstanceHandle(), nullptr) << m_Log.Text();
+    EXPECT_EQ(material->GetInputs()[0].alteredTexturesUID, (std::set<uint32_t>{7, 9}));
 }
 
 TEST_F(ProceduralTextureTest, FormatsOutsideTheRangeReadAsTheFirst)
