@@ -557,6 +557,11 @@ void Camera::CustomCull(uint32_t requestFlags, Shader* shader, const std::string
         registry->ApplyPendingBoundsUpdates();
     PrepareCullSetup(*this, output.setup);
     output.setup.renderPath = CalculateRenderingPath();
+    if (output.setup.renderPath == 1)
+    {
+        const LightmapSettings* lightmaps = GetLightmapSettings();
+        output.setup.noDualLightmapForward = !(lightmaps && lightmaps->UseDualLightmapsInForward());
+    }
     // Occlusion culling needs the request and the scene's baked data (which the kit of this
     // platform never builds: the cull then goes by the frustum alone).
     const SceneSettings* scene = static_cast<const SceneSettings*>(GlobalManagerTable::GetSlot(kSceneSettingsSlot));

@@ -58,6 +58,9 @@ struct CullSetup
     const float* lodFades = nullptr;
     int lodMaskCount = 0;
     bool useOcclusion = false;
+    // Forward path only: lightmapped renderers cast no real-time shadows unless the scene's
+    // dual lightmaps are used in forward.
+    bool noDualLightmapForward = false;
     int32_t renderPath = 1;
     // The terrain manager's renderers of this cull (entry list 4).
     std::vector<SceneEntry> terrainEntries;

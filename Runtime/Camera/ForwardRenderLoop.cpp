@@ -566,7 +566,7 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
         {
             setUp = false;
             if (ro.staticBatchKey == 0 && (leftoverMode || (entry.flags & kMultiPassFlag) ||
-                                           (anyShadows && ro.visible->renderer->GetCastShadows())))
+                                           (mainShadowMap && ro.visible->renderer->GetCastShadows())))
                 batch.Flush();
         }
         else

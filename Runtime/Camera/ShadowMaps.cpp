@@ -360,7 +360,7 @@ RenderTexture* RenderShadowMap(ShadowCascadeInfo& info, const ActiveLight& activ
     ShadowVisibleList lists;
     for (int l = 0; l < kCullListCount; ++l)
         lists[l].reserve(size_t(std::max(info.cullSetup->lists[l].count, 0)));
-    CullShadowCasters(light, info, false, lists);
+    CullShadowCasters(light, info, info.cullSetup->noDualLightmapForward, lists);
     if (SceneRegistry* registry = GetSceneRegistryPtr())
     {
         CullOutput marked;

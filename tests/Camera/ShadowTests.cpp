@@ -275,6 +275,13 @@ TEST_F(ShadowDrawTests, ACubeShadowsThePlaneByTheShadowStrengthAndLeavesTheRestL
     EXPECT_EQ(Red(At(0.2f, 0)), 255);
     caster->SetCastShadows(true);
 
+    // A lightmapped caster has its shadow baked: it casts none, unless the scene's dual
+    // lightmaps are used in forward.
+    caster->SetLightmapIndexInt(0);
+    DrawFrame();
+    EXPECT_EQ(Red(At(0.2f, 0)), 255);
+    caster->SetLightmapIndexInt(-1);
+
     // A light without shadows, and a quality level without them, draw no shadow at all.
     light->GetShadows().m_Type = 0;
     DrawFrame();
@@ -375,6 +382,32 @@ TEST_F(ShadowDrawTests, ASpotLightsAdditionalPassIsShadowedByItsOwnMap)
     DrawFrame();
     EXPECT_EQ(Red(At(0.3f, 0)), 255);
     EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().shadowCasters, 0);
+}
+
+// Only the main light's shadows keep casters out of a batch: two casters far outside a shadowed
+// spot light's cone draw their one base pass as one batch whether they cast or not.
+TEST_F(ShadowDrawTests, AnAdditionalLightsShadowsLeaveCastersOutsideItBatched)
+{
+    NewCamera();
+    Vantu::Material* material = MaterialFrom(SpotShadowedShader());
+    NewMeshObject(SquareMesh(2.0f), material, Vector3f(0, 0, 0));
+    caster = NewMeshObject(BoxMesh(0.2f), material, Vector3f(0, 0, -2));
+    Mesh* corner = BoxMesh(0.1f);
+    MeshRenderer* left = NewMeshObject(corner, material, Vector3f(-1.7f, 1.7f, -3.9f));
+    MeshRenderer* right = NewMeshObject(corner, material, Vector3f(1.7f, 1.7f, -3.9f));
+    light = NewLight(kLightSpot, Vector3f(0, 0, -4));
+    light->SetRenderMode(kLightRenderImportant);
+    light->GetShadows().m_Type = 1;
+    DrawFrame();
+    ASSERT_GT(m_Device->GetFrameStats().GetDrawStats().shadowCasters, 0);
+    int calls[2] = {0, 0};
+    for (bool cast : {false, true})
+    {
+        left->SetCastShadows(cast);
+        right->SetCastShadows(cast);
+        calls[cast] = DrawFrame();
+    }
+    EXPECT_EQ(calls[1], calls[0]);
 }
 
 // A caster that draws nothing and notes the in-shadow-pass counter each time it is drawn.
