@@ -106,6 +106,45 @@ namespace VantuTests.GameServices
         }
 
         [Test]
+        public void CloudBackendStarterStartsTheBackendOnlyWithBothIds()
+        {
+            bool installed = Game.GameServices.Installed;
+            using (SceneHelperFixture f = new SceneHelperFixture(false))
+            {
+                try
+                {
+                    // application id, client key, whether the backend starts
+                    object[,] cases = { { "app1", "key1", true }, { "", "key1", false }, { "app1", "", false } };
+                    for (int i = 0; i < cases.GetLength(0); i++)
+                    {
+                        CloudBackend.ResetForTests();
+                        GameObject go = f.Object("starter " + i);
+                        go.SetActive(false);
+                        CloudBackendStarter starter = go.AddComponent<CloudBackendStarter>();
+                        starter.ApplicationId = (string)cases[i, 0];
+                        starter.ClientKey = (string)cases[i, 1];
+                        go.SetActive(true);
+                        SceneHelperFixture.Step();
+                        bool started = (bool)cases[i, 2];
+                        Assert.AreEqual(started, CloudBackend.Initialized, "started, case " + i);
+                        if (started)
+                            Assert.IsTrue(CloudBackend.ApplicationId == "app1" && CloudBackend.ClientKey == "key1", "the ids, case " + i);
+                        Assert.AreEqual(started, go.GetComponent<CloudBackendStarter>() != null, "the starter stays, case " + i);
+                    }
+                }
+                finally
+                {
+                    CloudBackend.ResetForTests();
+                    if (!installed)
+                    {
+                        Game.GameServices.Uninstall();
+                        LogCallbackRegistry.ResetForTests();
+                    }
+                }
+            }
+        }
+
+        [Test]
         public void CloudTasksEndOnceOnEveryFailure()
         {
             string[] replies = { LoopbackService.Status(500, "Internal Server Error", "down"), "not http\r\n\r\n", LoopbackService.Json("[]"), null };
