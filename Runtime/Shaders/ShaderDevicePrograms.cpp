@@ -132,6 +132,7 @@ bool ResolveTexEnvData(const Prismel::PropertySheet* sheet, int32_t name, int32_
     // A texture object's environment holds its instance ID; defaults and built-ins hold the
     // device's texture.
     out.texture = TextureID(env->m_Texture ? binding.deviceTexture : uint32_t(binding.textureID));
+    out.mipBias = binding.mipBias;
     out.flags = binding.flags;
     out.matrix = binding.matrix;
     return out.texture != 0;

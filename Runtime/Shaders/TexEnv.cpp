@@ -58,6 +58,7 @@ TexEnv::TexEnv(const TexEnv& other)
 {
     m_UVScale[0] = other.m_UVScale[0];
     m_UVScale[1] = other.m_UVScale[1];
+    m_MipBias = other.m_MipBias;
     for (int i = 0; i < 4; ++i)
         m_ScaleOffset[i] = other.m_ScaleOffset[i];
     ShowTexture(other.m_Texture);
@@ -220,6 +221,7 @@ void TexEnv::PrepareBinding(int unit, int32_t matrixProperty, const PropertyShee
     out.textureID = resolved;
     out.unit = unit;
     out.deviceTexture = m_DeviceTexture;
+    out.mipBias = m_MipBias;
     out.flags = uint16_t((dimension & 0xF) | (m_TexGen & 0xF) << 4);
     bool identity = false;
     int count = 0, source = 0;

@@ -27,6 +27,7 @@ struct TexEnvBinding
     int32_t textureID = 0;
     int32_t unit = 0;
     uint32_t deviceTexture = 0;
+    float mipBias = 0.0f;
     uint16_t flags = 0; // bits 0-3 dimension, 4-7 texgen mode, bit 8 identity matrix
     Matrix4x4f matrix;
 };
@@ -49,6 +50,8 @@ class TexEnv
     void SetResolvedTexture(int32_t textureID, float uvScaleX, float uvScaleY);
     void SetDeviceTexture(uint32_t handle) { m_DeviceTexture = handle; }
     void SetUVScale(float x, float y);
+    // The texture's mip bias, which reaches the device when the entry is bound.
+    void SetMipBias(float bias) { m_MipBias = bias; }
     // Sets the texture and writes its texel size (x, y, width, height) to the output when given and
     // to the device's built-in vector of that index when not -1.
     void AssignTexture(TexEnvTexture* texture, float* texelSizeOut, int builtinVectorIndex);
@@ -67,6 +70,7 @@ class TexEnv
     PropertySheet* m_Owner = nullptr;
     float* m_STTarget = nullptr;
     float m_UVScale[2] = {1, 1};
+    float m_MipBias = 0.0f;
     uint32_t m_DeviceTexture = 0;
     Matrix4x4f m_Matrix;
     int32_t m_MatrixProperty = -1;

@@ -458,6 +458,7 @@ void RenderTexture::ApplySettings()
     m_TextureSettings.Apply(m_TexID, m_Dimension, m_MipMap, GetActiveTextureColorSpace());
     if (m_DepthSampled)
         m_TextureSettings.Apply(m_DepthTextureID, m_Dimension, m_MipMap, GetActiveTextureColorSpace());
+    PassMipBiasToUsers();
     NotifyUVScaleChanged();
 }
 

@@ -81,6 +81,14 @@ int Texture::GetActiveTextureColorSpace() const
 void Texture::ApplySettings()
 {
     m_TextureSettings.Apply(m_TexID, GetDimension(), HasMipMap(), GetActiveTextureColorSpace());
+    PassMipBiasToUsers();
+}
+
+void Texture::PassMipBiasToUsers()
+{
+    // The bias is not a device texture parameter: the entries carry it to the device when they bind.
+    for (Prismel::TexEnv* entry : m_Users)
+        entry->SetMipBias(m_TextureSettings.m_MipBias);
 }
 
 void Texture::SetFilterMode(int mode)
@@ -132,6 +140,9 @@ void Texture::NotifyUVScaleChanged()
 void Texture::AddUser(Prismel::TexEnv* entry)
 {
     m_Users.push_back(entry);
+    // An entry that starts showing the texture after its settings were applied binds with the
+    // same bias as the others.
+    entry->SetMipBias(m_TextureSettings.m_MipBias);
 }
 
 void Texture::RemoveUser(Prismel::TexEnv* entry, int index)

@@ -38,6 +38,8 @@ class Texture : public NamedObject, public TexEnvTexture
     virtual bool HasMipMap() const = 0;
     virtual int CountMipmaps() const = 0;
     virtual void ApplySettings();
+    // Hands the settings' mip bias to every entry that shows this texture; part of applying them.
+    void PassMipBiasToUsers();
     virtual void UnloadFromGfxDevice(bool forceUnloadAll) = 0;
     virtual void UploadToGfxDevice() = 0;
 

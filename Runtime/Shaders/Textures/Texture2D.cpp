@@ -264,6 +264,7 @@ void Texture2D::ApplySettings()
     m_TextureSettings.Apply(m_TexID, GetDimension(), HasMipMap(), colorSpace);
     if (m_UnscaledTextureUploaded)
         m_TextureSettings.Apply(m_UnscaledTexID, GetDimension(), HasMipMap(), colorSpace);
+    PassMipBiasToUsers();
 }
 
 void Texture2D::AwakeAfterLoad(int32_t awakeMode)

@@ -10,6 +10,7 @@
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
 #include "Runtime/GfxDevice/TextureUploadFormats.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Shaders/Textures/TextureTestSupport.h"
 
 namespace
@@ -320,6 +321,26 @@ TEST_F(Texture2DTest, SettingsReachTheDeviceOnlyWhenTheyChange)
     EXPECT_EQ(m_Device->params.size(), applied) << "the same mode again applies nothing";
     Texture::SetAnisoMode(1, false);
     EXPECT_GT(m_Device->params.size(), applied);
+}
+
+TEST_F(Texture2DTest, TheMipBiasReachesTheEntriesThatShowTheTexture)
+{
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    Prismel::TexEnv entry;
+    entry.AssignTexture(texture, nullptr, -1);
+    ASSERT_EQ(texture->GetUserCount(), 1);
+    texture->SetMipMapBias(-1.5f);
+    Prismel::TexEnvBinding binding;
+    entry.PrepareBinding(0, -1, nullptr, binding);
+    EXPECT_EQ(binding.mipBias, -1.5f);
+    // An entry that shows the texture later binds with the same bias.
+    Prismel::TexEnv later;
+    later.AssignTexture(texture, nullptr, -1);
+    later.PrepareBinding(0, -1, nullptr, binding);
+    EXPECT_EQ(binding.mipBias, -1.5f);
+    later.AssignTexture(nullptr, nullptr, -1);
+    entry.AssignTexture(nullptr, nullptr, -1);
 }
 
 TEST_F(Texture2DTest, SerializedFormRoundTripsAndDamagedSizesDropThePixels)
