@@ -63,9 +63,9 @@ public abstract partial class UISpriteBase : UIWidget
         get { return false; }
     }
 
+    // The setter is declared first: the setter's slot comes before the getter's.
     public virtual UISpriteType Type
     {
-        get { return spriteType; }
         set
         {
             if (spriteType != value)
@@ -74,6 +74,7 @@ public abstract partial class UISpriteBase : UIWidget
                 MarkAsChanged();
             }
         }
+        get { return spriteType; }
     }
 
     public UISpriteFlip Flip
