@@ -154,7 +154,7 @@ namespace Kerno
                         break;
                     }
                     }
-                    if (verticalMapping == KernoUvMapping.MatchAspect && horizontalMapping != KernoUvMapping.MatchAspect)
+                    if (verticalMapping == KernoUvMapping.MatchAspect)
                     {
                         float a = R.aspectRatio;
                         float o = (1f - Ratio(x0 + x2, a)) / 2f;

@@ -114,6 +114,13 @@ namespace VantuTests.TextMeshToolkit
                 text.VerticalMapping = KernoUvMapping.MatchAspect;
                 List<string> log = TextFixture.Quiet(() => TextFixture.Layout(text, "AB"));
                 Assert.AreEqual(2, log.Count, "both matching the aspect: a line per character");
+                // The horizontal mapping takes the y values already there; the vertical one then
+                // follows from the new x values, as it does after any other horizontal mapping.
+                Vector2[] both = text.Mesh.uv2;
+                Assert.AreEqual("512.125 512.125 512.125 512.125",
+                                both[0].x.ToString("0.###") + " " + both[3].x.ToString("0.###") + " " +
+                                    both[4].x.ToString("0.###") + " " + both[7].x.ToString("0.###"),
+                                "both by both");
             });
         }
 
