@@ -127,10 +127,6 @@ public class UICellGrid : UIControlBase
         return true;
     }
 
-    protected virtual void OrderChildren(List<Transform> list)
-    {
-    }
-
     public virtual void LayOut()
     {
         if (Application.isPlaying && !initialised && UITools.GetActive(gameObject))
@@ -229,10 +225,14 @@ public class UICellGrid : UIControlBase
             area.RefreshBars(true);
     }
 
-    protected virtual void Prepare()
+    protected virtual void OrderChildren(List<Transform> list)
     {
-        initialised = true;
-        panel = UITools.FindComponentUpwards<UIPanel>(gameObject);
+    }
+
+    protected virtual void Update()
+    {
+        LayOut();
+        enabled = false;
     }
 
     protected virtual void Start()
@@ -246,10 +246,10 @@ public class UICellGrid : UIControlBase
         enabled = false;
     }
 
-    protected virtual void Update()
+    protected virtual void Prepare()
     {
-        LayOut();
-        enabled = false;
+        initialised = true;
+        panel = UITools.FindComponentUpwards<UIPanel>(gameObject);
     }
 
     protected void OnValidate()

@@ -47,8 +47,6 @@ public class UIDropdownList : UIControlBase
     [System.NonSerialized] private UISprite marker;
     [System.NonSerialized] private UITextLabel markedLabel;
     [System.NonSerialized] private List<UITextLabel> labels = new List<UITextLabel>();
-    // The entry text of each label, in the order of labels.
-    [System.NonSerialized] private List<string> labelEntries = new List<string>();
     public GameObject LegacyReceiver;
     public string LegacyFunctionName = "OnSelectionChange";
     public UIBitmapFont LegacyFont;
@@ -69,6 +67,8 @@ public class UIDropdownList : UIControlBase
     public float LegacyTextScale = 0f;
     public bool UseDynamicFont = false;
     [System.NonSerialized] private bool markerTracking = false;
+    // The entry text of each label, in the order of labels.
+    [System.NonSerialized] private List<string> labelEntries = new List<string>();
 
     public string Value
     {

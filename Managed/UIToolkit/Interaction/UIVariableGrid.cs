@@ -77,11 +77,6 @@ public class UIVariableGrid : UIControlBase
         return list;
     }
 
-    protected virtual void SortChildren(List<Transform> list)
-    {
-        list.Sort(UICellGrid.CompareByName);
-    }
-
     public virtual void Rearrange()
     {
         if (Application.isPlaying && !initialised && UITools.IsBehaviourActive(this))
@@ -196,6 +191,11 @@ public class UIVariableGrid : UIControlBase
         Initialise();
         Rearrange();
         enabled = false;
+    }
+
+    protected virtual void SortChildren(List<Transform> list)
+    {
+        list.Sort(UICellGrid.CompareByName);
     }
 
     protected void OnValidate()
