@@ -141,7 +141,7 @@ namespace Kerno
                     {
                         if (verticalMapping == KernoUvMapping.MatchAspect)
                         {
-                            Debug.Log("Both texture mappings of the text match the aspect; the vertical one is kept as it was.");
+                            Debug.Log("Both texture mappings of the text match the aspect; the horizontal one starts from the vertical values already there.");
                             y0 = uvs2[v].y;
                             y1 = uvs2[v + 1].y;
                             y3 = uvs2[v + 3].y;
