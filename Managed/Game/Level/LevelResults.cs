@@ -55,6 +55,17 @@ namespace Game
             saves.SavePlayerData();
         }
 
+        // Grants the screen's earnings (taken now if the screen has not taken them yet) to the
+        // player data and saves it; the screen keeps None after, so a second call grants nothing.
+        public static void GrantOnce(ref LevelEarnings held)
+        {
+            LevelEarnings earned = held ?? Take();
+            held = None;
+            SaveManager saves = Persons.Instance != null ? Persons.Instance.saveManager : null;
+            if (saves != null)
+                earned.Grant(saves.playerData, saves);
+        }
+
         public static string Number(int value)
         {
             return value.ToString(CultureInfo.InvariantCulture);
@@ -205,11 +216,7 @@ namespace Game
         // once, so a second call grants nothing.
         public void GrantRewards()
         {
-            LevelEarnings earned = m_Earned ?? LevelEarnings.Take();
-            m_Earned = LevelEarnings.None;
-            SaveManager saves = Persons.Instance != null ? Persons.Instance.saveManager : null;
-            if (saves != null)
-                earned.Grant(saves.playerData, saves);
+            LevelEarnings.GrantOnce(ref m_Earned);
         }
 
         public void OnContinueClicked(GameObject clicked)
@@ -344,11 +351,7 @@ namespace Game
         // once, so a second call grants nothing.
         public void GrantRewards()
         {
-            LevelEarnings earned = m_Earned ?? LevelEarnings.Take();
-            m_Earned = LevelEarnings.None;
-            SaveManager saves = Persons.Instance != null ? Persons.Instance.saveManager : null;
-            if (saves != null)
-                earned.Grant(saves.playerData, saves);
+            LevelEarnings.GrantOnce(ref m_Earned);
         }
 
         void OnDestroy()
