@@ -56,7 +56,8 @@ namespace Kerno
             buffer[w] = 0;
         }
 
-        // The caller keeps the output within charArrayInput; digits past its end are dropped.
+        // Digits past the end of charArrayInput are dropped here; the caller's terminator, written
+        // after them, then raises the index error of an output that does not fit.
         private void PutChar(int position, int code)
         {
             if (position >= 0 && position < charArrayInput.Length - 1)
@@ -101,7 +102,6 @@ namespace Kerno
                 position += 1;
                 value = -value;
             }
-            decimals = System.Math.Max(0, decimals);
             value += roundingTable[System.Math.Min(9, decimals)];
             int whole = (int)value;
             AppendInteger(whole, ref position);

@@ -126,8 +126,6 @@ namespace Kerno
                     }
                 }
                 currentGlyph = g;
-                if (count >= records.Length)
-                    break; // the records were sized by counting this very text
                 records[count] = new Kerno_CharacterInfo();
                 records[count].character = (char)c;
                 records[count].color = currentColor;
@@ -224,14 +222,16 @@ namespace Kerno
                     {
                         if (lastWordBreak == savedWordWrapState.previousWordBreak)
                         {
-                            // One word wider than the line: widen the line once, up to its
-                            // largest length; beyond that the word runs past the line.
+                            // One word wider than the line: without a layout change the mesh
+                            // stays; otherwise the line widens to the word and the text is laid
+                            // out again. A line already at its largest length cannot widen (the
+                            // new pass would hold it there and widen again without end), so the
+                            // word runs past it.
+                            if (!layoutChanged)
+                                return;
                             if (lineLength < maxLineLength)
                             {
-                                if (!layoutChanged)
-                                    return;
-                                lineLength = Math.Min(maxLineLength,
-                                                      (float)Math.Round(topRight.x * 100f + 0.5f, MidpointRounding.ToEven) / 100f);
+                                lineLength = (float)Math.Round(topRight.x * 100f + 0.5f, MidpointRounding.ToEven) / 100f;
                                 GenerateTextMesh();
                                 layoutChanged = false;
                                 return;

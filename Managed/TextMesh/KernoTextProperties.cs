@@ -426,36 +426,33 @@ namespace Kerno
         }
 
         // Formats up to three numbers into the character-array input without allocating:
-        // "{0}" or "{0:2}" (two decimals). The output holds at most 255 characters; a
-        // placeholder cut off by the end of the format is copied as text.
+        // "{0}", or "{0:2}" for two decimals (a digit count holds for the placeholders after it).
+        // The input is never grown: output past 255 characters, and a placeholder cut off by the
+        // end of the format, stop with an index error before the input and the flags change.
+        // The same call again does nothing while the formatted text is what the component shows.
         public void SetFormattedText(string format, float arg0, float arg1, float arg2)
         {
-            if (format == null)
-                return;
             if (inputSource == 1 && format == lastFormat && arg0 == lastFormatArgs[0] && arg1 == lastFormatArgs[1] &&
                 arg2 == lastFormatArgs[2])
                 return;
             lastFormat = format;
             lastFormatArgs[1] = 255f;
             lastFormatArgs[2] = 255f;
-            const int limit = 255;
             int n = 0, digits = 0;
-            for (int i = 0; i < format.Length && n < limit; ++i)
+            for (int i = 0; i < format.Length; ++i)
             {
                 char c = format[i];
-                if (c == '{' && i + 2 < format.Length)
+                if (c == '{')
                 {
-                    bool withDigits = i + 4 < format.Length && format[i + 2] == ':';
+                    bool withDigits = format[i + 2] == ':';
                     if (withDigits)
-                        digits = Mathf.Clamp(format[i + 3] - 48, 0, 9);
+                        digits = format[i + 3] - 48;
                     char which = format[i + 1];
                     if (which >= '0' && which <= '2')
                     {
                         float value = which == '0' ? arg0 : which == '1' ? arg1 : arg2;
                         lastFormatArgs[which - '0'] = value;
                         AppendFloat(value, ref n, digits);
-                        if (n > limit)
-                            n = limit;
                     }
                     i += withDigits ? 4 : 2;
                     continue;
@@ -463,7 +460,6 @@ namespace Kerno
                 charArrayInput[n] = c;
                 n += 1;
             }
-            lastFormatArgs[0] = arg0;
             charArrayInput[n] = '\0';
             charArrayLength = n;
             inputSource = 1;
@@ -516,8 +512,9 @@ namespace Kerno
         {
             int length = size <= 1024 ? Mathf.NextPowerOfTwo(size + 1) : size + 256;
             LineInfo[] grown = new LineInfo[length];
+            // Every record moves over: a request smaller than the array raises an error (the array stays).
             if (textInfo.lineInfo != null)
-                System.Array.Copy(textInfo.lineInfo, grown, System.Math.Min(textInfo.lineInfo.Length, length));
+                System.Array.Copy(textInfo.lineInfo, grown, textInfo.lineInfo.Length);
             textInfo.lineInfo = grown;
         }
     }

@@ -52,9 +52,16 @@ namespace VantuTests.TextMeshToolkit
 
                 foreach (int[] c in new[] { new[] { 8, 16 }, new[] { 1024, 2048 }, new[] { 1100, 1356 } })
                 {
+                    text.TextInfo.lineInfo = new LineInfo[2];
+                    text.TextInfo.lineInfo[1].characterCount = 5;
                     text.ResizeLineInfo(c[0]);
                     Assert.AreEqual(c[1], text.TextInfo.lineInfo.Length, "line records for " + c[0]);
+                    Assert.AreEqual(5, text.TextInfo.lineInfo[1].characterCount, "the records move over for " + c[0]);
                 }
+                // Fewer records than there are: refused with an error, every record kept.
+                LineInfo[] many = text.TextInfo.lineInfo;
+                MathCheck.Throws<System.ArgumentException>(() => text.ResizeLineInfo(8), "a smaller size");
+                Assert.IsTrue(ReferenceEquals(many, text.TextInfo.lineInfo), "the records stay");
             });
         }
 
@@ -95,12 +102,37 @@ namespace VantuTests.TextMeshToolkit
                 text.ForceMeshUpdate();
                 Assert.AreEqual(11, text.TextInfo.characterCount, "laid out from the formatted text");
 
+                // Only a placeholder records its number: without one for the first number, the
+                // first number of the call before ("T{0:2} {1}!" with 1.5) is what a call matches.
+                text.SetFormattedText("x{1}", 1.5f, 1f);
+                TextFixture.ClearFlags(text);
+                text.SetFormattedText("x{1}", 1.5f, 1f);
+                Assert.AreEqual("", TextFixture.Flags(text), "the same numbers as recorded");
+                text.SetFormattedText("x{1}", 5f, 1f);
+                TextFixture.ClearFlags(text);
+                text.SetFormattedText("x{1}", 5f, 1f);
+                Assert.AreEqual("PI", TextFixture.Flags(text), "a first number without placeholder is not recorded");
+
                 text.SetFormattedText("{0:x}", 0.5f);
-                Assert.AreEqual("0.500000000", CharInput(text), "a digit count that is no digit is held to 9");
-                text.SetFormattedText(new string('a', 300) + "{0}", 1f);
-                Assert.AreEqual(255, CharInput(text).Length, "the output stops at 255 characters");
-                text.SetFormattedText("ab{0", 1f);
-                Assert.AreEqual("ab{0", CharInput(text), "a placeholder cut by the end is text");
+                Assert.AreEqual("0.5" + new string('0', 71), CharInput(text), "a digit count past 9 gives that many decimals");
+                text.SetFormattedText(new string('a', 254) + "{0}", 1f);
+                Assert.AreEqual(255, CharInput(text).Length, "255 characters fit");
+
+                // Output past 255 characters, a placeholder cut off by the end of the format and a
+                // digit count below 0 stop with an index error; the input and flags stay.
+                string[] bad = { new string('a', 255) + "{0}", new string('a', 300), "ab{0", "ab{", "{0:", "{0:/}" };
+                foreach (string format in bad)
+                {
+                    text.SetFormattedText("ok{0}", 7f);
+                    text.Text = "";
+                    text.Text = "AB";
+                    text.ForceMeshUpdate();
+                    TextFixture.ClearFlags(text);
+                    MathCheck.Throws<System.IndexOutOfRangeException>(() => text.SetFormattedText(format, 1f), format);
+                    Assert.AreEqual(3, TextFixture.Get<int>(text, "charArrayLength"), format + ": length");
+                    Assert.AreEqual(0, TextFixture.Get<int>(text, "inputSource"), format + ": source");
+                    Assert.AreEqual("", TextFixture.Flags(text), format + ": flags");
+                }
             });
         }
 

@@ -100,6 +100,12 @@ namespace VantuTests.TextMeshToolkit
                 Assert.AreEqual(1, text.TextInfo.lineCount, "one line");
                 Assert.AreEqual(150, text.TextInfo.characterCount, "every character");
                 Assert.AreEqual("1043..1049", TextFixture.QuadX(text, 149), "the last past the line");
+
+                // At the largest length too, a pass without a layout change keeps the mesh.
+                TextFixture.Set(text, "charBuffer", TextFixture.Codes(new string('B', 150)));
+                TextFixture.Set(text, "layoutChanged", false);
+                text.GenerateTextMesh();
+                Assert.AreEqual("1043..1049", TextFixture.QuadX(text, 149), "the mesh of the last layout stays");
             });
         }
 
