@@ -81,8 +81,6 @@ namespace Kerno
                     }
                 }
                 currentGlyph = g;
-                if (i >= info.characterInfo.Length)
-                    break;
                 info.characterInfo[i] = new Kerno_CharacterInfo();
                 info.characterInfo[i].character = (char)c;
                 info.characterInfo[i].index = j;
@@ -151,10 +149,10 @@ namespace Kerno
                     {
                         if (savedWordWrapState.previousWordBreak == lastWrap)
                         {
-                            if (layoutChanged && lineLength < maxLineLength)
+                            // The mesh pass holds the widened line at its largest length.
+                            if (layoutChanged)
                             {
-                                lineLength = Math.Min(maxLineLength,
-                                                      (float)Math.Round(topRight.x * 100f + 0.5f, MidpointRounding.ToEven) / 100f);
+                                lineLength = (float)Math.Round(topRight.x * 100f + 0.5f, MidpointRounding.ToEven) / 100f;
                                 GenerateTextMesh();
                                 layoutChanged = false;
                             }

@@ -251,6 +251,22 @@ namespace VantuTests.TextMeshToolkit
                                         s + " line " + l);
                 }
                 Assert.IsTrue(text.BuildTextInfo("") == null, "nothing to measure");
+
+                // A word wider than the line, at the largest line length too: with a layout
+                // change the mesh is laid out again once; the measure is refused either way.
+                foreach (bool changed in new[] { true, false })
+                {
+                    TextFixture.Layout(text, "AB");
+                    TextFixture.Set(text, "lineLength", 999f);
+                    TextFixture.Set(text, "layoutChanged", changed);
+                    int before = Generations(text);
+                    TextInfo none = null;
+                    List<string> log = TextFixture.Quiet(() => none = text.BuildTextInfo(new string('A', 150)));
+                    Assert.IsTrue(none == null && log.Count == 1, changed + ": refused with a line");
+                    Assert.AreEqual(changed ? 1 : 0, Generations(text) - before, changed + ": mesh generations");
+                    Assert.IsTrue(!TextFixture.Get<bool>(text, "layoutChanged"), changed + ": no layout change left");
+                    Assert.AreEqual(999f, text.LineLength, changed + ": the line at its largest length");
+                }
             });
         }
     }
