@@ -92,8 +92,6 @@ namespace Kerno
     {
         public static string CharArrayToString(char[] chars)
         {
-            if (chars == null)
-                return string.Empty;
             StringBuilder builder = new StringBuilder();
             for (int i = 0; i < chars.Length && chars[i] != '\0'; ++i)
                 builder.Append(chars[i]);

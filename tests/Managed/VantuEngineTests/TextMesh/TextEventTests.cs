@@ -78,6 +78,7 @@ namespace VantuTests.TextMeshToolkit
         {
             Assert.AreEqual("hi", KernoUtilities.CharArrayToString(new[] { 'h', 'i', '\0', 'x' }), "up to the first 0");
             Assert.AreEqual("hix", KernoUtilities.CharArrayToString(new[] { 'h', 'i', 'x' }), "the whole array");
+            MathCheck.Throws<System.NullReferenceException>(() => KernoUtilities.CharArrayToString(null), "no array");
             Assert.IsTrue(KernoUtilities.CompareColor32(new Color32(1, 2, 3, 4), new Color32(1, 2, 3, 4)), "equal colours");
             Assert.IsTrue(!KernoUtilities.CompareColor32(new Color32(1, 2, 3, 4), new Color32(1, 2, 3, 5)), "alpha differs");
             Assert.IsTrue(KernoUtilities.CompareVector3(new Vector3(1.0004f, 0, 0), new Vector3(1.0001f, 0, 0), 1000), "within accuracy");
