@@ -173,10 +173,10 @@ TEST(NavSurface, RayCasts)
 
     // A segment that stops short of its polygon fails the clip before any exit edge: it counts as
     // ending inside, not as a cast that never started.
-    const float before[3] = {-1.5f, 0, 2.5f}, short_[3] = {-0.5f, 0, 2.5f};
-    EXPECT_EQ(loaded.query->castRayOnMesh(start, before, short_, loaded.filter, &t, hit, normal, path, &count,
-                                          8),
-              kNavSuccess);
+    const float before[3] = {-1.5f, 0, 2.5f}, shortOf[3] = {-0.5f, 0, 2.5f};
+    EXPECT_EQ(
+        loaded.query->castRayOnMesh(start, before, shortOf, loaded.filter, &t, hit, normal, path, &count, 8),
+        kNavSuccess);
     EXPECT_EQ(t, FLT_MAX);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(path[0], start);
