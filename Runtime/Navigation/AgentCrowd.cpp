@@ -90,10 +90,10 @@ bool AgentCrowd::initCrowd(int32_t capacity, int32_t maxPathIterations)
     m_MaxPathIterations = maxPathIterations;
     for (AvoidanceSettings& settings : m_AvoidanceSettings)
         settings = AvoidanceSettings();
-    m_PathBuffer = static_cast<NavPolyRef*>(VANTU_MALLOC(kMemNavigation, sizeof(NavPolyRef) * kQueueMaxPath));
-    if (!m_PathBuffer)
+    if (!growAgents(std::max(0, capacity)) || !growObstacles(std::max(0, capacity)))
         return false;
-    return growAgents(std::max(0, capacity)) && growObstacles(std::max(0, capacity));
+    m_PathBuffer = static_cast<NavPolyRef*>(VANTU_MALLOC(kMemNavigation, sizeof(NavPolyRef) * kQueueMaxPath));
+    return m_PathBuffer != nullptr;
 }
 
 bool AgentCrowd::growAgents(int32_t capacity)

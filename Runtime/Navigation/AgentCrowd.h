@@ -240,7 +240,10 @@ class AgentCrowd
     dtQueryFilter* m_Filters = nullptr;
     PathRequestQueue m_PathQueue;
     AvoidanceSettings m_AvoidanceSettings[kAvoidanceQualityCount];
-    // One per job slice: a sampler holds the obstacles of the agent it samples.
+    // One per job slice rather than one for the crowd: a sampler holds the circles and segments
+    // of the agent it is sampling, and the avoidance phase samples in parallel slices, so a single
+    // shared sampler would be overwritten by another slice mid-sample. With one slice, slice 0's
+    // sampler is the crowd's.
     VelocitySampler m_Samplers[kJobQueryCount];
     AgentHashGrid* m_Grid = nullptr;
     NavPolyRef* m_PathBuffer = nullptr;

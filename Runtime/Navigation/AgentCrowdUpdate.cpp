@@ -535,10 +535,12 @@ struct CrowdPhases
                 // A link whose ends coincide is crossed at once.
                 fraction = span > 0.0f ? (traversal.progress - head) / span : 1.0f;
             }
-            NavVecLerp(agent.position, from, to, std::min(fraction, 1.0f));
+            // On the frame the crossing ends the point runs on past the link's end at full speed;
+            // the corridor update brings it back onto the mesh.
+            NavVecLerp(agent.position, from, to, fraction);
             float leg[3] = {to[0] - from[0], 0, to[2] - from[2]};
             const float length = Length2D(leg);
-            if (length > 0.0f && fraction < 1.0f)
+            if (length > 0.0f)
                 NavVecSet(agent.velocity, leg[0] / length * agent.settings.maxSpeed, 0,
                           leg[2] / length * agent.settings.maxSpeed);
             else

@@ -18,6 +18,32 @@ void PolygonVertices(const dtMeshTile* tile, const NavPolygon* poly, float* vert
         NavVecCopy(&verts[i * 3], &tile->vertices[poly->vertexIndices[i] * 3]);
 }
 
+// The ground polygon case of the closest point: the point itself when it lies inside in x-z,
+// else the nearest point of the nearest edge; then its height on the polygon, or on the first
+// fan triangle holding it on a height-mesh tile.
+void ClosestPointOnGround(const dtNavMeshQuery& query, NavPolyRef ref, const dtMeshTile* tile,
+                          const NavPolygon* poly, const float* pos, float* out)
+{
+    query.closestPointOnPolyBoundary(ref, pos, out);
+    float h;
+    if (NavStatusSucceeded(query.polygonHeight(ref, out, &h)))
+    {
+        out[1] = h;
+        return;
+    }
+    if (tile->tileHeader->tileFlags & kNavTileHeightMesh)
+    {
+        const float* v0 = &tile->vertices[poly->vertexIndices[0] * 3];
+        for (int i = 2; i < poly->vertexCount; ++i)
+            if (heightOnTriangle(out, v0, &tile->vertices[poly->vertexIndices[i - 1] * 3],
+                                 &tile->vertices[poly->vertexIndices[i] * 3], h))
+            {
+                out[1] = h;
+                return;
+            }
+    }
+}
+
 class NearestQuery : public dtQueryCallback
 {
   public:
@@ -33,8 +59,7 @@ class NearestQuery : public dtQueryCallback
             if ((polygons[i]->polyFlags & m_Filter.includeMask) == 0)
                 continue;
             float point[3];
-            if (NavStatusFailed(m_Query.closestPointOnPolygon(refs[i], m_Center, point)))
-                continue;
+            ClosestPointOnGround(m_Query, refs[i], tile, polygons[i], m_Center, point);
             const float d = NavVecDistSqr(m_Center, point);
             if (d < m_Distance)
             {
@@ -47,9 +72,9 @@ class NearestQuery : public dtQueryCallback
 
     const dtNavMeshQuery& m_Query;
     const dtQueryFilter& m_Filter;
-    const float* m_Center;
     NavPolyRef m_Ref = 0;
     float m_Distance = FLT_MAX;
+    const float* m_Center;
     float m_Point[3] = {0, 0, 0};
 };
 } // namespace
@@ -189,24 +214,7 @@ NavStatus dtNavMeshQuery::closestPointOnPolygon(NavPolyRef ref, const float* pos
         NavVecCopy(out, NavVecDistSqr(pos, v0) < NavVecDistSqr(pos, v1) ? v0 : v1);
         return kNavSuccess;
     }
-    closestPointOnPolyBoundary(ref, pos, out);
-    float h;
-    if (NavStatusSucceeded(polygonHeight(ref, out, &h)))
-    {
-        out[1] = h;
-        return kNavSuccess;
-    }
-    if (tile->tileHeader->tileFlags & kNavTileHeightMesh)
-    {
-        const float* v0 = &tile->vertices[poly->vertexIndices[0] * 3];
-        for (int i = 2; i < poly->vertexCount; ++i)
-            if (heightOnTriangle(out, v0, &tile->vertices[poly->vertexIndices[i - 1] * 3],
-                                 &tile->vertices[poly->vertexIndices[i] * 3], h))
-            {
-                out[1] = h;
-                break;
-            }
-    }
+    ClosestPointOnGround(*this, ref, tile, poly, pos, out);
     return kNavSuccess;
 }
 

@@ -46,9 +46,6 @@ class dtNavMeshQuery
     // The main search's nodes (where a search entered each polygon).
     const SearchNodePool& nodePool() const { return m_NodePool; }
 
-    // Set by the owner; may be none.
-    const dtHeightQuery* heightQuery = nullptr;
-
     bool passesFilter(NavPolyRef ref, const dtQueryFilter& filter) const;
     float costPerUnit(const dtQueryFilter& filter, NavPolyRef ref) const;
 
@@ -92,6 +89,12 @@ class dtNavMeshQuery
     void clearSearch();
 
     const dtNavMesh* m_NavMesh = nullptr;
+
+  public:
+    // Set by the owner; may be none.
+    const dtHeightQuery* heightQuery = nullptr;
+
+  private:
     NavStatus m_SearchStatus = 0;
     SearchNode* m_NearestEndNode = nullptr;
     float m_NearestEndHeuristic = 0;

@@ -376,7 +376,9 @@ NavStatus dtNavMeshQuery::castRayOnMesh(NavPolyRef startRef, const float* startP
         PolygonVertices(tile, poly, verts);
         float tmin, tmax;
         int segMin, segMax;
-        if (!clipSegmentByPolygon2D(startPos, endPos, verts, n, tmin, tmax, segMin, segMax))
+        // Only a clip that found the exit edge and then no crossing stops the cast; a clip that
+        // fails before any exit edge counts as a segment ending in this polygon.
+        if (!clipSegmentByPolygon2D(startPos, endPos, verts, n, tmin, tmax, segMin, segMax) && segMax != -1)
             break;
         t = std::max(t, tmax);
         if (outPath && count < maxPath)

@@ -280,8 +280,8 @@ Vector3f Heightmap::GetSobelNormalAcrossNeighbours(int32_t x, int32_t z, const P
     return length > 0 && std::isfinite(length) ? n / length : Vector3f(0, 1, 0);
 }
 
-void Heightmap::WritePatchVertexBuffer(VBO& buffer, int32_t* drawRecord, int32_t px, int32_t pz,
-                                       int32_t level, int32_t, const PatchLodTree* tree) const
+void Heightmap::WritePatchVertexBuffer(VBO& buffer, int32_t* drawRecord, AABB& localBounds, int32_t px,
+                                       int32_t pz, int32_t level, int32_t, const PatchLodTree* tree) const
 {
     constexpr int32_t kCount = kPatchVertices * kPatchVertices;
     VertexBufferData desc;
@@ -304,7 +304,10 @@ void Heightmap::WritePatchVertexBuffer(VBO& buffer, int32_t* drawRecord, int32_t
     desc.streams[0].stride = uint8_t(stride);
     desc.vertexCount = kCount;
     const size_t bytes = size_t(stride) * kCount;
-    void* memory = VANTU_MALLOC_ALIGNED(kMemTempAlloc, bytes, 32);
+    // Small layouts are built on the stack; the usual one (289 vertices of 32 bytes) is not.
+    constexpr size_t kStackBytes = 2000;
+    alignas(32) uint8_t stackBuffer[kStackBytes];
+    void* memory = bytes < kStackBytes ? stackBuffer : VANTU_MALLOC_ALIGNED(kMemTempAlloc, bytes, 32);
     if (!memory)
         return;
     std::memset(memory, 0, bytes);
@@ -316,8 +319,10 @@ void Heightmap::WritePatchVertexBuffer(VBO& buffer, int32_t* drawRecord, int32_t
     desc.buffer = base;
     desc.bufferSize = int(bytes);
     buffer.SetVertexData(desc);
-    VANTU_FREE(kMemTempAlloc, memory);
+    if (memory != stackBuffer)
+        VANTU_FREE(kMemTempAlloc, memory);
     drawRecord[4] = kCount;
+    localBounds = GetPatchBounds(px, pz, level);
 }
 
 void Heightmap::WritePatchIndexBuffer(VBO& buffer, int32_t* drawRecord, int32_t, int32_t, int32_t,

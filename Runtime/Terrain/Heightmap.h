@@ -73,9 +73,9 @@ class Heightmap
                            const PatchLodTree* tree = nullptr) const;
     // A patch's 289 vertices (position, normal, one UV set read by both UV channels) into a
     // device buffer; the draw record (first index, count, topology, first vertex, vertex
-    // count) takes the vertex count.
-    void WritePatchVertexBuffer(VBO& buffer, int32_t* drawRecord, int32_t px, int32_t pz, int32_t level,
-                                int32_t mask, const PatchLodTree* tree) const;
+    // count) takes the vertex count, and the patch's local bounds follow the written heights.
+    void WritePatchVertexBuffer(VBO& buffer, int32_t* drawRecord, AABB& localBounds, int32_t px, int32_t pz,
+                                int32_t level, int32_t mask, const PatchLodTree* tree) const;
     // The stitched index list of the edge mask into the buffer; the record takes its count and
     // topology.
     void WritePatchIndexBuffer(VBO& buffer, int32_t* drawRecord, int32_t px, int32_t pz, int32_t level,

@@ -48,6 +48,16 @@ FixedBlockAllocator* GetRendererPool()
     s_RendererPoolRegistered = RegisterFixedBlockAllocator(s_RendererPool);
     return s_RendererPool;
 }
+
+// The heightmap's patch numbering, taken with the tree's own copy of the levels: the patch
+// array was sized with them, and the heightmap may have changed size before the tree reloads.
+int32_t PatchIndex(int32_t x, int32_t z, int32_t level, int32_t levels)
+{
+    int32_t index = x + z * (1 << (levels - level));
+    for (int32_t l = 0; l < level; ++l)
+        index += 1 << (2 * (levels - l));
+    return index;
+}
 } // namespace
 
 void* QuadTreeNodeRenderer::operator new(size_t size)
@@ -149,24 +159,22 @@ void PatchLodTree::SetNeighbours(PatchLodTree* top, PatchLodTree* right, PatchLo
 
 TerrainPatch* PatchLodTree::FindPatch(int32_t x, int32_t z, int32_t level)
 {
+    // Each step into a neighbour brings the crossed coordinate into that tree's range (0, or its
+    // side - 1), so the walk ends after a few steps even through a ring of linked terrains.
     PatchLodTree* tree = this;
-    // Each step moves into another tree; a ring of links could otherwise loop for ever.
-    for (int32_t steps = 0; tree && steps < 8; ++steps)
+    while (tree)
     {
         if (level < 0 || level > tree->m_Levels || tree->m_Patches.empty())
             return nullptr;
         const int32_t n = 1 << (tree->m_Levels - level);
         if (x >= 0 && x < n && z >= 0 && z < n)
-        {
-            int32_t index = x + z * n;
-            for (int32_t l = 0; l < level; ++l)
-                index += 1 << (2 * (tree->m_Levels - l));
-            return &tree->m_Patches[size_t(index)];
-        }
+            return &tree->m_Patches[size_t(PatchIndex(x, z, level, tree->m_Levels))];
+        auto lastOf = [level](const PatchLodTree* next, int32_t keep)
+        { return next && level <= next->m_Levels ? (1 << (next->m_Levels - level)) - 1 : keep; };
         if (x == -1)
         {
             tree = tree->m_Neighbours[kLeft];
-            x = tree ? (1 << (tree->m_Levels - level)) - 1 : x;
+            x = lastOf(tree, x);
         }
         else if (x == n)
         {
@@ -181,7 +189,7 @@ TerrainPatch* PatchLodTree::FindPatch(int32_t x, int32_t z, int32_t level)
         else if (z == -1)
         {
             tree = tree->m_Neighbours[kBottom];
-            z = tree ? (1 << (tree->m_Levels - level)) - 1 : z;
+            z = lastOf(tree, z);
         }
         else
             return nullptr;
@@ -344,7 +352,6 @@ void PatchLodTree::ForceSplit(TerrainPatch& patch)
         ForceSplit(*parent);
     if (parent->state != kPatchDrawn)
         return;
-    parent->state = kPatchSplit;
     TerrainPatch* children[4];
     for (int32_t i = 0; i < 4; ++i)
     {
@@ -353,8 +360,9 @@ void PatchLodTree::ForceSplit(TerrainPatch& patch)
             MakeDrawn(*children[i]);
     }
     for (TerrainPatch* child : children)
-        if (child && child->state == kPatchDrawn)
+        if (child)
             ApplyRule(*child);
+    parent->state = kPatchSplit;
 }
 
 void PatchLodTree::WalkRule(TerrainPatch& patch)
@@ -519,12 +527,10 @@ void QuadTreeNodeRenderer::Render(int, const ChannelAssigns& channels)
     if (!m_Tree || !m_Patch)
         return;
     TerrainPatch& patch = *m_Patch;
+    // A patch without a buffer was prepared (or marked stale on a device loss) with both parts
+    // stale, so a buffer taken here from the pool is written before it is drawn.
     if (!patch.buffer)
-    {
         patch.buffer = m_Tree->AcquireBuffer();
-        // A buffer from the pool holds another patch's data: both parts are written.
-        patch.flags |= kPatchVerticesStale | kPatchIndicesStale;
-    }
     if (!patch.buffer)
         return;
     // A lost context took the buffer's contents.
@@ -538,8 +544,8 @@ void QuadTreeNodeRenderer::Render(int, const ChannelAssigns& channels)
     Heightmap& heightmap = data->GetHeightmap();
     if (patch.flags & kPatchVerticesStale)
     {
-        heightmap.WritePatchVertexBuffer(*patch.buffer, patch.drawRecord, patch.x, patch.z, patch.level,
-                                         patch.edgeMask, m_Tree);
+        heightmap.WritePatchVertexBuffer(*patch.buffer, patch.drawRecord, patch.localBounds, patch.x, patch.z,
+                                         patch.level, patch.edgeMask, m_Tree);
         patch.flags &= uint8_t(~kPatchVerticesStale);
     }
     if (patch.flags & kPatchIndicesStale)

@@ -231,12 +231,20 @@ TEST(AgentCrowd, OneAgentAtATimeCrossesALink)
     const int32_t first = c.Add(1.0f, 0.6f), second = c.Add(1.0f, 1.4f);
     ASSERT_TRUE(c.Send(first, 7.5f, 1.0f));
     ASSERT_TRUE(c.Send(second, 7.5f, 1.0f));
-    bool sawWaiting = false, sawCrossing = false;
+    bool sawWaiting = false, sawCrossing = false, sawLanding = false;
+    uint8_t previous = c.Agent(first).state;
     int frame = 0;
     for (; frame < 600; ++frame)
     {
         c.crowd.update(kDt);
         const uint8_t s1 = c.Agent(first).state, s2 = c.Agent(second).state;
+        if (previous == kCrowdAgentCrossingLink && s1 != kCrowdAgentCrossingLink && !sawLanding)
+        {
+            // The frame the crossing ends keeps the crossing's full speed along the link.
+            sawLanding = true;
+            EXPECT_FLOAT_EQ(c.Agent(first).velocity[0], CrowdAgentSettings().maxSpeed);
+        }
+        previous = s1;
         EXPECT_FALSE(s1 == kCrowdAgentCrossingLink && s2 == kCrowdAgentCrossingLink) << frame;
         if (s1 == kCrowdAgentCrossingLink)
         {
@@ -248,6 +256,7 @@ TEST(AgentCrowd, OneAgentAtATimeCrossesALink)
             break;
     }
     EXPECT_TRUE(sawCrossing);
+    EXPECT_TRUE(sawLanding);
     EXPECT_TRUE(sawWaiting) << "the second agent waits while the first crosses";
     EXPECT_LT(frame, 600) << "both reach the far island";
 }

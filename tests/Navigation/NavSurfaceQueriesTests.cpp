@@ -171,6 +171,16 @@ TEST(NavSurface, RayCasts)
     EXPECT_FLOAT_EQ(hit[0], 1.0f);
     EXPECT_FLOAT_EQ(std::fabs(normal[0]), 1.0f);
 
+    // A segment that stops short of its polygon fails the clip before any exit edge: it counts as
+    // ending inside, not as a cast that never started.
+    const float before[3] = {-1.5f, 0, 2.5f}, shortOf[3] = {-0.5f, 0, 2.5f};
+    EXPECT_EQ(
+        loaded.query->castRayOnMesh(start, before, shortOf, loaded.filter, &t, hit, normal, path, &count, 8),
+        kNavSuccess);
+    EXPECT_EQ(t, FLT_MAX);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(path[0], start);
+
     const float down[3] = {0.5f, 0, 0.2f};
     EXPECT_EQ(loaded.query->castRayOnMesh(start, s, down, loaded.filter, &t, hit, normal, path, &count, 2),
               kNavSuccess | kNavBufferTooSmall);

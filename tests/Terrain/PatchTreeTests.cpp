@@ -373,6 +373,15 @@ TEST_F(PatchTreeTests, ADrawnPatchUploadsIndicesOnAMaskChangeAndVerticesEveryFra
     }
     EXPECT_EQ(counts.vertices, 4);
     EXPECT_EQ(counts.indices, 3) << "the mask went back once";
+
+    // Vertices written again bring the patch's bounds along with the heights as they are now.
+    Heightmap& map = data->GetHeightmap();
+    map.GetMinMaxPatchHeights()[size_t(map.GetPatchIndex(0, 0, 0)) * 2 + 1] = 0.5f;
+    tree.SelectLevels(Vector3f(8, 0, 8), 60, 0.3f, 768, 0, 5, 1000);
+    tree.Render(nullptr, 0, false, nullptr);
+    renderer->Render(0, channels);
+    EXPECT_EQ(counts.vertices, 5);
+    EXPECT_FLOAT_EQ(patch->localBounds.GetMax().y, 5.0f);
     delete renderer;
 
     // Releasing every buffer (a lost device) marks the patches stale; the pool is emptied.
