@@ -173,13 +173,15 @@ namespace VantuTests.UIToolkit
                                 "but not in the text colour");
                 UITextLayout.GradientEnabled = true;
 
-                // At size 0 the slant and the gradient stay finite: the high colour.
+                // At size 0 the slant and the gradient stay finite: below the line's top the low
+                // colour, at the top the high one.
                 UITextLayout.TintColor = Color.white;
                 UITextLayout.PointSize = 0;
                 UITextLayout.Refresh();
                 Printed zero = new Printed("[i]G");
                 Assert.AreEqual("-0.6,-16 2.6,0 10.6,0 7.4,-16", zero.Points(0, 4), "the slant from the glyph's height");
-                Assert.AreEqual("255,255,255,255 255,255,255,255", zero.Colors(0, 2), "the high colour");
+                Assert.AreEqual("0,0,0,255 255,255,255,255", zero.Colors(0, 2), "the ends of the gradient");
+                Assert.AreEqual("0,0,0,255 0,0,0,255", new Printed("A").Colors(0, 2), "wholly below the top: low");
             }
         }
 
