@@ -43,7 +43,7 @@ public static partial class UITextLayout
         p.gradHigh = TintColor * GradientHighColor;
         p.color = TintColor;
         p.sizeD = RequestSize * Density;
-        IUITextLayoutFont bitmap = ActiveBitmapFont;
+        UIBitmapFont bitmap = ActiveBitmapFont;
         if (bitmap != null)
         {
             p.rect = bitmap.UVRect;

@@ -82,8 +82,25 @@ namespace VantuTests.UIToolkit
                 UITextLayout.TintColor = new Color(1f, 0.5f, 0f, 0.5f);
                 Assert.AreEqual("255,127,0,127", new Printed("A").Colors(0, 1), "another tint");
 
-                ((LayoutFont)UITextLayout.ActiveBitmapFont).uvRect = new Rect(0.5f, 0.5f, 0.5f, 0.5f);
-                Assert.AreEqual("0.53125,0.70313", new Printed("A").Uvs(0, 1), "inside the font's glyph area");
+                // The glyphs as the top-right quarter of a 512 x 256 atlas texture.
+                using (Scratch scratch = new Scratch())
+                {
+                    UIAtlases.InContext(() =>
+                    {
+                        Texture2D texture = UIScene.Texture(512, 256, Color.white);
+                        try
+                        {
+                            UITextLayout.ActiveBitmapFont.atlas = UIAtlases.Make(
+                                scratch, "glyph atlas", texture, UIAtlases.Record("glyphs", 256, 0, 256, 128));
+                            UITextLayout.ActiveBitmapFont.glyphData.spriteName = "glyphs";
+                            Assert.AreEqual("0.53125,0.70313", new Printed("A").Uvs(0, 1), "inside the font's glyph area");
+                        }
+                        finally
+                        {
+                            VantuEngine.Object.DestroyImmediate(texture);
+                        }
+                    });
+                }
             }
         }
 
