@@ -196,8 +196,8 @@ uint32_t ShadowCasterDepthKey(const Matrix4x4f& shadowClip, const Vector3f& cent
     return uint32_t(depth * 16383.0f) & 0x3fff;
 }
 
-void RenderShadowCasters(uint32_t bit, std::vector<ShadowCaster>& casters,
-                         std::vector<ShadowCasterPart>& parts, const ShadowCullData& info)
+void RenderShadowCasters(uint32_t bit, dynamic_array<ShadowCaster>& casters,
+                         dynamic_array<ShadowCasterPart>& parts, const ShadowCullData& info)
 {
     GfxDevice* device = GetGfxDevice();
     if (!device)
@@ -370,8 +370,9 @@ RenderTexture* RenderShadowMap(ShadowCascadeInfo& info, const ActiveLight& activ
         for (int l = 0; l < kCullListCount; ++l)
             std::swap(marked.visibleIndices[l], lists[l]);
     }
-    std::vector<ShadowCaster> casters;
-    std::vector<ShadowCasterPart> parts;
+    // Per-frame arrays: they live only while this map is made.
+    dynamic_array<ShadowCaster> casters(kMemTempAlloc);
+    dynamic_array<ShadowCasterPart> parts(kMemTempAlloc);
     casters.reserve(64);
     parts.reserve(64);
     MinMaxAABB casterBounds;
@@ -546,7 +547,8 @@ RenderTexture* RenderShadowMap(ShadowCascadeInfo& info, const ActiveLight& activ
                 }
                 const float w = xMax - xMin, h = yMax - yMin;
                 Vector3f C = O + X * (0.5f * (xMin + xMax)) + Y * (0.5f * (yMin + yMax)) + Z * depthCenter;
-                // Whole texels, so that the map does not shimmer while the view moves.
+                // Whole texels, so that the map does not shimmer while the view moves (a texel
+                // of no size has nothing to snap to).
                 if (w > 0 && h > 0)
                 {
                     const double texelX = double(w) / cellWidth, texelY = double(h) / cellHeight;
@@ -562,6 +564,8 @@ RenderTexture* RenderShadowMap(ShadowCascadeInfo& info, const ActiveLight& activ
                                             cascade.projectionFar);
                 cascade.viewProjection = Multiply(cascade.projection, cascade.view);
                 cascade.worldToShadow = Multiply(bias, cascade.viewProjection);
+                // A cell without width, height or depth (a flat scene facing the light) would
+                // make a projection that divides by zero: such a cascade is not drawn.
                 cascade.inUse = w > 0 && h > 0 && H > 0;
             }
         }
