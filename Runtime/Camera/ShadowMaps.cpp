@@ -211,8 +211,22 @@ void RenderShadowCasters(uint32_t bit, dynamic_array<ShadowCaster>& casters,
     const Matrix4x4f savedView = device->GetViewMatrix();
     const Matrix4x4f savedWorld = device->GetWorldMatrix();
     device->SetInverseScale(1.0f);
-    dynamic_array<Item> items(kMemTempAlloc);
-    items.reserve(64);
+    // Up to 124 items stand on the stack; more come from the temporary allocator.
+    size_t itemCount = 0;
+    for (const ShadowCaster& caster : casters)
+        if (caster.visibleMask & (1u << bit))
+            itemCount += size_t(std::max(caster.endPart - caster.firstPart, 0));
+    constexpr size_t kStackItems = 124;
+    alignas(16) Item stackItems[kStackItems];
+    dynamic_array<Item> heapItems(kMemTempAlloc);
+    Item* itemData = stackItems;
+    if (itemCount > kStackItems)
+    {
+        if (!heapItems.resize(itemCount))
+            return;
+        itemData = heapItems.data();
+    }
+    size_t filled = 0;
     for (size_t c = 0; c < casters.size(); ++c)
     {
         ShadowCaster& caster = casters[c];
@@ -228,17 +242,18 @@ void RenderShadowCasters(uint32_t bit, dynamic_array<ShadowCaster>& casters,
             Vantu::Material* material = parts[size_t(p)].material;
             material->GetProperties();
             const uint64_t high = material->GetShadowCasterHash();
-            items.push_back({high << 32 | low, int32_t(c), p});
+            itemData[filled++] = {high << 32 | low, int32_t(c), p};
         }
     }
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
-    device->GetFrameStats().GetDrawStats().shadowCasters += int32_t(items.size());
+    Item* const items = itemData;
+    std::sort(items, items + filled, [](const Item& a, const Item& b) { return a.key < b.key; });
+    device->GetFrameStats().GetDrawStats().shadowCasters += int32_t(filled);
 
     BatchRenderer batch;
     const ChannelAssigns* channels = nullptr;
     uint64_t previousKey = 0;
     uint32_t previousProperties = 0;
-    for (size_t i = 0; i < items.size(); ++i)
+    for (size_t i = 0; i < filled; ++i)
     {
         const Item& item = items[i];
         const ShadowCasterPart& part = parts[size_t(item.part)];

@@ -733,6 +733,33 @@ TEST_F(ShadowCullTests, OnlySlotsWithACasterPassMakePartsAndOnlyCastersInViewGro
         EXPECT_EQ(c.visibleMask, 1u);
 }
 
+TEST_F(ShadowCullTests, CasterDrawingCountsOnlyThePartsWithTheBitBeyondItsStackRoom)
+{
+    Camera* camera = PerspectiveCamera(100);
+    NewMeshObject(SquareMesh(0.5f), MaterialFrom(ShadowedShader()), Vector3f(0, 0, 0));
+    Light* sun = NewDirectionalLight(Vector3f(90, 0, 0), 1, 1);
+    GetRenderPipelineInterface().UpdateChangedRenderers();
+    CullOutput output;
+    camera->Cull(output);
+    ShadowVisibleList lists;
+    CullShadowCasters(*sun, output.shadowCullData, false, lists);
+    MinMaxAABB bounds;
+    dynamic_array<ShadowCaster> casters(kMemTempAlloc);
+    dynamic_array<ShadowCasterPart> parts(kMemTempAlloc);
+    GenerateShadowCasterParts(*sun, output.shadowCullData, lists, bounds, casters, parts);
+    ASSERT_EQ(casters.size(), 1u);
+    // 200 casters of the one part (more than the items kept on the stack); every fourth lacks bit 1.
+    const ShadowCaster one = casters[0];
+    for (int i = 1; i < 200; ++i)
+        casters.push_back(one);
+    for (size_t i = 0; i < casters.size(); ++i)
+        casters[i].visibleMask = i % 4 ? 3u : 1u;
+    int32_t& drawn = GetGfxDevice()->GetFrameStats().GetDrawStats().shadowCasters;
+    const int32_t before = drawn;
+    RenderShadowCasters(1, casters, parts, output.shadowCullData);
+    EXPECT_EQ(drawn - before, 150);
+}
+
 TEST_F(ShadowCullTests, ADirectionalLightLooksAlongItsBackAxisAndAsksTheOcclusionQueryWithData)
 {
     Camera* camera = PerspectiveCamera(100);
