@@ -343,7 +343,7 @@ RenderTexture* RenderShadowMap(ShadowCascadeInfo& info, const ActiveLight& activ
     }
 
     // Keep the map below 30 % of the video memory that is left.
-    const int64_t used = RenderTexture::GetRenderTextureMemory();
+    const int64_t used = device->GetTextureMemory() + RenderTexture::GetRenderTextureMemory();
     const int budget = int(0.3 * double(int64_t(caps.videoMemoryMB * 1024) - used / 1024));
     while (EstimateShadowMapKB(width, height, format, cube) >= budget)
     {

@@ -959,6 +959,31 @@ TEST_F(ShadowMapTests, WhatCannotBeMadeReturnsNullAndKeepsNoTexture)
     EXPECT_EQ(pool.GetTakenCount(), taken);
 }
 
+TEST_F(ShadowMapTests, TheMemoryBudgetCountsUploadedTexturesBesideRenderTargets)
+{
+    Light* spot = NewLight(kLightSpot, Vector3f(0, 0, -3), Vector3f::zero);
+    Matrix4x4f matrices[4];
+    GraphicsCapabilities& caps = GetGraphicsCaps();
+    struct RestoreMemory
+    {
+        float& memory;
+        float saved;
+        ~RestoreMemory() { memory = saved; }
+    } restore{caps.videoMemoryMB, caps.videoMemoryMB};
+    // One megabyte above what the render targets take: room for a small map.
+    const int megabytes = int(RenderTexture::GetRenderTextureMemory() / (1024 * 1024)) + 1;
+    caps.videoMemoryMB = float(megabytes);
+    RenderTexture* map = Render(*spot, plane, matrices);
+    ASSERT_NE(map, nullptr);
+    GetTemporaryRenderTexturePool()->ReleaseTempBuffer(map);
+    // A texture as large as the whole video memory leaves no room at all.
+    std::vector<uint8_t> pixels(size_t(megabytes) * 1024 * 1024, 0);
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, kTexDim2D, pixels.data(), int(pixels.size()), 512, 512 * megabytes, 4, 1, 0);
+    EXPECT_EQ(Render(*spot, plane, matrices), nullptr);
+    m_Device->DeleteTexture(texture);
+}
+
 TEST_F(ShadowMapTests, ADirectionalLightGetsOneCascadeOnTheseDevices)
 {
     Light* sun = NewLight(kLightDirectional, Vector3f::zero, Vector3f(0, 20, 0));
