@@ -322,9 +322,9 @@ void CullShadowCastersWithOcclusion(const CullSetup& setup, std::vector<int32_t>
     lists[kStaticRenderers].resize(size_t(std::max(setup.lists[kStaticRenderers].count, 0)));
     const float direction[3] = {setup.lightDirection.x, setup.lightDirection.y, setup.lightDirection.z};
     int staticCount = 0, dynamicCount = 0;
-    Platform::Occlusion::QueryShadowCasters(setup.occlusionData, direction, boxes.data(), boxCount, seen.data(),
-                                            int(seen.size()), lists[kStaticRenderers].data(), staticCount,
-                                            scratch, dynamicCount);
+    Platform::Occlusion::QueryShadowCasters(setup.occlusionData, direction, boxes.data(), boxCount,
+                                            seen.data(), int(seen.size()), lists[kStaticRenderers].data(),
+                                            staticCount, scratch, dynamicCount);
     lists[kStaticRenderers].resize(size_t(std::clamp(staticCount, 0, setup.lists[kStaticRenderers].count)));
     for (int k = 0; k < dynamicCount; ++k)
     {

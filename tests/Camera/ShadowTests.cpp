@@ -979,7 +979,8 @@ TEST_F(ShadowMapTests, TheMemoryBudgetCountsUploadedTexturesBesideRenderTargets)
     // A texture as large as the whole video memory leaves no room at all.
     std::vector<uint8_t> pixels(size_t(megabytes) * 1024 * 1024, 0);
     const TextureID texture = m_Device->CreateTextureID();
-    m_Device->UploadTexture2D(texture, kTexDim2D, pixels.data(), int(pixels.size()), 512, 512 * megabytes, 4, 1, 0);
+    m_Device->UploadTexture2D(texture, kTexDim2D, pixels.data(), int(pixels.size()), 512, 512 * megabytes, 4,
+                              1, 0);
     EXPECT_EQ(Render(*spot, plane, matrices), nullptr);
     m_Device->DeleteTexture(texture);
 }

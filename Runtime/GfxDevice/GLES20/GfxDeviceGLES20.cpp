@@ -950,8 +950,8 @@ void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t* d
 void GfxDeviceGLES20::UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
                                         int format, int mipCount, uint32_t uploadFlags)
 {
-    SetTextureMemory(texture,
-                     UploadTextureCubeGLES2(*this, texture, data, faceDataSize, size, format, mipCount, uploadFlags));
+    SetTextureMemory(texture, UploadTextureCubeGLES2(*this, texture, data, faceDataSize, size, format,
+                                                     mipCount, uploadFlags));
 }
 
 void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, uint32_t)

@@ -153,7 +153,8 @@ template <MeshImageArray kUse, class TransferFunction, class T, size_t A>
 void TransferMeshArray(TransferFunction& transfer, dynamic_array<T, A>& data, const char* name,
                        uint32_t metaFlags = 0)
 {
-    if constexpr (TransferFunction::IsReading() && requires { transfer.GetReader().GetActiveResourceImage(); })
+    if constexpr (TransferFunction::IsReading() &&
+                  requires { transfer.GetReader().GetActiveResourceImage(); })
     {
         auto& reader = transfer.GetReader();
         if (reader.GetActiveResourceImage())
@@ -162,7 +163,8 @@ void TransferMeshArray(TransferFunction& transfer, dynamic_array<T, A>& data, co
             reader.Read4(&count);
             reader.Read4(&offset);
             const uint64_t bytes = uint64_t(count) * sizeof(T);
-            const uint8_t* image = reader.GetResourceImageData(offset, bytes <= UINT32_MAX ? uint32_t(bytes) : UINT32_MAX);
+            const uint8_t* image =
+                reader.GetResourceImageData(offset, bytes <= UINT32_MAX ? uint32_t(bytes) : UINT32_MAX);
             reader.SetActiveResourceImage(nullptr);
             if constexpr (kUse == kMeshImageReferInPlace)
             {

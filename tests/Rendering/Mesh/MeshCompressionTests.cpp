@@ -33,8 +33,9 @@ template <class T, size_t A> struct IsDynamicArray<dynamic_array<T, A>> : std::t
 {
 };
 
-const std::set<std::string> kImageFields = {"m_SubMeshes", "vertices",        "shapes",        "channels", "fullWeights",
-                                            "m_BindPose",  "m_BoneNameHashes", "m_IndexBuffer", "m_Skin"};
+const std::set<std::string> kImageFields = {"m_SubMeshes",      "vertices",      "shapes",
+                                            "channels",         "fullWeights",   "m_BindPose",
+                                            "m_BoneNameHashes", "m_IndexBuffer", "m_Skin"};
 
 // Writes a mesh as a content builder with resource images does: every array that can live in an
 // image is stored as its count and an offset into `image`.
@@ -68,7 +69,10 @@ class ImageWriteTransfer : public BinaryWriteTransfer
 class ImageReadTransfer : public BinaryReadTransfer
 {
   public:
-    explicit ImageReadTransfer(ResourceImage& image) : BinaryReadTransfer(kReadWriteFromSerializedFile), m_Image(image) {}
+    explicit ImageReadTransfer(ResourceImage& image)
+        : BinaryReadTransfer(kReadWriteFromSerializedFile), m_Image(image)
+    {
+    }
     BlockReader& GetReader()
     {
         BinaryReadTransfer::GetReader().SetActiveResourceImage(&m_Image);
