@@ -38,5 +38,14 @@ bool IsBoxVisible(const float[3], const float[3])
 }
 
 void QueryLightVisibility(const float*, int, uint8_t*) {}
+
+void QueryShadowCasters(const Data*, const float[3], const float*, int boxCount, const int32_t*, int,
+                        int32_t*, int& staticCount, int32_t* dynamicOut, int& dynamicCount)
+{
+    staticCount = 0;
+    dynamicCount = 0;
+    for (int i = 0; i < boxCount; ++i)
+        dynamicOut[dynamicCount++] = i;
+}
 } // namespace Occlusion
 } // namespace Platform

@@ -27,5 +27,13 @@ bool IsBoxVisible(const float minimum[3], const float maximum[3]);
 // The light query: `count` spheres (centre x, y, z, radius); the kit may clear entries of
 // `visible` (one per sphere, set on entry), never set one. Here it clears none.
 void QueryLightVisibility(const float* spheres, int count, uint8_t* visible);
+// The shadow casters of a directional light shining along `lightDirection`: the static objects
+// of `data` that may throw a shadow into the camera's view go to `staticOut` (room for the data's
+// object count), the boxes (`boxCount` minimum/maximum pairs, six floats each) that may go to
+// `dynamicOut` (room for `boxCount`); `visible` lists the boxes the camera sees. Answers the
+// counts written. Without the kit no data exists: no static object, and every box may cast.
+void QueryShadowCasters(const Data* data, const float lightDirection[3], const float* boxes, int boxCount,
+                        const int32_t* visible, int visibleCount, int32_t* staticOut, int& staticCount,
+                        int32_t* dynamicOut, int& dynamicCount);
 } // namespace Occlusion
 } // namespace Platform

@@ -567,6 +567,8 @@ void Camera::CustomCull(uint32_t requestFlags, Shader* shader, const std::string
     const SceneSettings* scene = static_cast<const SceneSettings*>(GlobalManagerTable::GetSlot(kSceneSettingsSlot));
     output.setup.useOcclusion = (requestFlags & 2) && scene && scene->IsDerivedFrom(ClassID_SceneSettings) &&
                                 scene->HasOcclusionData();
+    output.setup.occlusionData = output.setup.useOcclusion ? scene->GetOcclusionData() : nullptr;
+    output.setup.owner = &output;
     Shader* replacement = shader;
     const std::string* replacementTag = &tag;
     if (!replacement)

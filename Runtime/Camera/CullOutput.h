@@ -11,6 +11,11 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
 
+namespace Platform::Occlusion
+{
+class Data;
+}
+struct CullOutput;
 
 // One of the lists culling walks: boxes (centre, extents) beside their entries.
 struct CullEntryList
@@ -51,6 +56,9 @@ struct CullSetup
     float layerDistances[32] = {};
     int32_t layerCullMode = kLayerCullNone;
     bool orthographic = false;
+    // Written by shadow-caster culling of a directional light: the direction the occlusion
+    // query looks for casters along.
+    Vector3f lightDirection;
     Matrix4x4f worldToClip;
     CullEntryList lists[kCullListCount];
     const uint8_t* lodMasks = nullptr;
@@ -62,6 +70,9 @@ struct CullSetup
     // dual lightmaps are used in forward.
     bool noDualLightmapForward = false;
     int32_t renderPath = 1;
+    // The output this set-up belongs to, and the scene's occlusion data while use occlusion is set.
+    const CullOutput* owner = nullptr;
+    const Platform::Occlusion::Data* occlusionData = nullptr;
     // The terrain manager's renderers of this cull (entry list 4).
     std::vector<SceneEntry> terrainEntries;
     std::vector<AABB> terrainBounds;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Occlusion/OcclusionKit.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroupManager.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Core/Objects/Component.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
+#include "Runtime/Core/Utilities/dynamic_array.h"
 
 void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
 {
@@ -273,6 +275,77 @@ void CullScene(CullSetup& setup, CullOutput& output)
     DropDestroyedRenderers(output);
     for (VisibleEntry& entry : output.visibleEntries)
         entry.transform = entry.renderer->GetTransformInfo();
+}
+
+void CullShadowCastersWithOcclusion(const CullSetup& setup, std::vector<int32_t> (&lists)[kCullListCount])
+{
+    // Lists 1 to 4 are one run of boxes for the kit: each list starts where the earlier ones end.
+    int starts[kCullListCount] = {};
+    int boxCount = 0;
+    for (int l = kDynamicRenderers; l < kCullListCount; ++l)
+    {
+        starts[l] = boxCount;
+        boxCount += std::max(setup.lists[l].count, 0);
+    }
+    dynamic_array<float> boxes(kMemTempAlloc);
+    dynamic_array<int32_t> seen(kMemTempAlloc);
+    if (!boxes.resize(size_t(boxCount) * 6))
+        return;
+    for (int l = kDynamicRenderers; l < kCullListCount; ++l)
+    {
+        const CullEntryList& list = setup.lists[l];
+        for (int i = 0; i < list.count; ++i)
+        {
+            const AABB& box = list.bounds[i];
+            const Vector3f minimum = box.m_Center - box.m_Extent, maximum = box.m_Center + box.m_Extent;
+            float* out = &boxes[size_t(starts[l] + i) * 6];
+            out[0] = minimum.x, out[1] = minimum.y, out[2] = minimum.z;
+            out[3] = maximum.x, out[4] = maximum.y, out[5] = maximum.z;
+        }
+        if (setup.owner)
+            for (int32_t index : setup.owner->visibleIndices[l])
+                seen.push_back(starts[l] + index);
+    }
+    // The dynamic answers need one int a box: on the stack while that fits 124 blocks of 16 bytes.
+    constexpr int kStackInts = 124 * 4;
+    alignas(16) int32_t stackScratch[kStackInts];
+    dynamic_array<int32_t> heapScratch(kMemTempAlloc);
+    int32_t* scratch = stackScratch;
+    if (boxCount > kStackInts)
+    {
+        if (!heapScratch.resize(size_t(boxCount)))
+            return;
+        scratch = heapScratch.data();
+    }
+    for (std::vector<int32_t>& list : lists)
+        list.clear();
+    lists[kStaticRenderers].resize(size_t(std::max(setup.lists[kStaticRenderers].count, 0)));
+    const float direction[3] = {setup.lightDirection.x, setup.lightDirection.y, setup.lightDirection.z};
+    int staticCount = 0, dynamicCount = 0;
+    Platform::Occlusion::QueryShadowCasters(setup.occlusionData, direction, boxes.data(), boxCount,
+                                            seen.data(), int(seen.size()), lists[kStaticRenderers].data(),
+                                            staticCount, scratch, dynamicCount);
+    lists[kStaticRenderers].resize(size_t(std::clamp(staticCount, 0, setup.lists[kStaticRenderers].count)));
+    for (int k = 0; k < dynamicCount; ++k)
+    {
+        const int32_t index = scratch[k];
+        if (index < 0 || index >= boxCount)
+            continue;
+        int l = kCullListCount - 1;
+        while (l > kDynamicRenderers && starts[l] > index)
+            --l;
+        lists[l].push_back(index - starts[l]);
+    }
+    for (int l = 0; l < kCullListCount; ++l)
+    {
+        const CullEntryList& list = setup.lists[l];
+        std::vector<int32_t>& visible = lists[l];
+        size_t kept = 0;
+        for (int32_t i : visible)
+            if (i >= 0 && i < list.count && EntryVisible(list.entries[i], list.bounds[i], setup))
+                visible[kept++] = i;
+        visible.resize(kept);
+    }
 }
 
 void DropDestroyedRenderers(CullOutput& output)

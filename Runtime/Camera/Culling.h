@@ -16,6 +16,10 @@ bool IsEntryVisible(const SceneEntry& entry, const AABB& bounds, const CullSetup
 void PrepareCullSetup(Camera& camera, CullSetup& setup);
 // Tests every list, fills the visible entries and lets the registry mark them.
 void CullScene(CullSetup& setup, CullOutput& output);
+// The occlusion-assisted shadow-caster query of a directional light (the set-up's light
+// direction, its occlusion data and the camera's visible entries of lists 1 to 4): fills the five
+// lists with the entries that may cast into the view and passes them through IsEntryVisible.
+void CullShadowCastersWithOcclusion(const CullSetup& setup, std::vector<int32_t> (&lists)[kCullListCount]);
 // Leaves out the visible entries whose renderer a script destroyed since the cull, without
 // touching them.
 void DropDestroyedRenderers(CullOutput& output);

@@ -43,6 +43,7 @@ class SceneSettings : public LevelGameManager
 
     const std::vector<uint8_t>& GetPVSData() const { return m_PVSData; }
     bool HasOcclusionData() const { return m_OcclusionData != nullptr; }
+    const Platform::Occlusion::Data* GetOcclusionData() const { return m_OcclusionData; }
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 

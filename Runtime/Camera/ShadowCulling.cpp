@@ -339,6 +339,22 @@ bool IsShadowCasterCandidate(const ShadowCasterContext& context, const SceneEntr
     return !IsBoxOutsidePlanes(box, &layerFar, 1);
 }
 
+CullSetup ShadowCasterCullSetup(const Light& light, const ShadowCullData& data)
+{
+    CullSetup setup = *data.cullSetup;
+    const int type = light.GetType();
+    const Matrix4x4f lightToWorld = LightToWorld(light);
+    ShadowCullPlanes planes;
+    SetupLightShadowCullPlanes(data.shadowPlanes, data.shadowClipInverse, data.position, 1.0f,
+                               data.shadowRangeRatio, type, lightToWorld, planes);
+    std::copy(planes.planes, planes.planes + planes.count, setup.planes);
+    setup.planeCount = planes.count;
+    setup.layerCullMode = kLayerCullNone;
+    if (type == kLightDirectional)
+        setup.lightDirection = lightToWorld.MultiplyVector3(Vector3f(0, 0, -1));
+    return setup;
+}
+
 void CullShadowCasters(const Light& light, const ShadowCullData& data, bool excludeLightmapped,
                        ShadowVisibleList& lists)
 {
@@ -347,22 +363,18 @@ void CullShadowCasters(const Light& light, const ShadowCullData& data, bool excl
     if (!data.cullSetup)
         return;
     const int type = light.GetType();
-    ShadowCullPlanes planes;
-    SetupLightShadowCullPlanes(data.shadowPlanes, data.shadowClipInverse, data.position, 1.0f,
-                               data.shadowRangeRatio, type, LightToWorld(light), planes);
-    CullSetup setup = *data.cullSetup;
-    std::copy(planes.planes, planes.planes + planes.count, setup.planes);
-    setup.planeCount = planes.count;
-    setup.layerCullMode = kLayerCullNone;
-    // Occlusion data does not decide shadow casters here: every list is culled by the planes.
-    for (int l = 0; l < kCullListCount; ++l)
-    {
-        const CullEntryList& list = setup.lists[l];
-        for (int i = 0; i < list.count; ++i)
-            if (!IsBoxOutsidePlanes(list.bounds[i], setup.planes, setup.planeCount) &&
-                IsEntryVisible(list.entries[i], list.bounds[i], setup))
-                lists[l].push_back(i);
-    }
+    const CullSetup setup = ShadowCasterCullSetup(light, data);
+    if (type == kLightDirectional && setup.useOcclusion)
+        CullShadowCastersWithOcclusion(setup, lists);
+    else
+        for (int l = 0; l < kCullListCount; ++l)
+        {
+            const CullEntryList& list = setup.lists[l];
+            for (int i = 0; i < list.count; ++i)
+                if (!IsBoxOutsidePlanes(list.bounds[i], setup.planes, setup.planeCount) &&
+                    IsEntryVisible(list.entries[i], list.bounds[i], setup))
+                    lists[l].push_back(i);
+        }
 
     ShadowCasterContext context{&data, excludeLightmapped,
                                 light.GetCullingMask() & data.cullSetup->cullingMask};
@@ -408,8 +420,8 @@ void CullShadowCasters(const Light& light, const ShadowCullData& data, bool excl
 }
 
 void GenerateShadowCasterParts(const Light& light, const ShadowCullData& data, const ShadowVisibleList& lists,
-                               MinMaxAABB& casterBounds, std::vector<ShadowCaster>& casters,
-                               std::vector<ShadowCasterPart>& parts)
+                               MinMaxAABB& casterBounds, dynamic_array<ShadowCaster>& casters,
+                               dynamic_array<ShadowCasterPart>& parts)
 {
     if (!data.cullSetup)
         return;
@@ -470,7 +482,7 @@ void GenerateShadowCasterParts(const Light& light, const ShadowCullData& data, c
     }
 }
 
-void CullCascadedShadowCasters(std::vector<ShadowCaster>& casters, const ShadowCascade* cascades, int count,
+void CullCascadedShadowCasters(dynamic_array<ShadowCaster>& casters, const ShadowCascade* cascades, int count,
                                const Matrix4x4f& lightRotation, const Vector3f& lightDirection,
                                const ShadowCullData& data)
 {

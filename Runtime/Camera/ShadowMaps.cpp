@@ -196,8 +196,8 @@ uint32_t ShadowCasterDepthKey(const Matrix4x4f& shadowClip, const Vector3f& cent
     return uint32_t(depth * 16383.0f) & 0x3fff;
 }
 
-void RenderShadowCasters(uint32_t bit, std::vector<ShadowCaster>& casters,
-                         std::vector<ShadowCasterPart>& parts, const ShadowCullData& info)
+void RenderShadowCasters(uint32_t bit, dynamic_array<ShadowCaster>& casters,
+                         dynamic_array<ShadowCasterPart>& parts, const ShadowCullData& info)
 {
     GfxDevice* device = GetGfxDevice();
     if (!device)
@@ -211,8 +211,22 @@ void RenderShadowCasters(uint32_t bit, std::vector<ShadowCaster>& casters,
     const Matrix4x4f savedView = device->GetViewMatrix();
     const Matrix4x4f savedWorld = device->GetWorldMatrix();
     device->SetInverseScale(1.0f);
-    dynamic_array<Item> items(kMemTempAlloc);
-    items.reserve(64);
+    // Up to 124 items stand on the stack; more come from the temporary allocator.
+    size_t itemCount = 0;
+    for (const ShadowCaster& caster : casters)
+        if (caster.visibleMask & (1u << bit))
+            itemCount += size_t(std::max(caster.endPart - caster.firstPart, 0));
+    constexpr size_t kStackItems = 124;
+    alignas(16) Item stackItems[kStackItems];
+    dynamic_array<Item> heapItems(kMemTempAlloc);
+    Item* itemData = stackItems;
+    if (itemCount > kStackItems)
+    {
+        if (!heapItems.resize(itemCount))
+            return;
+        itemData = heapItems.data();
+    }
+    size_t filled = 0;
     for (size_t c = 0; c < casters.size(); ++c)
     {
         ShadowCaster& caster = casters[c];
@@ -228,17 +242,18 @@ void RenderShadowCasters(uint32_t bit, std::vector<ShadowCaster>& casters,
             Vantu::Material* material = parts[size_t(p)].material;
             material->GetProperties();
             const uint64_t high = material->GetShadowCasterHash();
-            items.push_back({high << 32 | low, int32_t(c), p});
+            itemData[filled++] = {high << 32 | low, int32_t(c), p};
         }
     }
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
-    device->GetFrameStats().GetDrawStats().shadowCasters += int32_t(items.size());
+    Item* const items = itemData;
+    std::sort(items, items + filled, [](const Item& a, const Item& b) { return a.key < b.key; });
+    device->GetFrameStats().GetDrawStats().shadowCasters += int32_t(filled);
 
     BatchRenderer batch;
     const ChannelAssigns* channels = nullptr;
     uint64_t previousKey = 0;
     uint32_t previousProperties = 0;
-    for (size_t i = 0; i < items.size(); ++i)
+    for (size_t i = 0; i < filled; ++i)
     {
         const Item& item = items[i];
         const ShadowCasterPart& part = parts[size_t(item.part)];
@@ -328,7 +343,7 @@ RenderTexture* RenderShadowMap(ShadowCascadeInfo& info, const ActiveLight& activ
     }
 
     // Keep the map below 30 % of the video memory that is left.
-    const int64_t used = RenderTexture::GetRenderTextureMemory();
+    const int64_t used = device->GetTextureMemory() + RenderTexture::GetRenderTextureMemory();
     const int budget = int(0.3 * double(int64_t(caps.videoMemoryMB * 1024) - used / 1024));
     while (EstimateShadowMapKB(width, height, format, cube) >= budget)
     {
@@ -370,8 +385,9 @@ RenderTexture* RenderShadowMap(ShadowCascadeInfo& info, const ActiveLight& activ
         for (int l = 0; l < kCullListCount; ++l)
             std::swap(marked.visibleIndices[l], lists[l]);
     }
-    std::vector<ShadowCaster> casters;
-    std::vector<ShadowCasterPart> parts;
+    // Per-frame arrays: they live only while this map is made.
+    dynamic_array<ShadowCaster> casters(kMemTempAlloc);
+    dynamic_array<ShadowCasterPart> parts(kMemTempAlloc);
     casters.reserve(64);
     parts.reserve(64);
     MinMaxAABB casterBounds;
@@ -546,7 +562,8 @@ RenderTexture* RenderShadowMap(ShadowCascadeInfo& info, const ActiveLight& activ
                 }
                 const float w = xMax - xMin, h = yMax - yMin;
                 Vector3f C = O + X * (0.5f * (xMin + xMax)) + Y * (0.5f * (yMin + yMax)) + Z * depthCenter;
-                // Whole texels, so that the map does not shimmer while the view moves.
+                // Whole texels, so that the map does not shimmer while the view moves (a texel
+                // of no size has nothing to snap to).
                 if (w > 0 && h > 0)
                 {
                     const double texelX = double(w) / cellWidth, texelY = double(h) / cellHeight;
@@ -562,6 +579,8 @@ RenderTexture* RenderShadowMap(ShadowCascadeInfo& info, const ActiveLight& activ
                                             cascade.projectionFar);
                 cascade.viewProjection = Multiply(cascade.projection, cascade.view);
                 cascade.worldToShadow = Multiply(bias, cascade.viewProjection);
+                // A cell without width, height or depth (a flat scene facing the light) would
+                // make a projection that divides by zero: such a cascade is not drawn.
                 cascade.inUse = w > 0 && h > 0 && H > 0;
             }
         }

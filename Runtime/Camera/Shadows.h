@@ -13,6 +13,7 @@
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Utilities/dynamic_array.h"
 #include "Runtime/Rendering/AABB.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
 
@@ -95,12 +96,15 @@ struct ShadowCasterContext
     uint32_t cullingMask = 0;
 };
 
+// The camera's set-up (which the data must have) with the light's caster planes, no layer
+// culling and, for a directional light, the light direction.
+CullSetup ShadowCasterCullSetup(const Light& light, const ShadowCullData& data);
 void CullShadowCasters(const Light& light, const ShadowCullData& data, bool excludeLightmapped,
                        ShadowVisibleList& lists);
 bool IsShadowCasterCandidate(const ShadowCasterContext& context, const SceneEntry& entry, const AABB& box);
 void GenerateShadowCasterParts(const Light& light, const ShadowCullData& data, const ShadowVisibleList& lists,
-                               MinMaxAABB& casterBounds, std::vector<ShadowCaster>& casters,
-                               std::vector<ShadowCasterPart>& parts);
+                               MinMaxAABB& casterBounds, dynamic_array<ShadowCaster>& casters,
+                               dynamic_array<ShadowCasterPart>& parts);
 
 struct ShadowCascade
 {
@@ -112,7 +116,7 @@ struct ShadowCascade
     float projectionNear = 0, projectionFar = 0;
 };
 
-void CullCascadedShadowCasters(std::vector<ShadowCaster>& casters, const ShadowCascade* cascades, int count,
+void CullCascadedShadowCasters(dynamic_array<ShadowCaster>& casters, const ShadowCascade* cascades, int count,
                                const Matrix4x4f& lightRotation, const Vector3f& lightDirection,
                                const ShadowCullData& data);
 
@@ -135,8 +139,8 @@ int CalculateShadowMapSize(int lightType, float viewWidth, float viewHeight, flo
 RenderTexture* RenderShadowMap(ShadowCascadeInfo& info, const ActiveLight& light, const MinMaxAABB& receivers,
                                Matrix4x4f outMatrices[4]);
 // Draws the parts of the casters whose mask has `bit` with their shadow-caster passes.
-void RenderShadowCasters(uint32_t bit, std::vector<ShadowCaster>& casters,
-                         std::vector<ShadowCasterPart>& parts, const ShadowCullData& info);
+void RenderShadowCasters(uint32_t bit, dynamic_array<ShadowCaster>& casters,
+                         dynamic_array<ShadowCasterPart>& parts, const ShadowCullData& info);
 // The sort key of one caster part (depth, transform type, mesh), as the drawing orders them.
 uint32_t ShadowCasterDepthKey(const Matrix4x4f& shadowClip, const Vector3f& center);
 

@@ -611,6 +611,20 @@ bool GfxDevice::IsRenderTargetConfigValid(int width, int height, int colorFormat
     return width <= limit && height <= limit;
 }
 
+void GfxDevice::SetTextureMemory(TextureID texture, int64_t bytes)
+{
+    if (texture == 0)
+        return;
+    if (texture >= m_TextureBytes.size())
+    {
+        if (bytes == 0)
+            return;
+        m_TextureBytes.resize(size_t(texture) + 1, 0);
+    }
+    m_TextureMemory += std::max<int64_t>(bytes, 0) - m_TextureBytes[texture];
+    m_TextureBytes[texture] = std::max<int64_t>(bytes, 0);
+}
+
 TextureID GfxDevice::CreateTextureID()
 {
     return g_TextureIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1;

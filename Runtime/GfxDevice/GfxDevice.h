@@ -277,6 +277,9 @@ class GfxDevice
         return *m_BuiltinParamIndices[type];
     }
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
+    // Bytes of texture memory held by the textures this device uploaded (render targets are
+    // counted by the render textures themselves).
+    int64_t GetTextureMemory() const { return m_TextureMemory; }
     const GfxDeviceStats& GetSavedFrameStats() const { return m_SavedStats; }
     const GfxFogParams& GetFogParams() const { return m_FogParams; }
     void* GetHostData() const { return m_HostData; }
@@ -292,6 +295,8 @@ class GfxDevice
     void LinkVBO(VBO* vbo);
     void UnlinkVBO(VBO* vbo);
     virtual DynamicVBO* GetExistingDynamicVBO() { return nullptr; }
+    // What the last upload of a texture holds; a deleted texture holds nothing.
+    void SetTextureMemory(TextureID texture, int64_t bytes);
 
     BuiltinShaderParamValues m_BuiltinParamValues;
     // The per-draw property block the next draw applies and empties.
@@ -323,6 +328,9 @@ class GfxDevice
     };
     int m_SkinJobGroup = -1;
     std::vector<SkinJob> m_SkinJobs;
+    // Indexed by texture ID (IDs are handed out in sequence from 1).
+    std::vector<int64_t> m_TextureBytes;
+    int64_t m_TextureMemory = 0;
 };
 
 // Adds the threadable entry points for shaders and texture combiners.

@@ -717,8 +717,8 @@ TEST_F(ShadowCullTests, OnlySlotsWithACasterPassMakePartsAndOnlyCastersInViewGro
     ShadowVisibleList lists;
     CullShadowCasters(*sun, output.shadowCullData, false, lists);
     MinMaxAABB bounds;
-    std::vector<ShadowCaster> casters;
-    std::vector<ShadowCasterPart> parts;
+    dynamic_array<ShadowCaster> casters(kMemTempAlloc);
+    dynamic_array<ShadowCasterPart> parts(kMemTempAlloc);
     GenerateShadowCasterParts(*sun, output.shadowCullData, lists, bounds, casters, parts);
     ASSERT_EQ(casters.size(), 2u);
     ASSERT_EQ(parts.size(), 2u);
@@ -731,6 +731,72 @@ TEST_F(ShadowCullTests, OnlySlotsWithACasterPassMakePartsAndOnlyCastersInViewGro
     EXPECT_NEAR(bounds.m_Max.y, 0.5f, 1e-4f);
     for (const ShadowCaster& c : casters)
         EXPECT_EQ(c.visibleMask, 1u);
+}
+
+TEST_F(ShadowCullTests, CasterDrawingCountsOnlyThePartsWithTheBitBeyondItsStackRoom)
+{
+    Camera* camera = PerspectiveCamera(100);
+    NewMeshObject(SquareMesh(0.5f), MaterialFrom(ShadowedShader()), Vector3f(0, 0, 0));
+    Light* sun = NewDirectionalLight(Vector3f(90, 0, 0), 1, 1);
+    GetRenderPipelineInterface().UpdateChangedRenderers();
+    CullOutput output;
+    camera->Cull(output);
+    ShadowVisibleList lists;
+    CullShadowCasters(*sun, output.shadowCullData, false, lists);
+    MinMaxAABB bounds;
+    dynamic_array<ShadowCaster> casters(kMemTempAlloc);
+    dynamic_array<ShadowCasterPart> parts(kMemTempAlloc);
+    GenerateShadowCasterParts(*sun, output.shadowCullData, lists, bounds, casters, parts);
+    ASSERT_EQ(casters.size(), 1u);
+    // 200 casters of the one part (more than the items kept on the stack); every fourth lacks bit 1.
+    const ShadowCaster one = casters[0];
+    for (int i = 1; i < 200; ++i)
+        casters.push_back(one);
+    for (size_t i = 0; i < casters.size(); ++i)
+        casters[i].visibleMask = i % 4 ? 3u : 1u;
+    int32_t& drawn = GetGfxDevice()->GetFrameStats().GetDrawStats().shadowCasters;
+    const int32_t before = drawn;
+    RenderShadowCasters(1, casters, parts, output.shadowCullData);
+    EXPECT_EQ(drawn - before, 150);
+}
+
+TEST_F(ShadowCullTests, ADirectionalLightLooksAlongItsBackAxisAndAsksTheOcclusionQueryWithData)
+{
+    Camera* camera = PerspectiveCamera(100);
+    Vantu::Material* withPass = MaterialFrom(ShadowedShader());
+    NewMeshObject(SquareMesh(0.5f), withPass, Vector3f(0, 0, 0));
+    // Far behind the camera: outside the light's caster planes.
+    MeshRenderer* behind = NewMeshObject(SquareMesh(0.5f), withPass, Vector3f(0, 0, -300));
+    Light* sun = NewDirectionalLight(Vector3f(90, 0, 0), 1, 1);
+    GetRenderPipelineInterface().UpdateChangedRenderers();
+    CullOutput output;
+    camera->Cull(output);
+    // Turned 90 degrees about x the light shines down: its local (0, 0, -1) points up.
+    const CullSetup setup = ShadowCasterCullSetup(*sun, output.shadowCullData);
+    EXPECT_NEAR(setup.lightDirection.x, 0, 1e-5f);
+    EXPECT_NEAR(setup.lightDirection.y, 1, 1e-5f);
+    EXPECT_NEAR(setup.lightDirection.z, 0, 1e-5f);
+    EXPECT_EQ(setup.layerCullMode, kLayerCullNone);
+    auto listed = [&](const ShadowVisibleList& lists)
+    {
+        int count = 0;
+        bool sawBehind = false;
+        for (int l = 0; l < kCullListCount; ++l)
+            for (int32_t i : lists[l])
+            {
+                ++count;
+                sawBehind |= output.setup.lists[l].entries[i].renderer == behind;
+            }
+        return std::make_pair(count, sawBehind);
+    };
+    ShadowVisibleList lists;
+    CullShadowCasters(*sun, output.shadowCullData, false, lists);
+    EXPECT_EQ(listed(lists), std::make_pair(1, false));
+    // With occlusion data the kit chooses the casters (here: every box it is given) instead of
+    // the planes.
+    output.setup.useOcclusion = true;
+    CullShadowCasters(*sun, output.shadowCullData, false, lists);
+    EXPECT_EQ(listed(lists), std::make_pair(2, true));
 }
 
 TEST_F(ShadowCullTests, StableFitCascadesDropCastersOutsideTheirSpheres)
@@ -751,7 +817,8 @@ TEST_F(ShadowCullTests, StableFitCascadesDropCastersOutsideTheirSpheres)
     // The camera is at z = -5: the first sphere is around z = -3, the last around z = 123.
     AABB farBox(Vector3f(0, 0, 115), Vector3f(0.5f, 0.5f, 0.5f)),
         nearBox(Vector3f(0.5f, 0, -3), Vector3f(0.2f, 0.2f, 0.2f));
-    std::vector<ShadowCaster> casters(2);
+    dynamic_array<ShadowCaster> casters(kMemTempAlloc);
+    ASSERT_TRUE(casters.resize(2));
     casters[0].bounds = &farBox;
     casters[1].bounds = &nearBox;
     // Light shining down -y: light-space x-y is the world x-z plane.
@@ -890,6 +957,32 @@ TEST_F(ShadowMapTests, WhatCannotBeMadeReturnsNullAndKeepsNoTexture)
     material->SetShader(static_cast<Shader*>(nullptr));
     EXPECT_EQ(Render(*spot, plane, matrices), nullptr);
     EXPECT_EQ(pool.GetTakenCount(), taken);
+}
+
+TEST_F(ShadowMapTests, TheMemoryBudgetCountsUploadedTexturesBesideRenderTargets)
+{
+    Light* spot = NewLight(kLightSpot, Vector3f(0, 0, -3), Vector3f::zero);
+    Matrix4x4f matrices[4];
+    GraphicsCapabilities& caps = GetGraphicsCaps();
+    struct RestoreMemory
+    {
+        float& memory;
+        float saved;
+        ~RestoreMemory() { memory = saved; }
+    } restore{caps.videoMemoryMB, caps.videoMemoryMB};
+    // One megabyte above what the render targets take: room for a small map.
+    const int megabytes = int(RenderTexture::GetRenderTextureMemory() / (1024 * 1024)) + 1;
+    caps.videoMemoryMB = float(megabytes);
+    RenderTexture* map = Render(*spot, plane, matrices);
+    ASSERT_NE(map, nullptr);
+    GetTemporaryRenderTexturePool()->ReleaseTempBuffer(map);
+    // A texture as large as the whole video memory leaves no room at all.
+    std::vector<uint8_t> pixels(size_t(megabytes) * 1024 * 1024, 0);
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, kTexDim2D, pixels.data(), int(pixels.size()), 512, 512 * megabytes, 4,
+                              1, 0);
+    EXPECT_EQ(Render(*spot, plane, matrices), nullptr);
+    m_Device->DeleteTexture(texture);
 }
 
 TEST_F(ShadowMapTests, ADirectionalLightGetsOneCascadeOnTheseDevices)

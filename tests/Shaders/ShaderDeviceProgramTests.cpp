@@ -256,6 +256,15 @@ TEST_F(ShaderDeviceProgramTest, PassFogIsPatchedIntoTheDevicesProgram)
     sheet.SetVector(FastPropertyName("_Tint").index, blue);
     EXPECT_TRUE(CloseColor(DrawWith(*plain, &sheet), RGBA(0, 0, 255, 255))) << std::hex << Pixel(16, 16);
     EXPECT_TRUE(CloseColor(DrawWith(*fogged, &sheet), RGBA(255, 255, 0, 255))) << std::hex << Pixel(16, 16);
+    // A mode from a property: the material's value when the pass is drawn.
+    Prismel::Pass* chosen = BuildPass(ProgramShader(
+        "uniform lowp vec4 _Tint;", "_Tint", "Fog { Mode [_FogMode] Color (1,1,0,1) Range -1, -0.5 }"));
+    ASSERT_NE(chosen, nullptr);
+    const int fogMode = FastPropertyName("_FogMode").index;
+    sheet.SetFloat(fogMode, float(kFogLinear));
+    EXPECT_TRUE(CloseColor(DrawWith(*chosen, &sheet), RGBA(255, 255, 0, 255))) << std::hex << Pixel(16, 16);
+    sheet.SetFloat(fogMode, float(kFogDisabled));
+    EXPECT_TRUE(CloseColor(DrawWith(*chosen, &sheet), RGBA(0, 0, 255, 255))) << std::hex << Pixel(16, 16);
 }
 
 TEST_F(ShaderDeviceProgramTest, ColoursOfTheShaderTextAreLinearisedInTheLinearColourSpace)

@@ -173,15 +173,13 @@ public partial class UICamera : MonoBehaviour
         return mouseStates[button];
     }
 
-    // -1 to -3 are the mouse buttons and -100 the controller; other negative ids have no record.
+    // -1 to -3 are the mouse buttons. -100 is the controller, the current id while keys and the
+    // controller are processed, so a receiver that looks its pointer up finds the controller's
+    // record; any other negative id fails like an array access out of range.
     public static MouseOrTouch GetTouch(int id)
     {
         if (id < 0)
-        {
-            if (id >= -3)
-                return mouseStates[-1 - id];
-            return id == -100 ? controllerState : null;
-        }
+            return id == -100 ? controllerState : mouseStates[-1 - id];
         MouseOrTouch touch;
         if (!touchStates.TryGetValue(id, out touch))
         {

@@ -272,6 +272,40 @@ public class UIDropdownList : UIControlBase
         CloseList();
     }
 
+    // While editing, the two label fonts stay exclusive: the one assigned last wins, and
+    // UseDynamicFont remembers which of the two was the choice before.
+    private void OnValidate()
+    {
+        UIBitmapFont bitmap = LabelBitmapFont;
+        Font dynamic = LabelDynamicFont;
+        LabelBitmapFont = null;
+        LabelDynamicFont = null;
+        if (dynamic != null && (bitmap == null || !UseDynamicFont))
+        {
+            LabelDynamicFont = dynamic;
+            UseDynamicFont = true;
+        }
+        else if (bitmap != null)
+        {
+            if (bitmap.IsDynamic)
+            {
+                LabelDynamicFont = bitmap.DynamicFont;
+                LabelFontStyle = bitmap.DynamicFontStyle;
+                LabelFontSize = bitmap.DefaultSize;
+                UseDynamicFont = true;
+            }
+            else
+            {
+                LabelBitmapFont = bitmap;
+                UseDynamicFont = false;
+            }
+        }
+        else
+        {
+            UseDynamicFont = true;
+        }
+    }
+
     // ---- Opening and closing ----
 
     public void OpenList()
@@ -288,10 +322,8 @@ public class UIDropdownList : UIControlBase
             panel = UIPanel.Find(transform);
         if (panel == null)
             return;
-        Transform parent = transform.parent;
-        if (parent == null)
-            return;
         HandlesKeys = true;
+        Transform parent = transform.parent;
 
         Bounds b = UIMath.CalculateRelativeBounds(parent, transform);
         listObject = new GameObject(ListObjectName);
@@ -476,11 +508,8 @@ public class UIDropdownList : UIControlBase
         SlideIn(w, above, bottom);
     }
 
-    // A frame of height 0 has nothing to stretch from.
     private void StretchIn(UIWidget w, bool above, float bottom)
     {
-        if (w.Height == 0)
-            return;
         float h = EntryFontSize * EntryFontScale + frameBottomBorder * 2f;
         Transform t = w.transform;
         t.localScale = new Vector3(1f, h / w.Height, 1f);

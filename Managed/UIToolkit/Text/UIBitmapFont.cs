@@ -6,7 +6,7 @@ using VantuEngine;
 // style, or a reference that forwards everything to its replacement. Symbols are character
 // sequences drawn as atlas sprites instead of glyphs. A change refreshes every label that uses
 // this font or a related one.
-public class UIBitmapFont : MonoBehaviour, IUITextLayoutFont
+public class UIBitmapFont : MonoBehaviour
 {
     // Shader names of the kit that draw fonts packed into the colour channels contain this.
     public const string PackedFontMarker = "Packed";

@@ -36,7 +36,9 @@ public partial class UITextInput
     {
         if (needsInit)
             Init();
-        if (label != null && UITools.IsBehaviourActive(this))
+        // The object being active is enough: a field switched off while selected still gives its
+        // keyboard back and shows its text again.
+        if (label != null && UITools.GetActive(gameObject))
         {
             value = Value;
             if (Keyboard != null)

@@ -1,21 +1,5 @@
 using VantuEngine;
 
-// What the text layout reads of a bitmap font: its glyphs, whether it has symbols and the first
-// symbol that matches the text at an offset, and where its glyph texture lies in the texture
-// that draws it. The interface's font asset implements it.
-public interface IUITextLayoutFont
-{
-    UIFontGlyphData GlyphData { get; }
-    bool HasSymbols { get; }
-    // The first symbol whose sequence is not empty, fits in textLength - offset characters,
-    // equals the text at offset and has a sprite to draw; null when none does.
-    UIFontSymbol MatchSymbol(string text, int offset, int textLength);
-    // The glyph area within the texture, in texture coordinates.
-    Rect UVRect { get; }
-    int TexWidth { get; }
-    int TexHeight { get; }
-}
-
 // Where one glyph goes relative to the pen, and where its picture is in the font texture.
 public class UIGlyphPlacement
 {
@@ -60,7 +44,7 @@ public static partial class UITextLayout
     }
 
     // Settings. Nothing restores them: a caller that does not set one inherits the last value.
-    public static IUITextLayoutFont ActiveBitmapFont;
+    public static UIBitmapFont ActiveBitmapFont;
     public static Font ActiveEngineFont;
     public static int PointSize = 16;
     public static float GlyphScale = 1f;

@@ -6,14 +6,36 @@ using VantuEngine;
 // that tags and other components use. A bracketed text that matches no form is ordinary text.
 public static partial class UITextLayout
 {
+    // The fixed tag texts, one table per tag length, each made on its first lookup and kept.
     // Each table in the order of the flags it sets: bold, italic, underline, strike-through,
     // plain colour.
-    private static readonly string[] StyleOnTags = { "[b]", "[i]", "[u]", "[s]", "[c]" };
-    private static readonly string[] StyleOffTags = { "[/b]", "[/i]", "[/u]", "[/s]", "[/c]" };
+    private static string[] styleOnTags;
+    private static string[] styleOffTags;
     // Subscript, superscript.
-    private static readonly string[] ScriptOnTags = { "[sub]", "[sup]" };
+    private static string[] scriptOnTags;
     // The two script ends, then the link's end.
-    private static readonly string[] SixCharacterTags = { "[/sub]", "[/sup]", "[/url]" };
+    private static string[] sixCharacterTags;
+
+    private static string[] StyleOnTags
+    {
+        get { return styleOnTags ?? (styleOnTags = new[] { "[b]", "[i]", "[u]", "[s]", "[c]" }); }
+    }
+
+    private static string[] StyleOffTags
+    {
+        get { return styleOffTags ?? (styleOffTags = new[] { "[/b]", "[/i]", "[/u]", "[/s]", "[/c]" }); }
+    }
+
+    private static string[] ScriptOnTags
+    {
+        get { return scriptOnTags ?? (scriptOnTags = new[] { "[sub]", "[sup]" }); }
+    }
+
+    private static string[] SixCharacterTags
+    {
+        get { return sixCharacterTags ?? (sixCharacterTags = new[] { "[/sub]", "[/sup]", "[/url]" }); }
+    }
+
     private const string LinkStart = "url=";
     private const float ByteToUnit = 1f / 255f;
 

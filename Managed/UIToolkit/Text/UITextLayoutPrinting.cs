@@ -43,7 +43,7 @@ public static partial class UITextLayout
         p.gradHigh = TintColor * GradientHighColor;
         p.color = TintColor;
         p.sizeD = RequestSize * Density;
-        IUITextLayoutFont bitmap = ActiveBitmapFont;
+        UIBitmapFont bitmap = ActiveBitmapFont;
         if (bitmap != null)
         {
             p.rect = bitmap.UVRect;
@@ -284,7 +284,7 @@ public static partial class UITextLayout
     }
 
     // The gradient runs from the line's top (high) down to sizeD below it (low), by the glyph's
-    // own y without the line offset. At a size of 0 there is no gradient to run: the high colour.
+    // own y without the line offset.
     private static void AddGlyphColors(BetterList<Color32> cols, ref PrintState p, float lowY, float highY, int copies)
     {
         if (!GradientEnabled)
@@ -292,18 +292,8 @@ public static partial class UITextLayout
             AddRepeated(cols, p.color, 4 * copies);
             return;
         }
-        if (p.sizeD == 0f)
-        {
-            GradientCornerLow = p.gradHigh;
-            GradientCornerHigh = p.gradHigh;
-        }
-        else
-        {
-            float tLow = (p.sizeD + lowY / GlyphScale) / p.sizeD;
-            float tHigh = (p.sizeD + highY / GlyphScale) / p.sizeD;
-            GradientCornerLow = Color.Lerp(p.gradLow, p.gradHigh, Mathf.Clamp01(tLow));
-            GradientCornerHigh = Color.Lerp(p.gradLow, p.gradHigh, Mathf.Clamp01(tHigh));
-        }
+        GradientCornerLow = Color.Lerp(p.gradLow, p.gradHigh, GradientAt(lowY, p.sizeD));
+        GradientCornerHigh = Color.Lerp(p.gradLow, p.gradHigh, GradientAt(highY, p.sizeD));
         for (int k = 0; k < copies; ++k)
         {
             cols.Add(GradientCornerLow);
@@ -333,6 +323,16 @@ public static partial class UITextLayout
     {
         for (int k = 0; k < n; ++k)
             cols.Add(c);
+    }
+
+    // Where a corner at y lies in the gradient, 0 (low) to 1 (high). Over a size of 0 the blend
+    // has no length: a corner below the line's top takes the low end, one at or above it the
+    // high end, as the blend does at its limit, rather than dividing by 0.
+    private static float GradientAt(float y, float sizeD)
+    {
+        if (sizeD == 0f)
+            return y < 0f ? 0f : 1f;
+        return Mathf.Clamp01((sizeD + y / GlyphScale) / sizeD);
     }
 
     // Symbols ignore bold, italic, underline, strike-through, script and gradient.

@@ -200,8 +200,8 @@ public abstract partial class UISpriteBase : UIWidget
         return c;
     }
 
-    protected void Fill(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols, Rect outer,
-                        Rect inner)
+    public void Fill(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols, Rect outer,
+                     Rect inner)
     {
         outerUV = outer;
         innerUV = inner;

@@ -403,18 +403,60 @@ public abstract partial class UISpriteBase
                 }
                 else if (part == UIPartFill.Tiled)
                 {
-                    // An edge repeats along its length only; the centre repeats both ways.
-                    Vector2 size = tile;
-                    if (x != 1)
-                        size.x = cell.z - cell.x;
-                    if (y != 1)
-                        size.y = cell.w - cell.y;
-                    if (size.x <= 0f || size.y <= 0f)
-                        continue;
-                    if (!TileArea(verts, uvs, cols, cell, size, U[x].x, U[y].y, U[x2].x, U[y2].y, c, ref reported))
+                    bool done;
+                    if (x == 1 && y == 1)
+                        done = TileArea(verts, uvs, cols, cell, tile, U[1].x, U[1].y, U[2].x, U[2].y, c, ref reported);
+                    else if (x == 1)
+                        done = TileAcross(verts, uvs, cols, y, tile.x, c, ref reported);
+                    else
+                        done = TileUp(verts, uvs, cols, x, tile.y, c, ref reported);
+                    if (!done)
                         return;
                 }
             }
         }
+    }
+
+    // The bottom or top edge of the nine cells (row y), repeated along its length between the
+    // inner columns; each tile keeps the edge's full thickness.
+    private bool TileAcross(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols, int y,
+                            float tileX, Color32 c, ref bool reported)
+    {
+        Vector2[] P = scratchPositions;
+        Vector2[] U = scratchUVs;
+        for (float x0 = P[1].x; x0 < P[2].x; x0 += tileX)
+        {
+            float x1 = x0 + tileX, ss = U[2].x;
+            if (x1 > P[2].x)
+            {
+                ss = Mathf.Lerp(U[1].x, U[2].x, (P[2].x - x0) / tileX);
+                x1 = P[2].x;
+            }
+            if (!RoomForQuad(verts, ref reported))
+                return false;
+            AppendQuad(verts, uvs, cols, x0, P[y].y, x1, P[y + 1].y, U[1].x, U[y].y, ss, U[y + 1].y, c);
+        }
+        return true;
+    }
+
+    // The left or right edge of the nine cells (column x), repeated up between the inner rows.
+    private bool TileUp(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols, int x,
+                        float tileY, Color32 c, ref bool reported)
+    {
+        Vector2[] P = scratchPositions;
+        Vector2[] U = scratchUVs;
+        for (float y0 = P[1].y; y0 < P[2].y; y0 += tileY)
+        {
+            float y1 = y0 + tileY, tt = U[2].y;
+            if (y1 > P[2].y)
+            {
+                tt = Mathf.Lerp(U[1].y, U[2].y, (P[2].y - y0) / tileY);
+                y1 = P[2].y;
+            }
+            if (!RoomForQuad(verts, ref reported))
+                return false;
+            AppendQuad(verts, uvs, cols, P[x].x, y0, P[x + 1].x, y1, U[x].x, U[1].y, U[x + 1].x, tt, c);
+        }
+        return true;
     }
 }

@@ -937,7 +937,8 @@ void GfxDeviceGLES20::UploadTexture2D(TextureID texture, TextureDimension dimens
                                       int dataSize, int width, int height, int format, int mipCount,
                                       uint32_t uploadFlags)
 {
-    UploadTexture2DGLES2(*this, texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags);
+    SetTextureMemory(texture, UploadTexture2DGLES2(*this, texture, dimension, data, dataSize, width, height,
+                                                   format, mipCount, uploadFlags));
 }
 
 void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y,
@@ -949,7 +950,8 @@ void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t* d
 void GfxDeviceGLES20::UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
                                         int format, int mipCount, uint32_t uploadFlags)
 {
-    UploadTextureCubeGLES2(*this, texture, data, faceDataSize, size, format, mipCount, uploadFlags);
+    SetTextureMemory(texture, UploadTextureCubeGLES2(*this, texture, data, faceDataSize, size, format,
+                                                     mipCount, uploadFlags));
 }
 
 void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, uint32_t)
@@ -968,6 +970,7 @@ void GfxDeviceGLES20::DeleteTexture(TextureID texture)
         if (unit.textureName == int(name))
             unit.Reset();
     EraseTextureIDMap(texture);
+    SetTextureMemory(texture, 0);
 }
 
 void GfxDeviceGLES20::BeginFrame()

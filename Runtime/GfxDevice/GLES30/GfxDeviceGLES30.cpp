@@ -390,7 +390,8 @@ void GfxDeviceGLES30::UploadTexture2D(TextureID texture, TextureDimension dimens
                                       uint32_t options)
 {
     KeepTextureStages keep(*this);
-    UploadTexture2DGLES3(*this, texture, dimension, data, dataSize, width, height, format, mipCount, options);
+    SetTextureMemory(texture, UploadTexture2DGLES3(*this, texture, dimension, data, dataSize, width, height,
+                                                   format, mipCount, options));
 }
 
 void GfxDeviceGLES30::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x,
@@ -404,14 +405,16 @@ void GfxDeviceGLES30::UploadTextureCube(TextureID texture, const uint8_t* data, 
                                         int format, int mipCount, uint32_t options)
 {
     KeepTextureStages keep(*this);
-    UploadTextureCubeGLES3(*this, texture, data, faceDataSize, size, format, mipCount, options);
+    SetTextureMemory(
+        texture, UploadTextureCubeGLES3(*this, texture, data, faceDataSize, size, format, mipCount, options));
 }
 
 void GfxDeviceGLES30::UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height,
                                       int depth, int format, int mipCount, uint32_t)
 {
     KeepTextureStages keep(*this);
-    UploadTexture3DGLES3(*this, texture, data, width, height, depth, format, mipCount);
+    SetTextureMemory(texture,
+                     UploadTexture3DGLES3(*this, texture, data, width, height, depth, format, mipCount));
 }
 
 // ---- Render targets ----

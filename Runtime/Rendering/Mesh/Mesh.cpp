@@ -291,6 +291,19 @@ void* Mesh::GetCookedConvexMesh()
     return m_Collision.convexMesh;
 }
 
+// The records a resource image holds in place keep their stored sizes in memory.
+static_assert(sizeof(BoneInfluence) == 32 && sizeof(BlendShapeVertex) == 40 && sizeof(MeshBlendShape) == 12 &&
+              sizeof(Matrix4x4f) == 64);
+
+bool CanReferToMeshImageData(const uint8_t* bytes, size_t alignment)
+{
+    if (reinterpret_cast<uintptr_t>(bytes) % alignment == 0)
+        return true;
+    ReportLogMessage("A mesh array in the resource image is not aligned for its elements", 0, "", __LINE__,
+                     LogModeError, 0, 0);
+    return false;
+}
+
 void Mesh::ValidateAfterRead()
 {
     m_VerticesDirty = m_IndicesDirty = true;

@@ -13,6 +13,7 @@
 // when a renderer asks for it. Main thread, except AwakeAfterThreadedLoad on the loading thread.
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -135,6 +136,50 @@ struct MeshBlendShapeChannel
     }
 };
 
+// Arrays of a mesh in a file with resource images. The reader's owner may switch the reader to
+// an image for the next field: the field is then stored as its element count and a byte offset
+// into the image. The bulk arrays refer to the image's bytes in place (the image lives as long as
+// its file; the array never frees them); the others only fetch the bytes and keep what they held.
+// Either way the reader leaves the image after the field.
+enum MeshImageArray
+{
+    kMeshImageReferInPlace,
+    kMeshImageKeepContent,
+};
+// True when the image bytes can hold elements of that alignment; reports them otherwise.
+bool CanReferToMeshImageData(const uint8_t* bytes, size_t alignment);
+
+template <MeshImageArray kUse, class TransferFunction, class T, size_t A>
+void TransferMeshArray(TransferFunction& transfer, dynamic_array<T, A>& data, const char* name,
+                       uint32_t metaFlags = 0)
+{
+    if constexpr (TransferFunction::IsReading() &&
+                  requires { transfer.GetReader().GetActiveResourceImage(); })
+    {
+        auto& reader = transfer.GetReader();
+        if (reader.GetActiveResourceImage())
+        {
+            uint32_t count = 0, offset = 0;
+            reader.Read4(&count);
+            reader.Read4(&offset);
+            const uint64_t bytes = uint64_t(count) * sizeof(T);
+            const uint8_t* image =
+                reader.GetResourceImageData(offset, bytes <= UINT32_MAX ? uint32_t(bytes) : UINT32_MAX);
+            reader.SetActiveResourceImage(nullptr);
+            if constexpr (kUse == kMeshImageReferInPlace)
+            {
+                static_assert(std::is_trivially_copyable_v<T>, "only plain records can live in an image");
+                if (image && CanReferToMeshImageData(image, alignof(T)))
+                    data.assign_external(const_cast<T*>(reinterpret_cast<const T*>(image)), count);
+                else
+                    data.clear();
+            }
+            return;
+        }
+    }
+    transfer.Transfer(data, name, metaFlags);
+}
+
 struct BlendShapeData
 {
     dynamic_array<BlendShapeVertex> vertices;
@@ -173,10 +218,10 @@ struct BlendShapeData
     static const char* GetTypeString() { return "BlendShapeData"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(vertices, "vertices");
-        transfer.Transfer(shapes, "shapes");
-        transfer.Transfer(channels, "channels");
-        transfer.Transfer(fullWeights, "fullWeights");
+        TransferMeshArray<kMeshImageReferInPlace>(transfer, vertices, "vertices");
+        TransferMeshArray<kMeshImageReferInPlace>(transfer, shapes, "shapes");
+        TransferMeshArray<kMeshImageKeepContent>(transfer, channels, "channels");
+        TransferMeshArray<kMeshImageReferInPlace>(transfer, fullWeights, "fullWeights");
     }
 };
 
@@ -440,10 +485,10 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
 
 template <class TransferFunction> void Mesh::TransferMesh(TransferFunction& transfer)
 {
-    transfer.Transfer(m_SubMeshes, "m_SubMeshes", 1);
+    TransferMeshArray<kMeshImageKeepContent>(transfer, m_SubMeshes, "m_SubMeshes", 1);
     transfer.Transfer(m_Shapes, "m_Shapes", 1);
-    transfer.Transfer(m_BindPose, "m_BindPose", 1);
-    transfer.Transfer(m_BoneNameHashes, "m_BoneNameHashes", 1);
+    TransferMeshArray<kMeshImageReferInPlace>(transfer, m_BindPose, "m_BindPose", 1);
+    TransferMeshArray<kMeshImageReferInPlace>(transfer, m_BoneNameHashes, "m_BoneNameHashes", 1);
     transfer.Transfer(m_RootBoneNameHash, "m_RootBoneNameHash", 1);
     transfer.Transfer(m_MeshCompression, "m_MeshCompression", 1);
     transfer.Transfer(m_StreamCompression, "m_StreamCompression", 1);
@@ -457,9 +502,9 @@ template <class TransferFunction> void Mesh::TransferMesh(TransferFunction& tran
     dynamic_array<uint8_t> noIndices(kMemTempAlloc);
     dynamic_array<BoneInfluence> noSkin(kMemTempAlloc);
     VertexData noVertices;
-    transfer.Transfer(raw ? m_IndexBuffer : noIndices, "m_IndexBuffer", 1);
+    TransferMeshArray<kMeshImageKeepContent>(transfer, raw ? m_IndexBuffer : noIndices, "m_IndexBuffer", 1);
     transfer.Align();
-    transfer.Transfer(raw ? m_Skin : noSkin, "m_Skin", 1);
+    TransferMeshArray<kMeshImageReferInPlace>(transfer, raw ? m_Skin : noSkin, "m_Skin", 1);
     transfer.Transfer(raw ? m_VertexData : noVertices, "m_VertexData", 1);
     transfer.Align();
     CompressedMesh compressed;

@@ -257,7 +257,7 @@ void FinishProgram(char* type)
 %token <text> T_IDENTIFIER T_STRING T_BRACKETNAME
 
 %type <value> float_or_name name_value on_off on_off_name compare_value cull_value blend_factor
-%type <value> blend_op stencil_op_value
+%type <value> blend_op stencil_op_value fog_mode_value
 %type <color> color_or_name
 %type <intValue> combiner_source combiner_scale
 %type <combiner> combiner combiner_expression
@@ -502,6 +502,7 @@ state_command
     | K_COLORMASK T_CMASK { Top().m_ColorMask = ParserValue(float($2)); }
     | K_COLORMASK name_value { Top().m_ColorMask = ToValue($2); }
     | K_COLORMASK K_FALSE { Top().m_ColorMask = ParserValue(0.0f); }
+    // The scanner's color-material mode yields only the two mode words: no name reaches here.
     | K_COLORMATERIAL T_COLORMATMODE { Top().m_ColorMaterial = $2; }
     | K_BLEND blend_factor blend_factor
         {
@@ -572,7 +573,7 @@ fog_commands
 
 fog_command
     : K_COLOR color_or_name { Top().m_FogColor = ToColor($2); }
-    | K_MODE T_FOGMODE { Top().m_FogMode = $2; }
+    | K_MODE fog_mode_value { Top().m_FogMode = ToValue($2); }
     | K_DENSITY float_or_name { Top().m_FogDensity = ToValue($2); }
     | K_RANGE float_or_name ',' float_or_name
         {
@@ -647,6 +648,11 @@ blend_op
 
 stencil_op_value
     : T_STENCILOP { $$ = Literal(float($1)); }
+    | name_value
+    ;
+
+fog_mode_value
+    : T_FOGMODE { $$ = Literal(float($1)); }
     | name_value
     ;
 

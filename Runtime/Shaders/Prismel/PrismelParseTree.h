@@ -121,7 +121,8 @@ struct ParserStateValues
     ParserValue m_FogEnd;
     ParserValue m_FogDensity;
     ParserColor m_FogColor{0, 0, 0, 0};
-    int32_t m_FogMode = kFogGlobal;
+    // A mode, or the property that gives it when the pass is applied.
+    ParserValue m_FogMode{float(kFogGlobal)};
     int32_t m_GpuProgramID = -1;
     int32_t m_ColorMaterial = kColorMatNone;
     ParserBindChannels m_Channels;

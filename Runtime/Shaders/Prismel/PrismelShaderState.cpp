@@ -194,7 +194,7 @@ void ShaderState::SetValues(const ParserStateValues& parsed)
         &m_Values.m_StencilPassBack, &m_Values.m_StencilFailBack, &m_Values.m_StencilZFailBack,
         &m_Values.m_StencilCompBack, &m_Values.m_StencilReadMask, &m_Values.m_StencilWriteMask,
         &m_Values.m_StencilRef,     &m_Values.m_FogStart,         &m_Values.m_FogEnd,
-        &m_Values.m_FogDensity,
+        &m_Values.m_FogDensity,     &m_Values.m_FogMode,
     };
     for (ParserValue* value : values)
         CopyValue(*value, *value);
@@ -350,7 +350,7 @@ const ChannelAssigns* ShaderState::Apply(int32_t key, const PropertySheet* sheet
         return nullptr;
     const ParserStateValues& v = m_Values;
 
-    int fogMode = v.m_FogMode;
+    int fogMode = int(ClampedInt(ResolveStateValue(v.m_FogMode, sheet), kFogGlobal, kFogExp2));
     if (fogMode == kFogGlobal)
         fogMode = g_GlobalFogMode ? g_GlobalFogMode() : kFogDisabled;
     if (fogMode != kFogDisabled)

@@ -120,6 +120,24 @@ TEST_F(GLES20UploadTest, SubImageUpdatesConvertAndNeedAnUploadedTexture)
     EXPECT_EQ(pixels[0], RGBA(0, 0, 0, 255));
 }
 
+TEST_F(GLES20UploadTest, TheDeviceCountsTheTextureMemoryItsUploadsHold)
+{
+    const int64_t before = m_Device->GetTextureMemory();
+    std::vector<uint8_t> base(8 * 8 * 4, 0);
+    const TextureID flat = NewTexture(), cube = NewTexture();
+    m_Device->UploadTexture2D(flat, kTexDim2D, base.data(), int(base.size()), 8, 8, 4, 1, 0);
+    EXPECT_EQ(m_Device->GetTextureMemory() - before, 256);
+    // A second upload replaces what the texture held.
+    m_Device->UploadTexture2D(flat, kTexDim2D, base.data(), 4 * 4 * 4, 4, 4, 4, 1, 0);
+    EXPECT_EQ(m_Device->GetTextureMemory() - before, 64);
+    const std::vector<uint8_t> faces = CubeFacesRGBA32();
+    m_Device->UploadTextureCube(cube, faces.data(), 4 * 4 * 4, 4, 4, 1, 0);
+    EXPECT_EQ(m_Device->GetTextureMemory() - before, 64 + 6 * 64);
+    m_Device->DeleteTexture(flat);
+    m_Device->DeleteTexture(cube);
+    EXPECT_EQ(m_Device->GetTextureMemory(), before);
+}
+
 TEST_F(GLES20UploadTest, CubeFacesUploadInOrder)
 {
     const int edge = 4;

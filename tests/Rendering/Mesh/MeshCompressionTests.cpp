@@ -4,16 +4,91 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+#include <type_traits>
 #include <vector>
 
+#include "Core/Files/TempFolder.h"
 #include "Core/Objects/ObjectTestSupport.h"
 #include "LogCapture.h"
+#include "Runtime/Core/Files/WholeFile.h"
+#include "Runtime/Player/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Player/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Player/Serialize/MemoryCacheReader.h"
+#include "Runtime/Player/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Player/Serialize/ResourceImage.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
 
 namespace
 {
 const bool g_RealMesh = UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh);
+
+template <class T> struct IsDynamicArray : std::false_type
+{
+};
+template <class T, size_t A> struct IsDynamicArray<dynamic_array<T, A>> : std::true_type
+{
+};
+
+const std::set<std::string> kImageFields = {"m_SubMeshes",      "vertices",      "shapes",
+                                            "channels",         "fullWeights",   "m_BindPose",
+                                            "m_BoneNameHashes", "m_IndexBuffer", "m_Skin"};
+
+// Writes a mesh as a content builder with resource images does: every array that can live in an
+// image is stored as its count and an offset into `image`.
+class ImageWriteTransfer : public BinaryWriteTransfer
+{
+  public:
+    using BinaryWriteTransfer::BinaryWriteTransfer;
+    std::vector<uint8_t> image;
+    template <class T> void Transfer(T& data, const char* name, uint32_t metaFlags = 0)
+    {
+        if constexpr (std::is_same_v<T, BlendShapeData>)
+            data.Transfer(*this);
+        else if constexpr (IsDynamicArray<T>::value)
+        {
+            if (!kImageFields.count(name))
+                return BinaryWriteTransfer::Transfer(data, name, metaFlags);
+            uint32_t count = uint32_t(data.size()), offset = uint32_t((image.size() + 15) / 16 * 16);
+            const size_t bytes = data.size() * sizeof(data[0]);
+            image.resize(offset + bytes);
+            if (bytes)
+                memcpy(image.data() + offset, data.data(), bytes);
+            GetWriter().Write4(&count);
+            GetWriter().Write4(&offset);
+        }
+        else
+            BinaryWriteTransfer::Transfer(data, name, metaFlags);
+    }
+};
+
+// A reader switched to the image for every field that asks whether it is.
+class ImageReadTransfer : public BinaryReadTransfer
+{
+  public:
+    explicit ImageReadTransfer(ResourceImage& image)
+        : BinaryReadTransfer(kReadWriteFromSerializedFile), m_Image(image)
+    {
+    }
+    BlockReader& GetReader()
+    {
+        BinaryReadTransfer::GetReader().SetActiveResourceImage(&m_Image);
+        return BinaryReadTransfer::GetReader();
+    }
+    template <class T> void Transfer(T& data, const char* name, uint32_t metaFlags = 0)
+    {
+        if constexpr (std::is_same_v<T, BlendShapeData>)
+            data.Transfer(*this);
+        else
+            BinaryReadTransfer::Transfer(data, name, metaFlags);
+    }
+
+  private:
+    ResourceImage& m_Image;
+};
 } // namespace
 
 class MeshCompressionTests : public ObjectFixture
@@ -340,4 +415,91 @@ TEST_F(MeshCompressionTests, APackedFormThatDisagreesWithItselfIsRefused)
         EXPECT_EQ(target.GetVertexCount(), 0u);
         EXPECT_EQ(target.GetIndexCount(), 0u);
     }
+}
+
+TEST_F(MeshCompressionTests, FromAResourceImageTheBulkArraysReferInPlaceAndTheOthersKeepTheirContent)
+{
+    Mesh& source = Spread(4, 2.0f);
+    std::vector<BoneInfluence> skin(4);
+    for (int i = 0; i < 4; ++i)
+        skin[size_t(i)].weight[0] = 0.25f * float(i + 1);
+    ASSERT_TRUE(source.SetBoneWeights(skin.data(), 4));
+    Matrix4x4f bind;
+    bind.SetTranslate(Vector3f(1, 2, 3));
+    source.SetBindposes(&bind, 1);
+    const uint32_t hash = 0xC0FFEEu;
+    source.SetBoneNameHashes(&hash, 1);
+    BlendShapeData& shapes = source.m_Shapes;
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        BlendShapeVertex v;
+        v.vertex = Vector3f(0, float(i), 0);
+        v.index = i;
+        shapes.vertices.push_back(v);
+    }
+    MeshBlendShape shape;
+    shape.vertexCount = 4;
+    shapes.shapes.push_back(shape);
+    MeshBlendShapeChannel channel;
+    channel.name = "smile";
+    channel.frameCount = 1;
+    shapes.channels.push_back(channel);
+    shapes.fullWeights.push_back(100.0f);
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    ImageWriteTransfer write(kReadWriteFromSerializedFile);
+    write.GetWriter().Begin(sink);
+    source.Transfer(write);
+    ASSERT_TRUE(write.GetWriter().End());
+    TempFolder temp;
+    const std::string path = temp / "mesh.res";
+    ASSERT_TRUE(WriteWholeFile(write.image.data(), write.image.size(), path));
+    ResourceImage image(path, false);
+
+    // What the copy held before: one submesh of one triangle.
+    Mesh& copy = NewMesh();
+    const uint32_t one[3] = {0, 1, 2};
+    Vector3f three[3];
+    copy.SetVertices(three, 3);
+    ASSERT_TRUE(copy.SetTriangles(one, 3, 0, kMeshTopologyTriangles, 0));
+    MemoryCacheReader from(bytes);
+    ImageReadTransfer read(image);
+    read.GetReader().Begin(from, 0, from.GetLength());
+    copy.Transfer(read);
+    read.BinaryReadTransfer::GetReader().SetActiveResourceImage(nullptr);
+    EXPECT_FALSE(read.BinaryReadTransfer::GetReader().IsOutOfBounds());
+    EXPECT_EQ(read.BinaryReadTransfer::GetReader().End(), bytes.size());
+    EXPECT_EQ(m_Log.Text(), "");
+
+    // Leaving the image after each field, the fields after them read from the stream.
+    EXPECT_EQ(copy.GetVertexCount(), 4u);
+    std::vector<Vector3f> a(4), b(4);
+    source.CopyVertices(a.data());
+    copy.CopyVertices(b.data());
+    EXPECT_EQ(a, b);
+    auto inImage = [&](const auto& array)
+    {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(array.data());
+        return !array.owns_data() && p >= image.GetData() && p < image.GetData() + image.GetSize();
+    };
+    EXPECT_TRUE(inImage(copy.m_Skin));
+    EXPECT_TRUE(inImage(copy.m_BindPose));
+    EXPECT_TRUE(inImage(copy.m_BoneNameHashes));
+    EXPECT_TRUE(inImage(copy.m_Shapes.vertices));
+    EXPECT_TRUE(inImage(copy.m_Shapes.shapes));
+    EXPECT_TRUE(inImage(copy.m_Shapes.fullWeights));
+    ASSERT_EQ(copy.m_Skin.size(), 4u);
+    EXPECT_EQ(copy.m_Skin[3].weight[0], 1.0f);
+    ASSERT_EQ(copy.m_BindPose.size(), 1u);
+    EXPECT_EQ(copy.m_BindPose[0].Get(1, 3), 2.0f);
+    ASSERT_EQ(copy.m_BoneNameHashes.size(), 1u);
+    EXPECT_EQ(copy.m_BoneNameHashes[0], hash);
+    ASSERT_EQ(copy.m_Shapes.vertices.size(), 4u);
+    EXPECT_EQ(copy.m_Shapes.vertices[2].vertex.y, 2.0f);
+    EXPECT_EQ(copy.m_Shapes.fullWeights.size(), 1u);
+    // The submeshes, the index buffer and the channels keep what they held.
+    EXPECT_EQ(copy.GetSubMeshCount(), 1);
+    EXPECT_EQ(copy.GetIndexCount(), 3u);
+    EXPECT_TRUE(copy.m_Shapes.channels.empty());
 }

@@ -123,7 +123,7 @@ std::string StateFields(const ParserStateValues& state)
     VALUE_FIELD(m_FogEnd, "fogend")
     VALUE_FIELD(m_FogDensity, "fogdensity")
     COLOR_FIELD(m_FogColor, "fogcolor")
-    PLAIN_FIELD(m_FogMode, "fogmode")
+    VALUE_FIELD(m_FogMode, "fogmode")
     PLAIN_FIELD(m_GpuProgramID, "gpuid")
     PLAIN_FIELD(m_ColorMaterial, "colormat")
 #undef VALUE_FIELD

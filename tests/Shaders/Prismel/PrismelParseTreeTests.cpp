@@ -24,7 +24,8 @@ TEST_F(PrismelParseTreeTests, FreshStateBlock)
         EXPECT_EQ(DumpParserValue(*compare), "8");
     EXPECT_EQ(DumpParserValue(state.m_StencilReadMask) + " " + DumpParserValue(state.m_StencilWriteMask),
               "255 255");
-    EXPECT_EQ(state.m_FogMode, -1);
+    EXPECT_EQ(state.m_FogMode.m_Value, -1);
+    EXPECT_EQ(state.m_FogMode.m_Property, -1);
     EXPECT_EQ(state.m_GpuProgramID, -1);
     EXPECT_EQ(DumpParserValue(state.m_FogStart) + DumpParserValue(state.m_FogEnd) +
                   DumpParserValue(state.m_FogDensity) + DumpParserColor(state.m_FogColor),

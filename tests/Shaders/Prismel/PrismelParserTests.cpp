@@ -66,6 +66,7 @@ TEST_F(PrismelParserTests, StateCommands)
         {"fog", InPass("Fog { Mode Exp2 Color (1,1,1,1) Density 0.1 Range 1, [_End] }"),
          " fogstart=1 fogend=[_End] fogdensity=0.1 fogcolor=(1,1,1,1) fogmode=3", ""},
         {"fog off", InPass("Fog { Mode Off }"), " fogmode=0", ""},
+        {"fog mode property", InPass("Fog { Mode [_FogMode] }"), " fogmode=[_FogMode]", ""},
         {"stencil",
          InPass("Stencil { Ref 2 ReadMask [_R] WriteMask 7 Comp Equal Pass Replace Fail Zero "
                 "ZFail IncrSat }"),

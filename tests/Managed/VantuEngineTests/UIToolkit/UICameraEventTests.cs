@@ -238,11 +238,22 @@ namespace VantuTests.UIToolkit
             try
             {
                 object[,] cases = { { -1, "mouse 0" }, { -2, "mouse 1" }, { -3, "mouse 2" }, { -100, "controller" },
-                                    { -4, "none" }, { -99, "none" }, { -101, "none" }, { 7, "touch" } };
+                                    { -4, "index error" }, { -99, "index error" }, { -101, "index error" },
+                                    { 7, "touch" } };
                 for (int i = 0; i < cases.GetLength(0); ++i)
                 {
-                    UICamera.MouseOrTouch record = UICamera.GetTouch((int)cases[i, 0]);
-                    string found = record == null ? "none"
+                    UICamera.MouseOrTouch record = null;
+                    bool outOfRange = false;
+                    try
+                    {
+                        record = UICamera.GetTouch((int)cases[i, 0]);
+                    }
+                    catch (IndexOutOfRangeException)
+                    {
+                        outOfRange = true;
+                    }
+                    string found = outOfRange ? "index error"
+                                   : record == null ? "none"
                                    : record == UICamera.controllerState ? "controller"
                                    : Array.IndexOf(UICamera.mouseStates, record) >= 0
                                        ? "mouse " + Array.IndexOf(UICamera.mouseStates, record)

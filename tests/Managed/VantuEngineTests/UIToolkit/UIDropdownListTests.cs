@@ -238,6 +238,34 @@ namespace VantuTests.UIToolkit
             }
         }
 
+        // A control at the top of the hierarchy that draws through its own panel still opens; the
+        // list then hangs from the root.
+        [Test]
+        public void AControlWithoutAParentOpensAtTheRoot()
+        {
+            using (Dropdown d = new Dropdown())
+            {
+                d.scene.Go.transform.parent = null;
+                d.scene.Go.AddComponent<UIPanel>();
+                GameObject listObject = null;
+                try
+                {
+                    d.list.OpenList();
+                    foreach (UITextLabel l in VantuEngine.Object.FindObjectsOfType<UITextLabel>())
+                        if (l.transform.parent != null && l.transform.parent.name == UIDropdownList.ListObjectName)
+                            listObject = l.transform.parent.gameObject;
+                    Assert.IsTrue(d.list.IsShown && listObject != null && listObject.transform.parent == null,
+                                  "opened at the root");
+                    Assert.IsTrue(d.list.HandlesKeys, "the list takes the keys");
+                }
+                finally
+                {
+                    if (listObject != null)
+                        VantuEngine.Object.DestroyImmediate(listObject);
+                }
+            }
+        }
+
         [Test]
         public void TheSideFollowsTheControlsHalfOfTheView()
         {
@@ -279,6 +307,45 @@ namespace VantuTests.UIToolkit
                 d.list.EntryFont = d.list;
                 Assert.IsTrue(d.list.EntryFont == bitmap, "anything else changes nothing");
                 VantuEngine.Object.DestroyImmediate(dynamic);
+            }
+        }
+
+        // Editing keeps one of the two label fonts, the one assigned after the recorded choice.
+        [Test]
+        public void ValidationKeepsTheFontAssignedLast()
+        {
+            using (Dropdown d = new Dropdown())
+            {
+                Font engineFont = UILabels.BoxFont();
+                UIBitmapFont bitmap = d.list.LabelBitmapFont;
+                UIBitmapFont dynamicAsset = UIFonts.Make(d.scene.scratch, "dynamic asset", UIFonts.Glyphs(16, 9, 10, "a"));
+                dynamicAsset.dynamicFont = engineFont;
+                dynamicAsset.dynamicFontSize = 20;
+                dynamicAsset.dynamicFontStyle = FontStyle.Bold;
+                object[][] cases = {
+                    // bitmap font, dynamic font, UseDynamicFont before → kept, UseDynamicFont after
+                    new object[] { bitmap, engineFont, false, "dynamic", true },
+                    new object[] { bitmap, engineFont, true, "bitmap", false },
+                    new object[] { null, engineFont, true, "dynamic", true },
+                    new object[] { bitmap, null, true, "bitmap", false },
+                    new object[] { null, null, false, "none", true },
+                    new object[] { dynamicAsset, engineFont, true, "dynamic", true },
+                };
+                foreach (object[] c in cases)
+                {
+                    d.list.LabelBitmapFont = (UIBitmapFont)c[0];
+                    d.list.LabelDynamicFont = (Font)c[1];
+                    d.list.UseDynamicFont = (bool)c[2];
+                    d.list.gameObject.SendMessage("OnValidate");
+                    string kept = d.list.LabelBitmapFont != null ? "bitmap" : d.list.LabelDynamicFont != null ? "dynamic" : "none";
+                    string what = (c[0] == null ? "-" : ((UIBitmapFont)c[0]).name) + " " + (c[1] != null) + " " + c[2];
+                    Assert.AreEqual(c[3] + " " + c[4], kept + " " + d.list.UseDynamicFont, what);
+                    Assert.IsTrue(d.list.LabelBitmapFont == null || d.list.LabelDynamicFont == null, "one font: " + what);
+                }
+                Assert.AreEqual("20 Bold", d.list.LabelFontSize + " " + d.list.LabelFontStyle,
+                                "a dynamic font asset gives its engine font, size and style");
+                Assert.IsTrue(d.list.LabelDynamicFont == engineFont, "its engine font");
+                VantuEngine.Object.DestroyImmediate(engineFont);
             }
         }
     }

@@ -286,6 +286,16 @@ namespace VantuTests.UIToolkit
                     // 61 one-unit tiles over the 60.6 units of the bottom and the top edge, the four
                     // corners, the stretched left edge and the right edge's two tiles.
                     Assert.AreEqual(61 + 61 + 4 + 1 + 2, w.geometry.verts.count / 4, "a tile under one texel is raised to a unit");
+
+                    // An edge of no thickness still lays its tiles along its length: the bottom's
+                    // four tiles of 20 over the 80 units between the corners, all of height 0.
+                    w.border = new Vector4(10, 0, 10, 10);
+                    w.centerPart = w.topPart = w.rightPart = UIPartFill.Sliced;
+                    w.bottomPart = UIPartFill.Tiled;
+                    Fill(w);
+                    all = Quads(w);
+                    Assert.IsTrue(all.Contains("10,0-30,0 uv 0.25,0-0.75,0 | 30,0-50,0"), "flat bottom tiles: " + all);
+                    Assert.AreEqual(3 + 4 + 1 + 1 + 3, w.geometry.verts.count / 4, "quad count: " + all);
                 }
                 finally
                 {

@@ -97,6 +97,25 @@ namespace VantuTests.UIToolkit
             }
         }
 
+        // A field switched off on an active object while its keyboard is open still gives the
+        // keyboard back when it is deselected.
+        [Test]
+        public void ADisabledFieldStillRestoresItselfWhenDeselected()
+        {
+            using (InputScene s = new InputScene())
+            {
+                UITextInput input = s.Make("input");
+                input.Value = "abc";
+                s.Select(input);
+                UIScene.Frame();
+                Assert.IsTrue(UITextInput.Keyboard != null, "the keyboard is open");
+                input.enabled = false;
+                input.gameObject.SendMessage("OnSelect", false);
+                Assert.IsTrue(UITextInput.Keyboard == null && !UITextInput.WaitingForKeyboard, "the keyboard is closed");
+                Assert.AreEqual("abc", input.label.Text, "the label shows the value");
+            }
+        }
+
         // Older data's next field becomes the target below the field of a directional focus on
         // its object when it starts: added when there is none, kept as it is when it already has
         // one below; the older field is cleared either way. (a focus there before, its target

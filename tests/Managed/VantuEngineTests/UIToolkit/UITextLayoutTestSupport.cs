@@ -21,55 +21,22 @@ namespace VantuTests.UIToolkit
     // A bitmap font made in code: every glyph 10 wide in a cell of a 256 x 128 texture, drawn 8 x 12
     // one pixel right of the pen and two below the line's top; the space advances 7, 'W' 12,
     // 'V' after 'A' kerns by +2, '#' lies on texture channel 2, and ":)" is a symbol drawn as the
-    // atlas sprite "smile" when an atlas is given.
-    public class LayoutFont : IUITextLayoutFont
+    // atlas sprite "smile" when an atlas is given. Each lives on an object of its own until the
+    // layout settings that were current when it was made are put back.
+    public class LayoutFont : UIBitmapFont
     {
-        public UIFontGlyphData data = new UIFontGlyphData();
-        public List<UIFontSymbol> symbols = new List<UIFontSymbol>();
-        public UISpriteAtlas atlas;
-        public Rect uvRect = new Rect(0f, 0f, 1f, 1f);
+        public static readonly List<LayoutFont> Made = new List<LayoutFont>();
 
-        public UIFontGlyphData GlyphData
+        public UIFontGlyphData data
         {
-            get { return data; }
+            get { return glyphData; }
         }
 
-        public bool HasSymbols
+        private static LayoutFont New()
         {
-            get { return symbols.Count > 0; }
-        }
-
-        public Rect UVRect
-        {
-            get { return uvRect; }
-        }
-
-        public int TexWidth
-        {
-            get { return data.texWidth; }
-        }
-
-        public int TexHeight
-        {
-            get { return data.texHeight; }
-        }
-
-        // The first symbol that matches and validates against the atlas wins, not the longest.
-        public UIFontSymbol MatchSymbol(string text, int offset, int textLength)
-        {
-            for (int i = 0; i < symbols.Count; ++i)
-            {
-                UIFontSymbol s = symbols[i];
-                int n = s.length;
-                if (n == 0 || textLength - offset < n)
-                    continue;
-                bool same = true;
-                for (int k = 0; k < n && same; ++k)
-                    same = text[offset + k] == s.sequence[k];
-                if (same && s.Validate(atlas))
-                    return s;
-            }
-            return null;
+            LayoutFont font = new GameObject("layout font").AddComponent<LayoutFont>();
+            Made.Add(font);
+            return font;
         }
 
         public static BMGlyph Glyph(int code, int advance)
@@ -80,7 +47,7 @@ namespace VantuTests.UIToolkit
 
         public static LayoutFont Standard()
         {
-            LayoutFont font = new LayoutFont();
+            LayoutFont font = New();
             font.data.texWidth = 256;
             font.data.texHeight = 128;
             foreach (char c in "ABCDEFGHIJKLMNOPQRSTUVXYZabcdefghijklmnopqrstuvwxyz0123456789_-.,![]/")
@@ -113,7 +80,9 @@ namespace VantuTests.UIToolkit
     // The layout's settings and derived values as a test found them, put back at its end.
     public sealed class LayoutSettings : IDisposable
     {
-        private readonly IUITextLayoutFont bitmapFont = UITextLayout.ActiveBitmapFont;
+        private readonly UIBitmapFont bitmapFont = UITextLayout.ActiveBitmapFont;
+        // The fonts made from here on are destroyed with these settings.
+        private int fontsMade = LayoutFont.Made.Count;
         private readonly Font engineFont = UITextLayout.ActiveEngineFont;
         private readonly int pointSize = UITextLayout.PointSize;
         private readonly float glyphScale = UITextLayout.GlyphScale;
@@ -137,9 +106,12 @@ namespace VantuTests.UIToolkit
         private readonly float alphaFactor = UITextLayout.AlphaFactor;
 
         // The settings a bitmap font test starts from.
-        public static LayoutSettings WithFont(IUITextLayoutFont font)
+        public static LayoutSettings WithFont(UIBitmapFont font)
         {
             LayoutSettings saved = new LayoutSettings();
+            int made = LayoutFont.Made.IndexOf(font as LayoutFont);
+            if (made >= 0 && made < saved.fontsMade)
+                saved.fontsMade = made;
             UITextLayout.ActiveBitmapFont = font;
             UITextLayout.ActiveEngineFont = null;
             UITextLayout.Refresh();
@@ -148,6 +120,12 @@ namespace VantuTests.UIToolkit
 
         public void Dispose()
         {
+            for (int i = LayoutFont.Made.Count - 1; i >= fontsMade; --i)
+            {
+                if (LayoutFont.Made[i] != null)
+                    Object.DestroyImmediate(LayoutFont.Made[i].gameObject);
+                LayoutFont.Made.RemoveAt(i);
+            }
             UITextLayout.ActiveBitmapFont = bitmapFont;
             UITextLayout.ActiveEngineFont = engineFont;
             UITextLayout.PointSize = pointSize;

@@ -82,8 +82,25 @@ namespace VantuTests.UIToolkit
                 UITextLayout.TintColor = new Color(1f, 0.5f, 0f, 0.5f);
                 Assert.AreEqual("255,127,0,127", new Printed("A").Colors(0, 1), "another tint");
 
-                ((LayoutFont)UITextLayout.ActiveBitmapFont).uvRect = new Rect(0.5f, 0.5f, 0.5f, 0.5f);
-                Assert.AreEqual("0.53125,0.70313", new Printed("A").Uvs(0, 1), "inside the font's glyph area");
+                // The glyphs as the top-right quarter of a 512 x 256 atlas texture.
+                using (Scratch scratch = new Scratch())
+                {
+                    UIAtlases.InContext(() =>
+                    {
+                        Texture2D texture = UIScene.Texture(512, 256, Color.white);
+                        try
+                        {
+                            UITextLayout.ActiveBitmapFont.atlas = UIAtlases.Make(
+                                scratch, "glyph atlas", texture, UIAtlases.Record("glyphs", 256, 0, 256, 128));
+                            UITextLayout.ActiveBitmapFont.glyphData.spriteName = "glyphs";
+                            Assert.AreEqual("0.53125,0.70313", new Printed("A").Uvs(0, 1), "inside the font's glyph area");
+                        }
+                        finally
+                        {
+                            VantuEngine.Object.DestroyImmediate(texture);
+                        }
+                    });
+                }
             }
         }
 
@@ -173,13 +190,15 @@ namespace VantuTests.UIToolkit
                                 "but not in the text colour");
                 UITextLayout.GradientEnabled = true;
 
-                // At size 0 the slant and the gradient stay finite: the high colour.
+                // At size 0 the slant and the gradient stay finite: below the line's top the low
+                // colour, at the top the high one.
                 UITextLayout.TintColor = Color.white;
                 UITextLayout.PointSize = 0;
                 UITextLayout.Refresh();
                 Printed zero = new Printed("[i]G");
                 Assert.AreEqual("-0.6,-16 2.6,0 10.6,0 7.4,-16", zero.Points(0, 4), "the slant from the glyph's height");
-                Assert.AreEqual("255,255,255,255 255,255,255,255", zero.Colors(0, 2), "the high colour");
+                Assert.AreEqual("0,0,0,255 255,255,255,255", zero.Colors(0, 2), "the ends of the gradient");
+                Assert.AreEqual("0,0,0,255 0,0,0,255", new Printed("A").Colors(0, 2), "wholly below the top: low");
             }
         }
 
