@@ -131,6 +131,9 @@ class ParticleSystem : public Vantu::Component
   public:
     static constexpr float kMaxStepTime = 0.03f;
     static constexpr size_t kMaxSubEmitterRecords = 1024;
+    // Particles a step takes through all its modules at a time: their arrays stay in the cache
+    // from one module to the next.
+    static constexpr size_t kStepBlock = 512;
     // The engine's own limits on what stored settings may ask of one system. Larger stored
     // values are cut to them when the system is read, with a warning naming the setting.
     // A system holds at most this many particles, and spawns at most this many in one update.
@@ -205,6 +208,8 @@ class ParticleSystem : public Vantu::Component
     // Kills particle i: death sub-emitters first, then the last particle moves into slot i.
     void KillParticle(ParticleBuffer& particles, size_t i);
     void StepParticles(size_t first, float dt);
+    // Moves particles [first, end) by their velocities and turns them by their rotational speeds.
+    void IntegrateParticles(size_t first, size_t end, float dt);
 
     // Sub-emitters.
     size_t CopySubEmitterSettings();

@@ -1473,22 +1473,17 @@ void ResetHit(CollisionHitRecord& h, bool exact, int32_t id)
 }
 } // namespace
 
-void CollisionModule::PlaneTest(const ParticleSystemRuntimeState& state, const ParticleBuffer& p,
-                                size_t first, CollisionHitRecord* hits) const
+void CollisionModule::PlaneTest(const ParticleSystemRuntimeState& state, const Vector3f& position,
+                                CollisionHitRecord& h) const
 {
-    const size_t count = p.GetCount();
-    for (size_t i = first; i < count; ++i)
-    {
-        CollisionHitRecord& h = hits[i - first];
-        ResetHit(h, false, 0);
-        for (const ParticleCollisionPlane& plane : state.collisionPlanes)
-            if (Dot(plane.normal, p.position[i]) + plane.distance <= particleRadius)
-            {
-                h.normal = plane.normal;
-                h.distance = plane.distance;
-                break;
-            }
-    }
+    ResetHit(h, false, 0);
+    for (const ParticleCollisionPlane& plane : state.collisionPlanes)
+        if (Dot(plane.normal, position) + plane.distance <= particleRadius)
+        {
+            h.normal = plane.normal;
+            h.distance = plane.distance;
+            break;
+        }
 }
 
 size_t CollisionModule::WorldTest(bool local, const ParticleSystemRuntimeState& state,
@@ -1569,6 +1564,71 @@ size_t CollisionModule::WorldTest(bool local, const ParticleSystemRuntimeState& 
     return rays;
 }
 
+bool CollisionModule::Respond(ParticleSystem& system, size_t i, const CollisionHitRecord& h, float dt)
+{
+    ParticleBuffer& p = system.GetParticles();
+    const ParticleSystemRuntimeState& state = system.GetState();
+    const bool local = system.GetSettings().moveWithTransform;
+    const float B = 1.0f - bounce, D = 1.0f - dampen, E = energyLossOnCollision;
+    const float K = minKillSpeed * minKillSpeed, r = particleRadius;
+    const Vector3f n = h.normal;
+    const Vector3f& animated = p.animatedVelocity[i];
+    const Vector3f v = p.velocity[i] + animated;
+    const Vector3f x = p.position[i];
+    Vector3f c;
+    if (type == kWorld)
+    {
+        const Vector3f step = v * dt;
+        const Vector3f p0 = x - step;
+        const float a = Dot(n, step);
+        // A step along the plane never crosses it, even when the ray touched it.
+        if ((!h.exact && a >= 0.0f) || a == 0.0f)
+            return false;
+        const float t = -(Dot(n, p0) + h.distance) / a;
+        if (!h.exact && !(t >= 0.0f && t <= 1.0f))
+            return false;
+        c = p0 + step * t + n * 0.00001f;
+    }
+    else
+    {
+        const float s = Dot(n, x) + h.distance;
+        const float w = Dot(n, v);
+        if (s > r || w == 0.0f)
+            return false;
+        c = x + v * ((r - s) / w);
+    }
+    const Vector3f q = x - c;
+    const Vector3f reflected = (q - n * (2.0f * Dot(q, n))) * D;
+    p.position[i] = c + reflected - n * (B * Dot(reflected, n));
+    const Vector3f u = (v - n * (2.0f * Dot(v, n))) * D;
+    p.velocity[i] = u - n * (B * Dot(u, n)) - animated;
+    const dynamic_array<SubEmitterEmissionCopy>& subs = state.subEmitterCopies[kSubEmitterCollision];
+    for (size_t k = 0; k < subs.size(); ++k)
+    {
+        EmissionAccumulator fresh;
+        system.TriggerSubEmitter(fresh, subs[k], kSubEmitterCollision, int(k), p, i, 0.0f, 0.0001f, 1.0f);
+    }
+    p.lifetime[i] -= E * p.startLifetime[i];
+    if (p.GetCollisionEventsEnabled() && h.colliderInstanceID != 0)
+    {
+        Vector3f point = c, normal = n, velocity = v;
+        if (local)
+        {
+            point = state.localToWorld.MultiplyPoint3(point);
+            normal = state.localToWorld.MultiplyVector3(normal);
+            velocity = state.localToWorld.MultiplyVector3(velocity);
+        }
+        p.collisionEvents.Add(
+            ParticleCollisionEvent(point, normal, velocity, h.colliderInstanceID, h.bodyInstanceID));
+    }
+    if (p.lifetime[i] < 0.0f || SqrMagnitude(p.velocity[i] + p.animatedVelocity[i]) < K)
+    {
+        system.KillParticle(p, i);
+        return true;
+    }
+    return false;
+}
+
 void CollisionModule::Update(ParticleSystem& system, size_t first, float dt)
 {
     ParticleBuffer& p = system.GetParticles();
@@ -1578,114 +1638,53 @@ void CollisionModule::Update(ParticleSystem& system, size_t first, float dt)
     if (first >= count)
         return;
     p.SetCollisionEventsEnabled(collisionMessages);
-    const float B = 1.0f - bounce, D = 1.0f - dampen, E = energyLossOnCollision;
-    const float K = minKillSpeed * minKillSpeed, r = particleRadius;
     IRaycast* raycast = GetRaycastInterface();
     const size_t budget = size_t(std::max(0, state.raycastBudget));
     size_t window = first;
     if (state.raycastWindowStart >= 0 && size_t(state.raycastWindowStart) < count)
         window = std::max(first, size_t(state.raycastWindowStart));
-
-    dynamic_array<CollisionHitRecord> hits(kMemTempAlloc);
-    hits.resize(count - first);
-    bool any = false;
-    size_t cast = 0;
     if (type == kPlanes)
     {
-        PlaneTest(state, p, first, hits.data());
-        for (const CollisionHitRecord& h : hits)
-            any = any || h.distance != kNoCandidate;
-    }
-    else if (raycast)
-    {
-        cast = WorldTest(local, state, p, first, window, budget, dt, *raycast, hits.data());
-        any = true;
-    }
-    else
-        for (CollisionHitRecord& h : hits)
-            ResetHit(h, false, -1);
-    state.raycastWindowStart = int32_t(std::min<size_t>(window + budget, size_t(INT32_MAX)));
-    state.raycastBudget = cast >= budget ? 0 : int32_t(budget - cast);
-    if (any)
-    {
-        const dynamic_array<SubEmitterEmissionCopy>& subs = state.subEmitterCopies[kSubEmitterCollision];
+        state.raycastWindowStart = int32_t(std::min<size_t>(window + budget, size_t(INT32_MAX)));
+        state.raycastBudget = int32_t(budget);
+        // Each particle is tested and answered in turn: a plane test reads only the particle's own
+        // position, and a killed particle's slot takes the last one, not yet tested, which is
+        // tested there next.
         for (size_t i = first; i < p.GetCount();)
         {
-            const CollisionHitRecord& h = hits[i - first];
-            if (h.distance == kNoCandidate)
-            {
+            CollisionHitRecord h;
+            PlaneTest(state, p.position[i], h);
+            if (h.distance == kNoCandidate || !Respond(system, i, h, dt))
                 ++i;
-                continue;
-            }
-            const Vector3f n = h.normal;
-            const Vector3f& animated = p.animatedVelocity[i];
-            const Vector3f v = p.velocity[i] + animated;
-            const Vector3f x = p.position[i];
-            Vector3f c;
-            if (type == kWorld)
-            {
-                const Vector3f step = v * dt;
-                const Vector3f p0 = x - step;
-                const float a = Dot(n, step);
-                // A step along the plane never crosses it, even when the ray touched it.
-                if ((!h.exact && a >= 0.0f) || a == 0.0f)
-                {
-                    ++i;
-                    continue;
-                }
-                const float t = -(Dot(n, p0) + h.distance) / a;
-                if (!h.exact && !(t >= 0.0f && t <= 1.0f))
-                {
-                    ++i;
-                    continue;
-                }
-                c = p0 + step * t + n * 0.00001f;
-            }
-            else
-            {
-                const float s = Dot(n, x) + h.distance;
-                const float w = Dot(n, v);
-                if (s > r || w == 0.0f)
-                {
-                    ++i;
-                    continue;
-                }
-                c = x + v * ((r - s) / w);
-            }
-            const Vector3f q = x - c;
-            const Vector3f reflected = (q - n * (2.0f * Dot(q, n))) * D;
-            p.position[i] = c + reflected - n * (B * Dot(reflected, n));
-            const Vector3f u = (v - n * (2.0f * Dot(v, n))) * D;
-            p.velocity[i] = u - n * (B * Dot(u, n)) - animated;
-            for (size_t k = 0; k < subs.size(); ++k)
-            {
-                EmissionAccumulator fresh;
-                system.TriggerSubEmitter(fresh, subs[k], kSubEmitterCollision, int(k), p, i, 0.0f, 0.0001f,
-                                         1.0f);
-            }
-            p.lifetime[i] -= E * p.startLifetime[i];
-            if (p.GetCollisionEventsEnabled() && h.colliderInstanceID != 0)
-            {
-                Vector3f point = c, normal = n, velocity = v;
-                if (local)
-                {
-                    point = state.localToWorld.MultiplyPoint3(point);
-                    normal = state.localToWorld.MultiplyVector3(normal);
-                    velocity = state.localToWorld.MultiplyVector3(velocity);
-                }
-                p.collisionEvents.Add(
-                    ParticleCollisionEvent(point, normal, velocity, h.colliderInstanceID, h.bodyInstanceID));
-            }
-            if (p.lifetime[i] < 0.0f || SqrMagnitude(p.velocity[i] + p.animatedVelocity[i]) < K)
-            {
-                // The last particle moves into slot i and is collided next.
-                hits[i - first] = hits[p.GetCount() - 1 - first];
-                system.KillParticle(p, i);
-                continue;
-            }
-            ++i;
         }
-        p.Resize(p.GetCount());
+    }
+    else
+    {
+        dynamic_array<CollisionHitRecord> hits(kMemTempAlloc);
+        hits.resize(count - first);
+        size_t rays = 0;
+        if (raycast)
+            rays = WorldTest(local, state, p, first, window, budget, dt, *raycast, hits.data());
+        else
+            for (CollisionHitRecord& h : hits)
+                ResetHit(h, false, -1);
+        state.raycastWindowStart = int32_t(std::min<size_t>(window + budget, size_t(INT32_MAX)));
+        state.raycastBudget = rays >= budget ? 0 : int32_t(budget - rays);
+        if (raycast)
+        {
+            for (size_t i = first; i < p.GetCount();)
+            {
+                const CollisionHitRecord& h = hits[i - first];
+                if (h.distance == kNoCandidate || !Respond(system, i, h, dt))
+                {
+                    ++i;
+                    continue;
+                }
+                // The last particle moved into slot i and is collided next.
+                hits[i - first] = hits[p.GetCount() - first];
+            }
+            p.Resize(p.GetCount());
+        }
     }
     if (p.GetCollisionEventsEnabled())
         p.collisionEvents.SortCurrent();
