@@ -1121,6 +1121,48 @@ void ClampVelocityModule::CheckConsistency()
         c->SetScalar(c->GetScalar() > 0.0f ? c->GetScalar() : 0.0f);
 }
 
+namespace
+{
+// Four floats in one vector register; each operation works lane by lane.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef int32_t Int4 __attribute__((vector_size(16)));
+
+inline Float4 Select(Int4 mask, Float4 a, Float4 b)
+{
+    return reinterpret_cast<Float4>((reinterpret_cast<Int4>(a) & mask) | (reinterpret_cast<Int4>(b) & ~mask));
+}
+
+// The limit of one magnitude for four particles at once, lane by lane the operations of the
+// one-particle loop in its order (the square root taken per lane, as the library's), so the
+// results are the same to the bit; the divisions, the costly part, go four at a time.
+void ClampSpeedsBy4(Vector3f* velocity, const Vector3f* animated, size_t first, size_t end, float limit,
+                    float dampen, float keep)
+{
+    for (size_t i = first; i < end; i += 4)
+    {
+        const Vector3f* v = velocity + i;
+        const Vector3f* a = animated + i;
+        const Float4 ax = {a[0].x, a[1].x, a[2].x, a[3].x};
+        const Float4 ay = {a[0].y, a[1].y, a[2].y, a[3].y};
+        const Float4 az = {a[0].z, a[1].z, a[2].z, a[3].z};
+        const Float4 tx = Float4{v[0].x, v[1].x, v[2].x, v[3].x} + ax;
+        const Float4 ty = Float4{v[0].y, v[1].y, v[2].y, v[3].y} + ay;
+        const Float4 tz = Float4{v[0].z, v[1].z, v[2].z, v[3].z} + az;
+        const Float4 squared = tx * tx + ty * ty + tz * tz;
+        const Float4 s = {std::sqrt(squared[0]), std::sqrt(squared[1]), std::sqrt(squared[2]),
+                          std::sqrt(squared[3])};
+        const Float4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+        const Int4 moving = s > 0.00001f;
+        const Float4 nx = Select(moving, tx / s, zero), ny = Select(moving, ty / s, zero),
+                     nz = Select(moving, tz / s, zero);
+        const Float4 limited = Select(s > limit, limit * dampen + s * keep, s);
+        const Float4 x = nx * limited - ax, y = ny * limited - ay, z = nz * limited - az;
+        for (int k = 0; k < 4; ++k)
+            velocity[i + size_t(k)] = Vector3f(x[k], y[k], z[k]);
+    }
+}
+} // namespace
+
 void ClampVelocityModule::Update(const ParticleSystemMainSettings& settings,
                                  const ParticleSystemRuntimeState& state, ParticleBuffer& particles,
                                  size_t first, size_t end) const
@@ -1131,6 +1173,13 @@ void ClampVelocityModule::Update(const ParticleSystemMainSettings& settings,
         // A constant limit is the same for every particle: neither its age nor its random is read.
         const bool constant = magnitude.GetState() == MinMaxCurve::kConstant;
         const float constantLimit = magnitude.GetScalar();
+        if (constant && end > first)
+        {
+            const size_t whole = first + (end - first) / 4 * 4;
+            ClampSpeedsBy4(particles.velocity.data(), particles.animatedVelocity.data(), first, whole,
+                           constantLimit, dampen, keep);
+            first = whole;
+        }
         for (size_t i = first; i < end; ++i)
         {
             const float limit =
