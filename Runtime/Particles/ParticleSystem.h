@@ -173,6 +173,8 @@ class ParticleSystem : public Vantu::Component
     // Colour and size of [from, to) into the render arrays, then the render-time modules.
     void ApplyRenderModules(const ParticleBuffer& particles, struct ParticleRenderArrays& out, size_t from,
                             size_t to) const;
+    // Particles the render-time pass takes through all its modules at a time.
+    static constexpr size_t kRenderBlock = 1024;
 
     ParticleSystemMainSettings& GetSettings() { return m_Settings; }
     ParticleSystemRuntimeState& GetState() { return m_State; }
@@ -257,6 +259,9 @@ class ParticleSystem : public Vantu::Component
                     const Vector3f& emitterVelocity, const Matrix4x4f& emitter, size_t from, float dt,
                     float t, int spread, int remainingSteps);
     void RunBeforeIntegration(ParticleBuffer& particles, size_t first, size_t end, float dt);
+    // The render-time pass over one block; sheet: the sheet array is there and the sheet animated.
+    void ApplyRenderModulesToBlock(const ParticleBuffer& particles, struct ParticleRenderArrays& out,
+                                   size_t from, size_t to, bool sheet) const;
     void MergePendingParticles();
     float LongestSubEmitterLife(float parentLife) const;
     ParticleSystemRenderer* GetRenderer() const;

@@ -1089,25 +1089,41 @@ void UVModule::Update(const ParticleBuffer& particles, float* sheet, size_t firs
     const float h = float(tilesX) * (1.0f / (float(tilesX) * rows));
     const bool singleRow = animationType == kSingleRow;
     const float fixedStart = h * float(rowIndex);
-    for (size_t i = first; i < end; ++i)
+    // The position within the cycle.
+    auto fraction = [this](float value)
     {
-        const uint32_t seed = particles.randomSeed[i];
-        const float x = cycles * frameOverTime.Evaluate(NormalizedAge(particles, i),
-                                                        Random01FromSeed(seed, kUVRandomOffset));
-        float f = x - std::floor(x);
+        const float x = cycles * value;
+        const float f = x - std::floor(x);
         // An infinite or not-a-number value shows the first frame; a tiny negative value whose
         // fraction rounds up to 1 is the start of the next cycle.
-        if (!(f >= 0.0f && f < 1.0f))
-            f = 0.0f;
-        if (!singleRow)
-        {
-            sheet[i] = f;
-            continue;
-        }
+        return f >= 0.0f && f < 1.0f ? f : 0.0f;
+    };
+    auto position = [&](uint32_t seed, float f)
+    {
         float a = fixedStart;
         if (randomRow)
             a = h * std::min(std::floor(rows * Random01FromSeed(seed, kUVRowRandomOffset)), rows - 1.0f);
-        sheet[i] = a * (1.0f - f) + (a + h) * f;
+        return a * (1.0f - f) + (a + h) * f;
+    };
+    if (frameOverTime.GetState() == MinMaxCurve::kConstant)
+    {
+        // A constant frame is the same for every particle: neither its age nor its random is read.
+        const float f = fraction(frameOverTime.GetScalar());
+        if (!singleRow)
+            std::fill(sheet + first, sheet + end, f);
+        else if (!randomRow)
+            std::fill(sheet + first, sheet + end, position(0, f));
+        else
+            for (size_t i = first; i < end; ++i)
+                sheet[i] = position(particles.randomSeed[i], f);
+        return;
+    }
+    for (size_t i = first; i < end; ++i)
+    {
+        const uint32_t seed = particles.randomSeed[i];
+        const float f = fraction(
+            frameOverTime.Evaluate(NormalizedAge(particles, i), Random01FromSeed(seed, kUVRandomOffset)));
+        sheet[i] = singleRow ? position(seed, f) : f;
     }
 }
 
