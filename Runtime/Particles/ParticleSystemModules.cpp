@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Simd4f.h"
 #include "Runtime/Core/Math/TriangleStrips.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
@@ -1139,42 +1140,52 @@ void ClampVelocityModule::CheckConsistency()
 
 namespace
 {
-// Four floats in one vector register; each operation works lane by lane.
-typedef float Float4 __attribute__((vector_size(16)));
-typedef int32_t Int4 __attribute__((vector_size(16)));
+typedef int32_t Simd4i __attribute__((vector_size(16)));
 
-inline Float4 Select(Int4 mask, Float4 a, Float4 b)
+inline Simd4f Select(Simd4i mask, Simd4f a, Simd4f b)
 {
-    return reinterpret_cast<Float4>((reinterpret_cast<Int4>(a) & mask) | (reinterpret_cast<Int4>(b) & ~mask));
+    return reinterpret_cast<Simd4f>((reinterpret_cast<Simd4i>(a) & mask) |
+                                    (reinterpret_cast<Simd4i>(b) & ~mask));
+}
+
+// Four particles' vectors (twelve floats) as their x, y and z lanes, and back.
+struct Simd4fTriple
+{
+    Simd4f x, y, z;
+};
+inline Simd4fTriple LoadFourVectors(const Vector3f* v)
+{
+    const float* f = &v->x;
+    const Simd4f a = LoadSimd4f(f), b = LoadSimd4f(f + 4), c = LoadSimd4f(f + 8);
+    return {Simd4f{a[0], a[3], b[2], c[1]}, Simd4f{a[1], b[0], b[3], c[2]}, Simd4f{a[2], b[1], c[0], c[3]}};
+}
+inline void StoreFourVectors(Vector3f* v, const Simd4fTriple& t)
+{
+    float* f = &v->x;
+    StoreSimd4f(f, Simd4f{t.x[0], t.y[0], t.z[0], t.x[1]});
+    StoreSimd4f(f + 4, Simd4f{t.y[1], t.z[1], t.x[2], t.y[2]});
+    StoreSimd4f(f + 8, Simd4f{t.z[2], t.x[3], t.y[3], t.z[3]});
 }
 
 // The limit of one magnitude for four particles at once, lane by lane the operations of the
-// one-particle loop in its order (the square root taken per lane, as the library's), so the
-// results are the same to the bit; the divisions, the costly part, go four at a time.
+// one-particle loop in its order, so the results are the same to the bit; the square roots and
+// the divisions, the costly part, go four at a time.
 void ClampSpeedsBy4(Vector3f* velocity, const Vector3f* animated, size_t first, size_t end, float limit,
                     float dampen, float keep)
 {
+    static_assert(sizeof(Vector3f) == 3 * sizeof(float), "vectors are packed");
     for (size_t i = first; i < end; i += 4)
     {
-        const Vector3f* v = velocity + i;
-        const Vector3f* a = animated + i;
-        const Float4 ax = {a[0].x, a[1].x, a[2].x, a[3].x};
-        const Float4 ay = {a[0].y, a[1].y, a[2].y, a[3].y};
-        const Float4 az = {a[0].z, a[1].z, a[2].z, a[3].z};
-        const Float4 tx = Float4{v[0].x, v[1].x, v[2].x, v[3].x} + ax;
-        const Float4 ty = Float4{v[0].y, v[1].y, v[2].y, v[3].y} + ay;
-        const Float4 tz = Float4{v[0].z, v[1].z, v[2].z, v[3].z} + az;
-        const Float4 squared = tx * tx + ty * ty + tz * tz;
-        const Float4 s = {std::sqrt(squared[0]), std::sqrt(squared[1]), std::sqrt(squared[2]),
-                          std::sqrt(squared[3])};
-        const Float4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
-        const Int4 moving = s > 0.00001f;
-        const Float4 nx = Select(moving, tx / s, zero), ny = Select(moving, ty / s, zero),
+        const Simd4fTriple a = LoadFourVectors(animated + i), v = LoadFourVectors(velocity + i);
+        const Simd4f tx = v.x + a.x, ty = v.y + a.y, tz = v.z + a.z;
+        const Simd4f squared = tx * tx + ty * ty + tz * tz;
+        const Simd4f s = SqrtSimd4f(squared);
+        const Simd4f zero = SplatSimd4f(0.0f);
+        const Simd4i moving = s > 0.00001f;
+        const Simd4f nx = Select(moving, tx / s, zero), ny = Select(moving, ty / s, zero),
                      nz = Select(moving, tz / s, zero);
-        const Float4 limited = Select(s > limit, limit * dampen + s * keep, s);
-        const Float4 x = nx * limited - ax, y = ny * limited - ay, z = nz * limited - az;
-        for (int k = 0; k < 4; ++k)
-            velocity[i + size_t(k)] = Vector3f(x[k], y[k], z[k]);
+        const Simd4f limited = Select(s > limit, limit * dampen + s * keep, s);
+        StoreFourVectors(velocity + i, {nx * limited - a.x, ny * limited - a.y, nz * limited - a.z});
     }
 }
 } // namespace
@@ -1538,19 +1549,6 @@ void ResetHit(CollisionHitRecord& h, bool exact, int32_t id)
 }
 } // namespace
 
-void CollisionModule::PlaneTest(const ParticleSystemRuntimeState& state, const Vector3f& position,
-                                CollisionHitRecord& h) const
-{
-    ResetHit(h, false, 0);
-    for (const ParticleCollisionPlane& plane : state.collisionPlanes)
-        if (Dot(plane.normal, position) + plane.distance <= particleRadius)
-        {
-            h.normal = plane.normal;
-            h.distance = plane.distance;
-            break;
-        }
-}
-
 size_t CollisionModule::WorldTest(bool local, const ParticleSystemRuntimeState& state,
                                   const ParticleBuffer& p, size_t first, size_t windowStart, size_t budget,
                                   float dt, IRaycast& raycast, CollisionHitRecord* hits)
@@ -1714,11 +1712,40 @@ void CollisionModule::Update(ParticleSystem& system, size_t first, float dt)
         state.raycastBudget = int32_t(budget);
         // Each particle is tested and answered in turn: a plane test reads only the particle's own
         // position, and a killed particle's slot takes the last one, not yet tested, which is
-        // tested there next.
+        // tested there next. The particles that touch no plane are passed over in a tight loop.
+        const ParticleCollisionPlane* planes = state.collisionPlanes.data();
+        const size_t planeCount = state.collisionPlanes.size();
+        const float radius = particleRadius;
+        auto touched = [planes, planeCount, radius](const Vector3f& x) -> const ParticleCollisionPlane*
+        {
+            for (size_t k = 0; k < planeCount; ++k)
+                if (Dot(planes[k].normal, x) + planes[k].distance <= radius)
+                    return planes + k;
+            return nullptr;
+        };
         for (size_t i = first; i < p.GetCount();)
         {
+            const Vector3f* position = p.position.data();
+            const size_t n = p.GetCount();
+            const ParticleCollisionPlane* plane = nullptr;
+            if (planeCount == 1)
+            {
+                // One plane, its values held in registers.
+                const Vector3f normal = planes[0].normal;
+                const float distance = planes[0].distance;
+                while (i < n && !(Dot(normal, position[i]) + distance <= radius))
+                    ++i;
+                plane = i < n ? planes : nullptr;
+            }
+            else
+                while (i < n && !(plane = touched(position[i])))
+                    ++i;
+            if (!plane)
+                break;
             CollisionHitRecord h;
-            PlaneTest(state, p.position[i], h);
+            ResetHit(h, false, 0);
+            h.normal = plane->normal;
+            h.distance = plane->distance;
             if (h.distance == kNoCandidate || !Respond(system, i, h, dt))
                 ++i;
         }

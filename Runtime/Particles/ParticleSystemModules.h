@@ -614,9 +614,6 @@ class CollisionModule : public ParticleSystemModule
     PPtr<Transform> planes[kMaxPlanes];
 
   private:
-    // The first plane the particle at position touches, or no candidate.
-    void PlaneTest(const ParticleSystemRuntimeState& state, const Vector3f& position,
-                   CollisionHitRecord& h) const;
     // Bounces particle i off its hit; answers whether that killed it (the last particle then
     // holds slot i).
     bool Respond(ParticleSystem& system, size_t i, const CollisionHitRecord& h, float dt);
