@@ -14,6 +14,7 @@
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Particles/ParticleArrayKernels.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
 namespace
@@ -143,8 +144,7 @@ void InitialModule::ApplyGravity(const ParticleSystemMainSettings& settings,
 {
     const Vector3f d = ComputeGravity(settings, state) * dt;
     if (SqrMagnitude(d) >= 9.99999905e-9f)
-        for (size_t i = first; i < end; ++i)
-            particles.velocity[i] += d;
+        AddToParticleVectors(particles.velocity.data(), first, end, d);
     std::fill(particles.animatedVelocity.begin() + first, particles.animatedVelocity.begin() + end,
               Vector3f::zero);
     if (particles.HasRotationalSpeed())
@@ -1401,9 +1401,7 @@ void ForceModule::Update(const ParticleSystemMainSettings& settings, const Parti
         Vector3f f(x.GetScalar(), y.GetScalar(), z.GetScalar());
         if (differs)
             f = M.MultiplyVector3(f);
-        const Vector3f change = f * dt;
-        for (size_t i = first; i < end; ++i)
-            particles.velocity[i] += change;
+        AddToParticleVectors(particles.velocity.data(), first, end, f * dt);
         return;
     }
     for (size_t i = first; i < end; ++i)

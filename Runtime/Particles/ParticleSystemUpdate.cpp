@@ -16,6 +16,7 @@
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Utilities/ParticleSystemInterface.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Particles/ParticleArrayKernels.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 
@@ -457,11 +458,7 @@ void ParticleSystem::KillParticle(ParticleBuffer& particles, size_t i)
 void ParticleSystem::IntegrateParticles(size_t first, size_t end, float dt)
 {
     ParticleBuffer& p = m_Particles;
-    Vector3f* position = p.position.data();
-    const Vector3f* velocity = p.velocity.data();
-    const Vector3f* animated = p.animatedVelocity.data();
-    for (size_t i = first; i < end; ++i)
-        position[i] += (velocity[i] + animated[i]) * dt;
+    IntegrateParticleVectors(p.position.data(), p.velocity.data(), p.animatedVelocity.data(), first, end, dt);
     if (p.HasRotationalSpeed())
     {
         float* rotation = p.rotation.data();
@@ -488,11 +485,15 @@ void ParticleSystem::StepParticles(size_t first, float dt)
         const size_t end = std::min(count, block + kStepBlock);
         RunBeforeIntegration(p, block, end, dt);
         float* lifetime = p.lifetime.data();
+        int died = 0;
         for (size_t i = block; i < end; ++i)
+        {
             lifetime[i] -= dt;
+            died |= int(lifetime[i] < 0.0f);
+        }
         if (firstDead < count)
             continue;
-        size_t alive = block;
+        size_t alive = died ? block : end;
         while (alive < end && !(lifetime[alive] < 0.0f))
             ++alive;
         IntegrateParticles(block, alive, dt);
