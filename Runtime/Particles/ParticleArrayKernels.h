@@ -19,6 +19,14 @@ struct Vector3fPattern
     }
 };
 
+// Four particles' (x + y) + z from the twelve packed floats q0, q1, q2 of their products.
+inline Simd4f SumComponentsOfFour(Simd4f q0, Simd4f q1, Simd4f q2)
+{
+    const Simd4f x = {q0[0], q0[3], q1[2], q2[1]}, y = {q0[1], q1[0], q1[3], q2[2]},
+                 z = {q0[2], q1[1], q2[0], q2[3]};
+    return x + y + z;
+}
+
 // v[i] += d for i in [first, end).
 inline void AddToParticleVectors(Vector3f* v, size_t first, size_t end, const Vector3f& d)
 {

@@ -1140,52 +1140,36 @@ void ClampVelocityModule::CheckConsistency()
 
 namespace
 {
-typedef int32_t Simd4i __attribute__((vector_size(16)));
-
-inline Simd4f Select(Simd4i mask, Simd4f a, Simd4f b)
-{
-    return reinterpret_cast<Simd4f>((reinterpret_cast<Simd4i>(a) & mask) |
-                                    (reinterpret_cast<Simd4i>(b) & ~mask));
-}
-
-// Four particles' vectors (twelve floats) as their x, y and z lanes, and back.
-struct Simd4fTriple
-{
-    Simd4f x, y, z;
-};
-inline Simd4fTriple LoadFourVectors(const Vector3f* v)
-{
-    const float* f = &v->x;
-    const Simd4f a = LoadSimd4f(f), b = LoadSimd4f(f + 4), c = LoadSimd4f(f + 8);
-    return {Simd4f{a[0], a[3], b[2], c[1]}, Simd4f{a[1], b[0], b[3], c[2]}, Simd4f{a[2], b[1], c[0], c[3]}};
-}
-inline void StoreFourVectors(Vector3f* v, const Simd4fTriple& t)
-{
-    float* f = &v->x;
-    StoreSimd4f(f, Simd4f{t.x[0], t.y[0], t.z[0], t.x[1]});
-    StoreSimd4f(f + 4, Simd4f{t.y[1], t.z[1], t.x[2], t.y[2]});
-    StoreSimd4f(f + 8, Simd4f{t.z[2], t.x[3], t.y[3], t.z[3]});
-}
-
-// The limit of one magnitude for four particles at once, lane by lane the operations of the
-// one-particle loop in its order, so the results are the same to the bit; the square roots and
-// the divisions, the costly part, go four at a time.
+// The limit of one magnitude for four particles at once: lane by lane the operations of the
+// one-particle loop in its order, so the results are the same to the bit. The sums and the
+// products by each particle's factors work on the twelve packed floats as they lie; only the
+// squares are regrouped by axis for the lengths, and the lengths and limited speeds spread
+// back over each particle's three floats.
 void ClampSpeedsBy4(Vector3f* velocity, const Vector3f* animated, size_t first, size_t end, float limit,
                     float dampen, float keep)
 {
     static_assert(sizeof(Vector3f) == 3 * sizeof(float), "vectors are packed");
     for (size_t i = first; i < end; i += 4)
     {
-        const Simd4fTriple a = LoadFourVectors(animated + i), v = LoadFourVectors(velocity + i);
-        const Simd4f tx = v.x + a.x, ty = v.y + a.y, tz = v.z + a.z;
-        const Simd4f squared = tx * tx + ty * ty + tz * tz;
-        const Simd4f s = SqrtSimd4f(squared);
+        float* v = &velocity[i].x;
+        const float* a = &animated[i].x;
+        const Simd4f a0 = LoadSimd4f(a), a1 = LoadSimd4f(a + 4), a2 = LoadSimd4f(a + 8);
+        const Simd4f t0 = LoadSimd4f(v) + a0, t1 = LoadSimd4f(v + 4) + a1, t2 = LoadSimd4f(v + 8) + a2;
+        const Simd4f s = SqrtSimd4f(SumComponentsOfFour(t0 * t0, t1 * t1, t2 * t2));
+        const Simd4f limited = SelectSimd4f(s > limit, limit * dampen + s * keep, s);
+        const Simd4f s0 = __builtin_shufflevector(s, s, 0, 0, 0, 1),
+                     s1 = __builtin_shufflevector(s, s, 1, 1, 2, 2),
+                     s2 = __builtin_shufflevector(s, s, 2, 3, 3, 3);
+        const Simd4f l0 = __builtin_shufflevector(limited, limited, 0, 0, 0, 1),
+                     l1 = __builtin_shufflevector(limited, limited, 1, 1, 2, 2),
+                     l2 = __builtin_shufflevector(limited, limited, 2, 3, 3, 3);
         const Simd4f zero = SplatSimd4f(0.0f);
-        const Simd4i moving = s > 0.00001f;
-        const Simd4f nx = Select(moving, tx / s, zero), ny = Select(moving, ty / s, zero),
-                     nz = Select(moving, tz / s, zero);
-        const Simd4f limited = Select(s > limit, limit * dampen + s * keep, s);
-        StoreFourVectors(velocity + i, {nx * limited - a.x, ny * limited - a.y, nz * limited - a.z});
+        const Simd4f n0 = SelectSimd4f(s0 > 0.00001f, t0 / s0, zero),
+                     n1 = SelectSimd4f(s1 > 0.00001f, t1 / s1, zero),
+                     n2 = SelectSimd4f(s2 > 0.00001f, t2 / s2, zero);
+        StoreSimd4f(v, n0 * l0 - a0);
+        StoreSimd4f(v + 4, n1 * l1 - a1);
+        StoreSimd4f(v + 8, n2 * l2 - a2);
     }
 }
 } // namespace
@@ -1728,9 +1712,22 @@ void CollisionModule::Update(ParticleSystem& system, size_t first, float dt)
             const ParticleCollisionPlane* plane = nullptr;
             if (planeCount == 1)
             {
-                // One plane, its values held in registers.
+                // One plane, its values held in registers, four particles tested at a time until
+                // the four hold one that touches it (each sum in the order of Dot's).
                 const Vector3f normal = planes[0].normal;
                 const float distance = planes[0].distance;
+                const Vector3fPattern pattern(normal);
+                for (; i + 4 <= n; i += 4)
+                {
+                    const float* f = &position[i].x;
+                    const Simd4i touches =
+                        SumComponentsOfFour(LoadSimd4f(f) * pattern.a, LoadSimd4f(f + 4) * pattern.b,
+                                            LoadSimd4f(f + 8) * pattern.c) +
+                            distance <=
+                        radius;
+                    if (touches[0] | touches[1] | touches[2] | touches[3])
+                        break;
+                }
                 while (i < n && !(Dot(normal, position[i]) + distance <= radius))
                     ++i;
                 plane = i < n ? planes : nullptr;

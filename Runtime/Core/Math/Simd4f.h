@@ -10,6 +10,8 @@
 #endif
 
 typedef float Simd4f __attribute__((vector_size(16)));
+// The lane masks of comparisons: all bits set where a lane's comparison holds.
+typedef int Simd4i __attribute__((vector_size(16)));
 
 inline Simd4f LoadSimd4f(const float* p)
 {
@@ -32,6 +34,12 @@ inline void StoreSimd3f(float* p, Simd4f v)
 inline Simd4f SplatSimd4f(float s)
 {
     return Simd4f{s, s, s, s};
+}
+// a where the mask is set, b elsewhere.
+inline Simd4f SelectSimd4f(Simd4i mask, Simd4f a, Simd4f b)
+{
+    return reinterpret_cast<Simd4f>((reinterpret_cast<Simd4i>(a) & mask) |
+                                    (reinterpret_cast<Simd4i>(b) & ~mask));
 }
 // The square root of each lane, correctly rounded as std::sqrt's.
 inline Simd4f SqrtSimd4f(Simd4f v)
