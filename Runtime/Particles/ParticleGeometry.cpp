@@ -119,9 +119,11 @@ inline void Store4(uint8_t* out, Float4 words)
 
 // The sheet's words of each corner around the colour: (colour, u, v, next u) and (next v, blend,
 // 0, 0); the colour's lane is filled per particle.
+// The base layout takes only (u, v) of the corners: two corners' worth in each of uv[2].
 struct SheetWords
 {
     Float4 t[4], w[4];
+    Float4 uv[2];
     explicit SheetWords(const SheetCorners& s) { Set(s); }
     void Set(const SheetCorners& s)
     {
@@ -130,6 +132,8 @@ struct SheetWords
             t[k] = Float4{0.0f, s.u[k], s.v[k], s.nu[k]};
             w[k] = Float4{s.nv[k], s.blend, 0.0f, 0.0f};
         }
+        uv[0] = Float4{s.u[0], s.v[0], s.u[1], s.v[1]};
+        uv[1] = Float4{s.u[2], s.v[2], s.u[3], s.v[3]};
     }
 };
 
@@ -174,16 +178,16 @@ inline uint8_t* WriteQuad(uint8_t* out, const ParticleQuadContext& c, const Inve
 inline uint8_t* WriteBaseQuad(uint8_t* out, const Float4 corners[4], ColorRGBA color, const SheetWords& s)
 {
     static_assert(4 * 24 == 6 * sizeof(Float4), "a base quad is six pieces of four words");
-    const Float4 rgba = Float4{std::bit_cast<float>(color), 0.0f, 0.0f, 0.0f};
+    const float c = std::bit_cast<float>(color);
+    const Float4 rgba = Float4{c, c, c, c};
     for (int k = 0; k < 4; k += 2)
     {
-        const Float4 &p0 = corners[k], &p1 = corners[k + 1];
-        // (colour, u, v, next u) of the two corners.
-        const Float4 t0 = __builtin_shufflevector(rgba, s.t[k], 0, 5, 6, 7);
-        const Float4 t1 = __builtin_shufflevector(rgba, s.t[k + 1], 0, 5, 6, 7);
-        Store4(out + 0, __builtin_shufflevector(p0, t0, 0, 1, 2, 4));
-        Store4(out + 16, __builtin_shufflevector(t0, p1, 1, 2, 4, 5));
-        Store4(out + 32, __builtin_shufflevector(p1, t1, 2, 4, 5, 6));
+        const Float4 &p0 = corners[k], &p1 = corners[k + 1], &uv = s.uv[k / 2];
+        // (x0, y0, z0, colour), (u0, v0, x1, y1), (z1, colour, u1, v1).
+        Store4(out + 0, __builtin_shufflevector(p0, rgba, 0, 1, 2, 4));
+        Store4(out + 16, __builtin_shufflevector(uv, p1, 0, 1, 4, 5));
+        Store4(out + 32,
+               __builtin_shufflevector(__builtin_shufflevector(p1, rgba, 2, 4, 3, 5), uv, 0, 1, 6, 7));
         out += 48;
     }
     return out;
@@ -299,15 +303,30 @@ void GenerateFacing(uint8_t* out, const ParticleQuadContext& c, const ParticleBu
 {
     SheetSource sheet(c, a);
     SinCosOfAngle sinCos;
+    // The arrays in locals: the vertex stores may alias anything, and their pointers would be
+    // read again for every particle.
+    const Vector3f* position = p.position.data();
+    const float* rotation = p.rotation.data();
+    const float* size = a.size;
+    const ColorRGBA* color = a.color;
+    // The corner directions of the last angle, by its bits, as the sine and cosine are.
+    uint32_t bits = 0;
+    Float4 d0 = {-1.0f, 1.0f, 0.0f, 0.0f}, d1 = {1.0f, 1.0f, 0.0f, 0.0f};
     for (size_t i = first; i < end; ++i)
     {
-        const Float4 P = M.Point(p.position[i]);
-        const float h = ClampedSize(c, a.size[i], P[2]) * 0.5f;
-        float S, C;
-        sinCos.Get(p.rotation[i], S, C);
-        const Float4 d0 = {S - C, S + C, 0.0f, 0.0f}, d1 = {S + C, C - S, 0.0f, 0.0f};
+        const Float4 P = M.Point(position[i]);
+        const float h = ClampedSize(c, size[i], P[2]) * 0.5f;
+        const float angle = rotation[i];
+        if (std::bit_cast<uint32_t>(angle) != bits)
+        {
+            bits = std::bit_cast<uint32_t>(angle);
+            float S, C;
+            sinCos.Get(angle, S, C);
+            d0 = Float4{S - C, S + C, 0.0f, 0.0f};
+            d1 = Float4{S + C, C - S, 0.0f, 0.0f};
+        }
         const Float4 corners[4] = {P + d0 * h, P + d1 * h, P - d0 * h, P - d1 * h};
-        out = writer.Write(out, c, Vinv, corners, d0, d1, a.color[i], sheet.Get(i));
+        out = writer.Write(out, c, Vinv, corners, d0, d1, color[i], sheet.Get(i));
     }
 }
 

@@ -447,11 +447,19 @@ void ParticleSystem::EnableAxisOfRotation()
 void ParticleSystem::ApplyRenderModules(const ParticleBuffer& particles, ParticleRenderArrays& out,
                                         size_t from, size_t to) const
 {
-    for (size_t i = from; i < to; ++i)
-    {
-        out.color[i] = particles.color[i];
-        out.size[i] = particles.size[i];
-    }
+    // The sheet array covers every particle of the draw, zero where no range wrote it yet.
+    const bool sheet = m_UVModule->GetEnabled() && out.AllocateSheet();
+    // In blocks that stay in the cache from one module to the next; each module reads and writes
+    // only the particle at hand, so every particle sees the same operations in the same order.
+    for (size_t block = from; block < to; block += kRenderBlock)
+        ApplyRenderModulesToBlock(particles, out, block, std::min(to, block + kRenderBlock), sheet);
+}
+
+void ParticleSystem::ApplyRenderModulesToBlock(const ParticleBuffer& particles, ParticleRenderArrays& out,
+                                               size_t from, size_t to, bool sheet) const
+{
+    std::copy(particles.color.begin() + from, particles.color.begin() + to, out.color + from);
+    std::copy(particles.size.begin() + from, particles.size.begin() + to, out.size + from);
     if (m_ColorModule->GetEnabled())
         m_ColorModule->Update(particles, out.color, from, to);
     if (m_ColorBySpeedModule->GetEnabled())
@@ -460,15 +468,10 @@ void ParticleSystem::ApplyRenderModules(const ParticleBuffer& particles, Particl
         m_SizeModule->Update(particles, out.size, from, to);
     if (m_SizeBySpeedModule->GetEnabled())
         m_SizeBySpeedModule->Update(particles, out.size, from, to);
-    if (!m_UVModule->GetEnabled())
-    {
-        if (out.sheet)
-            std::fill(out.sheet + from, out.sheet + to, 0.0f);
-        return;
-    }
-    // The sheet array covers every particle of the draw, zero where no range wrote it yet.
-    if (out.AllocateSheet())
+    if (sheet)
         m_UVModule->Update(particles, out.sheet, from, to);
+    else if (!m_UVModule->GetEnabled() && out.sheet)
+        std::fill(out.sheet + from, out.sheet + to, 0.0f);
 }
 
 // ---------------------------------------------------------------------------------------------

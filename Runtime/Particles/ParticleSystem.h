@@ -131,6 +131,9 @@ class ParticleSystem : public Vantu::Component
   public:
     static constexpr float kMaxStepTime = 0.03f;
     static constexpr size_t kMaxSubEmitterRecords = 1024;
+    // Particles a step takes through all its modules at a time: their arrays stay in the cache
+    // from one module to the next.
+    static constexpr size_t kStepBlock = 512;
     // The engine's own limits on what stored settings may ask of one system. Larger stored
     // values are cut to them when the system is read, with a warning naming the setting.
     // A system holds at most this many particles, and spawns at most this many in one update.
@@ -170,6 +173,8 @@ class ParticleSystem : public Vantu::Component
     // Colour and size of [from, to) into the render arrays, then the render-time modules.
     void ApplyRenderModules(const ParticleBuffer& particles, struct ParticleRenderArrays& out, size_t from,
                             size_t to) const;
+    // Particles the render-time pass takes through all its modules at a time.
+    static constexpr size_t kRenderBlock = 1024;
 
     ParticleSystemMainSettings& GetSettings() { return m_Settings; }
     ParticleSystemRuntimeState& GetState() { return m_State; }
@@ -205,6 +210,8 @@ class ParticleSystem : public Vantu::Component
     // Kills particle i: death sub-emitters first, then the last particle moves into slot i.
     void KillParticle(ParticleBuffer& particles, size_t i);
     void StepParticles(size_t first, float dt);
+    // Moves particles [first, end) by their velocities and turns them by their rotational speeds.
+    void IntegrateParticles(size_t first, size_t end, float dt);
 
     // Sub-emitters.
     size_t CopySubEmitterSettings();
@@ -252,6 +259,9 @@ class ParticleSystem : public Vantu::Component
                     const Vector3f& emitterVelocity, const Matrix4x4f& emitter, size_t from, float dt,
                     float t, int spread, int remainingSteps);
     void RunBeforeIntegration(ParticleBuffer& particles, size_t first, size_t end, float dt);
+    // The render-time pass over one block; sheet: the sheet array is there and the sheet animated.
+    void ApplyRenderModulesToBlock(const ParticleBuffer& particles, struct ParticleRenderArrays& out,
+                                   size_t from, size_t to, bool sheet) const;
     void MergePendingParticles();
     float LongestSubEmitterLife(float parentLife) const;
     ParticleSystemRenderer* GetRenderer() const;

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Simd4f.h"
 #include "Runtime/Core/Math/TriangleStrips.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Particles/ParticleArrayKernels.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
 namespace
@@ -142,8 +144,7 @@ void InitialModule::ApplyGravity(const ParticleSystemMainSettings& settings,
 {
     const Vector3f d = ComputeGravity(settings, state) * dt;
     if (SqrMagnitude(d) >= 9.99999905e-9f)
-        for (size_t i = first; i < end; ++i)
-            particles.velocity[i] += d;
+        AddToParticleVectors(particles.velocity.data(), first, end, d);
     std::fill(particles.animatedVelocity.begin() + first, particles.animatedVelocity.begin() + end,
               Vector3f::zero);
     if (particles.HasRotationalSpeed())
@@ -1089,25 +1090,41 @@ void UVModule::Update(const ParticleBuffer& particles, float* sheet, size_t firs
     const float h = float(tilesX) * (1.0f / (float(tilesX) * rows));
     const bool singleRow = animationType == kSingleRow;
     const float fixedStart = h * float(rowIndex);
-    for (size_t i = first; i < end; ++i)
+    // The position within the cycle.
+    auto fraction = [this](float value)
     {
-        const uint32_t seed = particles.randomSeed[i];
-        const float x = cycles * frameOverTime.Evaluate(NormalizedAge(particles, i),
-                                                        Random01FromSeed(seed, kUVRandomOffset));
-        float f = x - std::floor(x);
+        const float x = cycles * value;
+        const float f = x - std::floor(x);
         // An infinite or not-a-number value shows the first frame; a tiny negative value whose
         // fraction rounds up to 1 is the start of the next cycle.
-        if (!(f >= 0.0f && f < 1.0f))
-            f = 0.0f;
-        if (!singleRow)
-        {
-            sheet[i] = f;
-            continue;
-        }
+        return f >= 0.0f && f < 1.0f ? f : 0.0f;
+    };
+    auto position = [&](uint32_t seed, float f)
+    {
         float a = fixedStart;
         if (randomRow)
             a = h * std::min(std::floor(rows * Random01FromSeed(seed, kUVRowRandomOffset)), rows - 1.0f);
-        sheet[i] = a * (1.0f - f) + (a + h) * f;
+        return a * (1.0f - f) + (a + h) * f;
+    };
+    if (frameOverTime.GetState() == MinMaxCurve::kConstant)
+    {
+        // A constant frame is the same for every particle: neither its age nor its random is read.
+        const float f = fraction(frameOverTime.GetScalar());
+        if (!singleRow)
+            std::fill(sheet + first, sheet + end, f);
+        else if (!randomRow)
+            std::fill(sheet + first, sheet + end, position(0, f));
+        else
+            for (size_t i = first; i < end; ++i)
+                sheet[i] = position(particles.randomSeed[i], f);
+        return;
+    }
+    for (size_t i = first; i < end; ++i)
+    {
+        const uint32_t seed = particles.randomSeed[i];
+        const float f = fraction(
+            frameOverTime.Evaluate(NormalizedAge(particles, i), Random01FromSeed(seed, kUVRandomOffset)));
+        sheet[i] = singleRow ? position(seed, f) : f;
     }
 }
 
@@ -1121,6 +1138,42 @@ void ClampVelocityModule::CheckConsistency()
         c->SetScalar(c->GetScalar() > 0.0f ? c->GetScalar() : 0.0f);
 }
 
+namespace
+{
+// The limit of one magnitude for four particles at once: lane by lane the operations of the
+// one-particle loop in its order, so the results are the same to the bit. The sums and the
+// products by each particle's factors work on the twelve packed floats as they lie; only the
+// squares are regrouped by axis for the lengths, and the lengths and limited speeds spread
+// back over each particle's three floats.
+void ClampSpeedsBy4(Vector3f* velocity, const Vector3f* animated, size_t first, size_t end, float limit,
+                    float dampen, float keep)
+{
+    static_assert(sizeof(Vector3f) == 3 * sizeof(float), "vectors are packed");
+    for (size_t i = first; i < end; i += 4)
+    {
+        float* v = &velocity[i].x;
+        const float* a = &animated[i].x;
+        const Simd4f a0 = LoadSimd4f(a), a1 = LoadSimd4f(a + 4), a2 = LoadSimd4f(a + 8);
+        const Simd4f t0 = LoadSimd4f(v) + a0, t1 = LoadSimd4f(v + 4) + a1, t2 = LoadSimd4f(v + 8) + a2;
+        const Simd4f s = SqrtSimd4f(SumComponentsOfFour(t0 * t0, t1 * t1, t2 * t2));
+        const Simd4f limited = SelectSimd4f(s > limit, limit * dampen + s * keep, s);
+        const Simd4f s0 = __builtin_shufflevector(s, s, 0, 0, 0, 1),
+                     s1 = __builtin_shufflevector(s, s, 1, 1, 2, 2),
+                     s2 = __builtin_shufflevector(s, s, 2, 3, 3, 3);
+        const Simd4f l0 = __builtin_shufflevector(limited, limited, 0, 0, 0, 1),
+                     l1 = __builtin_shufflevector(limited, limited, 1, 1, 2, 2),
+                     l2 = __builtin_shufflevector(limited, limited, 2, 3, 3, 3);
+        const Simd4f zero = SplatSimd4f(0.0f);
+        const Simd4f n0 = SelectSimd4f(s0 > 0.00001f, t0 / s0, zero),
+                     n1 = SelectSimd4f(s1 > 0.00001f, t1 / s1, zero),
+                     n2 = SelectSimd4f(s2 > 0.00001f, t2 / s2, zero);
+        StoreSimd4f(v, n0 * l0 - a0);
+        StoreSimd4f(v + 4, n1 * l1 - a1);
+        StoreSimd4f(v + 8, n2 * l2 - a2);
+    }
+}
+} // namespace
+
 void ClampVelocityModule::Update(const ParticleSystemMainSettings& settings,
                                  const ParticleSystemRuntimeState& state, ParticleBuffer& particles,
                                  size_t first, size_t end) const
@@ -1131,6 +1184,13 @@ void ClampVelocityModule::Update(const ParticleSystemMainSettings& settings,
         // A constant limit is the same for every particle: neither its age nor its random is read.
         const bool constant = magnitude.GetState() == MinMaxCurve::kConstant;
         const float constantLimit = magnitude.GetScalar();
+        if (constant && end > first)
+        {
+            const size_t whole = first + (end - first) / 4 * 4;
+            ClampSpeedsBy4(particles.velocity.data(), particles.animatedVelocity.data(), first, whole,
+                           constantLimit, dampen, keep);
+            first = whole;
+        }
         for (size_t i = first; i < end; ++i)
         {
             const float limit =
@@ -1325,9 +1385,7 @@ void ForceModule::Update(const ParticleSystemMainSettings& settings, const Parti
         Vector3f f(x.GetScalar(), y.GetScalar(), z.GetScalar());
         if (differs)
             f = M.MultiplyVector3(f);
-        const Vector3f change = f * dt;
-        for (size_t i = first; i < end; ++i)
-            particles.velocity[i] += change;
+        AddToParticleVectors(particles.velocity.data(), first, end, f * dt);
         return;
     }
     for (size_t i = first; i < end; ++i)
@@ -1473,24 +1531,6 @@ void ResetHit(CollisionHitRecord& h, bool exact, int32_t id)
 }
 } // namespace
 
-void CollisionModule::PlaneTest(const ParticleSystemRuntimeState& state, const ParticleBuffer& p,
-                                size_t first, CollisionHitRecord* hits) const
-{
-    const size_t count = p.GetCount();
-    for (size_t i = first; i < count; ++i)
-    {
-        CollisionHitRecord& h = hits[i - first];
-        ResetHit(h, false, 0);
-        for (const ParticleCollisionPlane& plane : state.collisionPlanes)
-            if (Dot(plane.normal, p.position[i]) + plane.distance <= particleRadius)
-            {
-                h.normal = plane.normal;
-                h.distance = plane.distance;
-                break;
-            }
-    }
-}
-
 size_t CollisionModule::WorldTest(bool local, const ParticleSystemRuntimeState& state,
                                   const ParticleBuffer& p, size_t first, size_t windowStart, size_t budget,
                                   float dt, IRaycast& raycast, CollisionHitRecord* hits)
@@ -1569,6 +1609,71 @@ size_t CollisionModule::WorldTest(bool local, const ParticleSystemRuntimeState& 
     return rays;
 }
 
+bool CollisionModule::Respond(ParticleSystem& system, size_t i, const CollisionHitRecord& h, float dt)
+{
+    ParticleBuffer& p = system.GetParticles();
+    const ParticleSystemRuntimeState& state = system.GetState();
+    const bool local = system.GetSettings().moveWithTransform;
+    const float B = 1.0f - bounce, D = 1.0f - dampen, E = energyLossOnCollision;
+    const float K = minKillSpeed * minKillSpeed, r = particleRadius;
+    const Vector3f n = h.normal;
+    const Vector3f& animated = p.animatedVelocity[i];
+    const Vector3f v = p.velocity[i] + animated;
+    const Vector3f x = p.position[i];
+    Vector3f c;
+    if (type == kWorld)
+    {
+        const Vector3f step = v * dt;
+        const Vector3f p0 = x - step;
+        const float a = Dot(n, step);
+        // A step along the plane never crosses it, even when the ray touched it.
+        if ((!h.exact && a >= 0.0f) || a == 0.0f)
+            return false;
+        const float t = -(Dot(n, p0) + h.distance) / a;
+        if (!h.exact && !(t >= 0.0f && t <= 1.0f))
+            return false;
+        c = p0 + step * t + n * 0.00001f;
+    }
+    else
+    {
+        const float s = Dot(n, x) + h.distance;
+        const float w = Dot(n, v);
+        if (s > r || w == 0.0f)
+            return false;
+        c = x + v * ((r - s) / w);
+    }
+    const Vector3f q = x - c;
+    const Vector3f reflected = (q - n * (2.0f * Dot(q, n))) * D;
+    p.position[i] = c + reflected - n * (B * Dot(reflected, n));
+    const Vector3f u = (v - n * (2.0f * Dot(v, n))) * D;
+    p.velocity[i] = u - n * (B * Dot(u, n)) - animated;
+    const dynamic_array<SubEmitterEmissionCopy>& subs = state.subEmitterCopies[kSubEmitterCollision];
+    for (size_t k = 0; k < subs.size(); ++k)
+    {
+        EmissionAccumulator fresh;
+        system.TriggerSubEmitter(fresh, subs[k], kSubEmitterCollision, int(k), p, i, 0.0f, 0.0001f, 1.0f);
+    }
+    p.lifetime[i] -= E * p.startLifetime[i];
+    if (p.GetCollisionEventsEnabled() && h.colliderInstanceID != 0)
+    {
+        Vector3f point = c, normal = n, velocity = v;
+        if (local)
+        {
+            point = state.localToWorld.MultiplyPoint3(point);
+            normal = state.localToWorld.MultiplyVector3(normal);
+            velocity = state.localToWorld.MultiplyVector3(velocity);
+        }
+        p.collisionEvents.Add(
+            ParticleCollisionEvent(point, normal, velocity, h.colliderInstanceID, h.bodyInstanceID));
+    }
+    if (p.lifetime[i] < 0.0f || SqrMagnitude(p.velocity[i] + p.animatedVelocity[i]) < K)
+    {
+        system.KillParticle(p, i);
+        return true;
+    }
+    return false;
+}
+
 void CollisionModule::Update(ParticleSystem& system, size_t first, float dt)
 {
     ParticleBuffer& p = system.GetParticles();
@@ -1578,114 +1683,95 @@ void CollisionModule::Update(ParticleSystem& system, size_t first, float dt)
     if (first >= count)
         return;
     p.SetCollisionEventsEnabled(collisionMessages);
-    const float B = 1.0f - bounce, D = 1.0f - dampen, E = energyLossOnCollision;
-    const float K = minKillSpeed * minKillSpeed, r = particleRadius;
     IRaycast* raycast = GetRaycastInterface();
     const size_t budget = size_t(std::max(0, state.raycastBudget));
     size_t window = first;
     if (state.raycastWindowStart >= 0 && size_t(state.raycastWindowStart) < count)
         window = std::max(first, size_t(state.raycastWindowStart));
-
-    dynamic_array<CollisionHitRecord> hits(kMemTempAlloc);
-    hits.resize(count - first);
-    bool any = false;
-    size_t cast = 0;
     if (type == kPlanes)
     {
-        PlaneTest(state, p, first, hits.data());
-        for (const CollisionHitRecord& h : hits)
-            any = any || h.distance != kNoCandidate;
-    }
-    else if (raycast)
-    {
-        cast = WorldTest(local, state, p, first, window, budget, dt, *raycast, hits.data());
-        any = true;
-    }
-    else
-        for (CollisionHitRecord& h : hits)
-            ResetHit(h, false, -1);
-    state.raycastWindowStart = int32_t(std::min<size_t>(window + budget, size_t(INT32_MAX)));
-    state.raycastBudget = cast >= budget ? 0 : int32_t(budget - cast);
-    if (any)
-    {
-        const dynamic_array<SubEmitterEmissionCopy>& subs = state.subEmitterCopies[kSubEmitterCollision];
+        state.raycastWindowStart = int32_t(std::min<size_t>(window + budget, size_t(INT32_MAX)));
+        state.raycastBudget = int32_t(budget);
+        // Each particle is tested and answered in turn: a plane test reads only the particle's own
+        // position, and a killed particle's slot takes the last one, not yet tested, which is
+        // tested there next. The particles that touch no plane are passed over in a tight loop.
+        const ParticleCollisionPlane* planes = state.collisionPlanes.data();
+        const size_t planeCount = state.collisionPlanes.size();
+        const float radius = particleRadius;
+        auto touched = [planes, planeCount, radius](const Vector3f& x) -> const ParticleCollisionPlane*
+        {
+            for (size_t k = 0; k < planeCount; ++k)
+                if (Dot(planes[k].normal, x) + planes[k].distance <= radius)
+                    return planes + k;
+            return nullptr;
+        };
         for (size_t i = first; i < p.GetCount();)
         {
-            const CollisionHitRecord& h = hits[i - first];
-            if (h.distance == kNoCandidate)
+            const Vector3f* position = p.position.data();
+            const size_t n = p.GetCount();
+            const ParticleCollisionPlane* plane = nullptr;
+            if (planeCount == 1)
             {
-                ++i;
-                continue;
-            }
-            const Vector3f n = h.normal;
-            const Vector3f& animated = p.animatedVelocity[i];
-            const Vector3f v = p.velocity[i] + animated;
-            const Vector3f x = p.position[i];
-            Vector3f c;
-            if (type == kWorld)
-            {
-                const Vector3f step = v * dt;
-                const Vector3f p0 = x - step;
-                const float a = Dot(n, step);
-                // A step along the plane never crosses it, even when the ray touched it.
-                if ((!h.exact && a >= 0.0f) || a == 0.0f)
+                // One plane, its values held in registers, four particles tested at a time until
+                // the four hold one that touches it (each sum in the order of Dot's).
+                const Vector3f normal = planes[0].normal;
+                const float distance = planes[0].distance;
+                const Vector3fPattern pattern(normal);
+                for (; i + 4 <= n; i += 4)
                 {
-                    ++i;
-                    continue;
+                    const float* f = &position[i].x;
+                    const Simd4i touches =
+                        SumComponentsOfFour(LoadSimd4f(f) * pattern.a, LoadSimd4f(f + 4) * pattern.b,
+                                            LoadSimd4f(f + 8) * pattern.c) +
+                            distance <=
+                        radius;
+                    if (touches[0] | touches[1] | touches[2] | touches[3])
+                        break;
                 }
-                const float t = -(Dot(n, p0) + h.distance) / a;
-                if (!h.exact && !(t >= 0.0f && t <= 1.0f))
-                {
+                while (i < n && !(Dot(normal, position[i]) + distance <= radius))
                     ++i;
-                    continue;
-                }
-                c = p0 + step * t + n * 0.00001f;
+                plane = i < n ? planes : nullptr;
             }
             else
+                while (i < n && !(plane = touched(position[i])))
+                    ++i;
+            if (!plane)
+                break;
+            CollisionHitRecord h;
+            ResetHit(h, false, 0);
+            h.normal = plane->normal;
+            h.distance = plane->distance;
+            if (h.distance == kNoCandidate || !Respond(system, i, h, dt))
+                ++i;
+        }
+    }
+    else
+    {
+        dynamic_array<CollisionHitRecord> hits(kMemTempAlloc);
+        hits.resize(count - first);
+        size_t rays = 0;
+        if (raycast)
+            rays = WorldTest(local, state, p, first, window, budget, dt, *raycast, hits.data());
+        else
+            for (CollisionHitRecord& h : hits)
+                ResetHit(h, false, -1);
+        state.raycastWindowStart = int32_t(std::min<size_t>(window + budget, size_t(INT32_MAX)));
+        state.raycastBudget = rays >= budget ? 0 : int32_t(budget - rays);
+        if (raycast)
+        {
+            for (size_t i = first; i < p.GetCount();)
             {
-                const float s = Dot(n, x) + h.distance;
-                const float w = Dot(n, v);
-                if (s > r || w == 0.0f)
+                const CollisionHitRecord& h = hits[i - first];
+                if (h.distance == kNoCandidate || !Respond(system, i, h, dt))
                 {
                     ++i;
                     continue;
                 }
-                c = x + v * ((r - s) / w);
+                // The last particle moved into slot i and is collided next.
+                hits[i - first] = hits[p.GetCount() - first];
             }
-            const Vector3f q = x - c;
-            const Vector3f reflected = (q - n * (2.0f * Dot(q, n))) * D;
-            p.position[i] = c + reflected - n * (B * Dot(reflected, n));
-            const Vector3f u = (v - n * (2.0f * Dot(v, n))) * D;
-            p.velocity[i] = u - n * (B * Dot(u, n)) - animated;
-            for (size_t k = 0; k < subs.size(); ++k)
-            {
-                EmissionAccumulator fresh;
-                system.TriggerSubEmitter(fresh, subs[k], kSubEmitterCollision, int(k), p, i, 0.0f, 0.0001f,
-                                         1.0f);
-            }
-            p.lifetime[i] -= E * p.startLifetime[i];
-            if (p.GetCollisionEventsEnabled() && h.colliderInstanceID != 0)
-            {
-                Vector3f point = c, normal = n, velocity = v;
-                if (local)
-                {
-                    point = state.localToWorld.MultiplyPoint3(point);
-                    normal = state.localToWorld.MultiplyVector3(normal);
-                    velocity = state.localToWorld.MultiplyVector3(velocity);
-                }
-                p.collisionEvents.Add(
-                    ParticleCollisionEvent(point, normal, velocity, h.colliderInstanceID, h.bodyInstanceID));
-            }
-            if (p.lifetime[i] < 0.0f || SqrMagnitude(p.velocity[i] + p.animatedVelocity[i]) < K)
-            {
-                // The last particle moves into slot i and is collided next.
-                hits[i - first] = hits[p.GetCount() - 1 - first];
-                system.KillParticle(p, i);
-                continue;
-            }
-            ++i;
+            p.Resize(p.GetCount());
         }
-        p.Resize(p.GetCount());
     }
     if (p.GetCollisionEventsEnabled())
         p.collisionEvents.SortCurrent();

@@ -614,8 +614,9 @@ class CollisionModule : public ParticleSystemModule
     PPtr<Transform> planes[kMaxPlanes];
 
   private:
-    void PlaneTest(const ParticleSystemRuntimeState& state, const ParticleBuffer& p, size_t first,
-                   CollisionHitRecord* hits) const;
+    // Bounces particle i off its hit; answers whether that killed it (the last particle then
+    // holds slot i).
+    bool Respond(ParticleSystem& system, size_t i, const CollisionHitRecord& h, float dt);
     // Answers the number of rays cast.
     size_t WorldTest(bool local, const ParticleSystemRuntimeState& state, const ParticleBuffer& p,
                      size_t first, size_t windowStart, size_t budget, float dt, IRaycast& raycast,

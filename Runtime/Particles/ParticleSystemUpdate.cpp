@@ -16,6 +16,7 @@
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Utilities/ParticleSystemInterface.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Particles/ParticleArrayKernels.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 
@@ -454,24 +455,60 @@ void ParticleSystem::KillParticle(ParticleBuffer& particles, size_t i)
     particles.Resize(last);
 }
 
+void ParticleSystem::IntegrateParticles(size_t first, size_t end, float dt)
+{
+    ParticleBuffer& p = m_Particles;
+    IntegrateParticleVectors(p.position.data(), p.velocity.data(), p.animatedVelocity.data(), first, end, dt);
+    if (p.HasRotationalSpeed())
+    {
+        float* rotation = p.rotation.data();
+        const float* speed = p.rotationalSpeed.data();
+        for (size_t i = first; i < end; ++i)
+            rotation[i] += speed[i] * dt;
+    }
+}
+
 void ParticleSystem::StepParticles(size_t first, float dt)
 {
     ParticleBuffer& p = m_Particles;
-    RunBeforeIntegration(p, first, p.GetCount(), dt);
-    for (size_t i = first; i < p.GetCount();)
+    // One walk over the particles in blocks that stay in the cache: each block takes the modules,
+    // then its lifetimes, then its integration, as long as no particle has died. A death moves the
+    // last particle into the dead one's slot, and that one must have taken the modules and not
+    // yet moved; so from the first death on, the blocks take only the modules and the lifetimes,
+    // and the deaths and the rest of the integration follow once every particle has taken them.
+    // Every particle goes through the same operations in the same order as in one pass per
+    // module, and the modules' random draws come in the same order.
+    const size_t count = p.GetCount();
+    size_t firstDead = count;
+    for (size_t block = first; block < count; block += kStepBlock)
     {
-        p.lifetime[i] -= dt;
+        const size_t end = std::min(count, block + kStepBlock);
+        RunBeforeIntegration(p, block, end, dt);
+        float* lifetime = p.lifetime.data();
+        int died = 0;
+        for (size_t i = block; i < end; ++i)
+        {
+            lifetime[i] -= dt;
+            died |= int(lifetime[i] < 0.0f);
+        }
+        if (firstDead < count)
+            continue;
+        size_t alive = died ? block : end;
+        while (alive < end && !(lifetime[alive] < 0.0f))
+            ++alive;
+        IntegrateParticles(block, alive, dt);
+        if (alive < end)
+            firstDead = alive;
+    }
+    for (size_t i = firstDead; i < p.GetCount();)
+    {
         if (p.lifetime[i] < 0.0f)
             KillParticle(p, i);
         else
             ++i;
     }
     const size_t n = p.GetCount();
-    for (size_t i = first; i < n; ++i)
-        p.position[i] += (p.velocity[i] + p.animatedVelocity[i]) * dt;
-    if (p.HasRotationalSpeed())
-        for (size_t i = first; i < n; ++i)
-            p.rotation[i] += p.rotationalSpeed[i] * dt;
+    IntegrateParticles(firstDead, n, dt);
     if (m_SubModule->GetEnabled())
         m_SubModule->UpdateBirthEmitters(*this, first, n, dt);
     if (m_CollisionModule->GetEnabled())

@@ -3,9 +3,15 @@
 // processor's 128-bit unit (SSE here) and to plain scalar code elsewhere. Every operation is
 // lane-wise with the same order as the scalar formulas, so vector and scalar paths give the
 // same results bit for bit. Loads and stores go through memcpy: no alignment is assumed.
+#include <cmath>
 #include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 typedef float Simd4f __attribute__((vector_size(16)));
+// The lane masks of comparisons: all bits set where a lane's comparison holds.
+typedef int Simd4i __attribute__((vector_size(16)));
 
 inline Simd4f LoadSimd4f(const float* p)
 {
@@ -28,6 +34,21 @@ inline void StoreSimd3f(float* p, Simd4f v)
 inline Simd4f SplatSimd4f(float s)
 {
     return Simd4f{s, s, s, s};
+}
+// a where the mask is set, b elsewhere.
+inline Simd4f SelectSimd4f(Simd4i mask, Simd4f a, Simd4f b)
+{
+    return reinterpret_cast<Simd4f>((reinterpret_cast<Simd4i>(a) & mask) |
+                                    (reinterpret_cast<Simd4i>(b) & ~mask));
+}
+// The square root of each lane, correctly rounded as std::sqrt's.
+inline Simd4f SqrtSimd4f(Simd4f v)
+{
+#if defined(__SSE__)
+    return _mm_sqrt_ps(v);
+#else
+    return Simd4f{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
 }
 
 // The four columns of a column-major 4x4 matrix.
