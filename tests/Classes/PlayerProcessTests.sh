@@ -65,6 +65,15 @@ if [ -n "$missing_images" ] || grep -q "is unusable" <<<"$images"; then
 else
     echo "ok   native images"
 fi
+# The default game plays no Ogg Vorbis sound and no tracker module: their decoders' libraries
+# load with the first sound of their format, never with the process.
+decoder_libraries=$(LD_DEBUG=files "$PLAYER" --frames 1 --frame-time 0.02 "$WORK/good" 2>&1 |
+    grep -oE "file=lib(vorbisfile|openmpt)[^ ]*" | sort -u | tr '\n' ' ')
+if [ -n "$decoder_libraries" ]; then
+    echo "FAIL decoder libraries: loaded at start-up: $decoder_libraries"; failures=$((failures + 1))
+else
+    echo "ok   decoder libraries"
+fi
 # The game's image makes the runtime load what the game references: the script manager loads
 # (and checks) the listed ones first, so that none of them comes from the runtime's own loader
 # (which asks whether a file it loads is a platform assembly).
