@@ -66,13 +66,20 @@ else
     echo "ok   native images"
 fi
 # The default game plays no Ogg Vorbis sound and no tracker module: their decoders' libraries
-# load with the first sound of their format, never with the process.
-decoder_libraries=$(LD_DEBUG=files "$PLAYER" --frames 1 --frame-time 0.02 "$WORK/good" 2>&1 |
-    grep -oE "file=lib(vorbisfile|openmpt)[^ ]*" | sort -u | tr '\n' ' ')
-if [ -n "$decoder_libraries" ]; then
-    echo "FAIL decoder libraries: loaded at start-up: $decoder_libraries"; failures=$((failures + 1))
+# load with the first sound of their format, never with the process. The digests need no crypto
+# library.
+# The loader's lines of the player's own process only: a symbolizer it starts loads its own.
+LD_DEBUG=files LD_DEBUG_OUTPUT="$WORK/loader" "$PLAYER" --frames 1 --frame-time 0.02 "$WORK/good" >/dev/null 2>&1 &
+player_pid=$!
+wait "$player_pid"
+unused_libraries=$(grep -oE "file=lib(vorbisfile|openmpt|crypto)[^ ]*" "$WORK/loader.$player_pid" | sort -u |
+    tr '\n' ' ')
+if [ ! -s "$WORK/loader.$player_pid" ]; then
+    echo "FAIL libraries: the loader wrote no lines"; failures=$((failures + 1))
+elif [ -n "$unused_libraries" ]; then
+    echo "FAIL libraries: loaded at start-up: $unused_libraries"; failures=$((failures + 1))
 else
-    echo "ok   decoder libraries"
+    echo "ok   libraries"
 fi
 # The game's image makes the runtime load what the game references: the script manager loads
 # (and checks) the listed ones first, so that none of them comes from the runtime's own loader
