@@ -5,11 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include <libopenmpt/libopenmpt.h>
-#include <mpg123.h>
-#include <sndfile.h>
-#include <vorbis/vorbisfile.h>
-
+#include "Platform/Audio/AudioKitDecoderLibraries.h"
 #include "Platform/Audio/AudioKitInternal.h"
 
 namespace Platform
@@ -161,10 +157,12 @@ sf_count_t SfTell(void* user)
 class SndFileDecoder final : public Decoder
 {
   public:
+    // Its library, loaded with the first sound of the format; false when it cannot be.
+    static bool Available() { return SndFile() != nullptr; }
     ~SndFileDecoder() override
     {
         if (m_File)
-            sf_close(m_File);
+            SndFile()->sf_close(m_File);
         DestroySource(m_Source);
     }
     bool Open(ByteSource* source)
@@ -172,7 +170,7 @@ class SndFileDecoder final : public Decoder
         m_Source = source;
         SF_VIRTUAL_IO io = {SfLength, SfSeek, SfRead, SfWrite, SfTell};
         SF_INFO info{};
-        m_File = sf_open_virtual(&io, SFM_READ, &info, source);
+        m_File = SndFile()->sf_open_virtual(&io, SFM_READ, &info, source);
         if (!m_File || !ValidLayout(info.channels, info.samplerate) || info.frames < 0)
             return false;
         const int major = info.format & SF_FORMAT_TYPEMASK;
@@ -206,10 +204,13 @@ class SndFileDecoder final : public Decoder
     }
     size_t Read(float* out, size_t count) override
     {
-        const sf_count_t read = sf_readf_float(m_File, out, sf_count_t(count));
+        const sf_count_t read = SndFile()->sf_readf_float(m_File, out, sf_count_t(count));
         return read > 0 ? size_t(read) : 0;
     }
-    bool Seek(uint64_t frame) override { return sf_seek(m_File, sf_count_t(frame), SEEK_SET) >= 0; }
+    bool Seek(uint64_t frame) override
+    {
+        return SndFile()->sf_seek(m_File, sf_count_t(frame), SEEK_SET) >= 0;
+    }
 
   private:
     ByteSource* m_Source = nullptr;
@@ -235,25 +236,27 @@ long OvTell(void* user)
 class VorbisDecoder final : public Decoder
 {
   public:
+    // Its library, loaded with the first sound of the format; false when it cannot be.
+    static bool Available() { return VorbisFile() != nullptr; }
     ~VorbisDecoder() override
     {
         if (m_Open)
-            ov_clear(&m_File);
+            VorbisFile()->ov_clear(&m_File);
         DestroySource(m_Source);
     }
     bool Open(ByteSource* source)
     {
         m_Source = source;
         ov_callbacks callbacks = {OvRead, OvSeek, nullptr, OvTell};
-        if (ov_open_callbacks(source, &m_File, nullptr, 0, callbacks) != 0)
+        if (VorbisFile()->ov_open_callbacks(source, &m_File, nullptr, 0, callbacks) != 0)
             return false;
         m_Open = true;
-        vorbis_info* info = ov_info(&m_File, -1);
+        vorbis_info* info = VorbisFile()->ov_info(&m_File, -1);
         if (!info || !ValidLayout(info->channels, info->rate))
             return false;
         channels = info->channels;
         rate = int(info->rate);
-        const ogg_int64_t total = ov_pcm_total(&m_File, -1);
+        const ogg_int64_t total = VorbisFile()->ov_pcm_total(&m_File, -1);
         frames = total > 0 ? uint64_t(total) : 0;
         type = kTypeOggVorbis;
         return true;
@@ -265,13 +268,13 @@ class VorbisDecoder final : public Decoder
         {
             float** pcm = nullptr;
             int section = 0;
-            const long got =
-                ov_read_float(&m_File, &pcm, int(std::min<size_t>(count - done, 4096)), &section);
+            const long got = VorbisFile()->ov_read_float(&m_File, &pcm,
+                                                         int(std::min<size_t>(count - done, 4096)), &section);
             if (got <= 0)
                 break;
             // A chained stream may change its layout: its extra channels are dropped, missing ones
             // repeat the first.
-            vorbis_info* info = ov_info(&m_File, section);
+            vorbis_info* info = VorbisFile()->ov_info(&m_File, section);
             const int have = info ? info->channels : channels;
             for (long f = 0; f < got; ++f)
                 for (int c = 0; c < channels; ++c)
@@ -280,7 +283,7 @@ class VorbisDecoder final : public Decoder
         }
         return done;
     }
-    bool Seek(uint64_t frame) override { return ov_pcm_seek(&m_File, ogg_int64_t(frame)) == 0; }
+    bool Seek(uint64_t frame) override { return VorbisFile()->ov_pcm_seek(&m_File, ogg_int64_t(frame)) == 0; }
 
   private:
     ByteSource* m_Source = nullptr;
@@ -301,12 +304,14 @@ off_t MpgSeek(void* user, off_t offset, int whence)
 class MpegDecoder final : public Decoder
 {
   public:
+    // Its library, loaded with the first sound of the format; false when it cannot be.
+    static bool Available() { return Mpg123() != nullptr; }
     ~MpegDecoder() override
     {
         if (m_Handle)
         {
-            mpg123_close(m_Handle);
-            mpg123_delete(m_Handle);
+            Mpg123()->mpg123_close(m_Handle);
+            Mpg123()->mpg123_delete(m_Handle);
         }
         DestroySource(m_Source);
     }
@@ -314,32 +319,32 @@ class MpegDecoder final : public Decoder
     {
         m_Source = source;
         static std::once_flag once;
-        std::call_once(once, [] { mpg123_init(); });
+        std::call_once(once, [] { Mpg123()->mpg123_init(); });
         int error = 0;
-        m_Handle = mpg123_new(nullptr, &error);
+        m_Handle = Mpg123()->mpg123_new(nullptr, &error);
         if (!m_Handle)
             return false;
-        mpg123_param(m_Handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-        mpg123_format_none(m_Handle);
+        Mpg123()->mpg123_param(m_Handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+        Mpg123()->mpg123_format_none(m_Handle);
         const long* rates = nullptr;
         size_t count = 0;
-        mpg123_rates(&rates, &count);
+        Mpg123()->mpg123_rates(&rates, &count);
         for (size_t i = 0; i < count; ++i)
-            mpg123_format(m_Handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-        if (mpg123_replace_reader_handle(m_Handle, MpgRead, MpgSeek, nullptr) != MPG123_OK ||
-            mpg123_open_handle(m_Handle, source) != MPG123_OK)
+            Mpg123()->mpg123_format(m_Handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+        if (Mpg123()->mpg123_replace_reader_handle(m_Handle, MpgRead, MpgSeek, nullptr) != MPG123_OK ||
+            Mpg123()->mpg123_open_handle(m_Handle, source) != MPG123_OK)
             return false;
         long r = 0;
         int ch = 0, encoding = 0;
-        if (mpg123_getformat(m_Handle, &r, &ch, &encoding) != MPG123_OK || !ValidLayout(ch, r))
+        if (Mpg123()->mpg123_getformat(m_Handle, &r, &ch, &encoding) != MPG123_OK || !ValidLayout(ch, r))
             return false;
         // The format stays fixed from here on.
-        mpg123_format_none(m_Handle);
-        mpg123_format(m_Handle, r, ch, MPG123_ENC_FLOAT_32);
+        Mpg123()->mpg123_format_none(m_Handle);
+        Mpg123()->mpg123_format(m_Handle, r, ch, MPG123_ENC_FLOAT_32);
         channels = ch;
         rate = int(r);
-        mpg123_scan(m_Handle);
-        const off_t length = mpg123_length(m_Handle);
+        Mpg123()->mpg123_scan(m_Handle);
+        const off_t length = Mpg123()->mpg123_length(m_Handle);
         frames = length > 0 ? uint64_t(length) : 0;
         type = kTypeMPEG;
         return true;
@@ -350,8 +355,9 @@ class MpegDecoder final : public Decoder
         while (done < count)
         {
             size_t bytes = 0;
-            const int result = mpg123_read(m_Handle, reinterpret_cast<unsigned char*>(out + done * channels),
-                                           (count - done) * channels * sizeof(float), &bytes);
+            const int result =
+                Mpg123()->mpg123_read(m_Handle, reinterpret_cast<unsigned char*>(out + done * channels),
+                                      (count - done) * channels * sizeof(float), &bytes);
             done += bytes / (channels * sizeof(float));
             if (result == MPG123_NEW_FORMAT)
                 continue;
@@ -360,7 +366,10 @@ class MpegDecoder final : public Decoder
         }
         return done;
     }
-    bool Seek(uint64_t frame) override { return mpg123_seek(m_Handle, off_t(frame), SEEK_SET) >= 0; }
+    bool Seek(uint64_t frame) override
+    {
+        return Mpg123()->mpg123_seek(m_Handle, off_t(frame), SEEK_SET) >= 0;
+    }
 
   private:
     ByteSource* m_Source = nullptr;
@@ -386,11 +395,13 @@ int MptError(int, void*)
 class ModuleDecoder final : public Decoder
 {
   public:
+    // Its library, loaded with the first sound of the format; false when it cannot be.
+    static bool Available() { return OpenMpt() != nullptr; }
     static constexpr int kRate = 48000;
     ~ModuleDecoder() override
     {
         if (m_Module)
-            openmpt_module_destroy(m_Module);
+            OpenMpt()->openmpt_module_destroy(m_Module);
     }
     bool Open(ByteSource* source)
     {
@@ -400,30 +411,30 @@ class ModuleDecoder final : public Decoder
         DestroySource(source);
         if (!ok)
             return false;
-        m_Module = openmpt_module_create_from_memory2(m_Bytes.Data(), m_Bytes.Size(), MptLog, nullptr,
-                                                      MptError, nullptr, nullptr, nullptr, nullptr);
+        m_Module = OpenMpt()->openmpt_module_create_from_memory2(
+            m_Bytes.Data(), m_Bytes.Size(), MptLog, nullptr, MptError, nullptr, nullptr, nullptr, nullptr);
         if (!m_Module)
             return false;
         channels = 2;
         rate = kRate;
-        const double seconds = openmpt_module_get_duration_seconds(m_Module);
+        const double seconds = OpenMpt()->openmpt_module_get_duration_seconds(m_Module);
         // A module that never ends, or plays for more than a day, is refused.
         if (!(seconds > 0.0 && seconds < 86400.0))
             return false;
         frames = uint64_t(seconds * kRate);
-        const char* typeName = openmpt_module_get_metadata(m_Module, "type");
+        const char* typeName = OpenMpt()->openmpt_module_get_metadata(m_Module, "type");
         const std::string name = typeName ? typeName : "";
-        openmpt_free_string(typeName);
+        OpenMpt()->openmpt_free_string(typeName);
         type = name == "it" ? kTypeIT : name == "xm" ? kTypeXM : name == "s3m" ? kTypeS3M : kTypeMOD;
         return true;
     }
     size_t Read(float* out, size_t count) override
     {
-        return openmpt_module_read_interleaved_float_stereo(m_Module, kRate, count, out);
+        return OpenMpt()->openmpt_module_read_interleaved_float_stereo(m_Module, kRate, count, out);
     }
     bool Seek(uint64_t frame) override
     {
-        openmpt_module_set_position_seconds(m_Module, double(frame) / kRate);
+        OpenMpt()->openmpt_module_set_position_seconds(m_Module, double(frame) / kRate);
         return true;
     }
 
@@ -476,7 +487,7 @@ class UserPCMDecoder final : public Decoder
 
 template <class D> Decoder* TryOpen(ByteSource* source)
 {
-    if (!source->Seek(0))
+    if (!D::Available() || !source->Seek(0))
     {
         DestroySource(source);
         return nullptr;

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <openssl/evp.h>
 
 #include "Classes/PlayerPrefs.h"
+#include "Platform/Crypto/MD5Digest.h"
 #include "Runtime/Core/Files/CommandLine.h"
 #include "Runtime/Core/Files/Preferences.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -56,8 +56,7 @@ std::string EscapeFormValue(const std::string& text)
 
 int ComputeMD5(const void* bytes, uint32_t length, uint8_t digest[16])
 {
-    unsigned int size = 16;
-    EVP_Digest(bytes, length, digest, &size, EVP_md5(), nullptr);
+    Platform::ComputeMD5Digest(bytes, length, digest);
     return 1;
 }
 

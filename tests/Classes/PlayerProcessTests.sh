@@ -65,6 +65,22 @@ if [ -n "$missing_images" ] || grep -q "is unusable" <<<"$images"; then
 else
     echo "ok   native images"
 fi
+# The default game plays no Ogg Vorbis sound and no tracker module: their decoders' libraries
+# load with the first sound of their format, never with the process. The digests need no crypto
+# library.
+# The loader's lines of the player's own process only: a symbolizer it starts loads its own.
+LD_DEBUG=files LD_DEBUG_OUTPUT="$WORK/loader" "$PLAYER" --frames 1 --frame-time 0.02 "$WORK/good" >/dev/null 2>&1 &
+player_pid=$!
+wait "$player_pid"
+unused_libraries=$(grep -oE "file=lib(vorbisfile|openmpt|crypto)[^ ]*" "$WORK/loader.$player_pid" | sort -u |
+    tr '\n' ' ')
+if [ ! -s "$WORK/loader.$player_pid" ]; then
+    echo "FAIL libraries: the loader wrote no lines"; failures=$((failures + 1))
+elif [ -n "$unused_libraries" ]; then
+    echo "FAIL libraries: loaded at start-up: $unused_libraries"; failures=$((failures + 1))
+else
+    echo "ok   libraries"
+fi
 # The game's image makes the runtime load what the game references: the script manager loads
 # (and checks) the listed ones first, so that none of them comes from the runtime's own loader
 # (which asks whether a file it loads is a platform assembly).

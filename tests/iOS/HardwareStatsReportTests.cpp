@@ -112,6 +112,32 @@ TEST(HardwareStatsReport, TheBodyCarriesEveryFieldAndTheDigest)
     EXPECT_EQ(bare.at("uuid"), "");
 }
 
+TEST(HardwareStatsReport, TheDigestIsMD5)
+{
+    // Lengths around the padding boundaries (55, 56 and 64 bytes) take one or two tail blocks;
+    // 80 bytes are a whole block and a tail.
+    const struct
+    {
+        std::string text;
+        const char* digest;
+    } cases[] = {
+        {"a", "0cc175b9c0f1b6a831c399e269772661"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {std::string(55, 'a'), "ef1772b6dff9a122358552954ad0df65"},
+        {std::string(56, 'a'), "3b0c8ac703f828b04c6c197006d17218"},
+        {std::string(64, 'a'), "014842d480b571495a4a0363793f7367"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+    };
+    for (const auto& c : cases)
+    {
+        uint8_t digest[16];
+        EXPECT_EQ(ComputeMD5(c.text.data(), uint32_t(c.text.size()), digest), 1);
+        EXPECT_EQ(Hex(digest), c.digest) << c.text.size();
+    }
+}
+
 TEST(HardwareStatsReport, Flags)
 {
     HardwareStatsInputs in;
