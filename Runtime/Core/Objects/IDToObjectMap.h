@@ -12,9 +12,6 @@
 
 class Object;
 
-// Asks the kernel to back the whole huge pages of [start, start + bytes) with huge pages.
-void OfferHugePages(void* start, size_t bytes);
-
 struct InstanceIDHash
 {
     size_t operator()(int32_t key) const
@@ -30,41 +27,8 @@ struct InstanceIDHash
     }
 };
 
-// The map's bucket array is looked up at random (the mix spreads consecutive IDs), once or more
-// per object a level activates, and walked whole by the class queries: a table of megabytes
-// in 4 KiB pages misses the address translation cache on nearly every lookup. A table of at
-// least a huge page is placed on huge-page boundaries and offered to the kernel for huge
-// pages; smaller ones are ordinary registry memory.
-template <class T> class IDTableAllocator : public RegistryAllocator<T>
-{
-  public:
-    template <class U> struct rebind
-    {
-        typedef IDTableAllocator<U> other;
-    };
-    IDTableAllocator() = default;
-    template <class U> IDTableAllocator(const IDTableAllocator<U>&) {}
-
-    T* allocate(size_t count)
-    {
-        const size_t bytes = count * sizeof(T);
-        if (bytes < kIDTableHugePage)
-            return RegistryAllocator<T>::allocate(count);
-        void* table = MemoryAllocate(bytes, kIDTableHugePage, kMemBaseObject, 0, __FILE__, __LINE__);
-        if (table)
-            OfferHugePages(table, bytes);
-        return static_cast<T*>(table);
-    }
-
-    template <class U> bool operator==(const IDTableAllocator<U>&) const { return true; }
-    template <class U> bool operator!=(const IDTableAllocator<U>&) const { return false; }
-
-  private:
-    static constexpr size_t kIDTableHugePage = size_t(2) << 20;
-};
-
 typedef google::dense_hash_map<int32_t, Object*, InstanceIDHash, std::equal_to<int32_t>,
-                               IDTableAllocator<std::pair<const int32_t, Object*>>>
+                               RegistryAllocator<std::pair<const int32_t, Object*>>>
     IDToObjectMap;
 
 // Never valid instance IDs: every ID handed out is even and not -2.

@@ -1,7 +1,5 @@
 #include "Runtime/Core/Objects/Object.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <atomic>
 
@@ -58,16 +56,6 @@ void SetDisallowDestroyImmediate(bool disallow)
 bool IsDestroyImmediateDisallowed()
 {
     return g_DisallowDestroyImmediate;
-}
-
-void OfferHugePages(void* start, size_t bytes)
-{
-    const uintptr_t page = uintptr_t(2) << 20;
-    const uintptr_t first = (uintptr_t(start) + page - 1) & ~(page - 1);
-    const uintptr_t last = (uintptr_t(start) + bytes) & ~(page - 1);
-    // Only a hint: a kernel without huge pages leaves the table in ordinary pages.
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 IDToObjectMap* CreateIDToObjectMap()
