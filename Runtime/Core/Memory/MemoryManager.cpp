@@ -1,5 +1,6 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 
+#include <malloc.h>
 #include <sched.h>
 
 #include <cstring>
@@ -116,6 +117,13 @@ MemoryManager& GetProcessAllocator()
 
 MemoryManager::MemoryManager()
 {
+    // The C library's heap under the engine's allocators is one arena for every thread. A
+    // block is freed into the arena it came from: with an arena per thread, what the loading
+    // thread reads and the main thread destroys goes back to the loading thread's arena, and
+    // the main thread faults fresh pages in for its next objects; the idle arenas of the
+    // driver's and the runtime's threads stay resident besides. Set here, during static
+    // initialisation, before any thread but the first has made an arena.
+    mallopt(M_ARENA_MAX, 1);
     m_FallbackAllocator = ArenaNew<FallbackHeap>(kFallbackPoolSize, size_t(0), true, "ALLOC_FALLBACK");
     for (auto& entry : m_LabelAllocators)
         entry.store(m_FallbackAllocator, std::memory_order_relaxed);

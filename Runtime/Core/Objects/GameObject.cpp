@@ -440,7 +440,18 @@ void GameObject::RemoveUnavailableComponents()
 {
     for (size_t i = 0; i < m_Components.size();)
     {
-        if (IsObjectAvailable(m_Components[i].component.GetInstanceID()))
+        LazyObjectPtr<Component>& component = m_Components[i].component;
+        // A component in memory is resolved by the same lookup that finds it available, so
+        // that the consistency check that follows does not look it up a second time.
+        if (component.IsUnresolved())
+            if (Object* present = Object::IDToPointerUnlocked(component.GetInstanceID()))
+            {
+                if (Object::IsDerivedFrom(present->GetClassID(), Component::kClassID))
+                    component.Set(static_cast<Component*>(present));
+                ++i;
+                continue;
+            }
+        if (IsObjectAvailable(component.GetInstanceID()))
         {
             ++i;
             continue;

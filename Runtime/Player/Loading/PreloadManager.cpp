@@ -131,15 +131,20 @@ uint64_t PreloadManager::GetProgressCount()
     return m_ProgressCount;
 }
 
-void PreloadManager::WaitForProgress(uint64_t seen)
+bool PreloadManager::HasMainThreadWork()
 {
     PersistentManager* persistent = GetPersistentManagerPtr();
     if (persistent && persistent->HasQueuedObjects())
-        return;
+        return true;
     // A load waiting for its procedural materials needs this thread's update to integrate
     // them; the queue raises no event, so the update runs again at once.
     ProceduralMaterialQueue* procedural = GetProceduralMaterialQueue();
-    if (procedural && !procedural->IsEpochDone())
+    return procedural && !procedural->IsEpochDone();
+}
+
+void PreloadManager::WaitForProgress(uint64_t seen)
+{
+    if (HasMainThreadWork())
         return;
     std::unique_lock<std::mutex> lock(m_ProgressMutex);
     m_ProgressChanged.wait(lock, [&] { return m_ProgressCount != seen; });
@@ -200,6 +205,11 @@ void PreloadManager::SetThreadedObjectIntegrator(ThreadedObjectIntegrator integr
 
 void PreloadManager::Update(bool force)
 {
+    UpdateStep(force, true);
+}
+
+void PreloadManager::UpdateStep(bool force, bool yield)
+{
     bool queued = false;
     bool working = false;
     {
@@ -209,7 +219,7 @@ void PreloadManager::Update(bool force)
     }
     // Hands the processor to the loading thread, only while it has an operation to work on: a
     // frame with nothing loading, or whose load waits for this thread, does not sleep.
-    if (queued || working)
+    if (yield && (queued || working))
         Thread::Sleep(0.001);
     if (!m_Thread.IsRunning() && !m_Stop.load() && queued)
     {
@@ -282,7 +292,10 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
         const uint64_t seen = GetProgressCount();
         if (!IsLoading())
             return;
-        Update(false);
+        // The wait below blocks until the loading thread reports, which hands it the
+        // processor; only while there is something to integrate does the wait return at once,
+        // and then the update yields for a moment instead.
+        UpdateStep(false, HasMainThreadWork());
         // A level held back by its activation blocks the loading thread and everything queued
         // behind it: the wait ends and the frame goes on (the level activates once allowed).
         if (IsBlockedByDisallowedActivation())
@@ -307,7 +320,7 @@ void PreloadManager::LockPreloading()
         const uint64_t seen = GetProgressCount();
         if (m_InProgressMutex.TryLock())
             return;
-        Update(false);
+        UpdateStep(false, HasMainThreadWork());
         WaitForProgress(seen);
     }
 }

@@ -103,6 +103,11 @@ class PreloadManager
     // for integration or procedural materials of the load are pending (the next update
     // integrates them).
     void WaitForProgress(uint64_t seen);
+    // True while the main thread has loaded objects or procedural materials to integrate, so
+    // that a wait for progress returns at once.
+    bool HasMainThreadWork();
+    // Update's work; yield hands the processor to a working loading thread for a moment first.
+    void UpdateStep(bool force, bool yield);
     // True when an operation waits for its activation, which is not allowed, so that nothing
     // queued can finish until a script allows it. Reported once per operation.
     bool IsBlockedByDisallowedActivation();
