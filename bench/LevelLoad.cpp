@@ -12,6 +12,7 @@
 
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -64,11 +65,14 @@ std::string MakeSources(int pairs)
     return text + "]}\n";
 }
 
-// The level file of that many game objects, written once into the temporary folder.
+// The level file of that many game objects, written once into the temporary folder. The name
+// carries the process's ID: two runs at once (two checkouts, or a run beside one under a
+// profiler) would otherwise rewrite and remove each other's file while it loads.
 std::string LevelPath(int pairs)
 {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("vantu-bench-level-" + std::to_string(pairs))).string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("vantu-bench-level-" + std::to_string(getpid()) + "-" + std::to_string(pairs)))
+                                 .string();
     dynamic_array<uint8_t> bytes;
     std::vector<std::string> errors;
     if (!BuildSerializedFileBytes(MakeSources(pairs), "level.json", bytes, errors) ||

@@ -79,7 +79,10 @@ template <ClassHook ClassHooks::*Member> void RunHooks()
 void Object::StaticInitialize()
 {
     if (!ms_IDToObject)
+    {
+        ClearLiveClassCounts();
         ms_IDToObject = CreateIDToObjectMap();
+    }
     if (!g_Registry)
         g_Registry =
             new (MemoryAllocateNoOptions(sizeof(ClassRegistryState), kMemBaseObject, 16, __FILE__, __LINE__))
@@ -99,6 +102,7 @@ void Object::StaticDestroy()
         ms_IDToObject->~IDToObjectMap();
         MemoryFree(ms_IDToObject, kMemBaseObject);
         ms_IDToObject = nullptr;
+        ClearLiveClassCounts();
     }
 }
 

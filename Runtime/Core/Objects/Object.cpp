@@ -26,6 +26,45 @@ Mutex& ObjectRegistryMutex()
     return mutex;
 }
 
+// How many objects of each class (the class bits of the flags word) the instance-ID map holds,
+// and the classes that have any, kept under the object-registry lock wherever an object enters
+// or leaves the map. A collect for a class none of whose derived classes is live returns
+// without walking the map's buckets, of which there are 131072 and more however few objects
+// live; the engine's managers ask for their own classes on every level load.
+constexpr int kClassSlots = 1 << 12;
+uint32_t g_LiveOfClass[kClassSlots];
+uint16_t g_LiveClasses[kClassSlots];
+uint16_t g_LiveClassSlot[kClassSlots];
+int g_LiveClassCount = 0;
+
+void CountEntering(const Object* object)
+{
+    const int32_t classID = object->GetClassIDFromFlags();
+    if (g_LiveOfClass[classID]++ == 0)
+    {
+        g_LiveClassSlot[classID] = uint16_t(g_LiveClassCount);
+        g_LiveClasses[g_LiveClassCount++] = uint16_t(classID);
+    }
+}
+
+void CountLeaving(const Object* object)
+{
+    const int32_t classID = object->GetClassIDFromFlags();
+    if (g_LiveOfClass[classID] == 0 || --g_LiveOfClass[classID] != 0)
+        return;
+    const uint16_t last = g_LiveClasses[--g_LiveClassCount];
+    g_LiveClasses[g_LiveClassSlot[classID]] = last;
+    g_LiveClassSlot[last] = g_LiveClassSlot[classID];
+}
+
+bool AnyLiveDerivedFrom(int32_t classID)
+{
+    for (int i = 0; i < g_LiveClassCount; ++i)
+        if (Object::IsDerivedFrom(g_LiveClasses[i], classID))
+            return true;
+    return false;
+}
+
 int32_t NextInstanceID()
 {
     g_LowestInstanceID -= 2;
@@ -132,7 +171,17 @@ void Object::SetInstanceIDAndClassBits(int32_t instanceID)
 bool Object::InsertIntoMap(Object* object)
 {
     // An ID already present keeps its first object.
-    return ms_IDToObject->insert(IDToObjectMap::value_type(object->m_InstanceID, object)).second;
+    if (!ms_IDToObject->insert(IDToObjectMap::value_type(object->m_InstanceID, object)).second)
+        return false;
+    CountEntering(object);
+    return true;
+}
+
+void Object::ClearLiveClassCounts()
+{
+    for (int i = 0; i < g_LiveClassCount; ++i)
+        g_LiveOfClass[g_LiveClasses[i]] = 0;
+    g_LiveClassCount = 0;
 }
 
 void Object::AllocateAndAssignInstanceID(Object* object)
@@ -229,7 +278,13 @@ void Object::PreDestroy(Object* object)
         object->InvokeEventCallbacks(kWillDestroyEvent);
         object->ReleaseEventCallbacks();
     }
-    ms_IDToObject->erase(object->m_InstanceID);
+    // The entry under the ID is the one counted, whichever object it holds.
+    IDToObjectMap::iterator entry = ms_IDToObject->find(object->m_InstanceID);
+    if (entry != ms_IDToObject->end())
+    {
+        CountLeaving(entry->second);
+        ms_IDToObject->erase(entry);
+    }
     object->m_InstanceID = 0;
     g_DestroyedCount.fetch_add(1, std::memory_order_release);
 }
@@ -329,11 +384,15 @@ __attribute__((no_sanitize("coverage"))) int CollectOfClass(const IDToObjectMap*
 int Object::CollectObjectsOfClass(int32_t classID, dynamic_array<Object*>* objects, bool sort)
 {
     MutexLock lock(ObjectRegistryMutex());
+    if (!AnyLiveDerivedFrom(classID))
+        return 0;
     return CollectOfClass(ms_IDToObject, classID, objects, sort);
 }
 
 int Object::CollectObjectIDsOfClass(int32_t classID, dynamic_array<int32_t>* instanceIDs, bool sort)
 {
     MutexLock lock(ObjectRegistryMutex());
+    if (!AnyLiveDerivedFrom(classID))
+        return 0;
     return CollectOfClass(ms_IDToObject, classID, instanceIDs, sort);
 }

@@ -163,6 +163,8 @@ class Object
     void WriteClassIDBits();
     void ReleaseEventCallbacks();
     static bool InsertIntoMap(Object* object);
+    // Forgets the per-class counts of live objects, with the map they count.
+    static void ClearLiveClassCounts();
 
     static IDToObjectMap* ms_IDToObject;
 
