@@ -26,9 +26,9 @@ namespace Game
         private GameObject m_Path;
         private GameObject m_Carrier;
         private Block m_JumpTarget;
-        private Vector3 m_SavedPosition;
-        private Vector3 m_SavedLocalPosition;
-        private Vector3 m_SavedLocalScale;
+        private Vector3 savedPosition;
+        private Vector3 savedLocalPosition;
+        private Vector3 savedLocalScale;
 
         public TeamCharacter collector { get { return m_Collector; } set { m_Collector = value; } }
         public GameObject path { get { return m_Path; } set { m_Path = value; } }
@@ -279,9 +279,9 @@ namespace Game
         public void StartJump(Block target, Vector3 start)
         {
             m_Carrier = gameObject;
-            m_SavedPosition = transform.position;
-            m_SavedLocalPosition = target.transform.localPosition;
-            m_SavedLocalScale = transform.localScale;
+            savedPosition = transform.position;
+            savedLocalPosition = target.transform.localPosition;
+            savedLocalScale = transform.localScale;
             m_JumpTarget = target;
             // In transit from now: the board is busy from the moment the jump is decided, not
             // only from the end of the frame when its flight is set up.
@@ -300,7 +300,7 @@ namespace Game
             if (start == Board.NoPosition)
                 start = transform.position;
             start.z = Board.DepthJumpStart;
-            Vector3 to = m_JumpTarget != null ? m_JumpTarget.transform.position : m_SavedPosition;
+            Vector3 to = m_JumpTarget != null ? m_JumpTarget.transform.position : savedPosition;
             WaypointMover mover = MoverOf(m_Carrier);
             m_Path = SetupFlight(mover, mover, m_Path, to, start, FinishJumpMessage, gameObject,
                                  board != null ? board.absorbDuration : 0.5f);
@@ -332,8 +332,8 @@ namespace Game
             RestoreDepth();
             if (m_Carrier != null)
             {
-                m_Carrier.transform.localPosition = cell != Board.NoCell ? m_SavedLocalPosition : LocalPositionOfCell();
-                m_Carrier.transform.localScale = m_SavedLocalScale;
+                m_Carrier.transform.localPosition = cell != Board.NoCell ? savedLocalPosition : LocalPositionOfCell();
+                m_Carrier.transform.localScale = savedLocalScale;
             }
             SpawnEffectAt(type.jumpEffect, (int)Board.DepthEffect, transform.position);
         }
@@ -354,9 +354,9 @@ namespace Game
             if (carrierObject == null)
                 return;
             m_Carrier = carrierObject;
-            m_SavedPosition = transform.position;
-            m_SavedLocalPosition = carrierObject.transform.localPosition;
-            m_SavedLocalScale = carrierObject.transform.localScale;
+            savedPosition = transform.position;
+            savedLocalPosition = carrierObject.transform.localPosition;
+            savedLocalScale = carrierObject.transform.localScale;
             carrierObject.transform.position = from;
             if (!s_Transit.Contains(this))
                 s_Transit.Add(this);
@@ -376,7 +376,7 @@ namespace Game
                 yield break;
             }
             WaypointMover mover = MoverOf(m_Carrier);
-            m_Path = SetupFlight(mover, mover, m_Path, m_SavedPosition, from, CarrierArrivedMessage, gameObject,
+            m_Path = SetupFlight(mover, mover, m_Path, savedPosition, from, CarrierArrivedMessage, gameObject,
                                  board != null ? board.flightDuration : 0.4f);
             UpdateVisual();
         }
@@ -389,8 +389,8 @@ namespace Game
             RestoreDepth();
             if (m_Carrier != null)
             {
-                m_Carrier.transform.localPosition = m_SavedLocalPosition;
-                m_Carrier.transform.localScale = m_SavedLocalScale;
+                m_Carrier.transform.localPosition = savedLocalPosition;
+                m_Carrier.transform.localScale = savedLocalScale;
             }
         }
     }

@@ -98,7 +98,7 @@ namespace Game
         private BoneAnimation m_BoneAnimation;
         private CharacterLevelRecord m_LevelRecord;
         private Vector3 m_BasePosition;
-        private Vector3 m_BaseScale;
+        private Vector3 baseScale;
         private int m_Level;
         private int m_Group;
         private bool m_Reacting;
@@ -164,7 +164,7 @@ namespace Game
             c.m_Group = group;
             c.m_LevelRecord = record;
             Transform prefabTransform = prefab.transform;
-            c.m_BaseScale = Vector3.Scale(prefabTransform.localScale, record.scaleFactors);
+            c.baseScale = Vector3.Scale(prefabTransform.localScale, record.scaleFactors);
             c.m_BasePosition = prefabTransform.localPosition + record.positionOffset;
             BoneAnimation animation = Instantiate(record.animationPrefab) as BoneAnimation;
             if (animation == null)
@@ -205,7 +205,7 @@ namespace Game
             m_Slot = slot;
             Transform t = transform;
             t.parent = slot != null ? slot : (m_Manager != null ? m_Manager.transform : null);
-            t.localScale = m_BaseScale;
+            t.localScale = baseScale;
             t.localPosition = GetLocalPosition();
             if (slot == null)
                 return;

@@ -72,8 +72,8 @@ namespace Game
 
         private Board m_Board;
         private readonly List<FallingBlock> m_FallingBlocks = new List<FallingBlock>(64);
-        private Grid2D<bool> m_ShadowGrid;
-        private readonly Dictionary<Block, FallingBlock> m_FallingByBlock = new Dictionary<Block, FallingBlock>();
+        private Grid2D<bool> shadowGrid;
+        private readonly Dictionary<Block, FallingBlock> fallingByBlock = new Dictionary<Block, FallingBlock>();
         // The moves by their target cell, so that asking whether a cell is taken costs the same
         // on any board; the lists are kept for reuse.
         private readonly Dictionary<long, List<FallingBlock>> m_FallingByTarget = new Dictionary<long, List<FallingBlock>>();
@@ -81,9 +81,9 @@ namespace Game
         // Moves that arrived at a cell the grid still gives to another block: they wait there,
         // drawn in the cell, until its holder has moved out.
         private readonly HashSet<FallingBlock> m_Waiting = new HashSet<FallingBlock>();
-        private float m_DelayLeft;
-        private bool m_SpawnPassPending;
-        private bool m_FullPassPending;
+        private float delayLeft;
+        private bool spawnPassPending;
+        private bool fullPassPending;
 
         public List<FallingBlock> fallingBlocks { get { return m_FallingBlocks; } }
 
@@ -98,7 +98,7 @@ namespace Game
             m_Board = Board.Instance;
             LevelDefinition level = m_Board == null ? null : m_Board.level;
             int w = m_Board == null ? 0 : m_Board.Width(), h = m_Board == null ? 0 : m_Board.VisibleHeight();
-            m_ShadowGrid = new Grid2D<bool>(w, h);
+            shadowGrid = new Grid2D<bool>(w, h);
             Walls.BuildWalls(level == null ? null : level.wallLayout, m_Board);
         }
 
@@ -106,8 +106,8 @@ namespace Game
         {
             m_Board.ClearHighlights();
             m_Board.SetOverlayShown(false);
-            m_DelayLeft = m_Board.startDelay;
-            m_FullPassPending = true;
+            delayLeft = m_Board.startDelay;
+            fullPassPending = true;
         }
 
         public override void Shutdown()
@@ -126,30 +126,30 @@ namespace Game
             float dt = Time.deltaTime;
             ChainResolveState resolve = m_Board.resolveState;
             bool waiting = (resolve != null && resolve.HasPending()) || Block.transit.Count > 0;
-            if (!waiting && m_DelayLeft > 0f)
+            if (!waiting && delayLeft > 0f)
             {
-                m_DelayLeft -= dt;
+                delayLeft -= dt;
             }
             else if (!waiting)
             {
-                if (m_FullPassPending)
+                if (fullPassPending)
                 {
                     RebuildShadows();
                     FillPass(true, false);
                     FillPass(true, true);
                     if (m_Board.FillSpawnArea() > 0)
                         FillPass(false, false);
-                    m_FullPassPending = false;
+                    fullPassPending = false;
                 }
-                else if (m_SpawnPassPending)
+                else if (spawnPassPending)
                 {
                     if (m_Board.FillSpawnArea() > 0)
                         FillPass(false, false);
-                    m_SpawnPassPending = false;
+                    spawnPassPending = false;
                 }
                 Step(dt);
             }
-            return m_DelayLeft <= 0f && m_FallingBlocks.Count == 0 && !m_FullPassPending && !m_SpawnPassPending &&
+            return delayLeft <= 0f && m_FallingBlocks.Count == 0 && !fullPassPending && !spawnPassPending &&
                            !m_Board.IsBusy()
                        ? 1
                        : 0;
@@ -176,15 +176,15 @@ namespace Game
                 m.block.transform.localPosition = m.targetWorld;
                 if (!TakeTarget(m))
                     continue;
-                m_FullPassPending = true;
-                m_SpawnPassPending = true;
+                fullPassPending = true;
+                spawnPassPending = true;
                 if (TryMove(m.targetX, m.targetY, false, m) || TryMove(m.targetX, m.targetY, true, m))
                     continue;
                 int below = 0;
                 for (int y = m.targetY - 1; y >= 0; y--)
                 {
                     Block under = m_Board.GetTile(m.targetX, y);
-                    if (under == null || !m_FallingByBlock.ContainsKey(under))
+                    if (under == null || !fallingByBlock.ContainsKey(under))
                         break;
                     below++;
                 }
@@ -200,7 +200,7 @@ namespace Game
                     m_Waiting.Remove(m);
                     RemoveTarget(m);
                     if (m.block != null)
-                        m_FallingByBlock.Remove(m.block);
+                        fallingByBlock.Remove(m.block);
                     continue;
                 }
                 m_FallingBlocks[kept++] = m;
@@ -219,7 +219,7 @@ namespace Game
                 m_Board.MoveBlock(m.block, m.targetX, m.targetY);
             else if (holder != m.block)
             {
-                if (m_FallingByBlock.ContainsKey(holder))
+                if (fallingByBlock.ContainsKey(holder))
                 {
                     m_Waiting.Add(m);
                     return false;
@@ -255,7 +255,7 @@ namespace Game
             if (b == null)
                 return false;
             FallingBlock own;
-            if (m_FallingByBlock.TryGetValue(b, out own) && (existing == null || existing.block != b))
+            if (fallingByBlock.TryGetValue(b, out own) && (existing == null || existing.block != b))
                 return false;
             Vector2 offset = ComputeMove(x, y, allowDiagonal);
             if (offset == Vector2.zero)
@@ -276,7 +276,7 @@ namespace Game
         private void AddMove(FallingBlock move)
         {
             m_FallingBlocks.Add(move);
-            m_FallingByBlock[move.block] = move;
+            fallingByBlock[move.block] = move;
             AddTarget(move);
         }
 
@@ -327,7 +327,7 @@ namespace Game
             while (y - 1 - n >= 0 && !IsTargeted(x, y - 1 - n, b) && !Walls.IsBlocked(x, y - n, 0, -1, false))
             {
                 Block below = m_Board.GetTile(x, y - 1 - n);
-                if (below != null && !m_FallingByBlock.ContainsKey(below))
+                if (below != null && !fallingByBlock.ContainsKey(below))
                     break;
                 n++;
             }
@@ -341,7 +341,7 @@ namespace Game
                     if (!IsShadowed(s, y - 1) || IsTargeted(s, y - 1, b) || Walls.IsBlocked(x, y, s - x, -1, false))
                         continue;
                     Block there = m_Board.GetTile(s, y - 1);
-                    if (there == null || m_FallingByBlock.ContainsKey(there))
+                    if (there == null || fallingByBlock.ContainsKey(there))
                         return new Vector2(s - x, -1f);
                 }
             }
@@ -355,10 +355,10 @@ namespace Game
                 m_Board = Board.Instance;
             // The board may be sized after the state was made (the level's blocks drop in
             // before the level flow starts its states).
-            if (m_ShadowGrid == null || m_ShadowGrid.Width() != m_Board.Width() ||
-                m_ShadowGrid.Height() != m_Board.VisibleHeight())
-                m_ShadowGrid = new Grid2D<bool>(m_Board.Width(), m_Board.VisibleHeight());
-            int w = m_ShadowGrid.Width(), h = m_ShadowGrid.Height();
+            if (shadowGrid == null || shadowGrid.Width() != m_Board.Width() ||
+                shadowGrid.Height() != m_Board.VisibleHeight())
+                shadowGrid = new Grid2D<bool>(m_Board.Width(), m_Board.VisibleHeight());
+            int w = shadowGrid.Width(), h = shadowGrid.Height();
             for (int x = 0; x < w; x++)
             {
                 bool shadowed = false;
@@ -367,7 +367,7 @@ namespace Game
                     Block block = m_Board.GetTile(x, y);
                     if (Walls.IsBlocked(x, y + 1, 0, -1, false) || (block != null && !block.IsMovable()))
                         shadowed = true;
-                    m_ShadowGrid.Set(x, y, shadowed);
+                    shadowGrid.Set(x, y, shadowed);
                 }
             }
         }
@@ -511,7 +511,7 @@ namespace Game
                 for (int x = 0; x < w; x++)
                 {
                     Block b = m_Board.GetTile(x, y);
-                    if (b == null || !b.IsMovable() || m_FallingByBlock.ContainsKey(b))
+                    if (b == null || !b.IsMovable() || fallingByBlock.ContainsKey(b))
                         continue;
                     FallingBlock move = new FallingBlock(b, x, y, m_Board);
                     move.SetFrom(x, y + 1);
@@ -520,28 +520,28 @@ namespace Game
                     AddMove(move);
                 }
             }
-            m_SpawnPassPending = true;
+            spawnPassPending = true;
         }
 
         public bool IsFalling(Block block, bool sidewaysOnly)
         {
             FallingBlock move;
-            if (block == null || !m_FallingByBlock.TryGetValue(block, out move))
+            if (block == null || !fallingByBlock.TryGetValue(block, out move))
                 return false;
             return !sidewaysOnly || !move.IsVertical();
         }
 
         public bool IsShadowed(int x, int y)
         {
-            return m_Board != null && m_ShadowGrid != null && m_Board.IsInside(x, y, false) && m_ShadowGrid.Contains(x, y) && m_ShadowGrid.Get(x, y);
+            return m_Board != null && shadowGrid != null && m_Board.IsInside(x, y, false) && shadowGrid.Contains(x, y) && shadowGrid.Get(x, y);
         }
 
         public void StopFalling(Block block)
         {
             FallingBlock move;
-            if (block == null || !m_FallingByBlock.TryGetValue(block, out move))
+            if (block == null || !fallingByBlock.TryGetValue(block, out move))
                 return;
-            m_FallingByBlock.Remove(block);
+            fallingByBlock.Remove(block);
             m_FallingBlocks.Remove(move);
             m_Waiting.Remove(move);
             RemoveTarget(move);
@@ -557,9 +557,9 @@ namespace Game
             Walls.DamageAround(x, y, amount, byChain, bySpecial);
         }
 
-        public void RequestFullPass() { m_FullPassPending = true; }
-        public bool IsFullPassPending() { return m_FullPassPending; }
-        public void SetStartDelay(float seconds) { m_DelayLeft = seconds; }
+        public void RequestFullPass() { fullPassPending = true; }
+        public bool IsFullPassPending() { return fullPassPending; }
+        public void SetStartDelay(float seconds) { delayLeft = seconds; }
         public int FallingCount() { return m_FallingBlocks.Count; }
         public bool HasFalling() { return m_FallingBlocks.Count > 0; }
         public bool HasPendingMoves() { return m_FallingBlocks.Count > 0; }

@@ -15,10 +15,10 @@ namespace Game
 
         private Board m_Board;
         private readonly List<PendingHit> m_PendingHits = new List<PendingHit>(64);
-        private readonly float[] m_CharacterScores = new float[5];
-        private readonly float[] m_CharacterCounts = new float[5];
-        private bool m_TeamSoundDue = true;
-        private bool m_OpponentSoundDue = true;
+        private readonly float[] characterScores = new float[5];
+        private readonly float[] characterCounts = new float[5];
+        private bool teamSoundDue = true;
+        private bool opponentSoundDue = true;
         private bool m_SweepActive;
         public int committedCount;
         private float m_PreviewTotal;
@@ -67,7 +67,7 @@ namespace Game
         {
             m_PendingHits.Clear();
             m_SweepSpecialHit = null;
-            m_TeamSoundDue = m_OpponentSoundDue = true;
+            teamSoundDue = opponentSoundDue = true;
         }
 
         public void Begin(Block[] blocks)
@@ -194,10 +194,10 @@ namespace Game
         // A destroyed block leaves for its team character: the first of a resolution sounds.
         public void NotifyCollected(ElementType element)
         {
-            if (m_TeamSoundDue)
+            if (teamSoundDue)
             {
                 CharacterServices.Audio.Play(m_Board.teamCollectSound);
-                m_TeamSoundDue = false;
+                teamSoundDue = false;
             }
             BoardCharacterManager characters = BoardCharacterManager.instance;
             if (characters != null)
@@ -206,10 +206,10 @@ namespace Game
 
         public void NotifyCollectedAlt(ElementType element)
         {
-            if (m_OpponentSoundDue)
+            if (opponentSoundDue)
             {
                 CharacterServices.Audio.Play(m_Board.opponentCollectSound);
-                m_OpponentSoundDue = false;
+                opponentSoundDue = false;
             }
             BoardCharacterManager characters = BoardCharacterManager.instance;
             if (characters != null)
@@ -228,7 +228,7 @@ namespace Game
             foreach (Block b in m_Board.blockCells.Keys)
                 b.PlayOverlay(b.overlaySequence);
             for (int i = 0; i < 5; i++)
-                m_CharacterScores[i] = m_CharacterCounts[i] = 0f;
+                characterScores[i] = characterCounts[i] = 0f;
             m_PreviewTotal = 0f;
             BoardCharacterManager characters = BoardCharacterManager.instance;
             if (chain == null || chain.Count == 0)
@@ -253,11 +253,11 @@ namespace Game
                     OpponentCharacter o = characters.GetFirstInGroup(1) as OpponentCharacter;
                     if (o != null)
                         value *= o.GetMultiplier(element);
-                    if (slot >= 0 && slot < m_CharacterScores.Length)
+                    if (slot >= 0 && slot < characterScores.Length)
                     {
                         value *= characters.GetElementPower(element);
-                        m_CharacterScores[slot] += RoundEven(value);
-                        m_CharacterCounts[slot] += CharacterServices.Flow.DoubleCount ? 2f : 1f;
+                        characterScores[slot] += RoundEven(value);
+                        characterCounts[slot] += CharacterServices.Flow.DoubleCount ? 2f : 1f;
                     }
                 }
                 m_PreviewTotal += RoundEven(value);
@@ -275,13 +275,13 @@ namespace Game
                 }
             }
             if (characters != null)
-                characters.ShowTallies(m_CharacterScores, m_CharacterCounts);
+                characters.ShowTallies(characterScores, characterCounts);
             return (int)m_PreviewTotal;
         }
 
         public float[] GetCharacterScores()
         {
-            return m_CharacterScores;
+            return characterScores;
         }
 
         public float previewTotal { get { return m_PreviewTotal; } }

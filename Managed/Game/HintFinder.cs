@@ -19,12 +19,12 @@ namespace Game
 
         private Board m_Board;
         private readonly BoardInputController m_Input;
-        private List<int> m_Hint = new List<int>(64);
+        private List<int> hint = new List<int>(64);
         private List<int> m_Path = new List<int>(64);
-        private bool m_RecomputeRequested;
+        private bool recomputeRequested;
         private float m_IdleTime;
         public float hintInterval = 5f;
-        private bool m_SearchDone;
+        private bool searchDone;
         // Hints shown so far, for the log and the tests.
         public int hintsShown;
 
@@ -48,19 +48,19 @@ namespace Game
 
         public void RequestRecompute()
         {
-            m_RecomputeRequested = true;
+            recomputeRequested = true;
         }
 
         public bool IsRecomputeRequested()
         {
-            return m_RecomputeRequested;
+            return recomputeRequested;
         }
 
         public int Update()
         {
-            if (m_Board == null || m_Hint == null)
+            if (m_Board == null || hint == null)
                 return StatusNothing;
-            if (m_RecomputeRequested)
+            if (recomputeRequested)
             {
                 BoardMoveState movement = m_Board.movementState;
                 if ((movement != null && movement.IsFullPassPending()) || m_Board.IsBusy() ||
@@ -70,13 +70,13 @@ namespace Game
                 {
                     LevelDefinition level = m_Board.level;
                     FindChain(level == null || BoardServices.Flow.MovesUsed >= level.guidedMoves);
-                    if (m_Hint.Count < MinimumLength())
+                    if (hint.Count < MinimumLength())
                     {
                         noChainPossible = true;
                         return StatusNoChain;
                     }
                 }
-                m_RecomputeRequested = false;
+                recomputeRequested = false;
                 m_IdleTime = hintInterval / 2f;
                 noChainPossible = false;
                 ShowGuide();
@@ -93,8 +93,8 @@ namespace Game
 
         public bool FindChain(bool stopEarly)
         {
-            m_Hint.Clear();
-            m_SearchDone = false;
+            hint.Clear();
+            searchDone = false;
             int w = W(), h = m_Board.VisibleHeight(), minimum = MinimumLength();
             for (int y = 0; y < h; y++)
             {
@@ -107,19 +107,19 @@ namespace Game
                         m_Path.Add(x + y * w);
                         Search(stopEarly);
                     }
-                    if ((stopEarly && m_Hint.Count >= minimum) || m_Hint.Count > LongestPath)
+                    if ((stopEarly && hint.Count >= minimum) || hint.Count > LongestPath)
                     {
-                        m_SearchDone = true;
+                        searchDone = true;
                         return true;
                     }
                 }
             }
-            return m_Hint.Count >= minimum;
+            return hint.Count >= minimum;
         }
 
         public void Search(bool stopEarly)
         {
-            if (m_SearchDone)
+            if (searchDone)
                 return;
             int w = W(), minimum = MinimumLength();
             int n = m_Path.Count;
@@ -156,14 +156,14 @@ namespace Game
                     break;
                 }
                 Search(stopEarly);
-                if (m_Hint.Count < m_Path.Count)
-                    m_Hint = new List<int>(m_Path);
+                if (hint.Count < m_Path.Count)
+                    hint = new List<int>(m_Path);
                 m_Path.RemoveRange(n, m_Path.Count - n);
             }
             if (stopped)
             {
-                m_SearchDone = true;
-                m_Hint = new List<int>(m_Path);
+                searchDone = true;
+                hint = new List<int>(m_Path);
             }
         }
 
@@ -183,12 +183,12 @@ namespace Game
             int moves = BoardServices.Flow.MovesUsed;
             if (level == null || level.scriptedChains == null || moves >= level.scriptedChains.Count)
                 return false;
-            m_Hint.Clear();
+            hint.Clear();
             List<Vector2> entry = level.scriptedChains[moves];
             if (entry != null)
                 foreach (Vector2 cell in entry)
-                    m_Hint.Add((int)cell.y * W() + (int)cell.x);
-            return m_Hint.Count > 0;
+                    hint.Add((int)cell.y * W() + (int)cell.x);
+            return hint.Count > 0;
         }
 
         // The hint's blocks play the board's hint clip one after another, half a second apart
@@ -197,17 +197,17 @@ namespace Game
         {
             int w = W();
             string cells = "";
-            for (int i = 0; i < m_Hint.Count; i++)
+            for (int i = 0; i < hint.Count; i++)
             {
-                Block block = m_Board.GetTile(m_Hint[i] % w, m_Hint[i] / w);
+                Block block = m_Board.GetTile(hint[i] % w, hint[i] / w);
                 if (block == null)
                     continue;
                 block.PlayClipDelayed(m_Board.hintClip, i / 2f);
-                cells += (cells.Length == 0 ? "" : ", ") + "(" + m_Hint[i] % w + ", " + m_Hint[i] / w + ")";
+                cells += (cells.Length == 0 ? "" : ", ") + "(" + hint[i] % w + ", " + hint[i] / w + ")";
             }
             hintsShown++;
             LoggingBoardView.Write("hint " + hintsShown + ": " + cells);
-            m_IdleTime = -(m_Hint.Count - 1) / 2f;
+            m_IdleTime = -(hint.Count - 1) / 2f;
         }
 
         public void ShowGuide()
@@ -216,11 +216,11 @@ namespace Game
             if (level == null || BoardServices.Flow.MovesUsed >= level.guidedMoves)
                 return;
             // The display draws the guide through the blocks' world positions.
-            if (LevelHud.Instance != null && m_Hint != null)
+            if (LevelHud.Instance != null && hint != null)
             {
                 int w = W();
                 List<Vector3> guide = new List<Vector3>(49);
-                foreach (int cell in m_Hint)
+                foreach (int cell in hint)
                 {
                     Block block = m_Board.GetTile(cell % w, cell / w);
                     if (block != null)
@@ -233,25 +233,25 @@ namespace Game
 
         public List<int> GetResult()
         {
-            if (m_RecomputeRequested || m_Hint == null || m_Hint.Count < MinimumLength())
+            if (recomputeRequested || hint == null || hint.Count < MinimumLength())
                 return null;
-            return m_Hint;
+            return hint;
         }
 
         public bool IsHintStart(Block block)
         {
-            if (m_Hint == null || m_Hint.Count == 0 || block == null)
+            if (hint == null || hint.Count == 0 || block == null)
                 return false;
             int w = W();
-            return m_Board.GetTile(m_Hint[0] % w, m_Hint[0] / w) == block;
+            return m_Board.GetTile(hint[0] % w, hint[0] / w) == block;
         }
 
         public bool IsInHint(Block block)
         {
-            if (m_Hint == null || block == null)
+            if (hint == null || block == null)
                 return false;
             int w = W();
-            foreach (int cell in m_Hint)
+            foreach (int cell in hint)
                 if (m_Board.GetTile(cell % w, cell / w) == block)
                     return true;
             return false;
@@ -259,16 +259,16 @@ namespace Game
 
         public int HintLength()
         {
-            return m_Hint == null ? 0 : m_Hint.Count;
+            return hint == null ? 0 : hint.Count;
         }
 
         public void Dispose()
         {
-            if (m_Hint != null)
-                m_Hint.Clear();
+            if (hint != null)
+                hint.Clear();
             if (m_Path != null)
                 m_Path.Clear();
-            m_Hint = null;
+            hint = null;
             m_Path = null;
         }
     }

@@ -23,9 +23,9 @@ namespace Game
         private List<Block> m_OrdinaryTargets = new List<Block>();
         private List<Block> m_PriorityTargets = new List<Block>();
         public float actionInterval = 0.15f;
-        private int m_Result;
-        private bool m_BoardChanged;
-        private int m_LastMove = -1;
+        private int result;
+        private bool boardChanged;
+        private int lastMove = -1;
         private int m_SpreaderCount;
         private float m_RandomValue;
         private Board m_Board;
@@ -51,13 +51,13 @@ namespace Game
         {
             BuildTargets();
             m_RandomValue = BoardRandom.Range(0f, 1f);
-            m_Result = 0;
+            result = 0;
             m_Board.StartCoroutine(Run());
         }
 
         public override int Update()
         {
-            return m_Result;
+            return result;
         }
 
         // Blocks collected during the run excited their team characters: they calm down.
@@ -116,11 +116,11 @@ namespace Game
 
         private IEnumerator Run()
         {
-            m_BoardChanged = false;
+            boardChanged = false;
             int moves = BoardServices.Flow.MovesUsed;
-            if (moves > m_LastMove)
+            if (moves > lastMove)
             {
-                m_LastMove = moves;
+                lastMove = moves;
                 BoardCharacterManager characters = BoardCharacterManager.instance;
                 if (characters != null)
                     for (int group = 0; group < 2; group++)
@@ -129,7 +129,7 @@ namespace Game
                         while (ready != null)
                         {
                             ready.StartAttack();
-                            m_BoardChanged = true;
+                            boardChanged = true;
                             // The power fires on its attack clip's trigger event. A clip that has
                             // played through once without it (a looping one would play for ever)
                             // ends the wait.
@@ -180,7 +180,7 @@ namespace Game
                     if (target == actor || (target != null && target.GetCell() == Board.NoCell))
                         target = null;
                     actor.Act(target, Board.NoPosition);
-                    m_BoardChanged = true;
+                    boardChanged = true;
                     LoggingBoardView.Write(actor.name + " acts" + (target != null ? " on " + target.name : ""));
                     yield return new WaitForSeconds(actionInterval);
                 }
@@ -200,10 +200,10 @@ namespace Game
                     if (spreader != null && m_Board.GetTile((int)cell.x, (int)cell.y) == null)
                         Block.Create(spreader.type.spreadGroup, spreader.type, (int)cell.x, (int)cell.y, m_Board);
                     LoggingBoardView.Write("spread to (" + (int)cell.x + ", " + (int)cell.y + ")");
-                    m_BoardChanged = true;
+                    boardChanged = true;
                 }
             }
-            m_Result = m_BoardChanged ? ResultMoveAgain : ResultReturnToInput;
+            result = boardChanged ? ResultMoveAgain : ResultReturnToInput;
         }
 
         private static bool WaitedTooLong(float since)
