@@ -1,6 +1,6 @@
 #include "Platform/Crypto/MD5Digest.h"
 
-#include <cstring>
+#include "Platform/Crypto/DigestBlocks.h"
 
 namespace Platform
 {
@@ -24,11 +24,6 @@ constexpr uint32_t kMD5Sines[64] = {
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
 
-inline uint32_t RotateMD5Word(uint32_t value, int bits)
-{
-    return (value << bits) | (value >> (32 - bits));
-}
-
 void ProcessMD5Block(uint32_t state[4], const uint8_t block[64])
 {
     uint32_t m[16];
@@ -48,7 +43,7 @@ void ProcessMD5Block(uint32_t state[4], const uint8_t block[64])
             f = b ^ c ^ d, g = (3 * i + 5) % 16;
         else
             f = c ^ (b | ~d), g = (7 * i) % 16;
-        const uint32_t next = b + RotateMD5Word(a + f + kMD5Sines[i] + m[g], kMD5Shifts[i]);
+        const uint32_t next = b + DigestBlocks::RotateLeft(a + f + kMD5Sines[i] + m[g], kMD5Shifts[i]);
         a = d;
         d = c;
         c = b;
@@ -66,23 +61,8 @@ bool ComputeMD5Digest(const void* data, size_t length, uint8_t digest[kMD5Digest
     if (!data && length)
         return false;
     uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    const size_t whole = length / 64 * 64;
-    for (size_t offset = 0; offset < whole; offset += 64)
-        ProcessMD5Block(state, bytes + offset);
-    // The tail, a one bit, zeros and the length in bits (least significant byte first): one
-    // block, or two when the tail leaves no room for the length.
-    uint8_t tail[128] = {};
-    const size_t rest = length - whole;
-    if (rest)
-        memcpy(tail, bytes + whole, rest);
-    tail[rest] = 0x80;
-    const size_t tailLength = rest < 56 ? 64 : 128;
-    const uint64_t bits = uint64_t(length) * 8;
-    for (int i = 0; i < 8; ++i)
-        tail[tailLength - 8 + i] = uint8_t(bits >> (i * 8));
-    for (size_t offset = 0; offset < tailLength; offset += 64)
-        ProcessMD5Block(state, tail + offset);
+    DigestBlocks::Run(static_cast<const uint8_t*>(data), length, false,
+                      [&state](const uint8_t* block) { ProcessMD5Block(state, block); });
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
             digest[i * 4 + j] = uint8_t(state[i] >> (j * 8));

@@ -1,6 +1,6 @@
 #include "Platform/Crypto/SHA1Digest.h"
 
-#include <cstring>
+#include "Platform/Crypto/DigestBlocks.h"
 
 namespace Platform
 {
@@ -9,10 +9,7 @@ namespace Platform
 // start-up that only hashes a few shader sources.
 namespace
 {
-inline uint32_t RotateLeft(uint32_t value, int bits)
-{
-    return (value << bits) | (value >> (32 - bits));
-}
+using DigestBlocks::RotateLeft;
 
 void ProcessBlock(uint32_t state[5], const uint8_t block[64])
 {
@@ -54,23 +51,8 @@ bool ComputeSHA1Digest(const void* data, size_t length, uint8_t digest[kSHA1Dige
     if (!data && length)
         return false;
     uint32_t state[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    size_t whole = length / 64 * 64;
-    for (size_t offset = 0; offset < whole; offset += 64)
-        ProcessBlock(state, bytes + offset);
-    // The tail, a one bit, zeros and the length in bits: one block, or two when the tail
-    // leaves no room for the length.
-    uint8_t tail[128] = {};
-    const size_t rest = length - whole;
-    if (rest)
-        memcpy(tail, bytes + whole, rest);
-    tail[rest] = 0x80;
-    const size_t tailLength = rest < 56 ? 64 : 128;
-    const uint64_t bits = uint64_t(length) * 8;
-    for (int i = 0; i < 8; ++i)
-        tail[tailLength - 1 - i] = uint8_t(bits >> (i * 8));
-    for (size_t offset = 0; offset < tailLength; offset += 64)
-        ProcessBlock(state, tail + offset);
+    DigestBlocks::Run(static_cast<const uint8_t*>(data), length, true,
+                      [&state](const uint8_t* block) { ProcessBlock(state, block); });
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 4; ++j)
             digest[i * 4 + j] = uint8_t(state[i] >> (24 - j * 8));
