@@ -186,7 +186,7 @@ PlayerOptions ParsePlayerOptions(int argc, const char* const* argv)
                  strcasecmp(argument.c_str(), "-automated") == 0)
             continue; // read by the engine's command line
         else if (!argument.empty() && argument[0] == '-')
-            options.error = "unknown option " + argument;
+            options.error = "unknown option " + argument + " (--help lists the options)";
         else if (options.bundlePath.empty())
             options.bundlePath = argument;
         else

@@ -78,7 +78,8 @@ void PreInitializePlatform()
         *flags[i] = Platform::CompareVersionsNumerically(version, versions[i]) >= 0;
 
     // Standard output that is not a file (a terminal, a pipe, nothing) also feeds the system log.
-    fputc('\n', stdout);
+    // ftell answers for a stream nothing was written to yet: no line feed is written first, which
+    // would open every run's output, a refused one's too, with an empty line.
     if (ftell(stdout) < 0)
         SetConsolePrintHook(SystemLogPrinter);
     setenv("XDG_CONFIG_HOME", Platform::GetSearchPathDirectory(Platform::kDocumentDirectory).c_str(), 1);
@@ -150,17 +151,18 @@ void ChooseWindowSoundDriver()
 bool ConfigureRendering(const PlayerOptions& options)
 {
     SetForcedGLESAPI(options.api);
+    // A window that cannot open is the run's one line: said before anything about its sound.
+    if (options.window && !Platform::SetGLWindowMode(true))
+    {
+        fprintf(stderr, "vantu-player: --window: %s\n", Platform::GetGLPlatformError().c_str());
+        return false;
+    }
     // Headless runs make their sound on SDL2's dummy audio driver, never on a device; a driver
     // the caller chose is kept.
     if (!options.window)
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     else if (!getenv("SDL_AUDIODRIVER"))
         ChooseWindowSoundDriver();
-    if (options.window && !Platform::SetGLWindowMode(true))
-    {
-        fprintf(stderr, "vantu-player: --window: %s\n", Platform::GetGLPlatformError().c_str());
-        return false;
-    }
     // Made absolute now: the engine changes the current folder while it starts.
     std::error_code ignored;
     for (const auto& screenshot : options.screenshots)

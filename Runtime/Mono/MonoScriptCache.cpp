@@ -372,6 +372,8 @@ MonoScriptCache* BuildMonoScriptCache(MonoClass* klass, Object* context)
     cache->keyHash = hash;
     if (!manager)
     {
+        // No map takes it in, so it holds no map reference: its last user's release frees it.
+        cache->refCount.store(0);
         cache->scriptKind = klass ? kScriptKindNotInitialized : kScriptKindMissing;
         return cache;
     }

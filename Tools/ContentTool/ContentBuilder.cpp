@@ -1182,8 +1182,10 @@ bool BuildSourceFile(const std::string& sourcePath, dynamic_array<uint8_t>& byte
     std::error_code ignored;
     if (!ReadWholeFile(text, sourcePath) && !fs::is_regular_file(sourcePath, ignored))
     {
-        errors.push_back(sourcePath +
-                         (fs::exists(sourcePath, ignored) ? ": not a regular file" : ": cannot be read"));
+        // Said as the dump and the packer say it.
+        errors.push_back(sourcePath + (!fs::exists(sourcePath, ignored) ? ": the file does not exist"
+                                       : fs::is_regular_file(sourcePath, ignored) ? ": cannot be read"
+                                                                                  : ": not a regular file"));
         return false;
     }
     return BuildSerializedFileBytes(text, sourcePath, bytes, errors);

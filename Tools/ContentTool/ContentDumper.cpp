@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Objects/ClassIDs.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Player/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
 #include "Runtime/Player/Serialize/SerializedFile.h"
@@ -35,6 +36,13 @@ void ReadIntoObject(ContentObject& object, const std::vector<uint8_t>& data)
     object.RebuildTypeTree();
 }
 
+// A script component whose fields are not laid out: its script asset is not in the file or its
+// class is not in the loaded assemblies.
+bool IsUnboundScriptComponent(const ContentObject& object, int32_t classID)
+{
+    return classID == ClassID_MonoBehaviour && !static_cast<MonoBehaviour*>(object.Get())->GetScriptingClass();
+}
+
 // Script assets stay alive while the file is printed, for the components that use them.
 typedef std::vector<std::unique_ptr<ContentObject>> LiveScripts;
 
@@ -54,14 +62,20 @@ bool DumpObject(SerializedFile& file, const ObjectTableEntry& entry, const std::
     if (!entry.destroyed && (script || object->Get()->HasInstanceSpecificLayout()))
         ReadIntoObject(*object, data);
     Json fields;
+    // A script component whose script is not known reads as one line of advice, not as the
+    // bytes its unknown fields leave over.
+    FieldErrors fieldErrors;
     if (!ReadFieldsAsJson(object->GetTypeTree(), data.data(), data.size(), fields, path + "." + kFields,
-                          errors))
+                          fieldErrors))
     {
-        if (object->Get()->HasInstanceSpecificLayout())
+        if (IsUnboundScriptComponent(*object, entry.classID))
             errors.Add(path + "." + kFields,
                        "the fields of its script are known only when the script asset is "
                        "in this file and its class is in the loaded assemblies (dump "
                        "with --managed DIR)");
+        else
+            errors.messages.insert(errors.messages.end(), fieldErrors.messages.begin(),
+                                   fieldErrors.messages.end());
         return false;
     }
     if (script && !entry.destroyed)

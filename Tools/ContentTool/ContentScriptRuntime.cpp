@@ -164,17 +164,24 @@ std::vector<std::string> AssembliesOfFolder(const std::string& managedFolder)
 std::vector<std::string> ChooseContentAssemblies(const std::vector<std::string>& named,
                                                  const std::string& source, const std::string& managedFolder)
 {
-    if (!named.empty())
-    {
-        std::vector<std::string> names = {kEngineAssembly, ""};
-        names.insert(names.end(), named.begin(), named.end());
-        return names;
-    }
     std::error_code error;
     const fs::path mainData =
         fs::is_directory(source, error) ? fs::path(source) / "mainData.json" : fs::path(source);
     std::vector<std::string> names = AssemblyNamesInSource(mainData);
-    return names.empty() ? AssembliesOfFolder(managedFolder) : names;
+    if (names.empty())
+        names = AssembliesOfFolder(managedFolder);
+    // Named assemblies come on top of those, each once.
+    for (const std::string& name : named)
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    return names;
+}
+
+std::string FindManagedFolderBeside(const std::string& file)
+{
+    std::error_code error;
+    const fs::path folder = fs::path(file).parent_path() / kManagedFolderName;
+    return fs::is_regular_file(folder / kEngineAssembly, error) ? folder.string() : std::string();
 }
 
 bool StartContentScriptRuntime(const std::string& managedFolder, const std::vector<std::string>& assemblies,
@@ -212,7 +219,15 @@ bool StartContentScriptRuntime(const std::string& managedFolder, const std::vect
         return false;
     }
     if (result != MonoManager::kReloadSucceeded)
-        errors.push_back(managedFolder + ": a script assembly did not load");
+    {
+        std::string failed;
+        const std::vector<std::string>& names = g_Manager->GetAssemblyNames();
+        for (size_t i = 0; i < names.size(); ++i)
+            if (!names[i].empty() && !g_Manager->GetAssemblyImage(int(i)))
+                failed += (failed.empty() ? "" : ", ") + names[i];
+        errors.push_back(managedFolder + ": the script assembly " + (failed.empty() ? "?" : failed) +
+                         " did not load");
+    }
     return result == MonoManager::kReloadSucceeded;
 }
 

@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
-// The assemblies a build loads: those given on the command line after the engine's (entry 1
-// stays empty, as in the player), else the MonoManager's list in the sources (a folder's
-// mainData.json or the one source file), else the engine's and every other assembly of the
-// folder in name order.
+// The assemblies a build loads: the MonoManager's list in the sources (a folder's mainData.json
+// or the one source file), else the engine's and every other assembly of the folder in name
+// order (entry 1 stays empty, as in the player); then those given on the command line that the
+// list does not hold yet.
 std::vector<std::string> ChooseContentAssemblies(const std::vector<std::string>& named,
                                                  const std::string& source, const std::string& managedFolder);
+
+// The "Managed" folder beside a built file, as a data folder holds it for the player, when it
+// holds the engine assembly; empty otherwise.
+std::string FindManagedFolderBeside(const std::string& file);
 
 // False with errors when the folder is not a "Managed" folder or the engine assembly does not
 // load. The engine's current directory becomes the folder's parent, as in the player.

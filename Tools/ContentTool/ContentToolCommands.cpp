@@ -23,7 +23,8 @@ const char kUsage[] = "usage: vantu-content <command> [arguments]\n"
                       "  dump FILE [--summary] [SCRIPTS]\n"
                       "                  print a serialized file as text, in the form build reads;\n"
                       "                  --summary prints a texture's pixels as a summary instead\n"
-                      "                  (size, format, mean colour), which build does not read\n"
+                      "                  (size, format, mean colour), which build does not read;\n"
+                      "                  without --managed, the Managed folder beside FILE if any\n"
                       "  pack --raw|--web OUT FILE...\n"
                       "                  pack built files into a web file: --raw stores them\n"
                       "                  (\"VantuRaw\"), --web compresses them with LZMA (\"VantuWeb\")\n"
@@ -33,8 +34,9 @@ const char kUsage[] = "usage: vantu-content <command> [arguments]\n"
                       "SCRIPTS, for content with script components (their fields come from the scripts):\n"
                       "  --managed DIR   host the scripting runtime on DIR, a data folder's \"Managed\"\n"
                       "                  folder holding VantuEngine.dll and the script assemblies\n"
-                      "  --assembly NAME a script assembly of DIR to load (repeatable); without it, the\n"
-                      "                  MonoManager's list in SRC/mainData.json, else every assembly\n";
+                      "  --assembly NAME a script assembly of DIR to load (repeatable), besides the\n"
+                      "                  MonoManager's list in SRC/mainData.json, else every assembly\n"
+                      "                  of DIR\n";
 
 int Report(const std::vector<std::string>& errors, FILE* err)
 {
@@ -127,6 +129,10 @@ int RunContentToolCommand(int argc, const char* const* argv, FILE* out, FILE* er
         std::error_code ignored;
         if (!std::filesystem::exists(file, ignored))
             scripts = ScriptOptions();
+        // A file of a data folder is dumped with the scripts of that folder, as the player
+        // would load it.
+        else if (scripts.managedFolder.empty())
+            scripts.managedFolder = FindManagedFolderBeside(file);
         return WithScripts(scripts, file, err,
                            [&]
                            {

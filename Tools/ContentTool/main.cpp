@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/RuntimeStatic.h"
@@ -28,6 +29,9 @@ int main(int argc, char** argv)
     GetProcessAllocator().ThreadInitialize(0);
     CreateRuntimeStatics();
     InitializeEngineClasses(RegisterAllClasses);
+    // The tool edits content and plays none of it: a script component whose script is not
+    // loaded is reported once by the dump, not warned about as a game would.
+    SetSimulationRunning(false);
 
     const int status = RunContentToolCommand(argc, argv, stdout, stderr);
     fflush(stdout);

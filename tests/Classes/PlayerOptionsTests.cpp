@@ -87,7 +87,7 @@ TEST(PlayerOptions, BadArgumentsNameTheProblem)
         {{"--pause-at", "0"}, "--pause-at needs a frame number of 1 or more, not \"0\""},
         {{"--pause-at", "5", "--resume-at", "5"}, "--resume-at needs a frame after --pause-at"},
         {{"--resume-at", "5"}, "--resume-at needs --pause-at"},
-        {{"--windowed"}, "unknown option --windowed"},
+        {{"--windowed"}, "unknown option --windowed (--help lists the options)"},
         {{"--seed", "4294967296"}, "--seed needs a seed from 0 to 4294967295, not \"4294967296\""},
         {{"--seed", "-1"}, "--seed needs a seed from 0 to 4294967295, not \"-1\""},
         {{"--api", "1"}, "--api needs an OpenGL ES version 2 or 3, not \"1\""},

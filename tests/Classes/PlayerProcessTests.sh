@@ -182,14 +182,14 @@ expect_status() {
 }
 touch "$WORK/plainfile"
 # Bundle mistakes and a frame time the game cannot take are mistakes of the command line: one
-# line on standard error, status 2, before the engine starts (nothing on standard output but its
-# first line feed, no sanitizer report).
+# line on standard error, status 2, before the engine starts (nothing on standard output, not even
+# an empty line, and no sanitizer report).
 refused_at_once() {
     local name=$1 text=$2; shift 2
     local errors actual
     errors=$("$PLAYER" "$@" 2>&1 >"$WORK/refused.out")
     actual=$?
-    if [ "$actual" != 2 ] || [ "$errors" != "$text" ] || [ "$(cat "$WORK/refused.out")" != "" ]; then
+    if [ "$actual" != 2 ] || [ "$errors" != "$text" ] || [ -s "$WORK/refused.out" ]; then
         echo "FAIL $name: status $actual, standard error: $errors"; cat "$WORK/refused.out"; failures=$((failures + 1))
     else
         echo "ok   $name"
@@ -223,19 +223,19 @@ expect_status "frame time below the smallest step" 2 \
 expect_status "frame time at the maximum step" 0 "-> applicationWillTerminate()" --frame-time 0.33333334 --frames 3 "$WORK/good"
 expect_status "bad orientation" 2 "vantu-player: --orientation needs an orientation from 1 to 4" --orientation 7 "$WORK/good"
 expect_status "unknown device" 2 "vantu-player: --device-generation 99 is not a known device" --device-generation 99 "$WORK/good"
-expect_status "unknown option" 2 "vantu-player: unknown option --bogus" --bogus
+refused_at_once "unknown option" "vantu-player: unknown option --bogus (--help lists the options)" --bogus
 expect_status "help" 0 "--device-generation N" --help
 help=$("$PLAYER" --help)
 for option in --frames --frame-time --size --orientation --pause-at --resume-at --input -batchmode -automated --help; do
     grep -qF -- "$option" <<<"$help" || { echo "FAIL help: no $option"; failures=$((failures + 1)); }
 done
 
-# Standard output starts with the platform's line feed.
+# Standard output starts with the engine's first line, not with an empty one.
 "$PLAYER" --frames 1 --frame-time 0.01 "$WORK/good" >"$WORK/stdout.txt" 2>/dev/null
-if [ "$(head -c 1 "$WORK/stdout.txt" | od -An -c | tr -d ' ')" != '\n' ]; then
-    echo "FAIL line feed: standard output starts with \"$(head -c 20 "$WORK/stdout.txt")\""; failures=$((failures + 1))
+if [ ! -s "$WORK/stdout.txt" ] || [ "$(head -c 1 "$WORK/stdout.txt" | od -An -c | tr -d ' ')" = '\n' ]; then
+    echo "FAIL first line: standard output starts with \"$(head -c 20 "$WORK/stdout.txt")\""; failures=$((failures + 1))
 else
-    echo "ok   line feed"
+    echo "ok   first line"
 fi
 
 # Lifecycle events from the command line, in order, then termination after the last frame.
@@ -390,9 +390,10 @@ screenshot_fails "screenshot unwritable" "vantu-player: screenshot /nonexistent/
     --frames 5 --screenshot 3:/nonexistent/dir/x.png
 screenshot_fails "screenshot beyond the run" "vantu-player: screenshot $WORK/late.png: frame 9 was never presented" \
     --frames 5 --screenshot "9:$WORK/late.png"
-output=$(env -u DISPLAY "$PLAYER" --window --frames 1 "$WORK/good" 2>&1)
+# Without a display the window's error is the one line: nothing is said of its sound first.
+output=$(env -u DISPLAY -u SDL_AUDIODRIVER "$PLAYER" --window --frames 1 "$WORK/good" 2>&1)
 status=$?
-if [ "$status" != 1 ] || ! grep -qF "vantu-player: --window: cannot open the X display" <<<"$output"; then
+if [ "$status" != 1 ] || [ "$output" != 'vantu-player: --window: cannot open the X display ""' ]; then
     echo "FAIL no display: status $status"; echo "$output"; failures=$((failures + 1))
 else
     echo "ok   no display"

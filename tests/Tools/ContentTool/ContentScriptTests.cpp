@@ -81,10 +81,20 @@ TEST_F(ContentToolFixture, ScriptComponentKeepsItsManagedFieldsThroughBuildAndDu
     EXPECT_EQ((*behaviour)["fields"]["m_Script"]["m_PathID"], 7);
     EXPECT_EQ((*behaviour)["fields"]["m_GameObject"]["m_PathID"], 2);
 
-    // Without the runtime the script's fields cannot be laid out: an error, not a short object.
+    // Without the runtime the script's fields cannot be laid out: an error, not a short object,
+    // and one line for the one script component.
     ProgramResult blind = RunProgram(folder.Path(), "dump " + built);
     EXPECT_EQ(blind.status, 1);
-    EXPECT_NE(blind.err.find("--managed DIR"), std::string::npos) << blind.err;
+    EXPECT_EQ(blind.err, "error: " + built +
+                             ": objects[1].fields: the fields of its script are known only when the script "
+                             "asset is in this file and its class is in the loaded assemblies (dump with "
+                             "--managed DIR)\n");
+
+    // A file beside a Managed folder, as in a data folder, is dumped with that folder's scripts.
+    std::filesystem::create_directory_symlink(VANTU_MANAGED_DIR, folder / "Managed");
+    ProgramResult beside = RunProgram(folder.Path(), "dump " + built);
+    ASSERT_EQ(beside.status, 0) << beside.err;
+    EXPECT_EQ(beside.out, dump.out);
 }
 
 TEST_F(ContentToolFixture, ScriptComponentErrorsNameTheCause)
@@ -105,7 +115,7 @@ TEST_F(ContentToolFixture, ScriptComponentErrorsNameTheCause)
          "not a folder named \"Managed\""},
         // A script assembly the content names that does not load is an error of its own.
         {"missing assembly", R"(, "greeting": "hi")", managed + " --assembly Nowhere.dll",
-         "a script assembly did not load"},
+         "the script assembly Nowhere.dll did not load"},
     };
     for (const Case& test : cases)
     {
@@ -133,8 +143,9 @@ TEST_F(ContentToolFixture, AssembliesComeFromTheMonoManagerOfTheSource)
     EXPECT_EQ(ChooseContentAssemblies({}, mainData, managed), (Names{"VantuEngine.dll", "", "Game.dll"}));
     EXPECT_EQ(ChooseContentAssemblies({}, folder.Path(), managed),
               (Names{"VantuEngine.dll", "", "Game.dll"}));
-    EXPECT_EQ(ChooseContentAssemblies({"Mine.dll"}, mainData, managed),
-              (Names{"VantuEngine.dll", "", "Mine.dll"}));
+    // Named assemblies add to the list, each once.
+    EXPECT_EQ(ChooseContentAssemblies({"Mine.dll", "Game.dll"}, mainData, managed),
+              (Names{"VantuEngine.dll", "", "Game.dll", "Mine.dll"}));
 
     // Without a manager the Managed folder's assemblies are taken.
     const std::string noManager =

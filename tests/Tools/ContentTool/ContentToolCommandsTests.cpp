@@ -93,6 +93,7 @@ TEST_F(ContentToolFixture, CommandLineStatusesAndHelp)
         std::string error;
     } missingCases[] = {
         {{"dump", missing.c_str()}, "error: " + missing + ": the file does not exist\n"},
+        {{"build", missing.c_str(), packed.c_str()}, "error: " + missing + ": the file does not exist\n"},
         {{"pack", "--raw", packed.c_str(), missing.c_str()},
          "error: cannot read " + missing + ": the file does not exist\n"},
     };
