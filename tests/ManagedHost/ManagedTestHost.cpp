@@ -118,10 +118,21 @@ class UserRoot
 };
 } // namespace
 
+// The tests draw with the GL driver: as in the rendering suites, the sanitizer's tracking of the
+// driver's dynamic TLS is off, which could crash the leak check at exit after a passing run. The
+// leak check still runs, with the runtime's suppressions compiled into this program.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 int main(int argc, char** argv)
 {
     // The engine's audio manager plays on SDL2's dummy driver here, never on a device.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The interface toolkit's tests read the kit's shaders from the content sources: by default
+    // those of the checkout this host was built from.
+    setenv("VANTU_CONTENT_SOURCES", VANTU_CHECKOUT_CONTENT_SOURCES, 0);
     if (argc != 3 && argc != 4)
     {
         std::printf("usage: %s DATA_FOLDER ASSEMBLY.dll [CLASS,CLASS...]\n", argv[0]);

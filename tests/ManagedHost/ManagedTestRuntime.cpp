@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "Runtime/Core/Files/CurrentDirectory.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
@@ -17,12 +18,16 @@ namespace
 MonoManager* g_Manager = nullptr;
 }
 
-bool StartManagedTestRuntime(const std::string& dataFolder, const std::string& testAssembly)
+bool StartManagedTestRuntime(const std::string& givenFolder, const std::string& testAssembly)
 {
+    // A folder given relative to the current one is made absolute before the current folder
+    // becomes the data folder.
+    std::error_code ignored;
+    const std::string dataFolder = std::filesystem::absolute(givenFolder, ignored).lexically_normal().string();
     // Assembly paths are relative to the data folder, as in the player.
     if (chdir(dataFolder.c_str()) != 0)
     {
-        std::printf("cannot enter the data folder %s\n", dataFolder.c_str());
+        std::printf("cannot enter the data folder %s\n", givenFolder.c_str());
         return false;
     }
     SetCurrentDirectory(dataFolder);
