@@ -40,7 +40,8 @@ void ReadIntoObject(ContentObject& object, const std::vector<uint8_t>& data)
 // class is not in the loaded assemblies.
 bool IsUnboundScriptComponent(const ContentObject& object, int32_t classID)
 {
-    return classID == ClassID_MonoBehaviour && !static_cast<MonoBehaviour*>(object.Get())->GetScriptingClass();
+    return classID == ClassID_MonoBehaviour &&
+           !static_cast<MonoBehaviour*>(object.Get())->GetScriptingClass();
 }
 
 // Script assets stay alive while the file is printed, for the components that use them.

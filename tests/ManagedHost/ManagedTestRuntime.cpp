@@ -23,7 +23,8 @@ bool StartManagedTestRuntime(const std::string& givenFolder, const std::string& 
     // A folder given relative to the current one is made absolute before the current folder
     // becomes the data folder.
     std::error_code ignored;
-    const std::string dataFolder = std::filesystem::absolute(givenFolder, ignored).lexically_normal().string();
+    const std::string dataFolder =
+        std::filesystem::absolute(givenFolder, ignored).lexically_normal().string();
     // Assembly paths are relative to the data folder, as in the player.
     if (chdir(dataFolder.c_str()) != 0)
     {
