@@ -78,8 +78,7 @@ void PreInitializePlatform()
         *flags[i] = Platform::CompareVersionsNumerically(version, versions[i]) >= 0;
 
     // Standard output that is not a file (a terminal, a pipe, nothing) also feeds the system log.
-    // ftell answers for a stream nothing was written to yet: no line feed is written first, which
-    // would open every run's output, a refused one's too, with an empty line.
+    fputc('\n', stdout);
     if (ftell(stdout) < 0)
         SetConsolePrintHook(SystemLogPrinter);
     setenv("XDG_CONFIG_HOME", Platform::GetSearchPathDirectory(Platform::kDocumentDirectory).c_str(), 1);
@@ -243,9 +242,20 @@ std::unique_ptr<InputScriptPlayer> LoadInputScript(const PlayerOptions& options)
     return std::make_unique<InputScriptPlayer>(std::move(events), options.frameTime);
 }
 
-int RunPlayer(int argc, char** argv)
+// What the command line asks for, checked before the platform starts: a refused run writes
+// nothing on standard output.
+struct PlayerRun
 {
-    const PlayerOptions options = ParsePlayerOptions(argc, argv);
+    PlayerOptions options;
+    std::unique_ptr<InputScriptPlayer> inputScript;
+};
+
+// The exit status of a command line that ends the run before the platform starts (help, the
+// version, a mistake), or -1 to go on.
+int CheckCommandLine(int argc, char** argv, PlayerRun& run)
+{
+    run.options = ParsePlayerOptions(argc, argv);
+    const PlayerOptions& options = run.options;
     if (options.help)
     {
         fputs(kPlayerUsage, stdout);
@@ -261,12 +271,7 @@ int RunPlayer(int argc, char** argv)
         fprintf(stderr, "vantu-player: %s\n", options.error.c_str());
         return 2;
     }
-    if (!ConfigureDevice(options))
-        return 2;
-    if (!ConfigureRendering(options))
-        return 1;
-    std::unique_ptr<InputScriptPlayer> inputScript;
-    if (!options.inputPath.empty() && !(inputScript = LoadInputScript(options)))
+    if (!options.inputPath.empty() && !(run.inputScript = LoadInputScript(options)))
         return 2;
     if (!options.bundlePath.empty())
     {
@@ -294,6 +299,17 @@ int RunPlayer(int argc, char** argv)
         ReadMainDataMaximumTimestep(DataFolderForBundle(Platform::GetAppBundlePath()), maximumTimestep) &&
         !IsFixedFrameTimeWithin(options.frameTime, double(maximumTimestep)))
         return 2;
+    return -1;
+}
+
+int RunPlayer(PlayerRun& run)
+{
+    const PlayerOptions& options = run.options;
+    std::unique_ptr<InputScriptPlayer>& inputScript = run.inputScript;
+    if (!ConfigureDevice(options))
+        return 2;
+    if (!ConfigureRendering(options))
+        return 1;
 
     // The driver loads while the runtime starts and the content is read; the display's context
     // is made from what it loaded. The version prepared is the one the player settings ask for
@@ -347,12 +363,15 @@ int RunPlayer(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    PlayerRun run;
+    if (const int status = CheckCommandLine(argc, argv, run); status >= 0)
+        return status;
     PreInitializePlatform();
     if (ParseCommandLineAndInit(argc, argv) != 1)
         return -1;
     RegisterMonoModules();
     SystemLog("-> registered mono modules %p\n", static_cast<const void*>(kFirstConstant));
-    const int status = RunPlayer(argc, argv);
+    const int status = RunPlayer(run);
     fflush(stdout);
     // Everything of ours is gone before the last clean-up, which ends the memory manager: a
     // start-up that failed before it drew may still be preparing the GL driver.

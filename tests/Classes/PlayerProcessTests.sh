@@ -230,12 +230,12 @@ for option in --frames --frame-time --size --orientation --pause-at --resume-at 
     grep -qF -- "$option" <<<"$help" || { echo "FAIL help: no $option"; failures=$((failures + 1)); }
 done
 
-# Standard output starts with the engine's first line, not with an empty one.
+# A run that starts writes the platform's line feed first; a refused one writes nothing.
 "$PLAYER" --frames 1 --frame-time 0.01 "$WORK/good" >"$WORK/stdout.txt" 2>/dev/null
-if [ ! -s "$WORK/stdout.txt" ] || [ "$(head -c 1 "$WORK/stdout.txt" | od -An -c | tr -d ' ')" = '\n' ]; then
-    echo "FAIL first line: standard output starts with \"$(head -c 20 "$WORK/stdout.txt")\""; failures=$((failures + 1))
+if [ "$(head -c 1 "$WORK/stdout.txt" | od -An -c | tr -d ' ')" != '\n' ]; then
+    echo "FAIL line feed: standard output starts with \"$(head -c 20 "$WORK/stdout.txt")\""; failures=$((failures + 1))
 else
-    echo "ok   first line"
+    echo "ok   line feed"
 fi
 
 # Lifecycle events from the command line, in order, then termination after the last frame.
