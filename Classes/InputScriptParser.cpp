@@ -39,6 +39,26 @@ bool ParseFloat(const std::string& text, float limit, float& value)
     return true;
 }
 
+// Script text as the error shows it, in quotes: bytes outside printable ASCII (a NUL above all,
+// which would end the printed line) and the backslash are escaped, and long text is shortened.
+std::string Quoted(const std::string& text)
+{
+    constexpr size_t kShownBytes = 80;
+    std::string shown = "\"";
+    for (const char byte : text.substr(0, kShownBytes))
+    {
+        if (byte >= ' ' && byte <= '~' && byte != '\\')
+            shown += byte;
+        else
+        {
+            char escape[8];
+            snprintf(escape, sizeof(escape), "\\x%02x", unsigned(static_cast<unsigned char>(byte)));
+            shown += escape;
+        }
+    }
+    return shown + (text.size() > kShownBytes ? "...\"" : "\"");
+}
+
 int IndexOf(const std::string& word, std::initializer_list<const char*> names)
 {
     int index = 0;
@@ -86,6 +106,9 @@ bool IsNearScreen(float x, float y, std::string& problem)
 // One line's event; false with the problem.
 bool ParseLine(const std::string& line, InputScriptEvent& event, std::string& problem)
 {
+    // Words and text end at a NUL byte wherever they reach C strings; such a line is a mistake.
+    if (line.find('\0') != std::string::npos)
+        return problem = Quoted(line) + " holds a NUL byte", false;
     std::istringstream in(line);
     std::vector<std::string> words;
     for (std::string word; in >> word;)
@@ -94,7 +117,7 @@ bool ParseLine(const std::string& line, InputScriptEvent& event, std::string& pr
     if (words.empty())
         return problem = "no frame number", false;
     if (!ParseInt(words[0], 1, INT64_MAX, number))
-        return problem = "\"" + words[0] + "\" is not a frame number of 1 or more", false;
+        return problem = Quoted(words[0]) + " is not a frame number of 1 or more", false;
     event.frame = number;
     if (words.size() < 2)
         return problem = "no event after the frame number", false;
@@ -123,7 +146,7 @@ bool ParseLine(const std::string& line, InputScriptEvent& event, std::string& pr
         if (ParseInt(name, 1, kKeyCodeCount - 1, number))
             event.id = int32_t(number);
         else if ((event.id = KeyNameToCode(name)) == 0)
-            return problem = "\"" + name + "\" is not a key code or name", false;
+            return problem = Quoted(name) + " is not a key code or name", false;
         return true;
     }
     if (kind == "accel")
@@ -182,7 +205,7 @@ bool ParseLine(const std::string& line, InputScriptEvent& event, std::string& pr
     const int lifecycle =
         n == 2 ? IndexOf(kind, {"resign", "active", "background", "foreground", "memory-warning"}) : -1;
     if (lifecycle < 0)
-        return problem = "unknown event \"" + kind + "\"", false;
+        return problem = "unknown event " + Quoted(kind), false;
     event.kind = InputScriptEvent::kLifecycle;
     const Platform::ApplicationEvent events[] = {
         Platform::kApplicationWillResignActive, Platform::kApplicationDidBecomeActive,

@@ -1,6 +1,6 @@
 // Fuzz target of the player's input script reader: any bytes taken as a script of input
-// events. The reader must give events in frame order or name a malformed line; never a crash,
-// a hang or an unbounded allocation.
+// events. The reader must give events in frame order or name a malformed line in one printable
+// line; never a crash, a hang or an unbounded allocation.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool ok = ParseInputScript(std::string(reinterpret_cast<const char*>(data), size), events, error);
     if (ok != error.empty() || (!ok && error.compare(0, 5, "line ") != 0))
         __builtin_trap();
+    for (const char byte : error)
+        if (byte < ' ' || byte > '~')
+            __builtin_trap(); // the message is printed as one line and must not end early
     // Events come in frame order, as the player plays them.
     int64_t previousFrame = 1;
     for (const InputScriptEvent& event : events)

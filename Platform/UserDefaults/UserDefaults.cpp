@@ -315,96 +315,6 @@ std::string DescribeDamage(const Damage& damage, bool cut)
     return text;
 }
 
-// The backup's values of the keys the store lacks; their count.
-size_t TakeFromBackup(const std::string& path, std::map<std::string, Value>& values)
-{
-    std::string contents;
-    bool missing, cut;
-    std::map<std::string, Value> backup;
-    Damage damage;
-    if (!ReadFile(BackupPath(path), contents, missing, cut) || !Parse(contents, backup, damage))
-        return 0;
-    size_t taken = 0;
-    for (auto& entry : backup)
-        taken += values.emplace(entry.first, std::move(entry.second)).second ? 1 : 0;
-    return taken;
-}
-
-UserDefaultsStatus LoadLocked(Store& store)
-{
-    store.values.clear();
-    store.loaded = true;
-    store.changed = false;
-    store.loadReport.clear();
-    store.loadReported = false;
-    std::string path = GetUserDefaultsFilePath();
-    std::string contents;
-    bool missing = false, cut = false;
-    Damage damage;
-    if (path.empty())
-        store.loadStatus = kUserDefaultsOK;
-    else if (!ReadFile(path, contents, missing, cut))
-        store.loadStatus = missing ? kUserDefaultsOK : kUserDefaultsIOError;
-    else if (!Parse(contents, store.values, damage))
-    {
-        store.values.clear();
-        store.loadStatus = kUserDefaultsCorrupt;
-        store.loadReport = contents.empty() ? "the file is empty" : "the file is not a preferences file";
-    }
-    else if (damage.stretches || cut)
-    {
-        store.loadStatus = kUserDefaultsDamaged;
-        store.loadReport = DescribeDamage(damage, cut);
-    }
-    else
-        store.loadStatus = kUserDefaultsOK;
-    if (store.loadStatus != kUserDefaultsOK)
-    {
-        const size_t taken = TakeFromBackup(path, store.values);
-        std::string outcome =
-            taken ? std::to_string(taken) + " value(s) were taken from the backup " + BackupPath(path)
-            : store.loadStatus == kUserDefaultsDamaged ? "the other records are kept"
-                                                       : "the preferences start empty";
-        if (taken && store.loadStatus == kUserDefaultsDamaged)
-            outcome = "the other records are kept and " + outcome;
-        store.loadReport += (store.loadReport.empty() ? "" : "; ") + outcome;
-    }
-    store.keepAside = store.loadStatus != kUserDefaultsOK;
-    return store.loadStatus;
-}
-
-// The store, loaded; the caller holds its lock.
-Store& LoadedStore(std::unique_lock<std::mutex>& lock)
-{
-    Store& store = GetStore();
-    lock = std::unique_lock<std::mutex>(store.mutex);
-    if (!store.loaded)
-        LoadLocked(store);
-    return store;
-}
-
-// A value equal to the one already kept is no change.
-void PutValue(Store& store, const std::string& key, const Value& value)
-{
-    auto found = store.values.find(key);
-    if (found != store.values.end() && found->second == value)
-        return;
-    store.values[key] = value;
-    store.changed = true;
-}
-
-bool MakeFolders(const std::string& path)
-{
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1))
-    {
-        std::string prefix = path.substr(0, slash);
-        if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            return true;
-    }
-}
-
 // How many files kept aside are kept: the newest few tell what went wrong; a file damaged at
 // every start would otherwise fill the folder, and a fixed set of names would run out.
 constexpr size_t kKeptDamagedCopies = 5;
@@ -448,38 +358,188 @@ std::vector<int64_t> ListDamagedCopies(const std::string& folder, const std::str
     return numbers;
 }
 
+// The numbers of the copies of the file at `path` kept aside, lowest (oldest) first.
+std::vector<int64_t> ListDamagedCopies(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    return ListDamagedCopies(folder, path.substr(slash == std::string::npos ? 0 : slash + 1) + ".damaged");
+}
+
 std::string DamagedCopyPath(const std::string& path, int64_t number)
 {
     return path + ".damaged" + (number ? "." + std::to_string(number) : std::string());
 }
 
-// The unreadable file (or whatever is at the path) goes to "<path>.damaged", or to
+// The backup's values of the keys the store lacks; their count.
+size_t TakeFromBackup(const std::string& path, std::map<std::string, Value>& values)
+{
+    std::string contents;
+    bool missing, cut;
+    std::map<std::string, Value> backup;
+    Damage damage;
+    if (!ReadFile(BackupPath(path), contents, missing, cut) || !Parse(contents, backup, damage))
+        return 0;
+    size_t taken = 0;
+    for (auto& entry : backup)
+        taken += values.emplace(entry.first, std::move(entry.second)).second ? 1 : 0;
+    return taken;
+}
+
+// The newest copy kept aside, unless the backup is newer (a later write repaired that damage and
+// the backup was written after it); "" for none.
+std::string NewestKeptCopy(const std::string& path)
+{
+    const std::vector<int64_t> numbers = ListDamagedCopies(path);
+    if (numbers.empty())
+        return std::string();
+    const std::string copy = DamagedCopyPath(path, numbers.back());
+    struct stat copyStatus, backupStatus;
+    if (stat(copy.c_str(), &copyStatus) != 0)
+        return std::string();
+    if (stat(BackupPath(path).c_str(), &backupStatus) == 0 &&
+        (copyStatus.st_mtim.tv_sec < backupStatus.st_mtim.tv_sec ||
+         (copyStatus.st_mtim.tv_sec == backupStatus.st_mtim.tv_sec &&
+          copyStatus.st_mtim.tv_nsec < backupStatus.st_mtim.tv_nsec)))
+        return std::string();
+    return copy;
+}
+
+// A missing main file beside a backup or a copy kept aside was lost, not never written (a write
+// cut off after the damaged file had been moved aside): the newest of them is read in its place,
+// the backup giving the keys a kept copy lacks, as it does for a damaged main file. Nothing there
+// is a fresh start.
+void LoadLostFile(Store& store, const std::string& path)
+{
+    const std::string copy = NewestKeptCopy(path);
+    std::string contents;
+    bool missing, cut;
+    Damage damage;
+    if (copy.empty() || !ReadFile(copy, contents, missing, cut) || !Parse(contents, store.values, damage))
+        store.values.clear();
+    const size_t fromCopy = store.values.size(), fromBackup = TakeFromBackup(path, store.values);
+    if (fromCopy == 0 && fromBackup == 0)
+        return;
+    store.loadStatus = kUserDefaultsRecovered;
+    if (fromCopy)
+        store.loadReport = std::to_string(fromCopy) + " value(s) were taken from the copy kept aside " + copy;
+    if (fromBackup)
+        store.loadReport +=
+            fromCopy
+                ? " and " + std::to_string(fromBackup) + " from the backup " + BackupPath(path)
+                : std::to_string(fromBackup) + " value(s) were taken from the backup " + BackupPath(path);
+}
+
+UserDefaultsStatus LoadLocked(Store& store)
+{
+    store.values.clear();
+    store.loaded = true;
+    store.changed = false;
+    store.loadReport.clear();
+    store.loadReported = false;
+    std::string path = GetUserDefaultsFilePath();
+    std::string contents;
+    bool missing = false, cut = false;
+    Damage damage;
+    if (path.empty())
+        store.loadStatus = kUserDefaultsOK;
+    else if (!ReadFile(path, contents, missing, cut))
+    {
+        store.loadStatus = missing ? kUserDefaultsOK : kUserDefaultsIOError;
+        if (missing)
+            LoadLostFile(store, path);
+    }
+    else if (!Parse(contents, store.values, damage))
+    {
+        store.values.clear();
+        store.loadStatus = kUserDefaultsCorrupt;
+        store.loadReport = contents.empty() ? "the file is empty" : "the file is not a preferences file";
+    }
+    else if (damage.stretches || cut)
+    {
+        store.loadStatus = kUserDefaultsDamaged;
+        store.loadReport = DescribeDamage(damage, cut);
+    }
+    else
+        store.loadStatus = kUserDefaultsOK;
+    if (store.loadStatus != kUserDefaultsOK && store.loadStatus != kUserDefaultsRecovered)
+    {
+        const size_t taken = TakeFromBackup(path, store.values);
+        std::string outcome =
+            taken ? std::to_string(taken) + " value(s) were taken from the backup " + BackupPath(path)
+            : store.loadStatus == kUserDefaultsDamaged ? "the other records are kept"
+                                                       : "the preferences start empty";
+        if (taken && store.loadStatus == kUserDefaultsDamaged)
+            outcome = "the other records are kept and " + outcome;
+        store.loadReport += (store.loadReport.empty() ? "" : "; ") + outcome;
+    }
+    // With no file at the path there is nothing to keep aside, and the backup stays as it is until
+    // a write has put a main file back.
+    store.keepAside = store.loadStatus != kUserDefaultsOK && store.loadStatus != kUserDefaultsRecovered;
+    return store.loadStatus;
+}
+
+// The store, loaded; the caller holds its lock.
+Store& LoadedStore(std::unique_lock<std::mutex>& lock)
+{
+    Store& store = GetStore();
+    lock = std::unique_lock<std::mutex>(store.mutex);
+    if (!store.loaded)
+        LoadLocked(store);
+    return store;
+}
+
+// A value equal to the one already kept is no change.
+void PutValue(Store& store, const std::string& key, const Value& value)
+{
+    auto found = store.values.find(key);
+    if (found != store.values.end() && found->second == value)
+        return;
+    store.values[key] = value;
+    store.changed = true;
+}
+
+bool MakeFolders(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1))
+    {
+        std::string prefix = path.substr(0, slash);
+        if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+// The unreadable file (or whatever is at the path) is kept as "<path>.damaged", or as
 // "<path>.damaged.N" numbered past every copy already there: an earlier damaged file is never
-// overwritten. Only the newest copies are kept; failing to delete an old one never stops the
-// move.
-bool MoveAside(const std::string& path)
+// overwritten. It is kept by a second name, so that the main path still holds it until its
+// repaired copy replaces it; only what cannot take a second name (a folder) is moved. Only the
+// newest copies are kept; failing to delete an old one never stops the keeping.
+bool KeepAside(const std::string& path)
 {
     struct stat status;
     if (lstat(path.c_str(), &status) != 0)
         return errno == ENOENT;
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".damaged";
-    std::vector<int64_t> numbers = ListDamagedCopies(folder, stem);
+    std::vector<int64_t> numbers = ListDamagedCopies(path);
     int64_t next = numbers.empty() ? 0 : numbers.back() + 1;
-    bool moved = false;
-    // A copy made by another process between the listing and the rename takes the next number.
-    for (int attempt = 0; attempt < 100 && !moved; ++attempt, ++next)
+    bool kept = false;
+    // A copy made by another process between the listing and the link takes the next number.
+    for (int attempt = 0; attempt < 100 && !kept; ++attempt, ++next)
     {
-        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, DamagedCopyPath(path, next).c_str(),
-                      RENAME_NOREPLACE) == 0)
-            moved = true;
+        const std::string copy = DamagedCopyPath(path, next);
+        if (link(path.c_str(), copy.c_str()) == 0)
+            kept = true;
+        else if (errno == EEXIST)
+            continue;
+        else if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, copy.c_str(), RENAME_NOREPLACE) == 0)
+            kept = true;
         else if (errno != EEXIST)
             return false;
     }
-    if (!moved)
+    if (!kept)
         return false;
-    numbers = ListDamagedCopies(folder, stem);
+    numbers = ListDamagedCopies(path);
     for (size_t i = 0; i + kKeptDamagedCopies < numbers.size(); ++i)
     {
         const std::string old = DamagedCopyPath(path, numbers[i]);
@@ -489,10 +549,12 @@ bool MoveAside(const std::string& path)
     return true;
 }
 
-// Writes a new file and puts it in place in one rename, so a crash leaves the old one. The file
-// it replaces becomes the backup first (a second name of the same file, so that the main path is
-// never missing); without a file to replace the backup stays as it was.
-bool WriteFileWhole(const std::string& path, const std::string& contents)
+// Writes a new file beside the old one and puts it in place in one rename, so that a write that
+// fails or is cut off leaves the old file where it was. A good file it replaces becomes the backup
+// first (a second name of the same file, so that the main path is never missing); a damaged one
+// (`damaged`) is kept aside instead, and the backup stays the last good file. Without a file to
+// replace the backup stays as it was.
+bool WriteFileWhole(const std::string& path, const std::string& contents, bool damaged)
 {
     std::string temporary = path + ".new";
     FILE* file = fopen(temporary.c_str(), "wb");
@@ -500,7 +562,9 @@ bool WriteFileWhole(const std::string& path, const std::string& contents)
         return false;
     bool ok = fwrite(contents.data(), 1, contents.size(), file) == contents.size();
     ok = fclose(file) == 0 && ok;
-    if (ok)
+    if (ok && damaged)
+        ok = KeepAside(path);
+    else if (ok)
     {
         const std::string backup = BackupPath(path), linked = backup + ".new";
         remove(linked.c_str());
@@ -604,11 +668,9 @@ UserDefaultsStatus SynchronizeUserDefaults()
     // are read: the good file stays, and the change stays in memory for a later write.
     if (text.size() > kMaxUserDefaultsFileSize)
         return kUserDefaultsTooLarge;
-    if (store.keepAside && !MoveAside(path))
+    if (!WriteFileWhole(path, text, store.keepAside))
         return kUserDefaultsIOError;
     store.keepAside = false;
-    if (!WriteFileWhole(path, text))
-        return kUserDefaultsIOError;
     store.changed = false;
     return kUserDefaultsOK;
 }
@@ -627,7 +689,9 @@ std::string DescribeLoad(const Store& store)
     if (store.loadStatus == kUserDefaultsOK)
         return std::string();
     return "The preferences file " + GetUserDefaultsFilePath() +
-           (store.loadStatus == kUserDefaultsIOError ? " could not be read: " : " is damaged: ") +
+           (store.loadStatus == kUserDefaultsIOError     ? " could not be read: "
+            : store.loadStatus == kUserDefaultsRecovered ? " is missing: "
+                                                         : " is damaged: ") +
            store.loadReport;
 }
 } // namespace

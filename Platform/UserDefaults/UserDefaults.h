@@ -10,10 +10,11 @@
 // at the next well-formed record. Only a regular file is read, and of it at most its first 16 MB
 // (what follows is damage). Each write keeps the file it replaces as "<path>.backup" (the last
 // good file): a main file that is damaged or cannot be read at all gives the keys it lacks the
-// backup's values. A file that was not read whole is never lost: it is moved aside to
-// "<path>.damaged" (or "<path>.damaged.N", numbered past the copies already there) before a new
-// one is written; only the newest five copies are kept. The writer never writes a file that its
-// own reader would refuse or cut.
+// backup's values. A file that was not read whole is never lost: it is kept aside as
+// "<path>.damaged" (or "<path>.damaged.N", numbered past the copies already there) when its
+// repaired copy replaces it, and stays at the path until then; only the newest five copies are
+// kept. A missing file beside a backup or a kept copy was lost: the newest of them is read in its
+// place. The writer never writes a file that its own reader would refuse or cut.
 #include <cstdint>
 #include <string>
 
@@ -21,11 +22,12 @@ namespace Platform
 {
 enum UserDefaultsStatus
 {
-    kUserDefaultsOK = 0,       // done; a missing file loads as empty
-    kUserDefaultsCorrupt = 1,  // the file is not a preferences file; loaded as empty (or as the backup)
-    kUserDefaultsIOError = 2,  // the file or its folder could not be read or written
-    kUserDefaultsDamaged = 3,  // some records were damaged and dropped; the others were kept
-    kUserDefaultsTooLarge = 4, // a write only: the file would pass the reader's limit; nothing was written
+    kUserDefaultsOK = 0,        // done; a missing file of which nothing was kept loads as empty
+    kUserDefaultsCorrupt = 1,   // the file is not a preferences file; loaded as empty (or as the backup)
+    kUserDefaultsIOError = 2,   // the file or its folder could not be read or written
+    kUserDefaultsDamaged = 3,   // some records were damaged and dropped; the others were kept
+    kUserDefaultsTooLarge = 4,  // a write only: the file would pass the reader's limit; nothing was written
+    kUserDefaultsRecovered = 5, // the file was missing; loaded from its copy kept aside or its backup
 };
 
 // The largest file the reader takes whole, and so the largest the writer writes.

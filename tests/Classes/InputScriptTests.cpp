@@ -57,10 +57,11 @@ TEST(InputScript, EveryKindOfLine)
 
 TEST(InputScript, MalformedLinesNameTheirNumber)
 {
+    using namespace std::string_literals;
     struct Case
     {
-        const char* text;
-        const char* error;
+        std::string text;
+        std::string error;
     };
     const Case cases[] = {
         {"1 resign\nx touch began 0 1 1\n", "line 2: \"x\" is not a frame number of 1 or more"},
@@ -85,6 +86,14 @@ TEST(InputScript, MalformedLinesNameTheirNumber)
         {"5 controller 1 button z down\n",
          "line 1: a controller needs button NAME down|up, axis lx|ly|rx|ry VALUE (-1 to 1) or pause"},
         {"5 resign now\n", "line 1: unknown event \"resign\""},
+        // A NUL would end a word where it reaches a C string (x = 1 here), and the printed error.
+        {"20 touch began 0 1"s + '\0' + "0 384\n",
+         "line 1: \"20 touch began 0 1\\x000 384\" holds a NUL byte"},
+        {"1 resign\n\0 resign\n"s, "line 2: \"\\x00 resign\" holds a NUL byte"},
+        {"5 text a\0b\n"s, "line 1: \"5 text a\\x00b\" holds a NUL byte"},
+        {"5 jump\x01\\\n", "line 1: unknown event \"jump\\x01\\x5c\""},
+        {"5 key down " + std::string(100, 'k') + "\n",
+         "line 1: \"" + std::string(80, 'k') + "...\" is not a key code or name"},
         // Played in frame order, the later line's touch would end before it began.
         {"6 touch began 0 1 1\n# x\n5 touch ended 0 1 1\n",
          "line 3: frame 5 comes after frame 6 of an earlier line"},

@@ -290,6 +290,10 @@ printf '4 key down no such key\n' >"$WORK/bad-key.txt"
 expect_status "input: key name" 2 "line 1: \"no such key\" is not a key code or name" --input "$WORK/bad-key.txt" "$WORK/good"
 printf '4 jump\n' >"$WORK/bad-event.txt"
 expect_status "input: unknown event" 2 "line 1: unknown event \"jump\"" --input "$WORK/bad-event.txt" "$WORK/good"
+# A NUL byte is escaped in the message, which would otherwise end at it.
+printf '\x00 resign\n' >"$WORK/bad-nul.txt"
+expect_status "input: NUL byte" 2 "vantu-player: $WORK/bad-nul.txt line 1: \"\\x00 resign\" holds a NUL byte" \
+    --input "$WORK/bad-nul.txt" "$WORK/good"
 expect_status "input: missing file" 2 "vantu-player: cannot read the input file $WORK/none.txt" --input "$WORK/none.txt" "$WORK/good"
 expect_status "input: no file" 2 "vantu-player: --input needs a file of input events" --input
 # Frames that go backwards would end a touch before it began; a touch screens away is a typo.

@@ -178,6 +178,7 @@ namespace Game
                 ownedRecords = progress.Get<List<ItemRecord>>(OwnedRecordsKey, null) ?? new List<ItemRecord>();
                 lineupAssets = progress.Get<List<ItemReward>>(LineupKey, null) ?? new List<ItemReward>();
                 newCharacters = progress.Get<List<ItemRecord>>(NewCharactersKey, null) ?? new List<ItemRecord>();
+                ClampOwnedLevels();
                 DropUnresolved();
                 RebuildLineup();
                 if (bootstrap != null)
@@ -197,6 +198,18 @@ namespace Game
                 walletFlag1 = wallet.Get(WalletFlag1Key, false);
                 walletFlag2 = wallet.Get(WalletFlag2Key, false);
             }
+        }
+
+        // An owned character's stored level outside 1..the highest level would show and play as
+        // that level (its power wrapping past the 32-bit range); it is held into them like the
+        // other stored counts, before any record is dropped, so that the warning's key is the
+        // record's stored one.
+        private void ClampOwnedLevels()
+        {
+            for (int i = 0; i < ownedRecords.Count; i++)
+                if (ownedRecords[i] != null)
+                    ownedRecords[i].level = ClampStored(Persistence.FieldKey(Persistence.ElementKey(OwnedRecordsKey, i), nameof(ItemRecord.level)),
+                                                        ownedRecords[i].level, 1, MaxItemLevel);
         }
 
         // A stored record whose item the catalogue no longer holds has no target to ask about:

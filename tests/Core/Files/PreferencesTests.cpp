@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -315,6 +318,142 @@ TEST_F(PreferencesFixture, UnreadableFilesAreKeptUntilAChangeAndThenKeptAside)
     EXPECT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK);
     EXPECT_TRUE(ReadBytes(path + ".damaged") == oversized);
     EXPECT_EQ(ReadBytes(path + ".damaged.1"), "second damage");
+}
+
+// A damaged file stays at the path until its repaired copy has replaced it: a write that is cut
+// off (the process killed as it passes the file size limit) or fails (a full disk, here the same
+// limit with its signal ignored) leaves it there, and the next start reads it as before. Each runs
+// in a child process, which keeps the limit and the signal's handling to itself.
+TEST_F(PreferencesFixture, ADamagedFileStaysUntilItsRepairedCopyIsInPlace)
+{
+    const std::string path = Platform::GetUserDefaultsFilePath();
+    Platform::SetPreferenceInt("Coins", 777);
+    Platform::SetPreferenceInt("Stage", 1);
+    Platform::SetPreferenceString("Name", std::string(4096, 'n'));
+    ASSERT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK);
+    Platform::SetPreferenceInt("Coins", 778);
+    ASSERT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK);
+    const std::string backup = ReadBytes(path + ".backup");
+    // One record's kind letter spoilt: that record is dropped, the backup gives its value.
+    std::string damaged = ReadBytes(path);
+    const size_t record = damaged.find("I 5 1\nStage\n");
+    ASSERT_NE(record, std::string::npos);
+    damaged[record] = 'Q';
+
+    auto limitFileSize = []
+    {
+        const rlimit noCore = {0, 0}, small = {1024, 1024};
+        setrlimit(RLIMIT_CORE, &noCore);
+        setrlimit(RLIMIT_FSIZE, &small);
+    };
+    struct Case
+    {
+        const char* what;
+        bool killed;
+    } cases[] = {{"killed during the write", true}, {"a write that fails", false}};
+    for (const Case& item : cases)
+    {
+        std::filesystem::remove(path + ".damaged");
+        TempFolder::Touch(path, damaged);
+        ASSERT_EQ(Platform::LoadUserDefaults(), Platform::kUserDefaultsDamaged) << item.what;
+        Platform::SetPreferenceInt("Stage", 2);
+        if (item.killed)
+            EXPECT_EXIT(
+                {
+                    limitFileSize();
+                    Platform::SynchronizeUserDefaults();
+                    _exit(0);
+                },
+                ::testing::KilledBySignal(SIGXFSZ), "")
+                << item.what;
+        else
+            EXPECT_EXIT(
+                {
+                    signal(SIGXFSZ, SIG_IGN);
+                    limitFileSize();
+                    _exit(Platform::SynchronizeUserDefaults() == Platform::kUserDefaultsIOError ? 3 : 4);
+                },
+                ::testing::ExitedWithCode(3), "")
+                << item.what;
+        EXPECT_TRUE(ReadBytes(path) == damaged) << item.what << ": the damaged file is not in place";
+        EXPECT_TRUE(ReadBytes(path + ".backup") == backup) << item.what << ": the backup changed";
+        EXPECT_EQ(Platform::LoadUserDefaults(), Platform::kUserDefaultsDamaged) << item.what;
+        EXPECT_EQ(Platform::GetPreferenceInt("Coins", 0), 778) << item.what;
+        EXPECT_EQ(Platform::GetPreferenceInt("Stage", 0), 1) << item.what;
+    }
+    // A write that completes keeps the damaged file aside and the backup as it was.
+    Platform::SetPreferenceInt("Stage", 2);
+    ASSERT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK);
+    EXPECT_TRUE(ReadBytes(path + ".damaged") == damaged);
+    EXPECT_TRUE(ReadBytes(path + ".backup") == backup);
+    EXPECT_EQ(Platform::LoadUserDefaults(), Platform::kUserDefaultsOK);
+    EXPECT_EQ(Platform::GetPreferenceInt("Stage", 0), 2);
+}
+
+// A missing file beside a backup or a copy kept aside (what a write cut off by an earlier version
+// left) was lost, not never written: the newest of them is read in its place, with one report,
+// and the backup survives the next write.
+TEST_F(PreferencesFixture, AMissingFileIsReadFromWhatWasKeptOfIt)
+{
+    const std::string path = Platform::GetUserDefaultsFilePath();
+    std::filesystem::create_directories(temp / "Library/Preferences");
+    const std::string header = "VantuUserDefaults 1\n";
+    const std::string backup = header + "I 5 777\nCoins\nI 5 1\nStage\n";
+    // The copy kept aside is newer: coins 778 and a record spoilt, its stage from the backup.
+    const std::string kept = header + "I 5 778\nCoins\nQ 5 1\nStage\nI 4 3\nLand\n";
+    const std::string reportBackup = "is missing: 2 value(s) were taken from the backup " + path + ".backup",
+                      reportCopy =
+                          "is missing: 2 value(s) were taken from the copy kept aside " + path + ".damaged.1";
+    struct Case
+    {
+        const char* what;
+        bool withBackup, withCopy, copyOlder;
+        int coins, stage, land;
+        std::string report;
+    } cases[] = {
+        {"a backup", true, false, false, 777, 1, 0, reportBackup},
+        {"a kept copy", false, true, false, 778, 0, 3, reportCopy},
+        {"both", true, true, false, 778, 1, 3, reportCopy + " and 1 from the backup " + path + ".backup"},
+        {"a backup newer than the kept copy", true, true, true, 777, 1, 0, reportBackup},
+        {"neither", false, false, false, 50, 0, 0, ""},
+    };
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const Case& item : cases)
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(temp / "Library/Preferences"))
+            std::filesystem::remove(entry.path());
+        if (item.withBackup)
+        {
+            TempFolder::Touch(path + ".backup", backup);
+            std::filesystem::last_write_time(path + ".backup",
+                                             now - std::chrono::hours(item.copyOlder ? 1 : 2));
+        }
+        if (item.withCopy)
+        {
+            // The newest copy is the one read.
+            TempFolder::Touch(path + ".damaged", header + "I 5 1\nCoins\n");
+            TempFolder::Touch(path + ".damaged.1", kept);
+            std::filesystem::last_write_time(path + ".damaged.1",
+                                             now - std::chrono::hours(item.copyOlder ? 2 : 1));
+        }
+        const Platform::UserDefaultsStatus status = Platform::LoadUserDefaults();
+        EXPECT_EQ(status, item.report.empty() ? Platform::kUserDefaultsOK : Platform::kUserDefaultsRecovered)
+            << item.what;
+        EXPECT_EQ(Platform::GetPreferenceInt("Coins", 50), item.coins) << item.what;
+        EXPECT_EQ(Platform::GetPreferenceInt("Stage", 0), item.stage) << item.what;
+        EXPECT_EQ(Platform::GetPreferenceInt("Land", 0), item.land) << item.what;
+        const std::string report = Platform::TakeUserDefaultsLoadReport();
+        if (item.report.empty())
+            EXPECT_EQ(report, "") << item.what;
+        else
+            EXPECT_EQ(report, "The preferences file " + path + " " + item.report) << item.what;
+        // The first write puts the main file back and leaves the backup, the last good file, alone.
+        Platform::SetPreferenceInt("Land", 4);
+        ASSERT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK) << item.what;
+        EXPECT_EQ(ReadBytes(path + ".backup"), item.withBackup ? backup : "") << item.what;
+        EXPECT_EQ(Platform::LoadUserDefaults(), Platform::kUserDefaultsOK) << item.what;
+        EXPECT_EQ(Platform::GetPreferenceInt("Coins", 50), item.coins) << item.what;
+    }
 }
 
 // A file damaged at every start is kept aside every time, but only the newest copies stay: with a

@@ -391,6 +391,53 @@ namespace VantuTests.GameProfile
             }
         }
 
+        // A stored level outside 1..the highest level is held into them on load with a warning
+        // naming its key, and saved back so; the highest level is the character settings' one.
+        [Test]
+        public void StoredLevelsAreHeldIntoTheCharactersLevels()
+        {
+            CharacterSettings previous = CharacterSettings.instance;
+            using (ProfileFixture f = new ProfileFixture())
+            {
+                try
+                {
+                    CharacterSettings.instance = null;
+                    f.Object("Characters").AddComponent<CharacterSettings>().maxItemLevel = 12;
+                    ElementType fire = f.Asset<ElementType>("Fire"), water = f.Asset<ElementType>("Water");
+                    ItemReward a = f.Item("A", fire), c = f.Item("C", water);
+                    NamedObjectGroup[] catalogue = ProfileFixture.Catalogue(a, c);
+                    Persistence p, w;
+                    PlayerData data = Fresh(f, out p, out w, catalogue);
+                    data.AddItemRecord(a, 1);
+                    data.AddItemRecord(c, 1);
+                    data.Save(p, w);
+                    string key0 = "~$Profile.Owned#0.level", key1 = "~$Profile.Owned#1.level";
+                    int[][] cases = { new[] { int.MaxValue, 12 }, new[] { -1, 1 }, new[] { 0, 1 }, new[] { 13, 12 }, new[] { 12, 12 }, new[] { 1, 1 } };
+                    foreach (int[] row in cases)
+                    {
+                        PlayerPrefs.SetInt(key0, row[0]);
+                        PlayerPrefs.SetInt(key1, 7);
+                        PlayerData back = null;
+                        List<string> lines = ProfileFixture.Logged(() =>
+                        {
+                            back = new PlayerData();
+                            back.Load(new Persistence("P", catalogue), new Persistence("W"));
+                        });
+                        Assert.IsTrue(back.ownedRecords[0].level == row[1] && back.ownedRecords[1].level == 7, "level " + row[0]);
+                        Assert.IsTrue(back.lineupRecords[0].level == row[1], "level " + row[0] + ": the lineup's record");
+                        Assert.AreEqual(row[0] == row[1] ? 0 : 1, ProfileFixture.Count(lines, "of \"" + key0 + "\" is outside 1..12"), "level " + row[0] + " told");
+                        Assert.AreEqual(0, ProfileFixture.Count(lines, key1), "level 7 untold");
+                        back.Save(new Persistence("P", catalogue), new Persistence("W"));
+                        Assert.AreEqual(row[1], PlayerPrefs.GetInt(key0, -9), "level " + row[0] + " saved back");
+                    }
+                }
+                finally
+                {
+                    CharacterSettings.instance = previous;
+                }
+            }
+        }
+
         // A group without a lineup record refuses the cycle and the removal with an error and
         // changes nothing.
         [Test]
