@@ -305,7 +305,8 @@ int CheckCommandLine(int argc, char** argv, PlayerRun& run)
 int RunPlayer(PlayerRun& run)
 {
     const PlayerOptions& options = run.options;
-    std::unique_ptr<InputScriptPlayer>& inputScript = run.inputScript;
+    // Released when the run ends, before the last clean-up ends the memory manager.
+    std::unique_ptr<InputScriptPlayer> inputScript = std::move(run.inputScript);
     if (!ConfigureDevice(options))
         return 2;
     if (!ConfigureRendering(options))
