@@ -290,6 +290,9 @@ template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* p
                     memmove(fresh + newPad + 4, fresh + oldPad + 4, oldSize < size ? oldSize : size);
                 RegisterDeallocationData(oldSize, kBookKeepingPerBlock);
                 RegisterAllocationData(size, kBookKeepingPerBlock);
+                // The pool's bytes follow the block's new size: releasing the block later
+                // subtracts that size, which would otherwise leave the count wrong (wrapped
+                // below zero after a growth).
                 pool->allocationSize += size - oldSize;
                 return Write(fresh, size, alignment);
             }
