@@ -272,6 +272,8 @@ template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* p
     {
         OptionalLock lock(m_Mutex, m_UseLocking);
         PoolElement* pool = FindPool(p);
+        // An address this heap never handed out has no header to read or bytes to copy: it is
+        // reported as freeing it would be, and nothing is allocated.
         if (!pool && !Contains(p))
         {
             ErrorString("Could not find reallocpointer in LargeAllocationlist");
