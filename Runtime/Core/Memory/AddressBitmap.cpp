@@ -34,21 +34,22 @@ inline bool InAddressSpace(uintptr_t a)
 AddressBitmap::AddressBitmap(TableCalloc calloc, TableFree free) : m_Calloc(calloc), m_Free(free) {}
 
 // Finds or creates the child table in `slot`, counting a new one in its parent; a table that
-// cannot be allocated comes from `*spare` when there is one.
+// cannot be allocated comes from `*spare` when there is one (counted when it was made).
 template <typename Table>
 Table* AddressBitmap::Child(Table*& slot, uintptr_t& parentCount, size_t& bookKeeping, Table** spare)
 {
     if (!slot)
     {
         slot = static_cast<Table*>(m_Calloc(1, sizeof(Table)));
-        if (!slot && spare && *spare)
+        if (slot)
+            bookKeeping += sizeof(Table);
+        else if (spare && *spare)
         {
             slot = *spare;
             *spare = nullptr;
         }
         if (!slot)
             return nullptr;
-        bookKeeping += sizeof(Table);
         ++parentCount;
     }
     return slot;
@@ -125,34 +126,44 @@ bool AddressBitmap::TakeReserve(Reserve& reserve, size_t& bookKeeping)
         return false;
     reserve = m_Spares;
     m_Spares = Reserve();
-    if (!reserve.level2)
-        reserve.level2 = static_cast<Level2*>(m_Calloc(1, sizeof(Level2)));
-    if (!reserve.level3)
-        reserve.level3 = static_cast<Level3*>(m_Calloc(1, sizeof(Level3)));
-    if (!reserve.leaf)
-        reserve.leaf = static_cast<Leaf*>(m_Calloc(1, sizeof(Leaf)));
+    Make(reserve.level2, bookKeeping);
+    Make(reserve.level3, bookKeeping);
+    Make(reserve.leaf, bookKeeping);
     if (reserve.level2 && reserve.level3 && reserve.leaf)
         return true;
     GiveBack(reserve);
     return false;
 }
 
-template <typename Table> void AddressBitmap::Keep(Table*& spare, Table*& table)
+template <typename Table> void AddressBitmap::Make(Table*& spare, size_t& bookKeeping)
+{
+    if (spare)
+        return;
+    spare = static_cast<Table*>(m_Calloc(1, sizeof(Table)));
+    if (spare)
+        bookKeeping += sizeof(Table);
+}
+
+template <typename Table> size_t AddressBitmap::Keep(Table*& spare, Table*& table)
 {
     if (!table)
-        return;
+        return 0;
+    size_t freed = 0;
     if (spare)
+    {
         m_Free(table);
+        freed = sizeof(Table);
+    }
     else
         spare = table;
     table = nullptr;
+    return freed;
 }
 
-void AddressBitmap::GiveBack(Reserve& reserve)
+size_t AddressBitmap::GiveBack(Reserve& reserve)
 {
-    Keep(m_Spares.level2, reserve.level2);
-    Keep(m_Spares.level3, reserve.level3);
-    Keep(m_Spares.leaf, reserve.leaf);
+    return Keep(m_Spares.level2, reserve.level2) + Keep(m_Spares.level3, reserve.level3) +
+           Keep(m_Spares.leaf, reserve.leaf);
 }
 
 AddressBitmap::~AddressBitmap()

@@ -63,17 +63,19 @@ class AddressBitmap
     bool Test(const void* p) const;
 
     // Fills `reserve` with one table of each level below the root, from the spares kept or
-    // newly allocated, and creates the root if it is missing (its bytes added to
-    // `bookKeeping`). False, with nothing held, when a table cannot be had.
+    // newly allocated, and creates the root if it is missing; the bytes of the tables created
+    // are added to `bookKeeping`. False, with nothing held, when a table cannot be had.
     bool TakeReserve(Reserve& reserve, size_t& bookKeeping);
-    // Keeps the tables `reserve` still holds as spares for the next reservation.
-    void GiveBack(Reserve& reserve);
+    // Keeps the tables `reserve` still holds as spares for the next reservation; answers the
+    // bytes of those freed because a spare of their level was already kept.
+    size_t GiveBack(Reserve& reserve);
 
   private:
     Leaf* FindLeaf(uintptr_t address) const;
     template <typename Table>
     Table* Child(Table*& slot, uintptr_t& parentCount, size_t& bookKeeping, Table** spare);
-    template <typename Table> void Keep(Table*& spare, Table*& table);
+    template <typename Table> void Make(Table*& spare, size_t& bookKeeping);
+    template <typename Table> size_t Keep(Table*& spare, Table*& table);
 
     TableCalloc m_Calloc;
     TableFree m_Free;

@@ -100,7 +100,7 @@ template <class LLAlloc> void* VantuDefaultAllocator<LLAlloc>::Reallocate(void* 
     {
         MutexLock lock(m_Mutex);
         RegisterBlock(block, blockSize, &reserve);
-        m_Bitmap.GiveBack(reserve);
+        m_BookKeepingMemoryUsage.Subtract(m_Bitmap.GiveBack(reserve));
     }
     return fresh ? block : nullptr;
 }
