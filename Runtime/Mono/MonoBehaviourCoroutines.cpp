@@ -14,6 +14,7 @@
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Player/Loading/AsyncOperation.h"
 #include "Runtime/Player/Loading/Coroutine.h"
+#include "Runtime/Player/WebFiles/WWW.h"
 
 namespace
 {
@@ -178,8 +179,10 @@ void MonoBehaviour::StopAllCoroutines()
 {
     if (m_ActiveCoroutines.empty())
         return;
+    // Both kinds of continuation: the next step and the wait for a download.
     if (DelayedCallManager* calls = GetDelayedCallManager())
-        calls->CancelDelayedCalls(PPtr<Object>(this), &Coroutine::ContinueCallback, nullptr, nullptr);
+        calls->CancelDelayedCallsWithCallbacks(PPtr<Object>(this), &Coroutine::ContinueCallback,
+                                               &WWW::CheckRequestDone);
     while (Coroutine* coroutine = m_ActiveCoroutines.front())
         StopOneCoroutine(coroutine);
 }

@@ -18,7 +18,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsModule.h"
-#include "Runtime/Physics/PhysicsRaycast.h"
+#include "Runtime/Physics/PhysXRaycast.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Player/Serialize/SerializationNameTables.h"

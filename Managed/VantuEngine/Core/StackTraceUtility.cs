@@ -21,7 +21,8 @@ namespace VantuEngine
         private const string NativeWrapper = "(wrapper managed-to-native)";
         private const string DelegateWrapper = "(wrapper delegate-invoke)";
         private const string UnknownMethod = "at <0x00000> <unknown method>";
-        private const string NoFileSuffix = " in <filename unknown>:0";
+        // With both blanks that the address's removal leaves before it.
+        private const string NoFileSuffix = "  in <filename unknown>:0";
 
         private static readonly string[] SystemPrefixes =
         {
@@ -158,10 +159,11 @@ namespace VantuEngine
             return result.ToString();
         }
 
-        // This runtime names a frame without a file by its module's id: " in <id>:0".
+        // This runtime names a frame without a file by its module's id: "  in <id>:0" once the
+        // address is gone, taken with both blanks as the file-less suffix is.
         private static string RemoveModuleIdSuffix(string line)
         {
-            int start = line.LastIndexOf(" in <");
+            int start = line.LastIndexOf("  in <");
             if (start == -1 || !line.EndsWith(">:0") || line.IndexOf('>', start) != line.Length - 3)
                 return line;
             return line.Substring(0, start);

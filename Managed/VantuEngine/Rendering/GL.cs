@@ -4,7 +4,7 @@ namespace VantuEngine
 {
     // Immediate drawing through the graphics device with the pass set before: Begin a
     // primitive, give colours and vertices, End draws them.
-    public sealed class GL
+    public static class GL
     {
         public const int LINES = 1;
         public const int TRIANGLES = 4;
@@ -36,7 +36,7 @@ namespace VantuEngine
     }
 
     // Editor drawing: nothing happens in the player.
-    public sealed class Gizmos
+    public static class Gizmos
     {
         public static void DrawLine(Vector3 from, Vector3 to)
         {

@@ -58,6 +58,8 @@ namespace VantuEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetData(float[] data, int offsetSamples);
 
+        private const int MaxChannels = 8;
+
         public static AudioClip Create(string name, int lengthSamples, int channels, int frequency, bool _3D,
                                        bool stream)
         {
@@ -80,6 +82,11 @@ namespace VantuEngine
                 throw new ArgumentException("Length of created clip must be larger than 0", "lengthSamples");
             if (channels <= 0)
                 throw new ArgumentException("Number of channels in created clip must be greater than 0",
+                                            "channels");
+            // The audio system mixes at most this many channels of one sound: a larger count
+            // would make a clip that never gets a sound, or (past 16 bits) a wrong count.
+            if (channels > MaxChannels)
+                throw new ArgumentException("Number of channels in created clip must be at most " + MaxChannels,
                                             "channels");
             if (frequency <= 0)
                 throw new ArgumentException("Frequency in created clip must be greater than 0", "frequency");

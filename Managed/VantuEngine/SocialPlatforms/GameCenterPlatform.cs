@@ -204,7 +204,7 @@ namespace VantuEngine.SocialPlatforms.GameCenter
         }
 
         // A result can come before any script read the local user: the record is made first.
-        public static void RefreshLocalUser()
+        public void RefreshLocalUser()
         {
             LocalUser user = EnsureLocalUser();
             user.SetAuthenticated(Internal_Authenticated());
@@ -244,7 +244,8 @@ namespace VantuEngine.SocialPlatforms.GameCenter
         {
             if (authenticateCallback == null)
                 return;
-            RefreshLocalUser();
+            // The platform keeps all its state in statics: any instance refreshes the one user.
+            new GameCenterPlatform().RefreshLocalUser();
             authenticateCallback(result == 1);
         }
 
@@ -420,7 +421,7 @@ namespace VantuEngine.SocialPlatforms.GameCenter
         IntPtr nativeLeaderboard;
         Leaderboard leaderboard;
 
-        internal GcLeaderboard(Leaderboard board)
+        public GcLeaderboard(Leaderboard board)
         {
             leaderboard = board;
         }

@@ -88,8 +88,8 @@ class DelayedCallManager : public GlobalGameManager
     // payload). Safe inside a function run by a pass.
     void CancelDelayedCalls(PPtr<Object> owner, DelayedCallFunction* function,
                             DelayedCallMatchFunction* match, void* matchData);
-    void CancelDelayedCallsOfEither(PPtr<Object> owner, DelayedCallFunction* functionA,
-                                    DelayedCallFunction* functionB);
+    void CancelDelayedCallsWithCallbacks(PPtr<Object> owner, DelayedCallFunction* functionA,
+                                         DelayedCallFunction* functionB);
     // One pass: runs the due calls whose mode bits meet the mask.
     void Update(int32_t modeMask);
     // Releases every payload and forgets every call.

@@ -1,7 +1,5 @@
 #include "Runtime/Core/Memory/AddressBitmap.h"
 
-#include "Runtime/Core/Memory/LowLevelAllocator.h"
-
 namespace
 {
 constexpr int kAddressBits = 47;
@@ -31,46 +29,53 @@ inline bool InAddressSpace(uintptr_t a)
 {
     return (a >> kAddressBits) == 0;
 }
+} // namespace
 
-// Finds or creates the child table in `slot`, counting a new one in its parent.
-template <typename Table> Table* Child(Table*& slot, uintptr_t& parentCount, size_t& bookKeeping)
+AddressBitmap::AddressBitmap(TableCalloc calloc, TableFree free) : m_Calloc(calloc), m_Free(free) {}
+
+// Finds or creates the child table in `slot`, counting a new one in its parent; a table that
+// cannot be allocated comes from `*spare` when there is one (counted when it was made).
+template <typename Table>
+Table* AddressBitmap::Child(Table*& slot, uintptr_t& parentCount, size_t& bookKeeping, Table** spare)
 {
     if (!slot)
     {
-        slot = static_cast<Table*>(LowLevelAllocator::Calloc(1, sizeof(Table)));
+        slot = static_cast<Table*>(m_Calloc(1, sizeof(Table)));
+        if (slot)
+            bookKeeping += sizeof(Table);
+        else if (spare && *spare)
+        {
+            slot = *spare;
+            *spare = nullptr;
+        }
         if (!slot)
             return nullptr;
-        bookKeeping += sizeof(Table);
         ++parentCount;
     }
     return slot;
 }
-} // namespace
 
-bool AddressBitmap::Set(const void* p, size_t& bookKeeping)
+bool AddressBitmap::Set(const void* p, size_t& bookKeeping, Reserve* reserve)
 {
     const uintptr_t a = uintptr_t(p);
     if (!InAddressSpace(a))
         return false;
     uintptr_t rootCount = 0;
-    Level1* root = Child(m_Root, rootCount, bookKeeping);
+    Level1* root = Child<Level1>(m_Root, rootCount, bookKeeping, nullptr);
     if (!root)
         return false;
-    Level2* level2 = Child(root->tables[Level1Index(a)], root->count, bookKeeping);
+    Level2* level2 =
+        Child(root->tables[Level1Index(a)], root->count, bookKeeping, reserve ? &reserve->level2 : nullptr);
     if (!level2)
         return false;
-    Level3* level3 = Child(level2->tables[Level2Index(a)], level2->count, bookKeeping);
+    Level3* level3 = Child(level2->tables[Level2Index(a)], level2->count, bookKeeping,
+                           reserve ? &reserve->level3 : nullptr);
     if (!level3)
         return false;
-    Leaf*& leafSlot = level3->leaves[Level3Index(a)];
+    Leaf* leafSlot =
+        Child(level3->leaves[Level3Index(a)], level3->count, bookKeeping, reserve ? &reserve->leaf : nullptr);
     if (!leafSlot)
-    {
-        leafSlot = static_cast<Leaf*>(LowLevelAllocator::Calloc(1, sizeof(Leaf)));
-        if (!leafSlot)
-            return false;
-        bookKeeping += sizeof(Leaf);
-        ++level3->count;
-    }
+        return false;
     uint32_t& word = leafSlot->bits[WordIndex(a)];
     if (!(word & BitMask(a)))
     {
@@ -103,7 +108,7 @@ size_t AddressBitmap::Clear(const void* p)
     Level3* level3 = m_Root->tables[Level1Index(a)]->tables[Level2Index(a)];
     level3->leaves[Level3Index(a)] = nullptr;
     --level3->count;
-    LowLevelAllocator::Free(leaf);
+    m_Free(leaf);
     return sizeof(Leaf);
 }
 
@@ -114,8 +119,58 @@ bool AddressBitmap::Test(const void* p) const
     return leaf && (leaf->bits[WordIndex(a)] & BitMask(a)) != 0;
 }
 
+bool AddressBitmap::TakeReserve(Reserve& reserve, size_t& bookKeeping)
+{
+    uintptr_t rootCount = 0;
+    if (!Child<Level1>(m_Root, rootCount, bookKeeping, nullptr))
+        return false;
+    reserve = m_Spares;
+    m_Spares = Reserve();
+    Make(reserve.level2, bookKeeping);
+    Make(reserve.level3, bookKeeping);
+    Make(reserve.leaf, bookKeeping);
+    if (reserve.level2 && reserve.level3 && reserve.leaf)
+        return true;
+    GiveBack(reserve);
+    return false;
+}
+
+template <typename Table> void AddressBitmap::Make(Table*& spare, size_t& bookKeeping)
+{
+    if (spare)
+        return;
+    spare = static_cast<Table*>(m_Calloc(1, sizeof(Table)));
+    if (spare)
+        bookKeeping += sizeof(Table);
+}
+
+template <typename Table> size_t AddressBitmap::Keep(Table*& spare, Table*& table)
+{
+    if (!table)
+        return 0;
+    size_t freed = 0;
+    if (spare)
+    {
+        m_Free(table);
+        freed = sizeof(Table);
+    }
+    else
+        spare = table;
+    table = nullptr;
+    return freed;
+}
+
+size_t AddressBitmap::GiveBack(Reserve& reserve)
+{
+    return Keep(m_Spares.level2, reserve.level2) + Keep(m_Spares.level3, reserve.level3) +
+           Keep(m_Spares.leaf, reserve.leaf);
+}
+
 AddressBitmap::~AddressBitmap()
 {
+    m_Free(m_Spares.level2);
+    m_Free(m_Spares.level3);
+    m_Free(m_Spares.leaf);
     if (!m_Root)
         return;
     for (Level2* level2 : m_Root->tables)
@@ -127,10 +182,10 @@ AddressBitmap::~AddressBitmap()
             if (!level3)
                 continue;
             for (Leaf* leaf : level3->leaves)
-                LowLevelAllocator::Free(leaf);
-            LowLevelAllocator::Free(level3);
+                m_Free(leaf);
+            m_Free(level3);
         }
-        LowLevelAllocator::Free(level2);
+        m_Free(level2);
     }
-    LowLevelAllocator::Free(m_Root);
+    m_Free(m_Root);
 }

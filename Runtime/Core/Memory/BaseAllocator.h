@@ -34,15 +34,6 @@ class BaseAllocator
     virtual void* Reallocate(void* p, size_t size, int alignment) { return nullptr; }
     virtual void Deallocate(void* p) = 0;
     virtual bool Contains(const void* p) = 0;
-    // Frees the block when this allocator owns it; false (nothing done) otherwise. One lookup
-    // where the allocator can answer both at once, which matters on every free.
-    virtual bool TryDeallocate(void* p)
-    {
-        if (!Contains(p))
-            return false;
-        Deallocate(p);
-        return true;
-    }
     // Whether the allocator can serve the calling thread.
     virtual bool IsAssigned() const { return true; }
     virtual bool CheckIntegrity() { return true; }

@@ -272,6 +272,8 @@ template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* p
     {
         OptionalLock lock(m_Mutex, m_UseLocking);
         PoolElement* pool = FindPool(p);
+        // An address this heap never handed out has no header to read or bytes to copy: it is
+        // reported as freeing it would be, and nothing is allocated.
         if (!pool && !Contains(p))
         {
             ErrorString("Could not find reallocpointer in LargeAllocationlist");
@@ -290,6 +292,9 @@ template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* p
                     memmove(fresh + newPad + 4, fresh + oldPad + 4, oldSize < size ? oldSize : size);
                 RegisterDeallocationData(oldSize, kBookKeepingPerBlock);
                 RegisterAllocationData(size, kBookKeepingPerBlock);
+                // The pool's bytes follow the block's new size: releasing the block later
+                // subtracts that size, which would otherwise leave the count wrong (wrapped
+                // below zero after a growth).
                 pool->allocationSize += size - oldSize;
                 return Write(fresh, size, alignment);
             }

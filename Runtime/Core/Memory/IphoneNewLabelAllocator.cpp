@@ -19,11 +19,6 @@ void IphoneNewLabelAllocator::Deallocate(void* p)
     CHeapFree(p);
 }
 
-bool IphoneNewLabelAllocator::TryDeallocate(void* p)
-{
-    return CHeapFree(p);
-}
-
 size_t IphoneNewLabelAllocator::MallocSize(const void* p) const
 {
     return CHeapBlockSize(p);

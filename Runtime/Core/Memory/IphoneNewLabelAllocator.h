@@ -13,8 +13,6 @@ class IphoneNewLabelAllocator : public BaseAllocator
     void* Reallocate(void* p, size_t size, int alignment) override;
     void Deallocate(void* p) override;
     bool Contains(const void* p) override { return MallocSize(p) != 0; }
-    // The C heap's free already refuses blocks it did not hand out.
-    bool TryDeallocate(void* p) override;
     size_t GetPtrSize(const void* p) const override { return MallocSize(p); }
 
     // The C heap's size of the block; 0 for memory it did not hand out.

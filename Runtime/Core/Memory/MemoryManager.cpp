@@ -290,8 +290,11 @@ __attribute__((noinline)) void MemoryManager::DeallocateSlow(void* ptr, MemoryLa
         }
         else if (BaseAllocator* allocator = GetAllocator(label))
         {
-            if (allocator->TryDeallocate(ptr))
+            if (allocator->Contains(ptr))
+            {
+                allocator->Deallocate(ptr);
                 return;
+            }
         }
         else
             ReportInvalidLabel(label);

@@ -17,14 +17,12 @@ template <class LLAlloc> class VantuDefaultAllocator : public BaseAllocator
     void Deallocate(void* p) override;
     // By 16-byte granule: an address in the granule of a returned pointer counts as contained.
     bool Contains(const void* p) override;
-    // The ownership test and the unregistering under one lock.
-    bool TryDeallocate(void* p) override;
     size_t GetPtrSize(const void* p) const override;
     void* GetAllocationHeader(void* p) override { return p; }
 
   private:
     // Both run under the mutex.
-    bool RegisterBlock(const void* p, size_t size);
+    bool RegisterBlock(const void* p, size_t size, AddressBitmap::Reserve* reserve = nullptr);
     void UnregisterBlock(const void* p, size_t size);
 
     AddressBitmap m_Bitmap;

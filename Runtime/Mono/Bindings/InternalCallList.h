@@ -806,6 +806,9 @@ VANTU_INTERNAL_CALL_STUB(VantuEngine_SystemInfo_get_deviceName)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_SystemInfo_get_deviceModel)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_SystemInfo_get_deviceType)
 // Terrain
+// The built-in Terrain script's own calls: they add its scene terrain to the terrain manager,
+// take it out again, pass data changes on and move its lightmap index. Nothing else lets the
+// script reach the manager, and without them no scene terrain is ever drawn.
 VANTU_INTERNAL_CALL_STUB(VantuEngine_Terrain_Internal_Enable)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_Terrain_Internal_Disable)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_Terrain_Internal_TerrainChanged)
@@ -853,6 +856,10 @@ VANTU_INTERNAL_CALL_STUB(VantuEngine_TouchScreenKeyboard_set_active)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_TouchScreenKeyboard_get_done)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_TouchScreenKeyboard_get_wasCanceled)
 // Transform
+// Each INTERNAL_raw_ call is a fast path beside the full call of the same property: entered
+// without the runtime's wrapper, it answers false for what needs the full call (another
+// thread, an unbound or destroyed wrapper, a hierarchy to resolve or notify), and the managed
+// property then makes the full call, which keeps every result and exception of its own.
 VANTU_INTERNAL_CALL_STUB(VantuEngine_Transform_INTERNAL_get_position)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_Transform_INTERNAL_set_position)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_Transform_INTERNAL_raw_get_position)

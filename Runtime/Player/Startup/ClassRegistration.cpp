@@ -21,9 +21,12 @@ bool InitializeEngineClasses(ClassRegistrarList registerAllClasses)
     registerAllClasses();
     InitializeAllClasses();
     RegisterCoreClassTransfers();
+    // The message registry comes before the class initialisation hooks: the hooks register
+    // their classes' message handlers, which are stored by message ID, and a handler
+    // registered before the IDs exist would be refused and never called.
     CreateMessageHandler();
-    GlobalManagerTable::InitializeSlotClassIDs();
     CallClassInitializationHooks();
+    GlobalManagerTable::InitializeSlotClassIDs();
     return true;
 }
 

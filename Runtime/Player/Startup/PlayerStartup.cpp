@@ -51,10 +51,13 @@ bool s_EngineGraphics = false;
 int32_t s_PauseState = kPlayerRunning;
 int32_t s_TargetFrameRate = -1;
 
-// The player's own exit runs ExitCleanup on the main thread before main returns. An exit from
-// anywhere else (the runtime ending the process from one of its threads, or from inside a
-// frame) may come from any thread, with frames still running and static objects already
-// gone: only what is safe then, which is handing buffered console output to the system.
+// What runs at process exit instead of ExitCleanup. The player's own exit runs ExitCleanup on
+// the main thread before main returns. An exit from anywhere else (the runtime ending the
+// process from one of its threads, or from inside a frame) may come from any thread, with
+// frames and engine threads still running and static objects already gone: tearing down the
+// runtime statics and the main thread's allocators then would pull them from under code that
+// still uses them. Only what is safe then is done: handing buffered console output to the
+// system.
 void AtProcessExit()
 {
     fflush(nullptr);
@@ -169,8 +172,8 @@ bool PlayerInitEngineGraphics()
         PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
-    // Loading the managers loaded the script assemblies: content whose scripts cannot run is
-    // not played without them.
+    // Loading the managers loaded the script assemblies. Content whose scripts cannot run is
+    // not played without them: it would start as if whole, every scripted object dead.
     if (!GetScriptingHostInterface().ScriptAssembliesLoaded())
     {
         PrintConsole("PlayerInitEngineGraphics: the script assemblies failed to load\n");
@@ -188,13 +191,13 @@ bool InitializeEngineGraphics()
     CreateJobScheduler();
     PlayerModuleHooks& hooks = GetPlayerModuleHooks();
     CallHook(hooks.createShaderPropertyGlobals);
+    // The one class with a graphics-initialisation step: the settings are preloaded and the
+    // device exists by now.
+    InitializePlayerSettingsGraphics();
     // The message tables are built here because the script classes and their handlers are
     // known by now.
     BuildMessageTables();
     InitializeBuiltinResources();
-    // The one class with a graphics-initialisation step: the settings are preloaded and the
-    // device exists by now.
-    InitializePlayerSettingsGraphics();
     CallHook(hooks.loadErrorShader);
     s_EngineGraphics = true;
     GetGlobalCallbacks().Invoke(GlobalCallbacks::kEngineGraphicsInitialized);

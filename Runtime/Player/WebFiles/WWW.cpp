@@ -262,8 +262,9 @@ bool IsThisWait(void* payload, void* wait)
 {
     return payload == wait;
 }
+} // namespace
 
-void CheckRequestDone(Object* owner, void* payload)
+void WWW::CheckRequestDone(Object* owner, void* payload)
 {
     WaitForRequest* wait = static_cast<WaitForRequest*>(payload);
     if (!wait->request->IsDone())
@@ -278,6 +279,8 @@ void CheckRequestDone(Object* owner, void* payload)
         calls->CancelDelayedCalls(PPtr<Object>(owner), &CheckRequestDone, &IsThisWait, wait);
 }
 
+namespace
+{
 void EndWaitForRequest(void* payload)
 {
     WaitForRequest* wait = static_cast<WaitForRequest*>(payload);

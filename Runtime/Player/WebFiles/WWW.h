@@ -103,6 +103,8 @@ class WWW
     typedef void CleanupCallback(void* userData);
     static void CallWhenDone(WWW* request, DoneCallback* callback, Object* owner, void* userData,
                              CleanupCallback* cleanup);
+    // The delayed call behind CallWhenDone: cancelling an owner's calls of it ends its waits.
+    static void CheckRequestDone(Object* owner, void* payload);
 
     WWW(const WWW&) = delete;
     WWW& operator=(const WWW&) = delete;
@@ -134,8 +136,8 @@ void ApplyVersionHeader(const std::string& url, WWW::Headers& headers);
 
 // The platform's request object: (URL, body or null, body length, completed headers, cached,
 // version, crc) -> a started request holding one reference.
-typedef WWW* WWWFactoryFunction(const char* url, const void* body, int32_t length, const WWW::Headers& headers,
-                                bool cached, int32_t version, uint32_t crc);
+typedef WWW* WWWFactoryFunction(const char* url, const void* body, int32_t length,
+                                const WWW::Headers& headers, bool cached, int32_t version, uint32_t crc);
 void SetWWWFactory(WWWFactoryFunction* factory);
 WWWFactoryFunction* GetWWWFactory();
 

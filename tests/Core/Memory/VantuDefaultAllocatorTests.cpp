@@ -1,13 +1,48 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "Runtime/Core/Memory/AddressBitmap.h"
-#include "Runtime/Core/Memory/VantuDefaultAllocator.h"
+#include "Runtime/Core/Memory/VantuDefaultAllocatorDefinitions.h"
 
 namespace
 {
+// A system heap whose realloc always moves the block and that runs out of memory for the
+// address tables on demand: from the start, or only once the block has moved.
+struct ScarceLowLevelAllocator
+{
+    enum class Scarcity
+    {
+        None,
+        Always,
+        AfterMove
+    };
+    static inline Scarcity s_Scarcity = Scarcity::None;
+    static inline bool s_Moved = false;
+
+    static void* Malloc(size_t size) { return LowLevelAllocator::Malloc(size); }
+    static void* Calloc(size_t count, size_t size)
+    {
+        if (s_Scarcity == Scarcity::Always || (s_Scarcity == Scarcity::AfterMove && s_Moved))
+            return nullptr;
+        return LowLevelAllocator::Calloc(count, size);
+    }
+    static void* Realloc(void* p, size_t size)
+    {
+        void* moved = LowLevelAllocator::Malloc(size);
+        if (!moved)
+            return nullptr;
+        const uint32_t oldSize = *reinterpret_cast<const uint32_t*>(static_cast<char*>(p) - 16);
+        memcpy(moved, p, std::min<size_t>(oldSize, size));
+        LowLevelAllocator::Free(p);
+        s_Moved = true;
+        return moved;
+    }
+    static void Free(void* p) { LowLevelAllocator::Free(p); }
+};
+
 struct VantuDefaultAllocatorFixture : ::testing::Test
 {
     VantuDefaultAllocator<LowLevelAllocator> heap{"ALLOC_TEST"};
@@ -118,4 +153,36 @@ TEST_F(VantuDefaultAllocatorFixture, ManyBlocksAcrossManyLeaves)
     for (size_t i = 1; i < blocks.size(); i += 2)
         heap.Deallocate(blocks[i]);
     EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+}
+
+template class VantuDefaultAllocator<ScarceLowLevelAllocator>;
+
+// A reallocation never loses the caller's block to a lack of memory for the address tables:
+// refused before the move it keeps the old block; after the move it is marked from tables
+// held back for it.
+TEST(VantuDefaultAllocator, ReallocateWithoutMemoryForTablesKeepsTheBlock)
+{
+    using Scarcity = ScarceLowLevelAllocator::Scarcity;
+    for (Scarcity scarcity : {Scarcity::Always, Scarcity::AfterMove})
+    {
+        VantuDefaultAllocator<ScarceLowLevelAllocator> heap("ALLOC_TEST_SCARCE");
+        unsigned char* p = static_cast<unsigned char*>(heap.Allocate(40, 16));
+        ASSERT_NE(p, nullptr);
+        for (int i = 0; i < 40; ++i)
+            p[i] = static_cast<unsigned char>(i * 3);
+        ScarceLowLevelAllocator::s_Scarcity = scarcity;
+        ScarceLowLevelAllocator::s_Moved = false;
+        unsigned char* moved = static_cast<unsigned char*>(heap.Reallocate(p, 5000, 16));
+        ScarceLowLevelAllocator::s_Scarcity = Scarcity::None;
+        unsigned char* live = moved ? moved : p;
+        EXPECT_EQ(moved == nullptr, scarcity == Scarcity::Always);
+        EXPECT_TRUE(heap.Contains(live));
+        EXPECT_EQ(heap.GetPtrSize(live), moved ? 5000u : 40u);
+        EXPECT_EQ(heap.GetAllocatedMemorySize(), moved ? 5000u : 40u);
+        for (int i = 0; i < 40; ++i)
+            ASSERT_EQ(live[i], static_cast<unsigned char>(i * 3)) << i;
+        heap.Deallocate(live);
+        EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+        EXPECT_EQ(heap.GetAllocationCount(), 0);
+    }
 }

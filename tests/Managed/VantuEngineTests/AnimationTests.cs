@@ -560,6 +560,21 @@ namespace VantuTests
         }
 
         [Test]
+        public void DestroyingTheEventAMethodIsHandedLeavesTheFiringsRecord()
+        {
+            AnimationClip clip;
+            EventProbe probe;
+            Animation animation = NewEventAnimation("Destroying", out clip, out probe, 0.53f, "Again");
+            List<int> read = new List<int>();
+            probe.inside = name => { probe.kept.Destroy(); read.Add(probe.kept.intParameter); };
+            AnimationState state = animation[clip.name];
+            RunUntil(state, 1.6f);
+            Assert.AreEqual("7|7", string.Join("|", read.ConvertAll(i => i.ToString()).ToArray()),
+                            "the record outlives Destroy on every pass");
+            Drop(animation, clip);
+        }
+
+        [Test]
         public void AnEventAddedFromInsideAnEventCountsFromTheNextUpdate()
         {
             AnimationClip clip;

@@ -1,4 +1,5 @@
 using System;
+using System.Reflection;
 using VantuEngine;
 using Object = VantuEngine.Object;
 
@@ -110,6 +111,10 @@ namespace VantuTests
                 new[] { "c", "0", "1", "ArgumentException" },
                 new[] { "c", "10", "0", "ArgumentException" },
                 new[] { "c", "10", "1", "ArgumentException" },
+                // More channels than the audio system mixes, also counts past 16 bits.
+                new[] { "c", "10", "9", "ArgumentException: Number of channels in created clip must be at most 8" },
+                new[] { "c", "10", "40000", "ArgumentException: Number of channels in created clip must be at most 8" },
+                new[] { "c", "10", "65538", "ArgumentException: Number of channels in created clip must be at most 8" },
             };
             for (int i = 0; i < cases.Length; ++i)
             {
@@ -139,8 +144,15 @@ namespace VantuTests
                 clip.GetData(read, 10);
                 for (int i = 0; i < read.Length; ++i)
                     Assert.AreEqual(written[i], read[i], "sample " + i);
-                // A channel count past 16 bits keeps its low bits.
-                AudioClip wide = AudioClip.Create("wide", 10, 65538, 48000, false, false);
+                AudioClip eight = AudioClip.Create("eight", 10, 8, 48000, false, false);
+                Assert.AreEqual(8, eight.channels, "8 channels");
+                Assert.IsTrue(eight.isReadyToPlay, "8 channels ready");
+                Object.DestroyImmediate(eight);
+                // Below Create, the engine call keeps the low 16 bits of a channel count.
+                BindingFlags hidden = BindingFlags.NonPublic | BindingFlags.Static | BindingFlags.Instance;
+                AudioClip wide = (AudioClip)typeof(AudioClip).GetMethod("Construct_Internal", hidden).Invoke(null, null);
+                typeof(AudioClip).GetMethod("Init_Internal", hidden)
+                    .Invoke(wide, new object[] { "wide", 10, 65538, 48000, false, false });
                 Assert.AreEqual(2, wide.channels, "65538 channels");
                 Object.DestroyImmediate(wide);
                 Object.DestroyImmediate(clip);

@@ -73,6 +73,12 @@ namespace VantuTests
                           "  at (wrapper managed-to-native) Game.Native:Call ()\n";
             string result = StackTraceUtility.PostprocessStacktrace(text, false);
             Assert.AreEqual("Game.Player.Jump () (at /project/Assets/Player.cs:42)\n", result, "frames");
+            // A frame without a file loses its suffix with both blanks before it.
+            foreach (string suffix in new[] { "<filename unknown>:0", "<4f2a3c9e1b0d4e6f8a7b6c5d4e3f2a1b>:0" })
+                Assert.AreEqual("Game.Player.Jump ()\n",
+                                StackTraceUtility.PostprocessStacktrace("  at Game.Player.Jump () [0x00012] in " + suffix +
+                                                                        "\n", false),
+                                suffix);
             Assert.AreEqual("", StackTraceUtility.PostprocessStacktrace(null, true), "null");
         }
     }

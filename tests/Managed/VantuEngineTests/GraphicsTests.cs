@@ -95,6 +95,14 @@ namespace VantuTests
         }
 
         [Test]
+        public void TheDrawingClassesAreStatic()
+        {
+            // A static class is abstract and sealed: no script can make one.
+            foreach (Type type in new[] { typeof(GL), typeof(Gizmos), typeof(Graphics) })
+                Assert.IsTrue(type.IsAbstract && type.IsSealed, type.Name + " is static");
+        }
+
+        [Test]
         public void GradientKeysAreQuantisedAndEvaluated()
         {
             Gradient gradient = new Gradient();

@@ -75,6 +75,66 @@ namespace VantuTests
             VantuEngine.Object.DestroyImmediate(gameObject);
         }
 
+        private static IEnumerator WaitForDownload(WWW download, List<string> steps)
+        {
+            steps.Add("waiting");
+            yield return download;
+            steps.Add("resumed");
+        }
+
+        // Stopping the coroutines of a behaviour, or deactivating it, ends a wait for a download
+        // at once: nothing resumes or complains when the download ends later.
+        [Test]
+        public void StoppingACoroutineEndsItsWaitForADownload()
+        {
+            string file = System.IO.Path.GetTempFileName();
+            System.IO.File.WriteAllText(file, "hello");
+            try
+            {
+                foreach (string stop in new[] { "none", "StopAllCoroutines", "SetActive" })
+                {
+                    GameObject gameObject = new GameObject("Downloading");
+                    Receiver script = gameObject.AddComponent<Receiver>();
+                    List<string> steps = new List<string>();
+                    List<string> errors = new List<string>();
+                    Application.RegisterLogCallback((condition, stackTrace, type) =>
+                    {
+                        if (type != LogType.Log)
+                            errors.Add(condition);
+                    });
+                    try
+                    {
+                        WWW download = new WWW("file://" + file);
+                        script.StartCoroutine(WaitForDownload(download, steps));
+                        if (stop == "StopAllCoroutines")
+                            script.StopAllCoroutines();
+                        else if (stop == "SetActive")
+                            gameObject.SetActive(false);
+                        for (int i = 0; i < 200 && !download.isDone; i++)
+                        {
+                            TestPlatform.PumpMainThread(0.05f);
+                            TestPlatform.NextFrame();
+                        }
+                        Assert.IsTrue(download.isDone, stop + ": the download ended");
+                        for (int i = 0; i < 3; i++)
+                            TestPlatform.NextFrame();
+                    }
+                    finally
+                    {
+                        Application.RegisterLogCallback(null);
+                    }
+                    Assert.AreEqual(stop == "none" ? "waiting,resumed" : "waiting", string.Join(",", steps.ToArray()),
+                                    stop);
+                    Assert.AreEqual("", string.Join("|", errors.ToArray()), stop + ": nothing logged");
+                    VantuEngine.Object.DestroyImmediate(gameObject);
+                }
+            }
+            finally
+            {
+                System.IO.File.Delete(file);
+            }
+        }
+
         [Test]
         public void AWebRequestToALoopbackServerFinishes()
         {

@@ -87,6 +87,11 @@ namespace VantuTests
             Assert.AreEqual(0, plain.scores.Length, "no scores");
             Assert.AreEqual(0L, plain.localUserScore.value, "local score");
             Assert.AreEqual(board.id, plain.title, "placeholder id and title");
+            // The platform's instance members and the leaderboard's constructor, as a caller writes them.
+            ((GameCenterPlatform)Social.Active).RefreshLocalUser();
+            Assert.IsTrue(!Social.localUser.authenticated, "refreshed, not authenticated");
+            GcLeaderboard query = new GcLeaderboard(plain);
+            Assert.IsTrue(query.Wraps(plain) && !query.Wraps(new Leaderboard()), "wraps its board");
 
             UserProfile profile = new UserProfile();
             Assert.AreEqual(32, profile.image.width, "image width");

@@ -12,6 +12,7 @@
 #include "MemoryPreferenceStore.h"
 #include "Core/Files/TempFolder.h"
 #include "Runtime/Core/Input/InputManager.h"
+#include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
@@ -60,6 +61,24 @@ Vantu::GameObject* FindGameObject(const char* name)
     return nullptr;
 }
 
+// What the class initialisation hooks find when they run: the message IDs already assigned,
+// the manager slots not yet given their class IDs. Class ID 7 belongs to no engine class.
+constexpr int32_t kOrderProbeClassID = 7;
+int32_t g_MessageIDAtClassHooks = -2;
+int32_t g_SlotClassIDAtClassHooks = -2;
+
+void ProbeClassInitializationOrder()
+{
+    g_MessageIDAtClassHooks = kOnApplicationPause.messageID;
+    g_SlotClassIDAtClassHooks = GlobalManagerTable::GetSlotClassID(kPlayerSettingsSlot);
+}
+
+void RegisterClassesWithOrderProbe()
+{
+    RegisterAllClasses();
+    RegisterClassCallbacks(kOrderProbeClassID, nullptr, &ProbeClassInitializationOrder, nullptr, nullptr);
+}
+
 int CountLines(const std::vector<std::string>& lines, const std::string& text)
 {
     int count = 0;
@@ -88,8 +107,11 @@ TEST(PlayerLifecycle, StartsOnTheDefaultContent)
     SetEngineInterfaceRegistration(&RegisterAllInternalCalls);
     ASSERT_TRUE(InitializeMonoRuntime({managed}, managed));
     GetPlayerModuleHooks().cleanupScriptingRuntime = CleanupMonoRuntime;
-    GetPlayerModuleHooks().registerAllClasses = RegisterAllClasses;
+    GetPlayerModuleHooks().registerAllClasses = RegisterClassesWithOrderProbe;
     ASSERT_TRUE(PlayerInitEngineNoGraphics(data, g_Bundle->Path()));
+    EXPECT_GE(g_MessageIDAtClassHooks, 0);
+    EXPECT_EQ(g_SlotClassIDAtClassHooks, -1);
+    EXPECT_GE(GlobalManagerTable::GetSlotClassID(kPlayerSettingsSlot), 0);
     RegisterMessageCallback(ClassID_Transform, kOnApplicationPause, RecordPause, kBoolArgument);
     RegisterMessageCallback(ClassID_Transform, kOnApplicationQuit, RecordQuit, kNoArgument);
 

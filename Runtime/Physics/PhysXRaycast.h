@@ -6,7 +6,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 
-class PhysicsRaycast : public IRaycast
+class PhysXRaycast : public IRaycast
 {
   public:
     bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance, uint32_t layerMask,

@@ -1,4 +1,4 @@
-#include "Runtime/Physics/PhysicsRaycast.h"
+#include "Runtime/Physics/PhysXRaycast.h"
 
 #include <cmath>
 
@@ -11,7 +11,7 @@ namespace
 constexpr size_t kMaxCandidates = 256;
 constexpr float kGrowth = 1e-5f;
 
-PhysicsRaycast* g_Raycast = nullptr;
+PhysXRaycast* g_Raycast = nullptr;
 
 void FillInterfaceHit(Collider& collider, const Vector3f& point, const Vector3f& normal,
                       RaycastInterfaceHit& hit)
@@ -32,8 +32,8 @@ bool Overlap(const CenterExtentBox& a, const CenterExtentBox& b)
 }
 } // namespace
 
-bool PhysicsRaycast::Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance,
-                             uint32_t layerMask, RaycastInterfaceHit& hit)
+bool PhysXRaycast::Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance,
+                           uint32_t layerMask, RaycastInterfaceHit& hit)
 {
     PhysicsManager* manager = GetPhysicsManagerPtr();
     RaycastHit found;
@@ -43,8 +43,8 @@ bool PhysicsRaycast::Raycast(const Vector3f& origin, const Vector3f& direction, 
     return true;
 }
 
-size_t PhysicsRaycast::BatchIntersect(const RaycastBatchSegment* segments, size_t count,
-                                      RaycastBatchHit* hits, uint32_t layerMask, bool staticOnly)
+size_t PhysXRaycast::BatchIntersect(const RaycastBatchSegment* segments, size_t count, RaycastBatchHit* hits,
+                                    uint32_t layerMask, bool staticOnly)
 {
     Kit::Scene* scene = GetDynamicsScene();
     if (!scene || !segments || !hits || count == 0)
@@ -114,7 +114,7 @@ size_t PhysicsRaycast::BatchIntersect(const RaycastBatchSegment* segments, size_
 void CreateRaycastInterface()
 {
     if (!g_Raycast)
-        g_Raycast = new PhysicsRaycast();
+        g_Raycast = new PhysXRaycast();
     SetRaycastInterface(g_Raycast);
 }
 
