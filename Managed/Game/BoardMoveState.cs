@@ -67,6 +67,9 @@ namespace Game
     {
         public const string StateName = "BoardMovement";
         public const int ShuffleAttempts = 1000;
+        // The texts shown when the board is shuffled and when no shuffle gives a chain.
+        public const string ShuffleTextKey = "BoardShuffle";
+        public const string NoMovesTextKey = "BoardNoMoves";
 
         private static int s_DiagonalCounter;
 
@@ -421,15 +424,20 @@ namespace Game
                         chosen = member;
                     }
                 }
+                // The hint finder keeps no debug switch: the shuffle's lines always go to the board's log.
+                LoggingBoardView.Write("shuffle: " + cells.Count + " shufflable cells, at most " + max + " of one type (" +
+                                       minimum + " needed), chosen " + (chosen != null ? chosen.name : "none"));
                 if (max < minimum)
                 {
-                    text = "shuffle";
+                    text = Localization.Get(ShuffleTextKey);
                     for (int attempt = 0; attempt < ShuffleAttempts && max < minimum && cells.Count > 0; attempt++)
                     {
                         int c = cells[BoardRandom.Range(0, cells.Count)];
                         Block b = m_Board.GetTileAt(c);
                         if (b.type == chosen || !b.IsMovable() || !b.type.displaceable)
                             continue;
+                        LoggingBoardView.Write("shuffle: (" + c % w + ", " + c / w + ") " + b.type.name + " becomes " +
+                                               chosen.name);
                         home.Remove(b);
                         m_Board.RemoveBlock(b, true);
                         VantuEngine.Object.DestroyImmediate(b.gameObject);
@@ -475,16 +483,16 @@ namespace Game
                     move.distance = Math.Max(1, move.distance);
                     AddMove(move);
                 }
-                text = "shuffle";
+                text = Localization.Get(ShuffleTextKey);
             }
-            else if (!found)
+            LoggingBoardView.Write("shuffle: " + tries + " permutation attempt(s)");
+            if (!found)
             {
-                text = "no moves";
+                LoggingBoardView.Write("shuffle: no permutation gives a chain; the level is lost");
+                text = Localization.Get(NoMovesTextKey);
                 BoardServices.Flow.Fail();
             }
-            if (text.Length > 0)
-                LoggingBoardView.Write(text.ToUpperInvariant() + " after " + tries + " permutations");
-            if (text.Length > 0 && LevelHud.Instance != null)
+            if (!string.IsNullOrEmpty(text) && LevelHud.Instance != null)
                 LevelHud.Instance.ShowStyledText(text.ToUpperInvariant(), null);
             CharacterServices.Audio.Play(m_Board.shuffleSound);
             if (m_Board.resolveState != null)
