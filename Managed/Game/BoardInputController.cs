@@ -43,11 +43,11 @@ namespace Game
         private readonly Dictionary<Block, GameObject> m_Links = new Dictionary<Block, GameObject>(64);
         private Block m_HoveredBlock;
         private ChainTier m_CurrentTier;
+        private AudioSource m_ChainAudio;
         private List<Block> m_Chain = new List<Block>();
         private HintFinder m_HintFinder;
         private int m_MinimumLength = -1;
         private bool m_InputActive;
-        private AudioSource m_ChainAudio;
 
         public static IBoardPointer Pointer = new MousePointer();
 
