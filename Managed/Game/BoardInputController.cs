@@ -43,11 +43,11 @@ namespace Game
         private readonly Dictionary<Block, GameObject> m_Links = new Dictionary<Block, GameObject>(64);
         private Block m_HoveredBlock;
         private ChainTier m_CurrentTier;
+        private AudioSource m_ChainAudio;
         private List<Block> m_Chain = new List<Block>();
         private HintFinder m_HintFinder;
         private int m_MinimumLength = -1;
         private bool m_InputActive;
-        private AudioSource m_ChainAudio;
 
         public static IBoardPointer Pointer = new MousePointer();
 
@@ -297,12 +297,17 @@ namespace Game
             if (resolve != null)
                 resolve.ComputeChainScore(m_Chain);
             ShowEnemyHealth(false, m_Chain.Count);
-            // A block the front opponent is immune to is marked.
+            if (feedback)
+                MarkIfFrontImmune(joined);
+        }
+
+        // A block the front opponent is immune to is marked.
+        private static void MarkIfFrontImmune(Block b)
+        {
             BoardCharacterManager characters = BoardCharacterManager.instance;
             OpponentCharacter front = characters != null ? characters.GetFirstInGroup(1) as OpponentCharacter : null;
-            if (feedback && front != null && joined.type != null && front.GetMultiplier(joined.type.element) == 0f &&
-                LevelHud.Instance != null)
-                LevelHud.Instance.PlaceMarkerAt(joined);
+            if (front != null && b.type != null && front.GetMultiplier(b.type.element) == 0f && LevelHud.Instance != null)
+                LevelHud.Instance.PlaceMarkerAt(b);
         }
 
         // A link from prev to joined, halfway between them at the prefab's depth, pointing from
@@ -375,7 +380,10 @@ namespace Game
             else
                 m_Board.ClearHighlights();
             if (feedback)
+            {
+                MarkIfFrontImmune(b);
                 CharacterServices.Audio.PlayOnce(m_ChainAudio, m_Board.stepBackSound);
+            }
         }
 
         public void RemoveFromChain(Block b, bool feedback)

@@ -67,10 +67,13 @@ namespace Game
     {
         public const string StateName = "BoardMovement";
         public const int ShuffleAttempts = 1000;
+        // The texts shown when the board is shuffled and when no shuffle gives a chain.
+        public const string ShuffleTextKey = "BoardShuffle";
+        public const string NoMovesTextKey = "BoardNoMoves";
 
-        private static int s_DiagonalCounter;
+        private static int diagonalCounter;
 
-        private Board m_Board;
+        private Board board;
         private readonly List<FallingBlock> m_FallingBlocks = new List<FallingBlock>(64);
         private Grid2D<bool> shadowGrid;
         private readonly Dictionary<Block, FallingBlock> fallingByBlock = new Dictionary<Block, FallingBlock>();
@@ -95,18 +98,18 @@ namespace Game
         public override void Initialize(PlayStateMachine machine)
         {
             base.Initialize(machine);
-            m_Board = Board.Instance;
-            LevelDefinition level = m_Board == null ? null : m_Board.level;
-            int w = m_Board == null ? 0 : m_Board.Width(), h = m_Board == null ? 0 : m_Board.VisibleHeight();
+            board = Board.Instance;
+            LevelDefinition level = board == null ? null : board.level;
+            int w = board == null ? 0 : board.Width(), h = board == null ? 0 : board.VisibleHeight();
             shadowGrid = new Grid2D<bool>(w, h);
-            Walls.BuildWalls(level == null ? null : level.wallLayout, m_Board);
+            Walls.BuildWalls(level == null ? null : level.wallLayout, board);
         }
 
         public override void Enter(PlayState previous)
         {
-            m_Board.ClearHighlights();
-            m_Board.SetOverlayShown(false);
-            delayLeft = m_Board.startDelay;
+            board.ClearHighlights();
+            board.SetOverlayShown(false);
+            delayLeft = board.startDelay;
             fullPassPending = true;
         }
 
@@ -124,7 +127,7 @@ namespace Game
         public override int Update()
         {
             float dt = Time.deltaTime;
-            ChainResolveState resolve = m_Board.resolveState;
+            ChainResolveState resolve = board.resolveState;
             bool waiting = (resolve != null && resolve.HasPending()) || Block.transit.Count > 0;
             if (!waiting && delayLeft > 0f)
             {
@@ -137,20 +140,20 @@ namespace Game
                     RebuildShadows();
                     FillPass(true, false);
                     FillPass(true, true);
-                    if (m_Board.FillSpawnArea() > 0)
+                    if (board.FillSpawnArea() > 0)
                         FillPass(false, false);
                     fullPassPending = false;
                 }
                 else if (spawnPassPending)
                 {
-                    if (m_Board.FillSpawnArea() > 0)
+                    if (board.FillSpawnArea() > 0)
                         FillPass(false, false);
                     spawnPassPending = false;
                 }
                 Step(dt);
             }
             return delayLeft <= 0f && m_FallingBlocks.Count == 0 && !fullPassPending && !spawnPassPending &&
-                           !m_Board.IsBusy()
+                           !board.IsBusy()
                        ? 1
                        : 0;
         }
@@ -183,7 +186,7 @@ namespace Game
                 int below = 0;
                 for (int y = m.targetY - 1; y >= 0; y--)
                 {
-                    Block under = m_Board.GetTile(m.targetX, y);
+                    Block under = board.GetTile(m.targetX, y);
                     if (under == null || !fallingByBlock.ContainsKey(under))
                         break;
                     below++;
@@ -214,9 +217,9 @@ namespace Game
         // So no block comes to rest drawn in a cell it does not own. False while the move goes on.
         private bool TakeTarget(FallingBlock m)
         {
-            Block holder = m_Board.GetTile(m.targetX, m.targetY);
+            Block holder = board.GetTile(m.targetX, m.targetY);
             if (holder == null)
-                m_Board.MoveBlock(m.block, m.targetX, m.targetY);
+                board.MoveBlock(m.block, m.targetX, m.targetY);
             else if (holder != m.block)
             {
                 if (fallingByBlock.ContainsKey(holder))
@@ -239,9 +242,9 @@ namespace Game
 
         public void FillPass(bool allRows, bool allowDiagonal)
         {
-            int first = allRows ? 0 : m_Board.VisibleHeight();
-            int width = m_Board.Width();
-            for (int y = first; y < m_Board.Height(); y++)
+            int first = allRows ? 0 : board.VisibleHeight();
+            int width = board.Width();
+            for (int y = first; y < board.Height(); y++)
             {
                 bool backwards = TimeParity() % 2 != 0;
                 for (int i = 0; i < width; i++)
@@ -251,7 +254,7 @@ namespace Game
 
         public bool TryMove(int x, int y, bool allowDiagonal, FallingBlock existing)
         {
-            Block b = m_Board.GetTile(x, y);
+            Block b = board.GetTile(x, y);
             if (b == null)
                 return false;
             FallingBlock own;
@@ -262,7 +265,7 @@ namespace Game
                 return false;
             int tx = x + (int)offset.x, ty = y + (int)offset.y;
             if (existing == null)
-                AddMove(new FallingBlock(b, tx, ty, m_Board));
+                AddMove(new FallingBlock(b, tx, ty, board));
             else
             {
                 RemoveTarget(existing);
@@ -320,13 +323,13 @@ namespace Game
 
         public Vector2 ComputeMove(int x, int y, bool allowDiagonal)
         {
-            Block b = m_Board.GetTile(x, y);
+            Block b = board.GetTile(x, y);
             if (b == null || !b.IsMovable())
                 return Vector2.zero;
             int n = 0;
             while (y - 1 - n >= 0 && !IsTargeted(x, y - 1 - n, b) && !Walls.IsBlocked(x, y - n, 0, -1, false))
             {
-                Block below = m_Board.GetTile(x, y - 1 - n);
+                Block below = board.GetTile(x, y - 1 - n);
                 if (below != null && !fallingByBlock.ContainsKey(below))
                     break;
                 n++;
@@ -335,36 +338,36 @@ namespace Game
                 return new Vector2(0f, -n);
             if (allowDiagonal)
             {
-                int g = (TimeParity() + s_DiagonalCounter) % 2 != 0 ? -1 : 1;
+                int g = (TimeParity() + diagonalCounter) % 2 != 0 ? -1 : 1;
                 foreach (int s in new[] { x - g, x + g })
                 {
                     if (!IsShadowed(s, y - 1) || IsTargeted(s, y - 1, b) || Walls.IsBlocked(x, y, s - x, -1, false))
                         continue;
-                    Block there = m_Board.GetTile(s, y - 1);
+                    Block there = board.GetTile(s, y - 1);
                     if (there == null || fallingByBlock.ContainsKey(there))
                         return new Vector2(s - x, -1f);
                 }
             }
-            s_DiagonalCounter++;
+            diagonalCounter++;
             return Vector2.zero;
         }
 
         public void RebuildShadows()
         {
-            if (m_Board == null)
-                m_Board = Board.Instance;
+            if (board == null)
+                board = Board.Instance;
             // The board may be sized after the state was made (the level's blocks drop in
             // before the level flow starts its states).
-            if (shadowGrid == null || shadowGrid.Width() != m_Board.Width() ||
-                shadowGrid.Height() != m_Board.VisibleHeight())
-                shadowGrid = new Grid2D<bool>(m_Board.Width(), m_Board.VisibleHeight());
+            if (shadowGrid == null || shadowGrid.Width() != board.Width() ||
+                shadowGrid.Height() != board.VisibleHeight())
+                shadowGrid = new Grid2D<bool>(board.Width(), board.VisibleHeight());
             int w = shadowGrid.Width(), h = shadowGrid.Height();
             for (int x = 0; x < w; x++)
             {
                 bool shadowed = false;
                 for (int y = h - 1; y >= 0; y--)
                 {
-                    Block block = m_Board.GetTile(x, y);
+                    Block block = board.GetTile(x, y);
                     if (Walls.IsBlocked(x, y + 1, 0, -1, false) || (block != null && !block.IsMovable()))
                         shadowed = true;
                     shadowGrid.Set(x, y, shadowed);
@@ -379,8 +382,8 @@ namespace Game
         // the shuffle, so that no block is ever overwritten in the grid.
         public void PrepareShuffle()
         {
-            int w = m_Board.Width(), h = m_Board.VisibleHeight();
-            BoardInputController input = m_Board.inputState;
+            int w = board.Width(), h = board.VisibleHeight();
+            BoardInputController input = board.inputState;
             int minimum = input == null ? -1 : input.minimumLength;
             List<int> cells = new List<int>();
             Dictionary<Block, int> home = new Dictionary<Block, int>();
@@ -388,10 +391,10 @@ namespace Game
             {
                 for (int x = 0; x < w; x++)
                 {
-                    Block b = m_Board.GetTile(x, y);
+                    Block b = board.GetTile(x, y);
                     if (b == null || !b.IsMovable() || !b.type.canShuffle)
                         continue;
-                    if (m_Board.GetTile(x, y + h) != null)
+                    if (board.GetTile(x, y + h) != null)
                     {
                         LoggingBoardView.Write("(" + x + ", " + y + ") stays out of the shuffle: its parking cell is taken");
                         continue;
@@ -400,7 +403,7 @@ namespace Game
                     home[b] = y * w + x;
                 }
             }
-            LevelDefinition level = m_Board.level;
+            LevelDefinition level = board.level;
             BlockGroup group = level == null ? null : level.GetUncappedElement();
             string text = "";
             if (group != null && group.members.Count > 0)
@@ -413,7 +416,7 @@ namespace Game
                         break;
                     int count = 0;
                     foreach (int c in cells)
-                        if (m_Board.GetTileAt(c).type == member)
+                        if (board.GetTileAt(c).type == member)
                             count++;
                     if (count > max)
                     {
@@ -421,19 +424,24 @@ namespace Game
                         chosen = member;
                     }
                 }
+                // The hint finder keeps no debug switch: the shuffle's lines always go to the board's log.
+                LoggingBoardView.Write("shuffle: " + cells.Count + " shufflable cells, at most " + max + " of one type (" +
+                                       minimum + " needed), chosen " + (chosen != null ? chosen.name : "none"));
                 if (max < minimum)
                 {
-                    text = "shuffle";
+                    text = Localization.Get(ShuffleTextKey);
                     for (int attempt = 0; attempt < ShuffleAttempts && max < minimum && cells.Count > 0; attempt++)
                     {
                         int c = cells[BoardRandom.Range(0, cells.Count)];
-                        Block b = m_Board.GetTileAt(c);
+                        Block b = board.GetTileAt(c);
                         if (b.type == chosen || !b.IsMovable() || !b.type.displaceable)
                             continue;
+                        LoggingBoardView.Write("shuffle: (" + c % w + ", " + c / w + ") " + b.type.name + " becomes " +
+                                               chosen.name);
                         home.Remove(b);
-                        m_Board.RemoveBlock(b, true);
+                        board.RemoveBlock(b, true);
                         VantuEngine.Object.DestroyImmediate(b.gameObject);
-                        Block made = Block.Create(group, chosen, c % w, c / w, m_Board);
+                        Block made = Block.Create(group, chosen, c % w, c / w, board);
                         if (made != null)
                             home[made] = c;
                         max++;
@@ -449,11 +457,11 @@ namespace Game
                 List<int> free = new List<int>(cells);
                 foreach (int c in cells)
                 {
-                    Block parked = m_Board.GetTile(c % w, c / w + h);
+                    Block parked = board.GetTile(c % w, c / w + h);
                     int pick = BoardRandom.Range(0, free.Count);
                     int to = free[pick];
                     free.RemoveAt(pick);
-                    m_Board.MoveBlock(parked, to % w, to / w);
+                    board.MoveBlock(parked, to % w, to / w);
                 }
                 found = input.hintFinder.FindChain(true);
             }
@@ -461,34 +469,34 @@ namespace Game
             {
                 List<Block> shuffled = new List<Block>();
                 foreach (int c in cells)
-                    shuffled.Add(m_Board.GetTileAt(c));
+                    shuffled.Add(board.GetTileAt(c));
                 Park(cells, w, h);
                 foreach (Block b in shuffled)
                 {
                     Vector2 now = b.GetCell();
                     int to = (int)now.y - h;
                     int from = home.ContainsKey(b) ? home[b] : to * w + (int)now.x;
-                    FallingBlock move = new FallingBlock(b, (int)now.x, to, m_Board);
-                    m_Board.MoveBlock(b, (int)now.x, to);
+                    FallingBlock move = new FallingBlock(b, (int)now.x, to, board);
+                    board.MoveBlock(b, (int)now.x, to);
                     // It moves from its home cell to the cell the shuffle gave it.
                     move.SetFrom(from % w, from / w);
                     move.distance = Math.Max(1, move.distance);
                     AddMove(move);
                 }
-                text = "shuffle";
+                text = Localization.Get(ShuffleTextKey);
             }
-            else if (!found)
+            LoggingBoardView.Write("shuffle: " + tries + " permutation attempt(s)");
+            if (!found)
             {
-                text = "no moves";
+                LoggingBoardView.Write("shuffle: no permutation gives a chain; the level is lost");
+                text = Localization.Get(NoMovesTextKey);
                 BoardServices.Flow.Fail();
             }
-            if (text.Length > 0)
-                LoggingBoardView.Write(text.ToUpperInvariant() + " after " + tries + " permutations");
-            if (text.Length > 0 && LevelHud.Instance != null)
+            if (!string.IsNullOrEmpty(text) && LevelHud.Instance != null)
                 LevelHud.Instance.ShowStyledText(text.ToUpperInvariant(), null);
-            CharacterServices.Audio.Play(m_Board.shuffleSound);
-            if (m_Board.resolveState != null)
-                m_Board.resolveState.Cleanup();
+            CharacterServices.Audio.Play(board.shuffleSound);
+            if (board.resolveState != null)
+                board.resolveState.Cleanup();
         }
 
         // Moves every block of cells to the same column, the level height higher.
@@ -496,24 +504,24 @@ namespace Game
         {
             foreach (int c in cells)
             {
-                Block b = m_Board.GetTileAt(c);
+                Block b = board.GetTileAt(c);
                 if (b != null)
-                    m_Board.MoveBlock(b, c % w, c / w + h);
+                    board.MoveBlock(b, c % w, c / w + h);
             }
         }
 
         public void DropAllFromAbove()
         {
             RebuildShadows();
-            int w = m_Board.Width(), h = m_Board.VisibleHeight();
+            int w = board.Width(), h = board.VisibleHeight();
             for (int y = 0; y < h; y++)
             {
                 for (int x = 0; x < w; x++)
                 {
-                    Block b = m_Board.GetTile(x, y);
+                    Block b = board.GetTile(x, y);
                     if (b == null || !b.IsMovable() || fallingByBlock.ContainsKey(b))
                         continue;
-                    FallingBlock move = new FallingBlock(b, x, y, m_Board);
+                    FallingBlock move = new FallingBlock(b, x, y, board);
                     move.SetFrom(x, y + 1);
                     move.distance = 2;
                     b.transform.localPosition = move.fromWorld;
@@ -533,7 +541,7 @@ namespace Game
 
         public bool IsShadowed(int x, int y)
         {
-            return m_Board != null && shadowGrid != null && m_Board.IsInside(x, y, false) && shadowGrid.Contains(x, y) && shadowGrid.Get(x, y);
+            return board != null && shadowGrid != null && board.IsInside(x, y, false) && shadowGrid.Contains(x, y) && shadowGrid.Get(x, y);
         }
 
         public void StopFalling(Block block)

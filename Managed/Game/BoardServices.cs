@@ -42,6 +42,8 @@ namespace Game
         void CountCollected(Block block);
         // The bonus drops of the level: true and counted when the player may take one more.
         bool TryAddDrop(Vector3 at);
+        // One of the level's goals asks for blocks of this element.
+        bool IsGoalElement(Object element);
     }
 
     // The board movement state's side: falls, shadows and the walls it owns.
@@ -214,6 +216,8 @@ namespace Game
         public int drops;
         public int dropLimit;
         public int collected;
+        // The elements the level's goals ask for.
+        public List<ElementType> goalElements = new List<ElementType>();
 
         public int MovesUsed { get { return moves; } }
         public int MoveLimit { get { return moveLimit; } }
@@ -278,6 +282,11 @@ namespace Game
                 return false;
             drops++;
             return true;
+        }
+
+        public bool IsGoalElement(Object element)
+        {
+            return element != null && goalElements.Contains(element as ElementType);
         }
     }
 

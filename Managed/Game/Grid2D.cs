@@ -29,6 +29,12 @@ namespace Game
             cells = new T[width * height];
         }
 
+        // The same as Init, under the name the game's other data grids know it by.
+        public void Resize(int width, int height)
+        {
+            Init(width, height);
+        }
+
         public int Width()
         {
             return (int)size.x;

@@ -83,9 +83,12 @@ namespace Game
                 foreach (Block b in m_Board.blockCells.Keys)
                     if ((int)b.GetCell().y == height - r && b.type.displaceable && b.createdAtMove == moves)
                         m_FreshBlocks.Add(b);
+            // Blocks the player must collect come first, with the special blocks.
+            ILevelFlow flow = BoardServices.Flow;
             m_PriorityTargets.Clear();
             foreach (Block b in m_Board.blockCells.Keys)
-                if (!b.HasModifiers() && Visible(b) && !m_FreshBlocks.Contains(b) && b.type.IsSpecial())
+                if (!b.HasModifiers() && Visible(b) && !m_FreshBlocks.Contains(b) &&
+                    ((b.type.displaceable && flow.IsGoalElement(b.type.element)) || b.type.IsSpecial()))
                     m_PriorityTargets.Add(b);
             m_OrdinaryTargets.Clear();
             foreach (Block b in m_Board.blockCells.Keys)

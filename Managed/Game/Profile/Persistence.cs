@@ -340,7 +340,7 @@ namespace Game
                 DeleteList<T>(key);
                 return;
             }
-            int stored = StoredCount<T>(key, GetPrimitive(CountKey(key), -1));
+            int stored = CountedElements<T>(key, GetPrimitive(CountKey(key), -1));
             SetPrimitive(CountKey(key), list.Count);
             Kind kind = KindOf(typeof(T));
             for (int i = 0; i < list.Count; i++)
@@ -396,43 +396,40 @@ namespace Game
             return stored;
         }
 
-        // A list without a count reads as the default. A count that is not a count (negative, or
-        // of another kind) takes the elements that are stored, as does a count past them: either
-        // way with one warning naming the key.
+        // A list without a count (or with the -1 of a null list) reads as the default; a missing
+        // element reads as its type's default. A count no list of this game has (below -1, or
+        // above MaxListCount) is damaged data: it reads as the default, with a warning naming the
+        // key, rather than allocate or loop for it.
         public List<T> GetList<T>(string key, List<T> defaultValue)
         {
-            if (!HasKey(CountKey(key)))
-                return defaultValue;
             int count = GetPrimitive(CountKey(key), -1);
-            int stored = StoredCount<T>(key, count < 0 ? MaxListCount : count);
-            if (count < 0)
+            if (count == -1)
+                return defaultValue;
+            if (count < 0 || count > MaxListCount)
             {
-                // -1 with nothing stored is the mark of a null list inside a list.
-                if (stored == 0)
-                {
-                    if (count != -1)
-                        Debug.LogWarning("The stored list \"" + key + "\" has a count of " + count + "; it reads as the default");
-                    return defaultValue;
-                }
-                Debug.LogWarning("The stored list \"" + key + "\" has no count that fits; its " + stored +
-                                 " stored element(s) are taken");
+                Debug.LogWarning("The stored list \"" + key + "\" has a count of " + count + "; it reads as the default");
+                return defaultValue;
             }
-            else if (stored < count)
-                Debug.LogWarning("The stored list \"" + key + "\" has a count of " + count + " but only its first " + stored +
-                                 " element(s) are stored; it is cut to them");
-            List<T> list = new List<T>(stored);
-            for (int i = 0; i < stored; i++)
+            List<T> list = new List<T>(count);
+            for (int i = 0; i < count; i++)
                 list.Add(Get(ElementKey(key, i), default(T)));
             return list;
         }
 
+        // The element keys a stored count covers; for no count or a damaged one, the elements
+        // stored one after another from the first.
+        private int CountedElements<T>(string key, int count)
+        {
+            return count >= 0 && count <= MaxListCount ? count : StoredCount<T>(key, MaxListCount);
+        }
+
         public void DeleteList<T>(string key)
         {
-            int count = GetPrimitive(CountKey(key), -1);
-            int stored = StoredCount<T>(key, count < 0 ? MaxListCount : count);
+            int stored = GetPrimitive(CountKey(key), -1);
+            int count = stored == -1 ? 0 : CountedElements<T>(key, stored);
             DeleteKey(CountKey(key));
             // Only the element keys themselves: nested keys of object elements stay behind.
-            for (int i = 0; i < stored; i++)
+            for (int i = 0; i < count; i++)
                 DeleteKey(ElementKey(key, i));
         }
 

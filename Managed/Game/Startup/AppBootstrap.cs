@@ -375,8 +375,6 @@ namespace Game
             ScheduleNotifications();
         }
 
-        public const float MaxReminderSeconds = 30f * 86400f;
-
         public void ScheduleNotifications()
         {
             CancelAllNotifications();
@@ -387,10 +385,10 @@ namespace Game
             int count = 2;
             IBalanceTimer timer = BalanceTimer;
             float seconds = timer != null ? timer.GetSecondsUntilFull() : 0f;
-            // A balance full only after the horizon (a damaged maximum) gets no reminder: a date
-            // that far is no reminder, and past the calendar's end it cannot be made at all.
-            if (seconds > MaxReminderSeconds || float.IsNaN(seconds))
-                Debug.LogWarning("The balance is full only in " + seconds + " s, past the reminders' " + MaxReminderSeconds / 86400 + " days: no reminder for it");
+            // A time that is no number, or that falls past the calendar's end, has no date to
+            // fire on: no reminder for it.
+            if (float.IsNaN(seconds) || seconds >= (DateTime.MaxValue - now).TotalSeconds)
+                Debug.LogWarning("The balance is full only in " + seconds + " s, past the calendar's end: no reminder for it");
             else if (seconds > 0f)
             {
                 Schedule(action, NotifyFullKey, now.AddSeconds(seconds));

@@ -68,7 +68,7 @@ public class UITooltip : MonoBehaviour
                !float.IsInfinity(v.y) && !float.IsInfinity(v.z);
     }
 
-    protected virtual void SetText(string text)
+    public virtual void SetText(string text)
     {
         if (textLabel == null || string.IsNullOrEmpty(text))
         {
@@ -133,7 +133,7 @@ public class UITooltip : MonoBehaviour
         }
     }
 
-    protected virtual void SetAlpha(float alpha)
+    public virtual void SetAlpha(float alpha)
     {
         if (widgets == null)
             return;

@@ -189,13 +189,14 @@ public partial class UITextLabel
     public string WordAtCharIndex(int index)
     {
         string raw = text;
-        if (index == -1 || raw == null || index >= raw.Length)
+        if (index < 0 || raw == null || index >= raw.Length)
             return null;
         int first = Mathf.Max(raw.LastIndexOf(' ', index), raw.LastIndexOf('\n', index)) + 1;
         int last = raw.IndexOfAny(WordEnds, index);
         if (last == -1)
             last = raw.Length;
-        if (first == last)
+        // On a space or a line feed the word would start past its end: there is no word there.
+        if (first >= last)
             return null;
         return UITextLayout.RemoveMarkup(raw.Substring(first, last - first));
     }
@@ -203,13 +204,18 @@ public partial class UITextLabel
     public string LinkAtCharIndex(int index)
     {
         string raw = text;
-        if (index == -1 || raw == null || index >= raw.Length - 6)
+        if (index < 0 || raw == null || index >= raw.Length - 6)
             return null;
         int linkStart;
         if (string.CompareOrdinal(raw, index, LinkOpen, 0, LinkOpen.Length) == 0)
             linkStart = index;
         else
-            linkStart = raw.LastIndexOf(LinkOpen, index, System.StringComparison.Ordinal);
+        {
+            // The last marker that starts at or before the index, so an index inside the marker
+            // itself finds it too.
+            int from = Mathf.Min(index + LinkOpen.Length - 1, raw.Length - 1);
+            linkStart = raw.LastIndexOf(LinkOpen, from, System.StringComparison.Ordinal);
+        }
         if (linkStart == -1)
             return null;
         int addressStart = linkStart + LinkOpen.Length;

@@ -168,21 +168,6 @@ public abstract class UIRectBase : MonoBehaviour
         get { return leftAnchor.target && rightAnchor.target && topAnchor.target && bottomAnchor.target; }
     }
 
-    public virtual bool IsAnchoredHorizontally
-    {
-        get { return leftAnchor.target || rightAnchor.target; }
-    }
-
-    public virtual bool IsAnchoredVertically
-    {
-        get { return bottomAnchor.target || topAnchor.target; }
-    }
-
-    public virtual bool CanBeAnchored
-    {
-        get { return true; }
-    }
-
     public bool IsAnchored
     {
         get
@@ -226,16 +211,78 @@ public abstract class UIRectBase : MonoBehaviour
         }
     }
 
-    public abstract float Alpha { get; set; }
-    public abstract float CalculateFinalAlpha(int frameID);
-    public abstract Vector3[] LocalCorners { get; }
-    public abstract Vector3[] WorldCorners { get; }
-    public abstract void SetRect(float x, float y, float width, float height);
-    protected abstract void OnAnchor();
-    protected abstract void OnStart();
-
+    // The virtual operations, declared in the order of their slots.
     protected virtual void OnUpdate()
     {
+    }
+
+    protected abstract void OnStart();
+
+    // Finds the parent rectangle again after the object moved to another parent.
+    public virtual void ParentHasChanged()
+    {
+        parentFound = false;
+        UIRectBase found = FindParentRect();
+        if (parent != found)
+        {
+            if (parent)
+                parent.children.Remove(this);
+            parent = found;
+            if (parent)
+                parent.children.Add(this);
+            rootSet = false;
+        }
+        parentFound = true;
+    }
+
+    public abstract void SetRect(float x, float y, float width, float height);
+
+    protected abstract void OnAnchor();
+
+    protected virtual void OnDisable()
+    {
+        if (parent)
+            parent.children.Remove(this);
+        parent = null;
+        root = null;
+        rootSet = false;
+        parentFound = false;
+    }
+
+    protected virtual void OnInit()
+    {
+        changed = true;
+        rootSet = false;
+        parentFound = false;
+        if (Parent != null)
+            parent.children.Add(this);
+    }
+
+    protected virtual void OnEnable()
+    {
+        updateFrame = -1;
+        if (updateAnchors == UIAnchorUpdate.OnEnable)
+        {
+            anchorsCached = false;
+            updateAnchorsNow = true;
+        }
+        if (started)
+            OnInit();
+        updateFrame = -1;
+    }
+
+    public virtual Vector3[] GetSides(Transform relativeTo)
+    {
+        Camera camera = AnchorCamera;
+        if (camera != null)
+            return UITools.GetViewEdges(camera, CameraRayDistance, relativeTo);
+        Vector3 p = CachedTransform.position;
+        for (int i = 0; i < 4; ++i)
+            SharedSides[i] = p;
+        if (relativeTo != null)
+            for (int i = 0; i < 4; ++i)
+                SharedSides[i] = relativeTo.InverseTransformPoint(SharedSides[i]);
+        return SharedSides;
     }
 
     public virtual void Invalidate(bool includeChildren)
@@ -244,6 +291,27 @@ public abstract class UIRectBase : MonoBehaviour
         if (includeChildren)
             for (int i = 0; i < children.count; ++i)
                 children.items[i].Invalidate(true);
+    }
+
+    public abstract Vector3[] WorldCorners { get; }
+    public abstract Vector3[] LocalCorners { get; }
+    public abstract float CalculateFinalAlpha(int frameID);
+    // The setter is declared first: the setter's slot comes before the getter's.
+    public abstract float Alpha { set; get; }
+
+    public virtual bool CanBeAnchored
+    {
+        get { return true; }
+    }
+
+    public virtual bool IsAnchoredVertically
+    {
+        get { return bottomAnchor.target || topAnchor.target; }
+    }
+
+    public virtual bool IsAnchoredHorizontally
+    {
+        get { return leftAnchor.target || rightAnchor.target; }
     }
 
     public float CameraRayDistance
@@ -265,20 +333,6 @@ public abstract class UIRectBase : MonoBehaviour
             }
             return Mathf.Lerp(camera.nearClipPlane, camera.farClipPlane, 0.5f);
         }
-    }
-
-    public virtual Vector3[] GetSides(Transform relativeTo)
-    {
-        Camera camera = AnchorCamera;
-        if (camera != null)
-            return UITools.GetViewEdges(camera, CameraRayDistance, relativeTo);
-        Vector3 p = CachedTransform.position;
-        for (int i = 0; i < 4; ++i)
-            SharedSides[i] = p;
-        if (relativeTo != null)
-            for (int i = 0; i < 4; ++i)
-                SharedSides[i] = relativeTo.InverseTransformPoint(SharedSides[i]);
-        return SharedSides;
     }
 
     // Where an anchor puts an edge, in the space of above: a point between the target's left and
@@ -333,38 +387,6 @@ public abstract class UIRectBase : MonoBehaviour
         pos.x = Mathf.Floor(pos.x + 0.5f);
         pos.y = Mathf.Floor(pos.y + 0.5f);
         return pos;
-    }
-
-    protected virtual void OnEnable()
-    {
-        updateFrame = -1;
-        if (updateAnchors == UIAnchorUpdate.OnEnable)
-        {
-            anchorsCached = false;
-            updateAnchorsNow = true;
-        }
-        if (started)
-            OnInit();
-        updateFrame = -1;
-    }
-
-    protected virtual void OnInit()
-    {
-        changed = true;
-        rootSet = false;
-        parentFound = false;
-        if (Parent != null)
-            parent.children.Add(this);
-    }
-
-    protected virtual void OnDisable()
-    {
-        if (parent)
-            parent.children.Remove(this);
-        parent = null;
-        root = null;
-        rootSet = false;
-        parentFound = false;
     }
 
     protected void Start()
@@ -473,22 +495,5 @@ public abstract class UIRectBase : MonoBehaviour
             anchor.targetCamera = null;
         else
             anchor.targetCamera = UITools.FindCameraForLayer(anchor.target.gameObject.layer);
-    }
-
-    // Finds the parent rectangle again after the object moved to another parent.
-    public virtual void ParentHasChanged()
-    {
-        parentFound = false;
-        UIRectBase found = FindParentRect();
-        if (parent != found)
-        {
-            if (parent)
-                parent.children.Remove(this);
-            parent = found;
-            if (parent)
-                parent.children.Add(this);
-            rootSet = false;
-        }
-        parentFound = true;
     }
 }

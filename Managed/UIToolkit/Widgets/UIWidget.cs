@@ -189,33 +189,112 @@ public class UIWidget : UIRectBase
         get { return geometry != null && geometry.HasVertices; }
     }
 
-    public virtual Material Material
+    // The virtual operations this class adds, declared in the order of their slots; a property's
+    // setter is declared first where its slot comes before the getter's.
+    public virtual void OnFill(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols)
     {
-        get { return null; }
-        set { throw new NotImplementedException(GetType() + " has no material setter"); }
     }
 
-    public virtual Texture MainTexture
+    public virtual Vector4 Border
     {
-        get
+        set { }
+        get { return Vector4.zero; }
+    }
+
+    public virtual int MinHeight
+    {
+        get { return 2; }
+    }
+
+    public virtual int MinWidth
+    {
+        get { return 2; }
+    }
+
+    public virtual void MakePixelPerfect()
+    {
+        Transform t = CachedTransform;
+        Vector3 pos = t.localPosition;
+        t.localPosition = new Vector3(Mathf.Round(pos.x), Mathf.Round(pos.y), Mathf.Round(pos.z));
+        Vector3 scale = t.localScale;
+        t.localScale = new Vector3(Mathf.Sign(scale.x), Mathf.Sign(scale.y), 1f);
+    }
+
+    public virtual void UpgradeFromScale()
+    {
+        Vector3 scale = CachedTransform.localScale;
+        width = Mathf.Abs(Mathf.RoundToInt(scale.x));
+        height = Mathf.Abs(Mathf.RoundToInt(scale.y));
+        UITools.FitWidgetCollider(gameObject, true);
+    }
+
+    protected virtual void Awake()
+    {
+        cachedGameObject = gameObject;
+        playMode = Application.isPlaying;
+    }
+
+    // While playing this only raises the flag: the panel's next pass rebuilds the geometry.
+    public virtual void MarkAsChanged()
+    {
+        if (!UITools.IsBehaviourActive(this))
+            return;
+        changed = true;
+        if (panel != null && enabled && UITools.GetActive(gameObject) && !playMode)
         {
-            Material m = Material;
-            return m != null ? m.mainTexture : null;
+            SetDirty();
+            CheckLayer();
         }
-        set { throw new NotImplementedException(GetType() + " has no main texture setter"); }
     }
 
     public virtual Shader Shader
     {
+        set { throw new NotImplementedException(GetType() + " has no shader setter"); }
         get
         {
             Material m = Material;
             return m != null ? m.shader : null;
         }
-        set { throw new NotImplementedException(GetType() + " has no shader setter"); }
     }
 
-    public virtual UIPanel CreatePanel()
+    public virtual Texture MainTexture
+    {
+        set { throw new NotImplementedException(GetType() + " has no main texture setter"); }
+        get
+        {
+            Material m = Material;
+            return m != null ? m.mainTexture : null;
+        }
+    }
+
+    public virtual Material Material
+    {
+        set { throw new NotImplementedException(GetType() + " has no material setter"); }
+        get { return null; }
+    }
+
+    public virtual Vector4 DrawingDimensions
+    {
+        get
+        {
+            float x0, y0, x1, y1;
+            GetRect(out x0, out y0, out x1, out y1);
+            Vector4 r = drawRegion;
+            return new Vector4(r.x == 0f ? x0 : Mathf.Lerp(x0, x1, r.x), r.y == 0f ? y0 : Mathf.Lerp(y0, y1, r.y),
+                               r.z == 1f ? x1 : Mathf.Lerp(x0, x1, r.z), r.w == 1f ? y1 : Mathf.Lerp(y0, y1, r.w));
+        }
+    }
+
+    public virtual Vector2 LocalSize
+    {
+        get
+        {
+            Vector3[] c = LocalCorners;
+            return c[2] - c[0];
+        }
+    }
+
+    public UIPanel CreatePanel()
     {
         if (started && panel == null && enabled && UITools.GetActive(gameObject))
         {
@@ -257,19 +336,6 @@ public class UIWidget : UIRectBase
             drawBatch.contentDirty = true;
         else if (IsVisible && HasVertices)
             CreatePanel();
-    }
-
-    // While playing this only raises the flag: the panel's next pass rebuilds the geometry.
-    public virtual void MarkAsChanged()
-    {
-        if (!UITools.IsBehaviourActive(this))
-            return;
-        changed = true;
-        if (panel != null && enabled && UITools.GetActive(gameObject) && !playMode)
-        {
-            SetDirty();
-            CheckLayer();
-        }
     }
 
     public override void Invalidate(bool includeChildren)
@@ -333,12 +399,6 @@ public class UIWidget : UIRectBase
                 CreatePanel();
             }
         }
-    }
-
-    protected virtual void Awake()
-    {
-        cachedGameObject = gameObject;
-        playMode = Application.isPlaying;
     }
 
     protected override void OnInit()
@@ -490,10 +550,6 @@ public class UIWidget : UIRectBase
         geometry.WriteToBuffers(v, u, c, n, t);
     }
 
-    public virtual void OnFill(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols)
-    {
-    }
-
     // Depth first; equal depths grouped by material, a widget without material first.
     public static int PanelCompareFunc(UIWidget left, UIWidget right)
     {
@@ -519,22 +575,6 @@ public class UIWidget : UIRectBase
     }
 
     // ---- Size, pivot, corners and anchoring ----
-
-    public virtual int MinWidth
-    {
-        get { return 2; }
-    }
-
-    public virtual int MinHeight
-    {
-        get { return 2; }
-    }
-
-    public virtual Vector4 Border
-    {
-        get { return Vector4.zero; }
-        set { }
-    }
 
     public Vector2 RelativeSize
     {
@@ -711,15 +751,6 @@ public class UIWidget : UIRectBase
         return corners;
     }
 
-    public virtual Vector2 LocalSize
-    {
-        get
-        {
-            Vector3[] c = LocalCorners;
-            return c[2] - c[0];
-        }
-    }
-
     public Vector3 LocalCenter
     {
         get
@@ -732,18 +763,6 @@ public class UIWidget : UIRectBase
     public Vector3 WorldCenter
     {
         get { return CachedTransform.TransformPoint(LocalCenter); }
-    }
-
-    public virtual Vector4 DrawingDimensions
-    {
-        get
-        {
-            float x0, y0, x1, y1;
-            GetRect(out x0, out y0, out x1, out y1);
-            Vector4 r = drawRegion;
-            return new Vector4(r.x == 0f ? x0 : Mathf.Lerp(x0, x1, r.x), r.y == 0f ? y0 : Mathf.Lerp(y0, y1, r.y),
-                               r.z == 1f ? x1 : Mathf.Lerp(x0, x1, r.z), r.w == 1f ? y1 : Mathf.Lerp(y0, y1, r.w));
-        }
     }
 
     public override void SetRect(float x, float y, float w, float h)
@@ -858,23 +877,6 @@ public class UIWidget : UIRectBase
         for (int i = 1; i < 4; ++i)
             result.Encapsulate(toLocal.MultiplyPoint3x4(w[i]));
         return result;
-    }
-
-    public virtual void MakePixelPerfect()
-    {
-        Transform t = CachedTransform;
-        Vector3 pos = t.localPosition;
-        t.localPosition = new Vector3(Mathf.Round(pos.x), Mathf.Round(pos.y), Mathf.Round(pos.z));
-        Vector3 scale = t.localScale;
-        t.localScale = new Vector3(Mathf.Sign(scale.x), Mathf.Sign(scale.y), 1f);
-    }
-
-    public virtual void UpgradeFromScale()
-    {
-        Vector3 scale = CachedTransform.localScale;
-        width = Mathf.Abs(Mathf.RoundToInt(scale.x));
-        height = Mathf.Abs(Mathf.RoundToInt(scale.y));
-        UITools.FitWidgetCollider(gameObject, true);
     }
 
     public void ResizeCollider()

@@ -384,6 +384,42 @@ namespace VantuTests.GameBoard
             }
         }
 
+        // Each block joining the chain, and the block the chain steps back onto, is marked when the
+        // front opponent is immune to its element.
+        [Test]
+        public void BlocksTheFrontOpponentIsImmuneToAreMarkedAsTheChainGrowsAndStepsBack()
+        {
+            foreach (bool immune in new[] { true, false })
+                using (CharacterFixture c = new CharacterFixture())
+                using (PlayFixture p = new PlayFixture(11, "RGB", Rows))
+                {
+                    OpponentDefinition d = c.Opponent("Target", 10);
+                    if (immune)
+                        d.opponentLevels[0].multipliers[1].element = p.groups['R'].members[0].element;
+                    OpponentCharacter o = OpponentCharacter.Create(d, 1, c.manager.GetSlotAnchor(0), c.manager);
+                    o.ResetAttackTimer();
+                    c.made.Add(o.gameObject);
+                    GameObject hudObject = new GameObject("hud");
+                    c.made.Add(hudObject);
+                    hudObject.SetActive(false);
+                    LevelHud hud = hudObject.AddComponent<LevelHud>();
+                    hud.targetMarkerTween = new GameObject("marker").AddComponent<UIScaleTween>();
+                    c.made.Add(hud.targetMarkerTween.gameObject);
+                    hudObject.SetActive(true);
+                    p.Settle();
+                    string marked = "";
+                    foreach (int x in new[] { 0, 1, 0 })
+                    {
+                        hud.targetMarkerTween.enabled = false;
+                        p.Touch(x, 0, x == 0 && marked.Length == 0);
+                        marked += hud.targetMarkerTween.enabled ? "M" : "-";
+                    }
+                    Assert.AreEqual(1, p.input.ChainCount(), "stepped back to the first block");
+                    Assert.AreEqual(immune ? "MMM" : "---", marked, "first, added, stepped back onto; immune " + immune);
+                    p.Lift();
+                }
+        }
+
         // The tier of the committed chain shows its hit effect once while the opponent stands and
         // its defeat effect when it falls, under the character manager.
         [Test]

@@ -745,6 +745,15 @@ namespace VantuTests.GameBoard
                 IGameAudio audio = CharacterServices.Audio;
                 CharacterServices.Audio = sounds;
                 p.board.shuffleSound = p.f.Make<SoundEffect>("shuffle");
+                // The message label under a panel of the test's own, so that it makes none.
+                GameObject hudObject = new GameObject("hud"), messageObject = new GameObject("message");
+                p.f.made.Add(hudObject);
+                hudObject.AddComponent<UIPanel>();
+                messageObject.transform.parent = hudObject.transform;
+                hudObject.SetActive(false);
+                LevelHud hud = hudObject.AddComponent<LevelHud>();
+                hud.messageLabel = messageObject.AddComponent<UITextLabel>();
+                hudObject.SetActive(true);
                 try
                 {
                     p.Settle();
@@ -754,6 +763,8 @@ namespace VantuTests.GameBoard
                     CharacterServices.Audio = audio;
                 }
                 Assert.IsTrue(sounds.played.Contains("shuffle"), "the shuffle sounds");
+                Assert.AreEqual(Localization.Get(BoardMoveState.ShuffleTextKey).ToUpperInvariant(), hud.messageLabel.Text,
+                                "the shuffle's text of the language, in capitals");
                 HintFinder finder = p.input.hintFinder;
                 Assert.IsTrue(finder.HintLength() >= 3 && finder.FindChain(true), "a chain can be drawn after the shuffle");
                 Assert.AreEqual(6, p.board.blockCells.Count, "no block lost");
@@ -810,6 +821,39 @@ namespace VantuTests.GameBoard
                 p.Settle();
                 Assert.AreEqual(letters, p.Letters(), "a second run within the move changes nothing");
             }
+        }
+
+        [Test]
+        public void BlocksTheGoalsAskForAndSpecialBlocksArePriorityTargets()
+        {
+            using (PlayFixture p = new PlayFixture(9, "RGS", "RGR", "GSG", "RGR"))
+            {
+                foreach (char c in "RG")
+                    p.groups[c].members[0].displaceable = true;
+                p.groups['S'].members[0].specialStrength = 1;
+                p.f.counters.goalElements.Add(p.groups['R'].members[0].element);
+                p.Settle();
+                p.f.counters.moves++;
+                p.machine.ChangeState(TurnEffectsState.StateName);
+                p.Settle();
+                Assert.AreEqual("R:4 S:1", Tally(p.turnEffects.priorityTargets), "the goal's element and the special");
+                Assert.AreEqual("G:4", Tally(p.turnEffects.ordinaryTargets), "the other displaceable blocks");
+            }
+        }
+
+        private static string Tally(List<Block> blocks)
+        {
+            SortedDictionary<string, int> counts = new SortedDictionary<string, int>();
+            foreach (Block b in blocks)
+            {
+                int n;
+                counts.TryGetValue(b.type.name, out n);
+                counts[b.type.name] = n + 1;
+            }
+            List<string> parts = new List<string>();
+            foreach (KeyValuePair<string, int> kv in counts)
+                parts.Add(kv.Key + ":" + kv.Value);
+            return string.Join(" ", parts.ToArray());
         }
     }
 }

@@ -68,6 +68,11 @@ namespace VantuTests.GameBoard
             grid.Init(4, 3);
             Assert.IsTrue(grid.Count() == 12 && grid.Width() == 4 && grid.Height() == 3 && grid.Find(7) == -1,
                           "a new size, every cell empty");
+            Grid2D<bool> flags = new Grid2D<bool>(2, 2);
+            flags[1] = true;
+            flags.Resize(3, 2);
+            Assert.IsTrue(flags.Count() == 6 && flags.Width() == 3 && flags.Height() == 2 && flags.Find(true) == -1,
+                          "Resize: a new size, every cell empty");
 
             Grid2D<BlockGroup> empty = new Grid2D<BlockGroup>();
             Assert.IsTrue(empty.Count() == 0 && empty.Find(null) == -1, "a grid without cells");

@@ -172,6 +172,11 @@ namespace VantuTests.UIToolkit
                     UITooltip.Show("abc");
                     UITooltip.Hide();
                     Assert.IsTrue(!UITooltip.IsVisible, "hidden");
+                    // Other scripts set the text and the alpha of the tooltip itself.
+                    tooltip.SetText("def");
+                    Assert.IsTrue(UITooltip.IsVisible && label.Text == "def", "the text set on the tooltip");
+                    tooltip.SetAlpha(0.5f);
+                    Assert.IsTrue(Mathf.Abs(label.color.a - 0.5f) < 0.0001f, "the alpha set on the tooltip");
                 }
                 finally
                 {

@@ -189,16 +189,20 @@ namespace VantuTests.UIToolkit
                                     label.CharIndexAtPoint(p, true) + " " + label.CharIndexAtPoint(p), "point " + i);
                 }
                 Assert.AreEqual("def", label.WordAtPoint(new Vector2(55f, -5f)), "the word under a point");
-                Assert.AreEqual("ghi", label.WordAtCharIndex(9), "on the next line");
-                Assert.IsTrue(label.WordAtCharIndex(-1) == null && label.WordAtCharIndex(11) == null, "outside");
+                Assert.IsTrue(label.WordAtPoint(new Vector2(35f, -5f)) == null, "no word under the space");
+                // Index: the ends of the words, the space, the line feed, the next line, outside.
+                int[] wordAt = { 2, 3, 4, 6, 7, 8, 10, -1, -2, 11 };
+                string[] words = Array.ConvertAll(wordAt, i => label.WordAtCharIndex(i) ?? "-");
+                Assert.AreEqual("abc - def def - ghi ghi - - -", string.Join(" ", words), "the words at indices");
                 Vector3 world = label.transform.TransformPoint(new Vector3(15f, -5f, 0f));
                 Assert.AreEqual(1, label.CharIndexAtPoint(world, true), "a world point");
 
                 label.Text = "go [url=http://x]here[/url] and on";
-                string[] links = { label.LinkAtCharIndex(3), label.LinkAtCharIndex(18), label.LinkAtCharIndex(29),
-                                   label.LinkAtCharIndex(30) };
-                Assert.AreEqual("http://x http://x - -", string.Join(" ", Array.ConvertAll(links, l => l ?? "-")),
-                                "on the tag, in the text, after it, in the last 6 characters");
+                int[] linkAt = { 2, 3, 4, 5, 6, 7, 18, 29, 30, -1, -2 };
+                string[] links = Array.ConvertAll(linkAt, i => label.LinkAtCharIndex(i) ?? "-");
+                Assert.AreEqual("- http://x http://x http://x http://x http://x http://x - - - -", string.Join(" ", links),
+                                "before the tag, on each character of its opening, in the text, after it, in the last 6 " +
+                                    "characters, outside");
             }
         }
 

@@ -5,15 +5,17 @@ using Object = VantuEngine.Object;
 
 namespace VantuTests.UIToolkit
 {
-    // Counts how often the label registers with its panel again.
+    // Counts how often the label registers with its panel again: a widget that joins a panel
+    // invalidates itself and its children.
     public class CountingLabel : UITextLabel
     {
         public int registered;
 
-        public override UIPanel CreatePanel()
+        public override void Invalidate(bool includeChildren)
         {
-            ++registered;
-            return base.CreatePanel();
+            if (includeChildren)
+                ++registered;
+            base.Invalidate(includeChildren);
         }
     }
 

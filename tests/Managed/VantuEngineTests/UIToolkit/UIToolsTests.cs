@@ -9,12 +9,6 @@ namespace VantuTests.UIToolkit
     {
         public static List<string> calls = new List<string>();
 
-        public override UIPanel CreatePanel()
-        {
-            calls.Add("panel " + name);
-            return null;
-        }
-
         public override void ParentHasChanged()
         {
             calls.Add("relink " + name);
@@ -115,16 +109,19 @@ namespace VantuTests.UIToolkit
             {
                 using (Scratch scratch = new Scratch())
                 {
-                    GameObject root = scratch.Make("root");
+                    GameObject top = scratch.Make("panel");
+                    UIPanel panel = top.AddComponent<UIPanel>();
+                    GameObject root = scratch.Make("root", top);
                     GameObject a = scratch.Make("a", root);
                     GameObject a1 = scratch.Make("a1", a);
                     GameObject b = scratch.Make("b", root);
-                    root.AddComponent<CountingWidget>();
-                    a1.AddComponent<CountingWidget>();
-                    b.AddComponent<CountingWidget>();
+                    CountingWidget[] widgets = { root.AddComponent<CountingWidget>(), a1.AddComponent<CountingWidget>(),
+                                                 b.AddComponent<CountingWidget>() };
+                    UIScene.Frame();
                     root.SetActive(false);
                     UITools.SetActive(root, true);
-                    Assert.AreEqual("panel root,panel a1,panel b", string.Join(",", CountingWidget.calls.ToArray()), "panels");
+                    foreach (CountingWidget w in widgets)
+                        Assert.IsTrue(w.panel == panel, "the panel of " + w.name);
                     CountingWidget.calls.Clear();
                     a.SetActive(false);
                     UITools.RelinkRects(root);

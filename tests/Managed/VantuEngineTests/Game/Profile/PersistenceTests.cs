@@ -183,9 +183,15 @@ namespace VantuTests.GameProfile
                 PlayerPrefs.SetString(Persistence.CountKey("list"), "three");
                 Assert.IsTrue(store.Get<List<int>>("list") == null, "a count of another kind");
                 PlayerPrefs.SetInt(Persistence.CountKey("list"), int.MaxValue);
-                Assert.IsTrue(store.Get<List<int>>("list").Count == 0, "a count no list has is cut to the elements stored");
+                Assert.IsTrue(store.Get<List<int>>("list") == null, "a count no list has");
                 PlayerPrefs.SetInt(Persistence.CountKey("list"), -5);
                 Assert.IsTrue(store.Get<List<int>>("list") == null, "a negative count");
+                store.Set("gap", new List<int> { 1, 2, 3 });
+                PlayerPrefs.DeleteKey(Persistence.ElementKey("gap", 1));
+                Assert.AreEqual("1,0,3", string.Join(",", store.Get<List<int>>("gap").ConvertAll(v => v.ToString()).ToArray()),
+                                "a missing element reads as the default and the rest are kept");
+                PlayerPrefs.SetInt(Persistence.CountKey("gap"), -1);
+                Assert.IsTrue(store.Get<List<int>>("gap") == null, "the count of a null list, whatever elements are stored");
                 store.Set("d", new DateTime(2020, 1, 31));
                 PlayerPrefs.SetInt(Persistence.FieldKey("d", "month"), 2);
                 DateTime fallback = new DateTime(2001, 1, 1);

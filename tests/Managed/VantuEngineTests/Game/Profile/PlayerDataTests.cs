@@ -332,9 +332,10 @@ namespace VantuTests.GameProfile
             }
         }
 
-        // A stored count that names missing elements is cut to the elements stored (one warning
-        // naming the key), and the next save writes only them; a lineup entry the catalogue does
-        // not know is dropped with a warning naming it, the others kept.
+        // A stored count that names missing elements reads them as empty entries, which are left
+        // out (one warning), and the next save writes only the others; a count that is no count
+        // reads as no list; a lineup entry the catalogue does not know is dropped with a warning
+        // naming it, the others kept.
         [Test]
         public void DamagedStoredListsKeepWhatIsStored()
         {
@@ -352,12 +353,12 @@ namespace VantuTests.GameProfile
                 data.Save(p, w);
                 string lineup0 = Persistence.ElementKey(PlayerData.LineupKey, 0), lineup1 = Persistence.ElementKey(PlayerData.LineupKey, 1);
                 object[][] cases = {
-                    new object[] { "a count of a million", (Action)(() => PlayerPrefs.SetInt(Persistence.CountKey(PlayerData.OwnedRecordsKey), 1000000)), "AC", "\"Profile.Owned\" has a count of 1000000 but only its first 2" },
+                    new object[] { "a count of a million", (Action)(() => PlayerPrefs.SetInt(Persistence.CountKey(PlayerData.OwnedRecordsKey), 1000000)), "AC", "999998 owned item record(s) of the stored profile (Profile.Owned)" },
                     new object[] { "unlocks counted past their entries", (Action)(() => PlayerPrefs.SetInt(Persistence.CountKey("UnlockedIds"), 5)), "AC", "UnlockedIds" },
-                    new object[] { "a lineup counted past its entries", (Action)(() => PlayerPrefs.SetInt(Persistence.CountKey(PlayerData.LineupKey), 7)), "AC", "Profile.Lineup" },
+                    new object[] { "a lineup counted past its entries", (Action)(() => PlayerPrefs.SetInt(Persistence.CountKey(PlayerData.LineupKey), 7)), "AC", "5 stored lineup slot(s)" },
                     new object[] { "an unknown lineup entry", (Action)(() => PlayerPrefs.SetString(lineup0, "No Such Item")), "C", "No Such Item" },
-                    new object[] { "a lineup count of -1", (Action)(() => PlayerPrefs.SetInt(Persistence.CountKey(PlayerData.LineupKey), -1)), "AC", "Profile.Lineup" },
-                    new object[] { "a lineup count of text", (Action)(() => PlayerPrefs.SetString(Persistence.CountKey(PlayerData.LineupKey), "two")), "AC", "Profile.Lineup" },
+                    new object[] { "a lineup count of -1", (Action)(() => PlayerPrefs.SetInt(Persistence.CountKey(PlayerData.LineupKey), -1)), "", null },
+                    new object[] { "a lineup count of text", (Action)(() => PlayerPrefs.SetString(Persistence.CountKey(PlayerData.LineupKey), "two")), "", "Profile.Lineup" },
                     new object[] { "a lineup entry of odd bytes", (Action)(() => PlayerPrefs.SetString(lineup1, "\uFFFE\uFFFF")), "A", "Profile.Lineup#1" },
                 };
                 foreach (object[] row in cases)
@@ -377,7 +378,7 @@ namespace VantuTests.GameProfile
                     foreach (ItemRecord r in back.lineupRecords)
                         kept += r.asset.name;
                     Assert.AreEqual((string)row[2], kept, what + ": the lineup");
-                    Assert.IsTrue(ProfileFixture.Count(lines, (string)row[3]) >= 1, what + ": a warning names " + row[3] + " in " + string.Join(" | ", lines.ToArray()));
+                    Assert.IsTrue(row[3] == null || ProfileFixture.Count(lines, (string)row[3]) >= 1, what + ": a warning names " + row[3] + " in " + string.Join(" | ", lines.ToArray()));
                     back.Save(new Persistence("P", catalogue), new Persistence("W"));
                     Assert.AreEqual(2, PlayerPrefs.GetInt(Persistence.CountKey(PlayerData.OwnedRecordsKey), -9), what + ": the saved owned count");
                     Assert.AreEqual(2, PlayerPrefs.GetInt(Persistence.CountKey("UnlockedIds"), -9), what + ": the saved unlocks count");

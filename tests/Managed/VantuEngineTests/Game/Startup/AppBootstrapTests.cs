@@ -344,25 +344,28 @@ namespace VantuTests.GameStartup
                 object[][] steps =
                 {
                     new object[] { "pause", null, 2 }, new object[] { "resume", balance, 3 }, new object[] { "quit", balance, 2 },
-                    new object[] { "far", balance, 2 }, new object[] { "beyond", balance, 2 },
+                    new object[] { "far", balance, 3 }, new object[] { "beyond", balance, 2 },
+                    new object[] { "no number", balance, 2 },
                 };
                 foreach (object[] step in steps)
                 {
                     AppBootstrap.BalanceTimer = (IBalanceTimer)step[1];
                     if ((string)step[0] == "quit")
                         balance.seconds = 0f;
-                    // A damaged maximum: full only in years, or past the calendar's end.
+                    // Full only in sixty days, past the calendar's end, or at no time at all.
                     if ((string)step[0] == "far")
-                        balance.seconds = AppBootstrap.MaxReminderSeconds * 2f;
+                        balance.seconds = 60f * 86400f;
                     if ((string)step[0] == "beyond")
                         balance.seconds = 2147483647f * 1200f;
+                    if ((string)step[0] == "no number")
+                        balance.seconds = float.NaN;
                     if ((string)step[0] != "pause" && (string)step[0] != "resume")
                         boot.gameObject.SendMessage("OnApplicationQuit");
                     else
                         boot.gameObject.SendMessage("OnApplicationPause", (string)step[0] == "pause");
                     string what = (string)step[0];
                     Assert.AreEqual(step[2], TestPlatform.ScheduledCount(), what + ": reminders scheduled");
-                    double[] offsets = { 86400.0, 7 * 86400.0, 1800.0 };
+                    double[] offsets = { 86400.0, 7 * 86400.0, balance.seconds };
                     string[] keys = { AppBootstrap.NotifyDailyKey, AppBootstrap.NotifyWeeklyKey, AppBootstrap.NotifyFullKey };
                     for (int i = 0; i < (int)step[2]; i++)
                     {
