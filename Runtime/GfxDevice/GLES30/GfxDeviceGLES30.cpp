@@ -565,9 +565,9 @@ void GfxDeviceGLES30::SetRenderTargets(int count, const RenderSurfaceHandle* col
     // Only cube surfaces take a face: 2D targets share one framebuffer whatever face is asked.
     desc.face = cube ? std::clamp(cubeFace, 0, 5) : -1;
     RememberBackBuffer();
+    // An incomplete framebuffer was reported when it was made and is bound all the same: GL then
+    // refuses the draws meant for it, and they do not land on the previous target.
     FramebufferGLES30* framebuffer = GetFramebufferCacheGLES30().GetFramebuffer(desc);
-    if (!framebuffer->complete)
-        return; // reported when it was made; drawing stays where it was
     if (framebuffer == m_CurrentFramebuffer)
         return;
     BindFramebufferGLES30(*framebuffer);
