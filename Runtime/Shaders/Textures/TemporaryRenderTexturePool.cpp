@@ -203,12 +203,14 @@ void TemporaryRenderTexturePool::ReleaseTempBuffer(RenderTexture* rt)
 
 void TemporaryRenderTexturePool::GarbageCollect(int maxAge)
 {
-    ++m_Frame;
+    // The counter wraps after 2^31 frames: unsigned arithmetic keeps the wrap, and the ages across
+    // it, defined.
+    m_Frame = int(unsigned(m_Frame) + 1u);
     FreeEntry* previous = nullptr;
     for (FreeEntry* entry = m_FreeHead; entry;)
     {
         FreeEntry* next = entry->next;
-        const int age = m_Frame - entry->frame;
+        const int age = int(unsigned(m_Frame) - unsigned(entry->frame));
         if (age > maxAge || age < 0)
         {
             (previous ? previous->next : m_FreeHead) = next;
