@@ -255,7 +255,6 @@ FramebufferGLES30* FramebufferCacheGLES30::GetFramebuffer(const FramebufferDescG
                                : status == 0x8CDD ? "UNSUPPORTED"
                                                   : "unknown error";
             ErrorString((std::string("Framebuffer is not complete: ") + name).c_str());
-            framebuffer->complete = false;
         }
         GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous)));
     }
