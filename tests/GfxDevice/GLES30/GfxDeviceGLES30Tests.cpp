@@ -374,10 +374,12 @@ TEST_F(GfxDeviceGLES30Test, ColourSurfacesOfAnyFormatAreMadeAndIncompleteFramebu
         int depthSamples; // 0: no depth
         bool complete;
     };
-    std::vector<Case> cases = {
-        {10, 1, true, 0, true}, {10, 4, false, 0, true}, {1, 1, true, 0, false}, {3, 4, false, 0, false}};
+    std::vector<Case> cases;
     if (GetGraphicsCaps().gles.maxSamples >= 4)
         cases.push_back({0, 1, true, 4, false});
+    cases.insert(
+        cases.end(),
+        {{10, 1, true, 0, true}, {10, 4, false, 0, true}, {1, 1, true, 0, false}, {3, 4, false, 0, false}});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "format " << c.format << ", depth samples " << c.depthSamples);
