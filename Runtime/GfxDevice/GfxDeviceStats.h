@@ -24,11 +24,12 @@ class GfxDeviceStats
         uint64_t batchTime = 0; // and batches
     };
     // Copied by save and restore with the draw group; not changed by the device. The shadow-map
-    // drawing counts the caster parts it draws in the first.
+    // drawing counts the caster parts it draws, render textures their grabs.
     struct StateStats
     {
         int32_t shadowCasters = 0;
-        int32_t counters[4] = {};
+        int32_t grabs = 0;
+        int32_t counters[3] = {};
     };
     struct ScreenStats
     {
