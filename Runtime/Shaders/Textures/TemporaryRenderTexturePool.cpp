@@ -112,7 +112,9 @@ RenderTexture* TemporaryRenderTexturePool::GetTempBuffer(int width, int height, 
     const int dimension = cube ? kTexDimCUBE : kTexDim2D;
     const bool linear = GetActiveColorSpace() == 1;
     const bool sRGBWanted = (readWrite == 2 || (readWrite == 0 && linear)) && colorFormat != hdrFormat;
-    // What the texture stores for that wish: sRGB only exists in linear colour space.
+    // What the texture stores for that wish: sRGB only exists in linear colour space. Free
+    // textures are matched against this, not the wish, or in gamma space no sRGB request would
+    // ever find one and each would make a new texture.
     const bool sRGBStored = sRGBWanted && linear;
 
     if (width <= 0 || height <= 0)
