@@ -1,6 +1,7 @@
 #include "Classes/Vantu/GlesHelper.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -594,17 +595,14 @@ void PreparePresentRenderingSurface(VantuRenderingSurface* surface, Platform::GL
         ScopedCurrentContext guard(mainContext);
         if (!surface->systemColorBuffer.IsValid() || !surface->systemDepthBuffer.IsValid())
         {
-            // A programming error: CreateEngineBuffers always makes them with a target. Reported,
-            // and the target is not drawn, rather than stopping the player.
+            // A programming error: CreateEngineBuffers always makes them with a target.
             ReportLogMessage("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0", 0,
                              "PreparePresentRenderingSurface", __LINE__, LogModeAssert, 0, 0);
+            std::abort();
         }
-        else
-        {
-            SetBackBufferSurfaces(api, surface->systemColorBuffer, surface->systemDepthBuffer);
-            BlitTargetToSystemBuffer(surface->targetColorRT, surface->targetW, surface->targetH, surface->systemW,
-                                     surface->systemH);
-        }
+        SetBackBufferSurfaces(api, surface->systemColorBuffer, surface->systemDepthBuffer);
+        BlitTargetToSystemBuffer(surface->targetColorRT, surface->targetW, surface->targetH, surface->systemW,
+                                 surface->systemH);
     }
     if (supportsDiscardFramebuffer)
     {

@@ -20,6 +20,7 @@ struct ReplacementItem
     int32_t subShader;
     Vantu::Material* material;
     const VisibleEntry* visible;
+    Shader* shader;
     int32_t materialIndex;
     int16_t sortingLayer;
     int16_t sortingOrder;
@@ -44,12 +45,11 @@ void AddReplacementItem(std::vector<ReplacementItem>& items, Vantu::Material* ma
         if (subShader == -1)
             return;
     }
-    items.push_back({distance, subShader, material, &visible, materialIndex, int16_t(sortingWord & 0xFFFF),
-                     int16_t(sortingWord >> 16)});
+    items.push_back({distance, subShader, material, &visible, &replacement, materialIndex,
+                     int16_t(sortingWord & 0xFFFF), int16_t(sortingWord >> 16)});
 }
 
-void RenderReplacementItems(const Matrix4x4f& worldToCamera, Shader& replacement,
-                            std::vector<ReplacementItem>& items)
+void RenderReplacementItems(const Matrix4x4f& worldToCamera, std::vector<ReplacementItem>& items)
 {
     GfxDevice* device = GetGfxDevice();
     if (!device)
@@ -66,10 +66,11 @@ void RenderReplacementItems(const Matrix4x4f& worldToCamera, Shader& replacement
                   return a.distance > b.distance;
               });
     device->SetViewMatrix(worldToCamera);
-    const Prismel::RuntimeShader& runtime = *replacement.GetRuntimeShader();
     BatchRenderer batch;
     for (const ReplacementItem& item : items)
     {
+        Shader& replacement = *item.shader;
+        const Prismel::RuntimeShader& runtime = *replacement.GetRuntimeShader();
         if (size_t(item.subShader) >= runtime.m_SubShaders.size())
             continue;
         device->GetBuiltinParamValues().SetInstanceVectorParam({0.0f, 0.0f, 0.0f, 1.0f});
@@ -111,7 +112,7 @@ void RenderSceneShaderReplacement(const RenderObjectList& list, Shader* replacem
         AddReplacementItem(items, renderer->GetMaterial(ro.materialIndex), *replacement, noTag, tagID,
                            *ro.visible, ro.materialIndex, renderer->GetSortingWord(), ro.sortDistance);
     }
-    RenderReplacementItems(CurrentWorldToCamera(), *replacement, items);
+    RenderReplacementItems(CurrentWorldToCamera(), items);
 }
 
 void RenderSceneShaderReplacement(const std::vector<VisibleEntry>& entries, Shader* replacement,
@@ -133,5 +134,5 @@ void RenderSceneShaderReplacement(const std::vector<VisibleEntry>& entries, Shad
             AddReplacementItem(items, renderer->GetMaterial(i), *replacement, noTag, tagID, entry, i,
                                renderer->GetSortingWord(), z);
     }
-    RenderReplacementItems(view, *replacement, items);
+    RenderReplacementItems(view, items);
 }

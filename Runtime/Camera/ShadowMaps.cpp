@@ -247,7 +247,7 @@ void RenderShadowCasters(uint32_t bit, dynamic_array<ShadowCaster>& casters,
     }
     Item* const items = itemData;
     std::sort(items, items + filled, [](const Item& a, const Item& b) { return a.key < b.key; });
-    device->GetFrameStats().GetDrawStats().shadowCasters += int32_t(filled);
+    device->GetFrameStats().GetStateStats().shadowCasters += int32_t(filled);
 
     BatchRenderer batch;
     const ChannelAssigns* channels = nullptr;

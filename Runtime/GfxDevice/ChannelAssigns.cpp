@@ -44,40 +44,40 @@ int ShaderChannelFromName(const char* name)
     return -1;
 }
 
-ChannelAssigns::ChannelAssigns() : m_TargetMap(0), m_SourceMap(0), m_DirectlyWired(true)
+ChannelAssigns::ChannelAssigns() : targetMask(0), sourceMask(0), directlyWired(true)
 {
-    std::memset(m_Channels, -1, sizeof(m_Channels));
+    std::memset(channels, -1, sizeof(channels));
 }
 
 void ChannelAssigns::Bind(ShaderChannel source, VertexComponent target)
 {
     if (target != kVertexCompNone)
     {
-        m_Channels[target] = int8_t(source);
-        m_TargetMap |= 1u << target;
+        channels[target] = int8_t(source);
+        targetMask |= 1u << target;
     }
-    m_SourceMap |= 1u << source;
-    if (m_DirectlyWired)
-        m_DirectlyWired = NaturalSource(target) == source;
+    sourceMask |= 1u << source;
+    if (directlyWired)
+        directlyWired = NaturalSource(target) == source;
 }
 
 void ChannelAssigns::Unbind(VertexComponent target)
 {
-    m_TargetMap &= ~(1u << target);
-    m_Channels[target] = -1;
+    targetMask &= ~(1u << target);
+    channels[target] = -1;
     RecalculateIsDirectlyWired();
 }
 
 void ChannelAssigns::RecalculateIsDirectlyWired()
 {
-    m_DirectlyWired = true;
+    directlyWired = true;
     for (int target = 0; target < kVertexCompCount; ++target)
-        if (m_Channels[target] != -1 && m_Channels[target] != NaturalSource(target))
-            m_DirectlyWired = false;
+        if (channels[target] != -1 && channels[target] != NaturalSource(target))
+            directlyWired = false;
 }
 
 bool ChannelAssigns::operator==(const ChannelAssigns& other) const
 {
-    return m_TargetMap == other.m_TargetMap && m_SourceMap == other.m_SourceMap &&
-           std::memcmp(m_Channels, other.m_Channels, sizeof(m_Channels)) == 0;
+    return targetMask == other.targetMask && sourceMask == other.sourceMask &&
+           std::memcmp(channels, other.channels, sizeof(channels)) == 0;
 }

@@ -40,17 +40,14 @@ class ChannelAssigns
     void RecalculateIsDirectlyWired();
     bool operator==(const ChannelAssigns& other) const;
 
-    uint32_t GetTargetMap() const { return m_TargetMap; }
-    uint32_t GetSourceMap() const { return m_SourceMap; }
-    ShaderChannel GetSourceForTarget(VertexComponent target) const
-    {
-        return ShaderChannel(m_Channels[target]);
-    }
-    bool IsDirectlyWired() const { return m_DirectlyWired; }
+    uint32_t GetTargetMap() const { return targetMask; }
+    uint32_t GetSourceMap() const { return sourceMask; }
+    ShaderChannel GetSourceForTarget(VertexComponent target) const { return ShaderChannel(channels[target]); }
+    bool IsDirectlyWired() const { return directlyWired; }
 
   private:
-    uint32_t m_TargetMap;                // bit per VertexComponent in use
-    uint32_t m_SourceMap;                // bit per ShaderChannel in use
-    int8_t m_Channels[kVertexCompCount]; // per input, the channel or -1
-    bool m_DirectlyWired;
+    uint32_t targetMask;               // bit per VertexComponent in use
+    uint32_t sourceMask;               // bit per ShaderChannel in use
+    int8_t channels[kVertexCompCount]; // per input, the channel or -1
+    bool directlyWired;
 };

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Core/Utilities/GraphicsDeviceInterface.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/GfxDevice/GLES/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
@@ -394,16 +395,14 @@ void GfxDevice::SetMaterialProperties(const CustomPropertyBlock& block)
     m_MaterialProperties = block;
 }
 
-GpuProgram* GfxDevice::CreateGpuProgram(const char*, GpuProgramCreateOutput&)
+GpuProgram* GfxDevice::CreateGpuProgram(const char* source, GpuProgramCreateOutput& output)
 {
-    ErrorString("GPU programs from text are not available in this build");
-    return nullptr;
+    return CreateGpuProgramFromText(source, output);
 }
 
 void GfxDevice::DeleteGpuProgramParameters(GpuProgramParameters* parameters)
 {
-    // Parameter objects come from the program code, which deletes its own; null is ignored.
-    (void)parameters;
+    delete parameters;
 }
 
 void GfxDevice::BeginSkinning(int maxSkinCount)

@@ -20,14 +20,16 @@ class GfxDeviceStats
         int32_t batchedDrawCalls = 0;
         int32_t batchedTriangles = 0;
         int32_t batchedVertices = 0;
-        int32_t shadowCasters = 0; // caster parts drawn into shadow maps
         uint64_t drawTime = 0;  // ticks of the monotonic clock spent issuing draws
         uint64_t batchTime = 0; // and batches
     };
-    // Copied by save and restore with the draw group; not changed by the device.
+    // Copied by save and restore with the draw group; not changed by the device. The shadow-map
+    // drawing counts the caster parts it draws, render textures their grabs.
     struct StateStats
     {
-        int32_t counters[5] = {};
+        int32_t shadowCasters = 0;
+        int32_t grabs = 0;
+        int32_t counters[3] = {};
     };
     struct ScreenStats
     {

@@ -267,7 +267,7 @@ TEST_F(ShadowDrawTests, ACubeShadowsThePlaneByTheShadowStrengthAndLeavesTheRestL
     // Beside the shadow and above it.
     EXPECT_EQ(Red(At(1.5f, 0)), 255);
     EXPECT_EQ(Red(At(0.2f, 1.2f)), 255);
-    EXPECT_GT(m_Device->GetFrameStats().GetDrawStats().shadowCasters, 0);
+    EXPECT_GT(m_Device->GetFrameStats().GetStateStats().shadowCasters, 0);
 
     // A caster that casts no shadows leaves the plane lit.
     caster->SetCastShadows(false);
@@ -290,7 +290,7 @@ TEST_F(ShadowDrawTests, ACubeShadowsThePlaneByTheShadowStrengthAndLeavesTheRestL
     scope->Level().shadows = 0;
     DrawFrame();
     EXPECT_EQ(Red(At(0.2f, 0)), 255);
-    EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().shadowCasters, 0);
+    EXPECT_EQ(m_Device->GetFrameStats().GetStateStats().shadowCasters, 0);
 }
 
 // Two casters of one material and mesh, one of them collapsed by its own caster scale: each
@@ -370,7 +370,7 @@ TEST_F(ShadowDrawTests, ASpotLightsAdditionalPassIsShadowedByItsOwnMap)
     EXPECT_NEAR(Red(At(0, -0.3f)), 255 * 0.4, 12);
     EXPECT_EQ(Red(At(0.8f, 0)), 255);
     EXPECT_EQ(Red(At(-0.6f, 0.6f)), 255);
-    EXPECT_GT(m_Device->GetFrameStats().GetDrawStats().shadowCasters, 0);
+    EXPECT_GT(m_Device->GetFrameStats().GetStateStats().shadowCasters, 0);
     EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
 
     // A receiver that takes no shadows, and a light without them, are lit all over.
@@ -381,7 +381,7 @@ TEST_F(ShadowDrawTests, ASpotLightsAdditionalPassIsShadowedByItsOwnMap)
     light->GetShadows().m_Type = 0;
     DrawFrame();
     EXPECT_EQ(Red(At(0.3f, 0)), 255);
-    EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().shadowCasters, 0);
+    EXPECT_EQ(m_Device->GetFrameStats().GetStateStats().shadowCasters, 0);
 }
 
 // Only the main light's shadows keep casters out of a batch: two casters far outside a shadowed
@@ -399,7 +399,7 @@ TEST_F(ShadowDrawTests, AnAdditionalLightsShadowsLeaveCastersOutsideItBatched)
     light->SetRenderMode(kLightRenderImportant);
     light->GetShadows().m_Type = 1;
     DrawFrame();
-    ASSERT_GT(m_Device->GetFrameStats().GetDrawStats().shadowCasters, 0);
+    ASSERT_GT(m_Device->GetFrameStats().GetStateStats().shadowCasters, 0);
     int calls[2] = {0, 0};
     for (bool cast : {false, true})
     {
@@ -473,7 +473,7 @@ TEST_F(ShadowDrawTests, WithoutDepthTexturesTheDeviceMakesNoShadows)
     EXPECT_FALSE(DeviceSupportsShadows());
     DrawFrame();
     EXPECT_EQ(Red(At(0.2f, 0)), 255);
-    EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().shadowCasters, 0);
+    EXPECT_EQ(m_Device->GetFrameStats().GetStateStats().shadowCasters, 0);
     EXPECT_TRUE(KeywordOn("SHADOWS_OFF"));
 }
 
@@ -754,7 +754,7 @@ TEST_F(ShadowCullTests, CasterDrawingCountsOnlyThePartsWithTheBitBeyondItsStackR
         casters.push_back(one);
     for (size_t i = 0; i < casters.size(); ++i)
         casters[i].visibleMask = i % 4 ? 3u : 1u;
-    int32_t& drawn = GetGfxDevice()->GetFrameStats().GetDrawStats().shadowCasters;
+    int32_t& drawn = GetGfxDevice()->GetFrameStats().GetStateStats().shadowCasters;
     const int32_t before = drawn;
     RenderShadowCasters(1, casters, parts, output.shadowCullData);
     EXPECT_EQ(drawn - before, 150);
@@ -933,7 +933,7 @@ TEST_F(ShadowMapTests, ASpotLightGetsADepthMapAndAPerspectiveShadowMatrix)
     const Vector3f t = matrices[0].MultiplyPoint3(p) / w;
     EXPECT_NEAR(t.x, 0.5f, 1e-4f);
     EXPECT_NEAR(t.y, 0.5f, 1e-4f);
-    EXPECT_GT(m_Device->GetFrameStats().GetDrawStats().shadowCasters, 0);
+    EXPECT_GT(m_Device->GetFrameStats().GetStateStats().shadowCasters, 0);
     GetTemporaryRenderTexturePool()->ReleaseTempBuffer(map);
 }
 

@@ -6,6 +6,7 @@
 #include "GfxDevice/GLES20/GLES20TestFixture.h"
 #include "Runtime/Core/Utilities/GraphicsDeviceInterface.h"
 #include "Runtime/GfxDevice/GLES/GLESCapabilities.h"
+#include "Runtime/GfxDevice/GLES/GpuProgram.h"
 
 namespace
 {
@@ -233,6 +234,20 @@ TEST_F(GfxDeviceBaseTest, FrameStatsSaveRestoreAndReset)
     m_Device->AddBatchingStats(3, 4, 2);
     EXPECT_EQ(stats.GetDrawStats().batchedCalls, 1);
     EXPECT_EQ(stats.GetDrawStats().batchedDrawCalls, 2);
+}
+
+// A device without its own program operations makes programs from their text and frees their
+// parameters (a leak check catches one that stays).
+TEST_F(GfxDeviceBaseTest, TheBaseMakesProgramsFromTextAndDeletesParameters)
+{
+    GpuProgramCreateOutput output;
+    output.Init();
+    EXPECT_EQ(m_Device->GfxDevice::CreateGpuProgram("", output), nullptr);
+    ASSERT_NE(output.errors, nullptr);
+    EXPECT_EQ(*output.errors, std::vector<std::string>{"Empty program string"});
+    output.Destroy();
+    m_Device->GfxDevice::DeleteGpuProgramParameters(new GpuProgramParameters());
+    m_Device->GfxDevice::DeleteGpuProgramParameters(nullptr);
 }
 
 TEST_F(GfxDeviceBaseTest, ReloadForgetsEveryListedBuffer)

@@ -69,6 +69,7 @@ struct GpuProgramDependencies;
 class GpuProgramParameters
 {
   public:
+    virtual ~GpuProgramParameters() = default;
     struct ValueParameter
     {
         int32_t name = -1;  // property ID

@@ -85,7 +85,6 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
   public:
     GfxDeviceGLES20();
     ~GfxDeviceGLES20() override;
-    GpuProgram* CreateGpuProgram(const char* source, GpuProgramCreateOutput& output) override;
 
     void InvalidateState() override;
     void BeginPluginEvent() override {}

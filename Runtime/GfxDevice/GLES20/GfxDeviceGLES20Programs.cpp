@@ -76,11 +76,6 @@ int GfxDeviceGLES20::CreateShaderParameters(ShaderLabSubProgram* subProgram, int
     return static_cast<GlslGpuProgramGLES*>(program)->GetFogVariant(fogMode, *params, *channels);
 }
 
-GpuProgram* GfxDeviceGLES20::CreateGpuProgram(const char* source, GpuProgramCreateOutput& output)
-{
-    return CreateGpuProgramFromText(source, output);
-}
-
 void GfxDeviceGLES20::GetFixedFunctionInputs(FixedFunctionDeviceStateGLES& out) const
 {
     out.textureStageCount = std::min({m_ActiveTextureUnits, m_CombinerStageCount, 8});

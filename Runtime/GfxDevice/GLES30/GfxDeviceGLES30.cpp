@@ -565,9 +565,9 @@ void GfxDeviceGLES30::SetRenderTargets(int count, const RenderSurfaceHandle* col
     // Only cube surfaces take a face: 2D targets share one framebuffer whatever face is asked.
     desc.face = cube ? std::clamp(cubeFace, 0, 5) : -1;
     RememberBackBuffer();
+    // An incomplete framebuffer was reported when it was made and is bound all the same: GL then
+    // refuses the draws meant for it, and they do not land on the previous target.
     FramebufferGLES30* framebuffer = GetFramebufferCacheGLES30().GetFramebuffer(desc);
-    if (!framebuffer->complete)
-        return; // reported when it was made; drawing stays where it was
     if (framebuffer == m_CurrentFramebuffer)
         return;
     BindFramebufferGLES30(*framebuffer);
@@ -624,9 +624,8 @@ void GfxDeviceGLES30::ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle,
         desc.colors[0] = static_cast<RenderSurfaceGLES30*>(colorHandle.object);
     }
     desc.depth = depth;
+    // An incomplete framebuffer is used all the same: GL refuses the blit.
     FramebufferGLES30* target = GetFramebufferCacheGLES30().GetFramebuffer(desc);
-    if (!target->complete)
-        return;
     GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, target->name));
     GLES_CHK(glReadBuffer(GL_NONE));
     GLES_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER, m_CurrentFramebuffer->name));
@@ -936,9 +935,8 @@ void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, Ren
     FramebufferDescGLES30 desc;
     desc.count = 1;
     desc.colors[0] = destination;
+    // An incomplete framebuffer is used all the same: GL refuses the blit.
     FramebufferGLES30* target = cache.GetFramebuffer(desc);
-    if (!target->complete)
-        return;
     GLuint source = CurrentName();
     GLenum readBuffer = GL_COLOR_ATTACHMENT0;
     GLenum sourceFormat = 0;

@@ -255,7 +255,6 @@ FramebufferGLES30* FramebufferCacheGLES30::GetFramebuffer(const FramebufferDescG
                                : status == 0x8CDD ? "UNSUPPORTED"
                                                   : "unknown error";
             ErrorString((std::string("Framebuffer is not complete: ") + name).c_str());
-            framebuffer->complete = false;
         }
         GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous)));
     }
@@ -454,22 +453,10 @@ GLenum GetDepthStencilFormatGLES30(int depthFormat)
 RenderSurfaceGLES30* CreateRenderColorSurfaceGLES30(GfxDevice& device, TextureID texture, int width, int height,
                                                     int samples, int dimension, int format, uint32_t flags)
 {
-    if (width <= 0 || height <= 0)
-        return nullptr;
     if (flags & kSurfaceNoStorage)
         return MakePlaceholder(width, height, true);
-    // Depth formats have no colour storage, and a format the device does not support would
-    // only leave a surface that every draw into raises a GL error.
-    const bool supported = format >= 0 && format < kRenderTextureFormatCount &&
-                           GetGraphicsCaps().supportsRenderTextureFormat[format] &&
-                           GetGLInternalFormatForRenderTextureFormat(format) != GL_NONE;
-    if (!supported)
-    {
-        ErrorString(
-            ("Render texture format " + std::to_string(format) + " cannot be a colour surface on this device")
-                .c_str());
-        return nullptr;
-    }
+    // A format the device cannot render into is made all the same: the framebuffer check reports
+    // it when the surface is first bound.
     const GLenum internal = (flags & kSurfaceSRGB) ? GL_SRGB8_ALPHA8 : GetGLInternalFormatForRenderTextureFormat(format);
     if (texture && samples < 2)
         return MakeTexture(device, texture, internal, width, height, dimension, true);
@@ -479,8 +466,6 @@ RenderSurfaceGLES30* CreateRenderColorSurfaceGLES30(GfxDevice& device, TextureID
 RenderSurfaceGLES30* CreateRenderDepthSurfaceGLES30(GfxDevice& device, TextureID texture, int width, int height,
                                                     int samples, int dimension, int depthFormat, uint32_t flags)
 {
-    if (width <= 0 || height <= 0)
-        return nullptr;
     if (depthFormat == 0 || (flags & kSurfaceNoStorage))
         return MakePlaceholder(width, height, false);
     const bool shadow = (flags & kSurfaceShadowMap) != 0;

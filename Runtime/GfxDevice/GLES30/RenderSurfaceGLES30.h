@@ -53,7 +53,6 @@ struct FramebufferGLES30
 {
     GLuint name = 0;
     FramebufferDescGLES30 desc;
-    bool complete = true;
 };
 
 class RenderBufferGLES30;

@@ -287,7 +287,9 @@ MonoObject* AddComponentByType(Vantu::GameObject& gameObject, MonoReflectionType
     }
     else
     {
-        component = AddComponentByName(gameObject, mono_class_get_name(klass), &error);
+        // The engine class of the type's name only: a script that shares the name is not added.
+        component =
+            AddComponent(gameObject, Object::StringToClassID(mono_class_get_name(klass)), nullptr, &error);
     }
     return WrapperOfAddedComponent(gameObject, component, error);
 }
@@ -298,18 +300,19 @@ VANTU_BINDING MonoObject* GameObject_CUSTOM_Internal_AddComponentWithType(MonoOb
     return AddComponentByType(Receiver(self, "Internal_AddComponentWithType"), type);
 }
 
-void CreateGameObjectWithName(MonoObject* managed, MonoString* name)
+Vantu::GameObject* CreateGameObjectWithName(MonoString* name)
 {
     const std::string text = name ? ScriptingStringToUTF8(name) : std::string("New Game Object");
-    Vantu::GameObject* gameObject = CreateGameObject(text.c_str(), "Transform", nullptr);
-    if (gameObject && managed)
-        AttachScriptingWrapper(managed, gameObject);
+    return CreateGameObject(text.c_str(), "Transform", nullptr);
 }
 
+// The script's constructor has made the managed object already: it becomes the new object's wrapper.
 VANTU_BINDING void GameObject_CUSTOM_Internal_CreateGameObject(MonoObject* managed, MonoString* name)
 {
     ThrowIfNotMainThread("Internal_CreateGameObject");
-    CreateGameObjectWithName(managed, name);
+    Vantu::GameObject* gameObject = CreateGameObjectWithName(name);
+    if (gameObject && managed)
+        AttachScriptingWrapper(managed, gameObject);
 }
 
 // Neither resolves its receiver.

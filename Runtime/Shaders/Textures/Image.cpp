@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/GfxDevice/Blitter.h"
 
 namespace
 {
@@ -14,207 +15,56 @@ bool IsBlittableFormat(int format)
     return (format >= 1 && format <= 8) || format == 13 || format == 14;
 }
 
-struct RGBA8
+// The blitter's pixel layout of a texture format; all zero (which the blitter does not handle)
+// for a format without one. Multi-byte pixels are little-endian words.
+PixelLayout TextureFormatToPixelLayout(int format)
 {
-    uint8_t r, g, b, a;
-};
-
-inline uint8_t Expand4(unsigned v)
-{
-    return (uint8_t)(v * 17);
-}
-inline uint8_t Expand5(unsigned v)
-{
-    return (uint8_t)((v << 3) | (v >> 2));
-}
-inline uint8_t Expand6(unsigned v)
-{
-    return (uint8_t)((v << 2) | (v >> 4));
-}
-inline unsigned Reduce(unsigned v, unsigned max)
-{
-    return (v * max + 127) / 255;
-}
-inline uint8_t FloatToByte(float f)
-{
-    if (!(f > 0.0f))
-        return 0;
-    return (uint8_t)(std::min(f, 1.0f) * 255.0f + 0.5f);
-}
-
-RGBA8 ReadPixel(const uint8_t* p, int format)
-{
+    PixelLayout layout;
     switch (format)
     {
     case kTexFormatAlpha8:
-        return {255, 255, 255, p[0]};
-    case kTexFormatARGB4444:
-    {
-        unsigned w = p[0] | (p[1] << 8);
-        return {Expand4((w >> 8) & 15), Expand4((w >> 4) & 15), Expand4(w & 15), Expand4(w >> 12)};
-    }
-    case kTexFormatRGBA4444:
-    {
-        unsigned w = p[0] | (p[1] << 8);
-        return {Expand4(w >> 12), Expand4((w >> 8) & 15), Expand4((w >> 4) & 15), Expand4(w & 15)};
-    }
-    case kTexFormatRGB565:
-    {
-        unsigned w = p[0] | (p[1] << 8);
-        return {Expand5(w >> 11), Expand6((w >> 5) & 63), Expand5(w & 31), 255};
-    }
-    case kTexFormatRGB24:
-        return {p[0], p[1], p[2], 255};
-    case kTexFormatBGR24:
-        return {p[2], p[1], p[0], 255};
-    case kTexFormatRGBA32:
-        return {p[0], p[1], p[2], p[3]};
-    case kTexFormatARGB32:
-        return {p[1], p[2], p[3], p[0]};
-    case kTexFormatBGRA32:
-        return {p[2], p[1], p[0], p[3]};
-    case kTexFormatARGBFloat:
-    {
-        float f[4];
-        memcpy(f, p, sizeof f);
-        return {FloatToByte(f[1]), FloatToByte(f[2]), FloatToByte(f[3]), FloatToByte(f[0])};
-    }
-    default:
-        return {0, 0, 0, 0};
-    }
-}
-
-void WritePixel(uint8_t* p, int format, RGBA8 c)
-{
-    auto word = [p](unsigned w)
-    {
-        p[0] = (uint8_t)w;
-        p[1] = (uint8_t)(w >> 8);
-    };
-    switch (format)
-    {
-    case kTexFormatAlpha8:
-        p[0] = c.a;
+        layout.Init(8, 0, 0, 0, 0xFF, kLayoutLuminance | kLayoutInteger);
         break;
     case kTexFormatARGB4444:
-        word(Reduce(c.a, 15) << 12 | Reduce(c.r, 15) << 8 | Reduce(c.g, 15) << 4 | Reduce(c.b, 15));
-        break;
-    case kTexFormatRGBA4444:
-        word(Reduce(c.r, 15) << 12 | Reduce(c.g, 15) << 8 | Reduce(c.b, 15) << 4 | Reduce(c.a, 15));
-        break;
-    case kTexFormatRGB565:
-        word(Reduce(c.r, 31) << 11 | Reduce(c.g, 63) << 5 | Reduce(c.b, 31));
+        layout.Init(16, 0x0F00, 0x00F0, 0x000F, 0xF000, kLayoutInteger);
         break;
     case kTexFormatRGB24:
-        p[0] = c.r, p[1] = c.g, p[2] = c.b;
-        break;
-    case kTexFormatBGR24:
-        p[0] = c.b, p[1] = c.g, p[2] = c.r;
+        layout.Init(24, 0x0000FF, 0x00FF00, 0xFF0000, 0, kLayoutInteger);
         break;
     case kTexFormatRGBA32:
-        p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        layout.Init(32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000, kLayoutInteger);
         break;
     case kTexFormatARGB32:
-        p[0] = c.a, p[1] = c.r, p[2] = c.g, p[3] = c.b;
-        break;
-    case kTexFormatBGRA32:
-        p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = c.a;
+        layout.Init(32, 0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF, kLayoutInteger);
         break;
     case kTexFormatARGBFloat:
-    {
-        float f[4] = {c.a / 255.0f, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f};
-        memcpy(p, f, sizeof f);
+        // Channel index bits, float only: such images can only be copied.
+        layout.Init(128, 2, 4, 8, 1, kLayoutFloat);
         break;
-    }
+    case kTexFormatRGB565:
+        layout.Init(16, 0xF800, 0x07E0, 0x001F, 0, kLayoutInteger);
+        break;
+    case kTexFormatBGR24:
+        layout.Init(24, 0xFF0000, 0x00FF00, 0x0000FF, 0, kLayoutInteger);
+        break;
+    case kTexFormatRGBA4444:
+        layout.Init(16, 0xF000, 0x0F00, 0x00F0, 0x000F, kLayoutInteger);
+        break;
+    case kTexFormatBGRA32:
+        layout.Init(32, 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000, kLayoutInteger);
+        break;
     default:
         break;
     }
+    return layout;
 }
 
-// One row of a copy between equal sizes; same formats copy bytes.
-void CopyRow(uint8_t* d, int dFormat, const uint8_t* s, int sFormat, int width)
+BlitSurface ToBlitSurface(const ImageReference& image)
 {
-    const int db = GetBytesFromTextureFormat(dFormat), sb = GetBytesFromTextureFormat(sFormat);
-    if (dFormat == sFormat)
-    {
-        memcpy(d, s, (size_t)width * db);
-        return;
-    }
-    for (int x = 0; x < width; ++x)
-        WritePixel(d + x * db, dFormat, ReadPixel(s + x * sb, sFormat));
-}
-
-void BlitScaled(ImageReference& dst, const ImageReference& src, bool bilinear)
-{
-    const int dw = dst.GetWidth(), dh = dst.GetHeight(), sw = src.GetWidth(), sh = src.GetHeight();
-    const int db = GetBytesFromTextureFormat(dst.GetFormat()),
-              sb = GetBytesFromTextureFormat(src.GetFormat());
-    const float fx = (float)sw / dw, fy = (float)sh / dh;
-    for (int y = 0; y < dh; ++y)
-    {
-        uint8_t* row = dst.GetRowPtr(y);
-        if (!bilinear)
-        {
-            const uint8_t* srow = src.GetRowPtr(std::min(sh - 1, (int)(y * fy)));
-            for (int x = 0; x < dw; ++x)
-                WritePixel(row + x * db, dst.GetFormat(),
-                           ReadPixel(srow + std::min(sw - 1, (int)(x * fx)) * sb, src.GetFormat()));
-            continue;
-        }
-        // Sample at the destination pixel's centre: halving averages 2x2 blocks exactly.
-        const float syf = std::max(0.0f, (y + 0.5f) * fy - 0.5f);
-        const int y0 = std::min(sh - 1, (int)syf), y1 = std::min(sh - 1, y0 + 1);
-        const int wy = (int)((syf - y0) * 256.0f);
-        const uint8_t *r0 = src.GetRowPtr(y0), *r1 = src.GetRowPtr(y1);
-        for (int x = 0; x < dw; ++x)
-        {
-            const float sxf = std::max(0.0f, (x + 0.5f) * fx - 0.5f);
-            const int x0 = std::min(sw - 1, (int)sxf), x1 = std::min(sw - 1, x0 + 1);
-            const int wx = (int)((sxf - x0) * 256.0f);
-            const RGBA8 a = ReadPixel(r0 + x0 * sb, src.GetFormat()),
-                        b = ReadPixel(r0 + x1 * sb, src.GetFormat());
-            const RGBA8 c = ReadPixel(r1 + x0 * sb, src.GetFormat()),
-                        d = ReadPixel(r1 + x1 * sb, src.GetFormat());
-            auto mix = [wx, wy](int p, int q, int r, int s)
-            {
-                const int top = p * (256 - wx) + q * wx, bottom = r * (256 - wx) + s * wx;
-                return (uint8_t)((top * (256 - wy) + bottom * wy + 32768) >> 16);
-            };
-            WritePixel(row + x * db, dst.GetFormat(),
-                       {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b),
-                        mix(a.a, b.a, c.a, d.a)});
-        }
-    }
-}
-// Halving between equal formats of whole bytes per channel: the bilinear sample at each
-// destination centre is exactly the rounded average of a 2x2 block, computed per byte.
-bool IsByteChannelFormat(int format)
-{
-    return format == kTexFormatAlpha8 || format == kTexFormatRGB24 || format == kTexFormatBGR24 ||
-           format == kTexFormatRGBA32 || format == kTexFormatARGB32 || format == kTexFormatBGRA32;
-}
-
-bool IsHalving(int source, int destination)
-{
-    return source == 2 * destination || (source == 1 && destination == 1);
-}
-
-void BoxHalve(ImageReference& dst, const ImageReference& src)
-{
-    const int bpp = GetBytesFromTextureFormat(src.GetFormat());
-    const int sw = src.GetWidth(), sh = src.GetHeight();
-    for (int y = 0; y < dst.GetHeight(); ++y)
-    {
-        const uint8_t* r0 = src.GetRowPtr(std::min(2 * y, sh - 1));
-        const uint8_t* r1 = src.GetRowPtr(std::min(2 * y + 1, sh - 1));
-        uint8_t* out = dst.GetRowPtr(y);
-        for (int x = 0; x < dst.GetWidth(); ++x)
-        {
-            const int a = std::min(2 * x, sw - 1) * bpp, b = std::min(2 * x + 1, sw - 1) * bpp;
-            for (int c = 0; c < bpp; ++c)
-                out[x * bpp + c] = (uint8_t)((r0[a + c] + r0[b + c] + r1[a + c] + r1[b + c] + 2) >> 2);
-        }
-    }
+    BlitSurface surface;
+    surface.Init(image.GetWidth(), image.GetHeight(), image.GetRowBytes(),
+                 TextureFormatToPixelLayout(image.GetFormat()), image.GetImageData());
+    return surface;
 }
 } // namespace
 
@@ -248,29 +98,16 @@ void ImageReference::BlitImage(ImageReference& destination, const ImageReference
 {
     if (!destination.m_Image || !source.m_Image)
         return;
-    if (mode == kBlitNoScale ||
-        (destination.m_Width == source.m_Width && destination.m_Height == source.m_Height))
-    {
-        const int w = std::min(destination.m_Width, source.m_Width);
-        const int h = std::min(destination.m_Height, source.m_Height);
-        for (int y = 0; y < h; ++y)
-            CopyRow(destination.GetRowPtr(y), destination.m_Format, source.GetRowPtr(y), source.m_Format, w);
-        return;
-    }
-    if (mode == kBlitBilinearScale && destination.m_Format == source.m_Format &&
-        IsByteChannelFormat(source.m_Format) && IsHalving(source.m_Width, destination.m_Width) &&
-        IsHalving(source.m_Height, destination.m_Height))
-    {
-        BoxHalve(destination, source);
-        return;
-    }
-    BlitScaled(destination, source, mode == kBlitBilinearScale);
+    BlitSurface to = ToBlitSurface(destination);
+    BlitSurfaces(to, ToBlitSurface(source), int(mode));
 }
 
 void ImageReference::BlitImageAt(ImageReference& destination, int x, int y, const ImageReference& source)
 {
-    ImageReference part = destination.ClipImage(x, y, source.m_Width, source.m_Height);
-    BlitImage(part, source, kBlitNoScale);
+    if (!destination.m_Image || !source.m_Image)
+        return;
+    BlitSurface to = ToBlitSurface(destination);
+    BlitSurfaceAt(to, x, y, ToBlitSurface(source));
 }
 
 Image::Image(int width, int height, int format)

@@ -24,7 +24,6 @@ const int kColorBytes[kRTFormatCount] = {4, 4, 8, 4, 2, 2, 2, 4, 4, 8, 8, 16, 8,
 const int kDepthBytes[3] = {0, 2, 4};
 
 int64_t g_RenderTextureMemory = 0;
-int g_GrabCount = 0;
 RenderTextureCameraServices g_CameraServices;
 
 // Every render texture that finished loading, in the order they did.
@@ -624,7 +623,7 @@ void RenderTexture::GrabPixels(int x, int y, int width, int height)
     }
     device->GrabIntoRenderTexture(source, m_DepthSurface, x, y, std::min(m_Width, width),
                                   std::min(m_Height, height));
-    ++g_GrabCount;
+    device->GetFrameStats().GetStateStats().grabs++;
 }
 
 bool RenderTexture::CorrectVerticalTexelSize(bool positive)
@@ -671,11 +670,6 @@ void RenderTexture::ReleaseAll()
 int64_t RenderTexture::GetRenderTextureMemory()
 {
     return g_RenderTextureMemory;
-}
-
-int RenderTexture::GetGrabCount()
-{
-    return g_GrabCount;
 }
 
 int RenderTexture::GetRegisteredCount()

@@ -124,8 +124,6 @@ class RenderTexture : public Texture
     static void ReleaseAll();
     // Bytes all created render textures account for.
     static int64_t GetRenderTextureMemory();
-    // Grabs into render textures so far.
-    static int GetGrabCount();
     static int GetRegisteredCount();
 
     void ResolveAntiAliasedSurface();

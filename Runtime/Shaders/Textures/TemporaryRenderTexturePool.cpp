@@ -112,7 +112,9 @@ RenderTexture* TemporaryRenderTexturePool::GetTempBuffer(int width, int height, 
     const int dimension = cube ? kTexDimCUBE : kTexDim2D;
     const bool linear = GetActiveColorSpace() == 1;
     const bool sRGBWanted = (readWrite == 2 || (readWrite == 0 && linear)) && colorFormat != hdrFormat;
-    // What the texture stores for that wish: sRGB only exists in linear colour space.
+    // What the texture stores for that wish: sRGB only exists in linear colour space. Free
+    // textures are matched against this, not the wish, or in gamma space no sRGB request would
+    // ever find one and each would make a new texture.
     const bool sRGBStored = sRGBWanted && linear;
 
     if (width <= 0 || height <= 0)
@@ -203,12 +205,14 @@ void TemporaryRenderTexturePool::ReleaseTempBuffer(RenderTexture* rt)
 
 void TemporaryRenderTexturePool::GarbageCollect(int maxAge)
 {
-    ++m_Frame;
+    // The counter wraps after 2^31 frames: unsigned arithmetic keeps the wrap, and the ages across
+    // it, defined.
+    m_Frame = int(unsigned(m_Frame) + 1u);
     FreeEntry* previous = nullptr;
     for (FreeEntry* entry = m_FreeHead; entry;)
     {
         FreeEntry* next = entry->next;
-        const int age = m_Frame - entry->frame;
+        const int age = int(unsigned(m_Frame) - unsigned(entry->frame));
         if (age > maxAge || age < 0)
         {
             (previous ? previous->next : m_FreeHead) = next;

@@ -3,6 +3,7 @@
 // screenshots read back as PNG, failure paths and the video texture cache.
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "Classes/VantuView.h"
 #include "Platform/GL/GLContext.h"
 #include "Platform/GL/TextureCache.h"
+#include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
@@ -210,6 +212,25 @@ TEST_F(RenderingSurfaceTest, ATargetIsDrawnOverTheWholeSystemBufferAndPresented)
     EXPECT_EQ(lowerLeft[1], 0);
     EXPECT_EQ(lowerLeft[2], 255);
     remove(path.c_str());
+}
+
+// A target without the system engine surfaces is a programming error: presenting it stops the
+// process on the assertion.
+TEST_F(RenderingSurfaceTest, ATargetWithoutSystemEngineSurfacesStopsThePresentation)
+{
+    ASSERT_TRUE(Connect(64, 32, 2)) << Platform::GetGLPlatformError();
+    Build(0, 16, 8);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            SetConsolePrintHook([](int, const char* format, va_list args)
+                                { return vfprintf(stderr, format, args); });
+            S().systemDepthBuffer = RenderSurfaceHandle();
+            m_Connection->Present();
+        },
+        "surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(RenderingSurfaceTest, MultisamplingOn3ResolvesIntoTheTargetThenTheSystemBuffer)

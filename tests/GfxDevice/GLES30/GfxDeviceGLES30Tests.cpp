@@ -360,25 +360,49 @@ TEST_F(GfxDeviceGLES30Test, AReloadForgetsFramebuffersWithoutDeletingTheirNames)
     EXPECT_EQ(SampleTexture(texture, 8, 8)[27], kOpaqueGreen);
 }
 
-// A format the capabilities leave unset (10), or a depth format sent down the colour path, is
-// refused with a line rather than made with internal format 0 or a storage nobody asked for.
-TEST_F(GfxDeviceGLES30Test, ColourSurfacesOfUnsupportedOrDepthFormatsAreRefused)
+// A colour surface is made whatever its format: one the capabilities leave unset (10) gets the
+// table's storage, a depth format sent down the colour path (1, 3) none. A framebuffer that cannot
+// be drawn into (that one, or a single-sample colour with a multisampled depth) is reported when
+// made and bound all the same, so a clear meant for it never reaches the previous target.
+TEST_F(GfxDeviceGLES30Test, ColourSurfacesOfAnyFormatAreMadeAndIncompleteFramebuffersStillBound)
 {
     ASSERT_FALSE(GetGraphicsCaps().supportsRenderTextureFormat[10]);
     struct Case
     {
         int format, samples;
         bool texture;
+        int depthSamples; // 0: no depth
+        bool complete;
     };
-    for (const Case& c : {Case{10, 1, true}, Case{10, 4, false}, Case{1, 1, true}, Case{3, 4, false}})
+    std::vector<Case> cases;
+    if (GetGraphicsCaps().gles.maxSamples >= 4)
+        cases.push_back({0, 1, true, 4, false});
+    cases.insert(
+        cases.end(),
+        {{10, 1, true, 0, true}, {10, 4, false, 0, true}, {1, 1, true, 0, false}, {3, 4, false, 0, false}});
+    for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.format);
+        SCOPED_TRACE(testing::Message() << "format " << c.format << ", depth samples " << c.depthSamples);
+        BackBuffer();
+        ClearTo(0, 0, 1, 1);
         m_Log.Clear();
-        EXPECT_FALSE(Color(8, c.samples, c.texture ? NewTexture() : 0, c.format).IsValid());
-        EXPECT_TRUE(
-            m_Log.Saw("Render texture format " + std::to_string(c.format) + " cannot be a colour surface"));
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        RenderSurfaceHandle color = Color(8, c.samples, c.texture ? NewTexture() : 0, c.format);
+        ASSERT_TRUE(color.IsValid());
+        Target(color, c.depthSamples ? Depth(8, c.depthSamples) : RenderSurfaceHandle());
+        EXPECT_EQ(m_Log.Saw("Framebuffer is not complete: "), !c.complete);
+        ASSERT_NE(Device().GetCurrentFramebuffer(), nullptr);
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(GLuint(bound), Device().GetCurrentFramebuffer()->name);
+        ClearTo(1, 0, 0, 1);
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        BackBuffer();
+        EXPECT_EQ(Pixel(0, 0), kOpaqueBlue);
     }
+    // Storage of format 0 and draws into incomplete framebuffers raise GL errors, as expected here.
+    m_Log.Clear();
     // A placeholder stands for a colour that needs no storage, whatever its format.
     EXPECT_TRUE(Keep(m_Device->CreateRenderColorSurface(0, 8, 8, 1, 0, kTexDim2D, 1, 0x40)).IsValid());
 }

@@ -68,6 +68,10 @@ class RenderSurfaceGLES30Test : public GLES20DeviceTest
         BindFramebufferGLES30(*framebuffer);
         return framebuffer;
     }
+    static bool BoundFramebufferIsComplete()
+    {
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
 
     // One pixel of a texture, through a framebuffer of our own.
     uint32_t TexturePixel(TextureID texture, int x, int y)
@@ -93,7 +97,8 @@ TEST_F(RenderSurfaceGLES30Test, ATextureTargetWithDepthKeepsTheNearerSurface)
     ASSERT_EQ(color->kind, kSurfaceTexture2D);
     RenderSurfaceGLES30* depth = Depth(16, 1);
     ASSERT_EQ(depth->kind, kSurfaceRenderbuffer);
-    ASSERT_TRUE(Bind(color, depth)->complete);
+    Bind(color, depth);
+    ASSERT_TRUE(BoundFramebufferIsComplete());
     m_Device->SetViewport(0, 0, 16, 16);
     glClearColor(0, 0, 0, 1);
     glClearDepthf(1);
@@ -115,7 +120,8 @@ TEST_F(RenderSurfaceGLES30Test, MultisampledDrawingResolvesIntoATexture)
     EXPECT_EQ(samples4->samples, std::min(4, GetGraphicsCaps().gles.maxSamples));
     TextureID resolved = 0;
     RenderSurfaceGLES30* single = Color(16, 1, &resolved);
-    ASSERT_TRUE(Bind(samples4, Depth(16, 4))->complete);
+    Bind(samples4, Depth(16, 4));
+    ASSERT_TRUE(BoundFramebufferIsComplete());
     m_Device->SetViewport(0, 0, 16, 16);
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -151,8 +157,8 @@ TEST_F(RenderSurfaceGLES30Test, ASurfaceMadeInPlaceOfADestroyedOneNeverDrawsInto
         const int size = 8 + 8 * round; // a resize
         TextureID texture = 0;
         RenderSurfaceGLES30* color = Color(size, 1, &texture);
-        FramebufferGLES30* framebuffer = Bind(color, Depth(size, 1));
-        ASSERT_TRUE(framebuffer->complete);
+        Bind(color, Depth(size, 1));
+        ASSERT_TRUE(BoundFramebufferIsComplete());
         glClearColor(colors[round][0], colors[round][1], colors[round][2], 1);
         glClear(GL_COLOR_BUFFER_BIT);
         EXPECT_EQ(TexturePixel(texture, size - 1, size - 1),

@@ -14,6 +14,14 @@ namespace VantuTests.Fixtures
         void Pong() { received += "Pong"; }
     }
 
+    // A plain type that shares its simple name with the Receiver script.
+    public static class PlainTypes
+    {
+        public class Receiver
+        {
+        }
+    }
+
     public class OtherReceiver : MonoBehaviour
     {
         public string received = "";

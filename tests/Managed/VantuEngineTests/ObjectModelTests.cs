@@ -169,6 +169,8 @@ namespace VantuTests
             Assert.IsTrue(gameObject.AddComponent("NoSuchClass") == null, "unknown class");
             Assert.IsTrue(gameObject.AddComponent("VantuEngine.Transform") == null, "a second transform");
             Assert.IsTrue(gameObject.AddComponent((Type)null) == null, "null type");
+            Assert.IsTrue(gameObject.AddComponent(typeof(PlainTypes.Receiver)) == null,
+                          "a plain type is no script of the same name");
             Assert.AreEqual(2, gameObject.GetComponents<Component>().Length, "transform and script");
             DestroyImmediate(gameObject);
         }

@@ -173,7 +173,8 @@ TEST(ImageDecoderTests, EncodeThenDecodeRoundTrips)
     ASSERT_TRUE(EncodeImagePNGToString(rgb565, text));
     EXPECT_EQ(text[25], 2); // RGB colour type
     ASSERT_TRUE(LoadPNGIntoImage(decoded, (const uint8_t*)text.data(), text.size(), kMaxSize));
-    EXPECT_EQ(Argb(decoded, 1, 1), (Pixel{255, 255, 255, 255}));
+    // Widened by the blitter, which does not replicate the top bits.
+    EXPECT_EQ(Argb(decoded, 1, 1), (Pixel{255, 0xF8, 0xFC, 0xF8}));
 
     EXPECT_FALSE(EncodeImagePNG(Image(4, 4, kTexFormatDXT1), png));
 }

@@ -2,6 +2,7 @@
 // compressed block copies.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "LogCapture.h"
@@ -37,30 +38,48 @@ TEST(ImageTests, InitKeepsPixelsOnlyForBlittableFormats)
     EXPECT_EQ(none.GetImageData(), nullptr);
 }
 
-TEST(ImageTests, ConversionsKeepChannels)
+// Conversions are the blitter's: narrowing keeps the top bits, widening does not replicate
+// them, and float pixels can only be copied.
+TEST(ImageTests, ConversionsGoThroughTheBlitter)
 {
-    // One pixel through every blittable format and back to RGBA32.
     const uint8_t rgba[4] = {255, 0, 255, 0};
     ImageReference source(1, 1, 4, kTexFormatRGBA32, (void*)rgba);
-    const int formats[] = {kTexFormatARGB4444, kTexFormatRGBA4444, kTexFormatARGB32, kTexFormatBGRA32,
-                           kTexFormatARGBFloat};
-    for (int format : formats)
+    struct Case
     {
-        Image middle(1, 1, format);
+        int format;
+        std::vector<uint8_t> middle, back; // the pixel in that format, and back in RGBA32
+    } cases[] = {{kTexFormatARGB4444, {0x0F, 0x0F}, {0xF0, 0, 0xF0, 0}},
+                 {kTexFormatRGBA4444, {0xF0, 0xF0}, {0xF0, 0, 0xF0, 0}},
+                 {kTexFormatARGB32, {0, 255, 0, 255}, {255, 0, 255, 0}},
+                 {kTexFormatBGRA32, {255, 0, 255, 0}, {255, 0, 255, 0}},
+                 {kTexFormatRGB565, {0x1F, 0xF8}, {0xF8, 0, 0xF8, 255}},
+                 {kTexFormatBGR24, {255, 0, 255}, {255, 0, 255, 255}},
+                 {kTexFormatAlpha8, {0}, {0, 0, 0, 0}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        Image middle(1, 1, c.format);
         ImageReference::BlitImage(middle, source, kBlitNoScale);
+        EXPECT_EQ(Bytes(middle), c.middle);
         Image back(1, 1, kTexFormatRGBA32);
         ImageReference::BlitImage(back, middle, kBlitNoScale);
-        EXPECT_EQ(Bytes(back), std::vector<uint8_t>(rgba, rgba + 4)) << format;
+        EXPECT_EQ(Bytes(back), c.back);
     }
-    Image rgb565(1, 1, kTexFormatRGB565);
-    ImageReference::BlitImage(rgb565, source, kBlitNoScale);
-    EXPECT_EQ(Bytes(rgb565), (std::vector<uint8_t>{0x1F, 0xF8}));
-    Image bgr(1, 1, kTexFormatBGR24);
-    ImageReference::BlitImage(bgr, source, kBlitNoScale);
-    EXPECT_EQ(Bytes(bgr), (std::vector<uint8_t>{255, 0, 255}));
-    Image alpha(1, 1, kTexFormatAlpha8);
-    ImageReference::BlitImage(alpha, source, kBlitNoScale);
-    EXPECT_EQ(Bytes(alpha), (std::vector<uint8_t>{0}));
+    const uint8_t grey[4] = {30, 30, 30, 30};
+    Image narrow(1, 1, kTexFormatARGB4444);
+    ImageReference::BlitImage(narrow, ImageReference(1, 1, 4, kTexFormatRGBA32, (void*)grey), kBlitNoScale);
+    EXPECT_EQ(Bytes(narrow), (std::vector<uint8_t>{0x11, 0x11}));
+
+    LogCapture log;
+    Image floats(1, 1, kTexFormatARGBFloat);
+    memset(floats.GetImageData(), 0, 16);
+    ImageReference::BlitImage(floats, source, kBlitNoScale);
+    EXPECT_TRUE(log.Saw("Float blitting is not supported in the standalone player"));
+    EXPECT_EQ(Bytes(floats), std::vector<uint8_t>(16, 0));
+    const float argb[4] = {1.0f, 0.5f, 0.25f, 0.0f};
+    Image copy(1, 1, kTexFormatARGBFloat);
+    ImageReference::BlitImage(copy, ImageReference(1, 1, 16, kTexFormatARGBFloat, (void*)argb), kBlitNoScale);
+    EXPECT_EQ(memcmp(copy.GetImageData(), argb, 16), 0);
 }
 
 TEST(ImageTests, ScalingPointAndBilinear)
@@ -76,19 +95,14 @@ TEST(ImageTests, ScalingPointAndBilinear)
               (std::vector<uint8_t>{0, 0, 100, 100, 0, 0, 100, 100, 200, 200, 40, 40, 200, 200, 40, 40}));
 }
 
-TEST(ImageTests, HalvingMatchesTheGeneralBilinearPath)
+TEST(ImageTests, BilinearHalvingTruncatesAsTheBlitterDoes)
 {
-    // Halving RGBA32 takes a per-byte shortcut; float pixels go the general way: same result.
-    Image source(6, 2, kTexFormatRGBA32);
-    for (int i = 0; i < 6 * 2 * 4; ++i)
-        source.GetImageData()[i] = (uint8_t)(i * 37 % 251);
-    Image fast(3, 1, kTexFormatRGBA32);
-    ImageReference::BlitImage(fast, source, kBlitBilinearScale);
-    Image wide(6, 2, kTexFormatARGBFloat), general(3, 1, kTexFormatARGBFloat), back(3, 1, kTexFormatRGBA32);
-    ImageReference::BlitImage(wide, source, kBlitNoScale);
-    ImageReference::BlitImage(general, wide, kBlitBilinearScale);
-    ImageReference::BlitImage(back, general, kBlitNoScale);
-    EXPECT_EQ(Bytes(fast), Bytes(back));
+    // Red 0, 1, 1, 1: three quarters of a step is no step.
+    const uint8_t block[16] = {0, 9, 9, 9, 1, 9, 9, 9, 1, 9, 9, 9, 1, 9, 9, 9};
+    Image half(1, 1, kTexFormatRGBA32);
+    ImageReference::BlitImage(half, ImageReference(2, 2, 8, kTexFormatRGBA32, (void*)block),
+                              kBlitBilinearScale);
+    EXPECT_EQ(Bytes(half), (std::vector<uint8_t>{0, 9, 9, 9}));
 }
 
 TEST(ImageTests, ClipAndBlitAt)

@@ -218,10 +218,11 @@ TEST_F(RenderTextureTest, GrabbingCopiesTheCurrentTargetIntoTheTexture)
     RenderTexture* fromBackBuffer = Make(16, 16);
     RenderTexture::SetActive(nullptr);
     ClearActive(0, 0, 1);
-    const int grabs = RenderTexture::GetGrabCount();
+    const int32_t& grabs = GetGfxDevice()->GetFrameStats().GetStateStats().grabs;
+    const int32_t before = grabs;
     fromBackBuffer->GrabPixels(-4, -4, 40, 40);
     EXPECT_TRUE(fromBackBuffer->IsCreated());
-    EXPECT_EQ(RenderTexture::GetGrabCount(), grabs + 1);
+    EXPECT_EQ(grabs, before + 1) << "counted in the device's statistics";
 
     // From the active render texture, which stays active.
     RenderTexture* source = Make(16, 16);
