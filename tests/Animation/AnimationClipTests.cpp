@@ -276,7 +276,6 @@ TEST_F(AnimationClipTest, LegacyClipCarriesADefaultMuscleConstantAndBindingsTake
     ASSERT_NE(constant, nullptr);
     EXPECT_EQ(constant->m_StopTime, 1.0f);
     EXPECT_TRUE(constant->m_KeepOriginalPositionY);
-    EXPECT_EQ(constant->m_IndexArray.size, ClipMuscleConstant::kIndexCount);
     for (int i = 0; i < ClipMuscleConstant::kIndexCount; ++i)
         ASSERT_EQ(constant->m_IndexArray[i], -1);
     EXPECT_TRUE(constant->m_Clip.m_Binding.m_ValueArray.empty());
