@@ -213,15 +213,18 @@ void AnimationClip::RefuseBrokenMuscleClip()
 
 void AnimationClip::DropMuscleClip()
 {
-    m_MuscleClip.reset();
+    if (m_MuscleClip)
+        m_MuscleClip->~ClipMuscleConstant();
+    m_MuscleClip = nullptr;
     m_MuscleClipSize = 0;
+    m_Allocator.Reset();
     m_ClipBindingConstant.genericBindings.clear();
     m_ClipBindingConstant.pptrCurveMapping.clear();
 }
 
 const ClipMuscleConstant* AnimationClip::GetRuntimeAsset() const
 {
-    return m_MuscleClip && m_MuscleClipSize != 0 ? m_MuscleClip.get() : nullptr;
+    return m_MuscleClip && m_MuscleClipSize != 0 ? m_MuscleClip : nullptr;
 }
 
 void AnimationClip::ClipWasModified(bool clearMuscleClip)

@@ -7,6 +7,7 @@
 //
 // Main thread only. Every change goes through ClipWasModified, which drops the cached range and
 // tells the states that play the clip (through the one process-wide clip-modified hook).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -161,6 +162,10 @@ AnimationEventHandler GetAnimationEventHandler();
 class AnimationClip : public Motion
 {
     VANTU_OBJECT_CLASS(AnimationClip, Motion)
+  private:
+    // Owns the muscle clip constant and its arrays.
+    gaitrix::memory::ChainedAllocator m_Allocator{4096};
+
   public:
     typedef std::vector<QuaternionCurve> QuaternionCurves;
     typedef std::vector<Vector3Curve> Vector3Curves;
@@ -209,6 +214,7 @@ class AnimationClip : public Motion
     void SetSampleRate(float rate) { m_SampleRate = rate; }
     void EnsureQuaternionContinuity();
     const ClipMuscleConstant* GetRuntimeAsset() const;
+    const gaitrix::memory::ChainedAllocator& GetAllocator() const { return m_Allocator; }
     bool IsAnimatorMotion() const { return m_AnimationType == kGeneric || m_AnimationType == kHumanoid; }
     void ClipWasModified(bool clearMuscleClip);
     static void CopyCurveRange(AnimationClip& source, AnimationClip& destination, float time0, float time1,
@@ -246,7 +252,7 @@ class AnimationClip : public Motion
     FloatCurves m_FloatCurves;
     PPtrCurves m_PPtrCurves;
     Events m_Events;
-    std::unique_ptr<ClipMuscleConstant> m_MuscleClip;
+    ClipMuscleConstant* m_MuscleClip = nullptr; // in m_Allocator
     std::string m_BrokenMuscleClipField;
     std::pair<float, float> m_CachedRange;
 };
@@ -333,9 +339,39 @@ template <class TransferFunction> void AnimationClip::Transfer(TransferFunction&
     TRANSFER(m_WrapMode);
     TRANSFER(m_Bounds);
     TRANSFER(m_MuscleClipSize);
+    if (transfer.IsReading() && m_MuscleClip)
+    {
+        // A constant read again starts afresh, so that it fills one block.
+        m_MuscleClip->~ClipMuscleConstant();
+        m_MuscleClip = nullptr;
+        m_Allocator.Reset();
+    }
     if (!m_MuscleClip)
-        m_MuscleClip.reset(new ClipMuscleConstant());
-    transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
+    {
+        if (transfer.IsReading())
+        {
+            // The stored size covers the constant and its arrays: one block holds them all. A
+            // size beyond what the rest of the object could fill is not taken from the data.
+            uint64_t reserve = m_MuscleClipSize;
+            if constexpr (requires { transfer.GetReader().GetBytesLeft(); })
+                reserve = std::min<uint64_t>(reserve, sizeof(ClipMuscleConstant) + 64 +
+                                                          transfer.GetReader().GetBytesLeft());
+            m_Allocator.Reserve(size_t(reserve));
+        }
+        m_MuscleClip = m_Allocator.Construct<ClipMuscleConstant>(16);
+    }
+    // Without memory for it the stream still holds a default constant.
+    ClipMuscleConstant fallback;
+    ClipMuscleConstant& muscle = m_MuscleClip ? *m_MuscleClip : fallback;
+    if constexpr (requires { transfer.SetUserData(nullptr); })
+    {
+        void* userData = transfer.GetUserData();
+        transfer.SetUserData(static_cast<gaitrix::memory::Allocator*>(&m_Allocator));
+        transfer.Transfer(muscle, "m_MuscleClip");
+        transfer.SetUserData(userData);
+    }
+    else
+        transfer.Transfer(muscle, "m_MuscleClip");
     TRANSFER(m_ClipBindingConstant);
     transfer.Transfer(m_Events, "m_Events", 1);
     if (transfer.IsReading())

@@ -227,7 +227,7 @@ bool BuildClipEntry(gaitrix::AnimationSetClip& entry, AnimationClip& clip, const
     }
     const gaitrix::staticvector<int32_t, ClipMuscleConstant::kIndexCount>& indices =
         entry.m_Clip->m_IndexArray;
-    for (int32_t i = 0; i < std::min<int32_t>(indices.size, ClipMuscleConstant::kIndexCount); ++i)
+    for (int32_t i = 0; i < ClipMuscleConstant::kIndexCount; ++i)
         if (indices[i] < totalCurves)
             evaluationCount = std::max<int64_t>(evaluationCount, int64_t(indices[i]) + 1);
     entry.m_BoundCurveCount = int32_t(std::min(evaluationCount, totalCurves));

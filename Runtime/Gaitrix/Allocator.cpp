@@ -47,8 +47,9 @@ ChainedAllocator::Block* ChainedAllocator::NewBlock(size_t capacity)
     const uintptr_t data = AlignUp(reinterpret_cast<uintptr_t>(block) + sizeof(Block), 16);
     block->next = nullptr;
     block->data = reinterpret_cast<uint8_t*>(data);
-    // What the allocation really holds after the aligned data start.
-    block->capacity = reinterpret_cast<uintptr_t>(block) + bytes - data;
+    // The capacity asked for; the slack after it, left by a header that does not end on 16,
+    // stays unused.
+    block->capacity = capacity;
     return block;
 }
 

@@ -107,7 +107,8 @@ class ChainedAllocator : public Allocator
         uint8_t* data;
         size_t capacity;
     };
-    // The block header and the slack that aligns the data after it to 16.
+    // The block header and the slack that aligns the data after it to 16. The header holds two
+    // addresses and a size: 12 bytes where addresses take 32 bits, 24 where they take 64.
     static constexpr size_t kBlockOverhead = sizeof(Block) + 15;
 
     const Block* GetFirstBlock() const { return m_First; }

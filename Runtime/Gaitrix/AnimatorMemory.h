@@ -102,8 +102,10 @@ struct ControllerWorkspace
     float* m_MotionSetWeights = nullptr; // for the state machine with the most motion sets
     LeafOutputSet* m_LeafOutputs = nullptr;
     OffsetPtr<ValueArray> m_LayerValues;
+    uint32_t m_ReservedWords[2] = {0, 0}; // zero; nothing reads them
     OffsetPtr<MotionOutput> m_LayerMotion;
     OffsetPtr<HumanPose> m_LayerPose;
+    uint32_t m_ReservedWord = 0; // zero; nothing reads it
     uint32_t m_ClipEventCount = 0;
     ClipEventRecord* m_ClipEvents = nullptr; // layer count × leaf capacity
     ValueArray* m_StartValues = nullptr;

@@ -118,9 +118,9 @@ void AxesToRotation(const Skeleton& skeleton, SkeletonPose& pose, const float4& 
     pose.m_X.Get()[node].q = AxesValuesToQuat(GetNodeAxes(skeleton, node), values);
 }
 
-float4 RotationToAxes(const Skeleton& skeleton, const SkeletonPose& pose, int32_t node)
+void RotationToAxes(float4& values, const Skeleton& skeleton, const SkeletonPose& pose, int32_t node)
 {
-    return QuatToAxesValues(GetNodeAxes(skeleton, node), pose.m_X.Get()[node].q);
+    values = QuatToAxesValues(GetNodeAxes(skeleton, node), pose.m_X.Get()[node].q);
 }
 
 void AlignBoneAxis(const Skeleton& skeleton, const float4& reference, float4& rotation, int32_t node)

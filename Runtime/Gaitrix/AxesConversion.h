@@ -17,8 +17,8 @@ float4 QuatToAxesValues(const Axes* axes, const float4& q);
 
 // Writes the rotation of the pose entry of node from the values; translation and scale stay.
 void AxesToRotation(const Skeleton& skeleton, SkeletonPose& pose, const float4& values, int32_t node);
-// The values of the rotation of the pose entry of node.
-float4 RotationToAxes(const Skeleton& skeleton, const SkeletonPose& pose, int32_t node);
+// Writes the values of the rotation of the pose entry of node.
+void RotationToAxes(float4& values, const Skeleton& skeleton, const SkeletonPose& pose, int32_t node);
 // Turns rotation by the smallest turn that gives it the bone axis direction of reference.
 void AlignBoneAxis(const Skeleton& skeleton, const float4& reference, float4& rotation, int32_t node);
 } // namespace gaitrix

@@ -77,7 +77,7 @@ MotionAdjustment MakeAdjustment(const ClipMuscleConstant& constant, const xform&
 
 bool MotionTBound(const ClipMuscleConstant& constant)
 {
-    const int32_t curve = constant.m_IndexArray.size > 0 ? constant.m_IndexArray[kMotionChannels] : -1;
+    const int32_t curve = constant.m_IndexArray[kMotionChannels];
     return curve >= 0 && curve < GetClipCurveCount(constant);
 }
 } // namespace
@@ -147,7 +147,7 @@ xform AdjustClipMotion(const xform& x, const ClipMuscleConstant& constant, const
 
 bool HasMotionCurves(const ClipMuscleConstant& constant)
 {
-    for (int32_t i = kMotionChannels; i < kMotionChannels + 7 && i < constant.m_IndexArray.size; ++i)
+    for (int32_t i = kMotionChannels; i < kMotionChannels + 7; ++i)
         if (constant.m_IndexArray[i] != -1)
             return true;
     return false;

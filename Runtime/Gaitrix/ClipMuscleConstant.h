@@ -3,30 +3,59 @@
 // the value binding table, the delta pose, start and stop transforms and the loop settings. The
 // clip only keeps and stores it; the animator evaluates it.
 //
-// In memory the arrays are ordinary engine arrays under the animation label rather than one
-// position-independent block: nothing here copies the constant as raw bytes. The stored form is
-// the block's: offset arrays as a count and the elements, fixed-capacity arrays as their full
-// capacity.
+// A clip keeps its constant in its chained allocator: when the constant is read with that
+// allocator as the transfer's user data, the elements of every array are placed in the same
+// block, where the arrays refer to them without owning them. An array changed afterwards moves
+// to engine memory of its own. The arrays hold addresses rather than offsets, so the block is not
+// copied as raw bytes. The stored form is the block's: offset arrays as a count and the
+// elements, fixed-capacity arrays as their full capacity.
 #include <cstdint>
 #include <string>
 
 #include "Runtime/Core/Objects/TransferContainers.h"
 #include "Runtime/Core/Objects/TransferFlags.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
+#include "Runtime/Gaitrix/ConstantTransfer.h"
 #include "Runtime/Gaitrix/HumanPose.h"
 #include "Runtime/Gaitrix/ValueArray.h"
 
 namespace gaitrix
 {
-// The clip's value binding table, stored as a value-array constant; kept here as an ordinary
-// engine array (see above).
+// An array of the constant: read with an allocator as the transfer's user data, its elements
+// come from that allocator and the array refers to them without owning them; otherwise it is an
+// ordinary engine array.
+template <class TransferFunction, class T>
+void TransferBlockArray(TransferFunction& transfer, dynamic_array<T>& array, const char* name)
+{
+    if constexpr (TransferFunction::IsReading() && requires { transfer.GetUserData(); })
+    {
+        if (TransferAllocator(transfer))
+        {
+            uint32_t count = uint32_t(array.size());
+            OffsetPtr<T> elements;
+            elements.Reset(array.data());
+            TransferCountedArray(transfer, count, elements, name, 4);
+            if (elements.Get() != array.data() || count != array.size())
+            {
+                if (count == 0 || elements.IsNull())
+                    array.clear_dealloc();
+                else
+                    array.assign_external(elements.Get(), count);
+            }
+            return;
+        }
+    }
+    transfer.Transfer(array, name);
+}
+
+// The clip's value binding table, stored as a value-array constant.
 struct ClipBindingConstant
 {
     dynamic_array<ValueConstant> m_ValueArray{kMemAnimation};
     static const char* GetTypeString() { return "ValueArrayConstant"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        TRANSFER(m_ValueArray);
+        TransferBlockArray(transfer, m_ValueArray, "m_ValueArray");
     }
 };
 
@@ -48,7 +77,7 @@ struct StreamedClip
     static const char* GetTypeString() { return "StreamedClip"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        TRANSFER(data);
+        TransferBlockArray(transfer, data, "data");
         TRANSFER(curveCount);
     }
 };
@@ -66,7 +95,7 @@ struct DenseClip
         TRANSFER(m_CurveCount);
         TRANSFER(m_SampleRate);
         TRANSFER(m_BeginTime);
-        TRANSFER(m_SampleArray);
+        TransferBlockArray(transfer, m_SampleArray, "m_SampleArray");
     }
 };
 
@@ -76,7 +105,7 @@ struct ConstantClip
     static const char* GetTypeString() { return "ConstantClip"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        TRANSFER(data);
+        TransferBlockArray(transfer, data, "data");
     }
 };
 
@@ -146,7 +175,7 @@ struct ClipMuscleConstant
         TRANSFER(m_CycleOffset);
         TRANSFER(m_AverageAngularSpeed);
         TRANSFER(m_IndexArray);
-        TRANSFER(m_ValueArrayDelta);
+        TransferBlockArray(transfer, m_ValueArrayDelta, "m_ValueArrayDelta");
         TRANSFER(m_Mirror);
         TRANSFER(m_LoopTime);
         TRANSFER(m_LoopBlend);

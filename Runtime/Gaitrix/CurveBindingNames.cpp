@@ -52,7 +52,7 @@ void Build()
 // The index of the channel's curve, or -1 when the clip has no such curve.
 int32_t ChannelCurve(const ClipMuscleConstant& constant, int32_t channel, uint64_t curveCount)
 {
-    if (channel >= constant.m_IndexArray.size || channel >= ClipMuscleConstant::kIndexCount)
+    if (channel < 0 || channel >= ClipMuscleConstant::kIndexCount)
         return -1;
     const int32_t curve = constant.m_IndexArray[channel];
     return curve >= 0 && uint64_t(curve) < curveCount ? curve : -1;

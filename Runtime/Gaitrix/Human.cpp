@@ -126,7 +126,6 @@ void InitHand(Hand& hand)
 {
     for (int i = 0; i < kHandBoneCount; ++i)
         hand.m_HandBoneIndex[i] = -1;
-    hand.m_HandBoneIndex.size = kHandBoneCount;
 }
 
 void InitHuman(Human& human)

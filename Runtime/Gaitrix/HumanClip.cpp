@@ -13,7 +13,8 @@ namespace
 template <class Read>
 float Channel(const ClipMuscleConstant& constant, int32_t channel, float unbound, Read read)
 {
-    const int32_t index = channel < constant.m_IndexArray.size ? constant.m_IndexArray[channel] : -1;
+    const int32_t index =
+        channel >= 0 && channel < ClipMuscleConstant::kIndexCount ? constant.m_IndexArray[channel] : -1;
     float value = unbound;
     if (index >= 0 && read(index, value))
         return value;

@@ -51,7 +51,8 @@ float4 HingeAxis(const Skeleton& skeleton, const SkeletonPose& local, const Skel
     float sign = axes->m_Type == 3 ? 1.0f : (axes->m_Sgn.z < 0 ? -1.0f : 1.0f);
     if (axes->m_Type == 2)
     {
-        const float4 values = RotationToAxes(skeleton, local, node);
+        float4 values;
+        RotationToAxes(values, skeleton, local, node);
         float4 twistOnly = AxesValuesToQuat(axes, float4{values.x, 0, 0, 0});
         // The twist of the Axes' frame: R = conj(PreQ) ⊗ q ⊗ PostQ for zero swing.
         twistOnly = QuatMul(QuatMul(QuatConj(axes->m_PreQ), twistOnly), axes->m_PostQ);
@@ -89,7 +90,8 @@ void SolveLimb(const Skeleton& skeleton, int32_t upper, int32_t middle, int32_t 
     const float4 upperInput = l[upper].q, middleInput = l[middle].q;
 
     // Towards the hinge: no side swing, a little less bend.
-    const float4 values = RotationToAxes(skeleton, local, middle);
+    float4 values;
+    RotationToAxes(values, skeleton, local, middle);
     AxesToRotation(skeleton, local, float4{values.x, 0, 0.9f * values.z, 0}, middle);
     SkeletonPoseComputeGlobalChain(skeleton, local, global, end, middle);
 

@@ -10,13 +10,12 @@
 
 namespace gaitrix
 {
-// A fixed-capacity array kept in place. Stored as a count and the elements; the writer writes
-// the whole capacity, the reader keeps at most the capacity and consumes and drops what is
-// beyond it, so that the stream stays in step.
+// A fixed-capacity array kept in place; it stores no size, the capacity is the size. Stored as a
+// count and the elements; the writer writes the whole capacity, the reader keeps at most the
+// capacity and consumes and drops what is beyond it, so that the stream stays in step.
 template <class T, int N> struct staticvector
 {
     T data[N] = {};
-    int32_t size = N;
 
     T& operator[](int i) { return data[i]; }
     const T& operator[](int i) const { return data[i]; }
@@ -30,17 +29,36 @@ template <class T, int N> struct staticvector
         T* begin() { return owner.data; }
         T* end() { return owner.data + N; }
         size_t size() const { return N; }
-        void clear() { cursor = owner.size = 0; }
+        void clear() { cursor = 0; }
         void push_back(T&& element)
         {
             if (cursor < N)
                 owner.data[cursor++] = element;
-            owner.size = cursor;
         }
     };
     static const char* GetTypeString() { return "staticvector"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
+        if constexpr (TransferFunction::IsReading())
+        {
+            if constexpr (requires { transfer.GetReader().GetActiveResourceImage(); })
+            {
+                // In resource-image mode the stream holds the elements' count and byte offset in
+                // the image: that range is asked for, the array stays as it was and the mode ends.
+                auto& reader = transfer.GetReader();
+                if (reader.GetActiveResourceImage())
+                {
+                    uint32_t imageCount = 0, imageOffset = 0;
+                    reader.Read4(&imageCount);
+                    reader.Read4(&imageOffset);
+                    const uint64_t bytes = uint64_t(imageCount) * sizeof(T);
+                    if (bytes <= UINT32_MAX)
+                        reader.GetResourceImageData(imageOffset, uint32_t(bytes));
+                    reader.SetActiveResourceImage(nullptr);
+                    return;
+                }
+            }
+        }
         View view{*this};
         ArrayFieldNode<View> node(view);
         transfer.Transfer(node, "Array");

@@ -22,7 +22,8 @@ void DistributeBoneTwist(const Human& human, SkeletonPose& local, SkeletonPose& 
     const float4 kept = s[c].q;
 
     const float4 r = local.m_X.Get()[b].q;
-    float4 values = RotationToAxes(skeleton, local, b);
+    float4 values;
+    RotationToAxes(values, skeleton, local, b);
     values.x *= weight.x;
     AxesToRotation(skeleton, local, values, b);
     float4 changed = local.m_X.Get()[b].q;

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "Runtime/Core/Objects/InstanceIDResolution.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Navigation/NavGeometry.h"
@@ -41,7 +42,8 @@ NavStatus HeightMeshQuery::getHeight(const dtMeshTile* tile, const NavPolygon* p
         float best = FLT_MAX;
         for (const HeightmapData& heightmap : *m_Heightmaps)
         {
-            Object* data = heightmap.terrainData;
+            // The crowd asks for heights from its worker threads too.
+            Object* data = InstanceIDToObjectThreadSafe(heightmap.terrainData.GetInstanceID());
             if (!data || data->GetClassID() != ClassID_TerrainData)
                 continue;
             const float at[3] = {heightmap.position.x, heightmap.position.y, heightmap.position.z};

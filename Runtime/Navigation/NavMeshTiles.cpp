@@ -112,10 +112,10 @@ void CellOfSide(int side, int32_t& x, int32_t& y)
     y = int32_t(uint32_t(y) + uint32_t(dy[side]));
 }
 
-class NearestInTile : public dtQueryCallback
+class NearestQuery : public dtQueryCallback
 {
   public:
-    NearestInTile(const dtNavMesh& mesh, const float* center) : m_Mesh(mesh), m_Center(center) {}
+    NearestQuery(const dtNavMesh& mesh, const float* center) : m_Mesh(mesh), m_Center(center) {}
     void process(const dtMeshTile* tile, const NavPolyRef* refs, NavPolygon* const* polygons,
                  int count) override
     {
@@ -134,9 +134,9 @@ class NearestInTile : public dtQueryCallback
     }
 
     const dtNavMesh& m_Mesh;
-    const float* m_Center;
     NavPolyRef m_Ref = 0;
     float m_Distance = FLT_MAX;
+    const float* m_Center;
     float m_Point[3] = {0, 0, 0};
 };
 } // namespace
@@ -968,7 +968,7 @@ NavStatus dtNavMesh::collectPolys(const float* center, const float* extents, dtQ
 NavPolyRef dtNavMesh::findNearestPolyInTile(const dtMeshTile* tile, const float* center, const float* extents,
                                             float* outNearest) const
 {
-    NearestInTile query(*this, center);
+    NearestQuery query(*this, center);
     collectPolysInTile(tile, center, extents, query);
     if (outNearest)
         NavVecCopy(outNearest, query.m_Point);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <new>
 
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Physics2D/ColliderFitting2D.h"
@@ -18,25 +19,8 @@ namespace
 constexpr float kWeldDistanceSquared = 0.000025f;
 constexpr size_t kMaxPieceVertices = 8;
 
-// A path through the matrix; empty when any point is not finite or lies farther than 1e6 from
-// the body origin (the whole path is then left out).
-std::vector<b2Vec2> TransformPath(const std::vector<Vector2f>& path, const Matrix4x4f& m)
-{
-    std::vector<b2Vec2> out;
-    out.reserve(path.size());
-    for (const Vector2f& point : path)
-    {
-        const float x = m.Get(0, 0) * point.x + m.Get(0, 1) * point.y + m.Get(0, 3);
-        const float y = m.Get(1, 0) * point.x + m.Get(1, 1) * point.y + m.Get(1, 3);
-        const float z = m.Get(2, 0) * point.x + m.Get(2, 1) * point.y + m.Get(2, 3);
-        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || x * x + y * y + z * z > 1e12f)
-            return {};
-        const b2Vec2 p(x, y);
-        if (out.empty() || b2DistanceSquared(p, out.back()) > kWeldDistanceSquared)
-            out.push_back(p);
-    }
-    return out;
-}
+// Paths up to this many points are transformed on the stack.
+constexpr size_t kStackPathPoints = 64;
 
 int DistinctPointCount(const Vector2f* points, int count)
 {
@@ -147,19 +131,59 @@ Polygon2D::Polygon2D()
     paths[0].points = {Vector2f(-1, -1), Vector2f(-1, 1), Vector2f(1, 1), Vector2f(1, -1)};
 }
 
-std::vector<b2PolygonShape> BuildPolygonShapes(PolygonColliderBase2D& collider, const Matrix4x4f& toBody)
+int TransformPath(const std::vector<Vector2f>& path, const Matrix4x4f& m, Vector2f* outPoints)
 {
-    std::vector<b2PolygonShape> shapes;
+    int count = 0;
+    for (const Vector2f& point : path)
+    {
+        const float x = m.Get(0, 0) * point.x + m.Get(0, 1) * point.y + m.Get(0, 3);
+        const float y = m.Get(1, 0) * point.x + m.Get(1, 1) * point.y + m.Get(1, 3);
+        const float z = m.Get(2, 0) * point.x + m.Get(2, 1) * point.y + m.Get(2, 3);
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || x * x + y * y + z * z > 1e12f)
+            return 0;
+        const Vector2f p(x, y);
+        const float dx = count == 0 ? 0.0f : p.x - outPoints[count - 1].x;
+        const float dy = count == 0 ? 0.0f : p.y - outPoints[count - 1].y;
+        if (count == 0 || dx * dx + dy * dy > kWeldDistanceSquared)
+            outPoints[count++] = p;
+    }
+    return count;
+}
+
+void ReleasePolygonShapes(b2PolygonShape* shapes, size_t count)
+{
+    if (!shapes)
+        return;
+    for (size_t i = 0; i < count; ++i)
+        shapes[i].~b2PolygonShape();
+    VANTU_FREE(kMemPhysics, shapes);
+}
+
+b2PolygonShape* BuildPolygonShapes(PolygonColliderBase2D& collider, const Matrix4x4f& toBody,
+                                   dynamic_array<b2Shape*>& outShapes)
+{
+    outShapes.clear();
     std::vector<std::vector<b2Vec2>> contours;
     for (const PolygonPath2D& path : collider.GetPaths())
         if (path.points.size() > 2)
         {
-            std::vector<b2Vec2> transformed = TransformPath(path.points, toBody);
-            if (transformed.size() > 2)
-                contours.push_back(std::move(transformed));
+            Vector2f onStack[kStackPathPoints];
+            Vector2f* transformed = onStack;
+            if (path.points.size() > kStackPathPoints)
+                transformed = static_cast<Vector2f*>(
+                    VANTU_MALLOC(kMemTempAlloc, path.points.size() * sizeof(Vector2f)));
+            const int count = transformed ? TransformPath(path.points, toBody, transformed) : 0;
+            if (count > 2)
+            {
+                contours.emplace_back();
+                for (int i = 0; i < count; ++i)
+                    contours.back().emplace_back(transformed[i].x, transformed[i].y);
+            }
+            if (transformed != onStack)
+                VANTU_FREE(kMemTempAlloc, transformed);
         }
     if (contours.empty())
-        return shapes;
+        return nullptr;
 
     Tessellation tessellation;
     std::vector<std::array<GLdouble, 3>> coordinates;
@@ -171,7 +195,7 @@ std::vector<b2PolygonShape> BuildPolygonShapes(PolygonColliderBase2D& collider, 
         }
     GLUtesselator* tess = gluNewTess();
     if (!tess)
-        return shapes;
+        return nullptr;
     gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(&OnVertex));
     gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<_GLUfuncptr>(&OnEdgeFlag));
     gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(&OnCombine));
@@ -190,9 +214,17 @@ std::vector<b2PolygonShape> BuildPolygonShapes(PolygonColliderBase2D& collider, 
     gluTessEndPolygon(tess);
     gluDeleteTess(tess);
     if (tessellation.failed)
-        return shapes;
+        return nullptr;
 
-    for (const std::vector<const b2Vec2*>& piece : MergeTriangles(tessellation.corners))
+    const std::vector<std::vector<const b2Vec2*>> pieces = MergeTriangles(tessellation.corners);
+    b2PolygonShape* shapes =
+        pieces.empty()
+            ? nullptr
+            : static_cast<b2PolygonShape*>(VANTU_MALLOC(kMemPhysics, pieces.size() * sizeof(b2PolygonShape)));
+    if (!shapes)
+        return nullptr;
+    size_t built = 0;
+    for (const std::vector<const b2Vec2*>& piece : pieces)
     {
         std::vector<b2Vec2> points;
         for (const b2Vec2* p : piece)
@@ -203,13 +235,19 @@ std::vector<b2PolygonShape> BuildPolygonShapes(PolygonColliderBase2D& collider, 
         if (points.size() > 2 && points.size() <= 8 &&
             ValidatePolygonPoints(points.data(), int(points.size()), welded, &weldedCount))
         {
-            shapes.emplace_back();
-            shapes.back().Set(welded, weldedCount);
+            b2PolygonShape* shape = new (&shapes[built++]) b2PolygonShape();
+            shape->Set(welded, weldedCount);
+            outShapes.push_back(shape);
         }
         else
         {
             collider.MarkPiecesDropped();
         }
+    }
+    if (built == 0)
+    {
+        ReleasePolygonShapes(shapes, 0);
+        return nullptr;
     }
     return shapes;
 }
@@ -217,40 +255,30 @@ std::vector<b2PolygonShape> BuildPolygonShapes(PolygonColliderBase2D& collider, 
 void PolygonColliderBase2D::CreateShapes(Rigidbody2D* ignore)
 {
     const std::vector<PolygonPath2D>& paths = GetPaths();
-    if (!IsGameObjectActive() || paths.empty())
+    if (!IsGameObjectActive() || paths.empty() || paths[0].points.size() < 3)
         return;
-    if (DistinctPointCount(paths[0].points.data(), int(paths[0].points.size())) < 3)
-    {
-        // Nothing could be built: say so rather than keep a collider that silently is not there.
-        ErrorStringObject(
-            "PolygonCollider2D: the first path needs at least three distinct points; the collider "
-            "has no shape",
-            GetInstanceID());
-        m_ShapeStatus = kNoShapeBuilt;
-        return;
-    }
     b2Body* body;
     Matrix4x4f toBody;
     FindAttachedBody(ignore, body, toBody);
-    std::vector<b2PolygonShape> shapes = BuildPolygonShapes(*this, toBody);
-    if (shapes.empty())
+    dynamic_array<b2Shape*> pointers(kMemTempAlloc);
+    b2PolygonShape* shapes = BuildPolygonShapes(*this, toBody, pointers);
+    if (!shapes)
     {
         m_ShapeStatus = kNoShapeBuilt;
         return;
     }
-    std::vector<const b2Shape*> pointers;
-    for (const b2PolygonShape& shape : shapes)
-        pointers.push_back(&shape);
     const int32_t status = m_ShapeStatus;
     b2FixtureDef definition = MakeFixtureDefinition();
     CreateFixtures(definition, body, pointers.data(), int(pointers.size()));
     m_ShapeStatus = status;
+    ReleasePolygonShapes(shapes, pointers.size());
 }
 
 void PolygonCollider2D::Reset()
 {
     Super::Reset();
-    MakeRegularPolygon(5, Vector2f(1, 1), Vector2f(0, 0));
+    MakeRegularPolygon(5, Vector2f(1, 1), Vector2f(0, 0), m_Poly.paths);
+    Recreate(true, nullptr);
 }
 
 void PolygonCollider2D::ResetToBounds()
@@ -270,16 +298,18 @@ void PolygonCollider2D::ResetToBounds()
     {
         const float radius = std::max(extents.x, extents.y);
         const float r = radius > 0.0f ? radius : 1.0f;
-        MakeRegularPolygon(5, Vector2f(r, r), Vector2f(center.x, center.y));
-        return;
+        MakeRegularPolygon(5, Vector2f(r, r), Vector2f(center.x, center.y), m_Poly.paths);
     }
-    MakeRegularPolygon(5, Vector2f(1, 1), Vector2f(0, 0));
+    else
+    {
+        MakeRegularPolygon(5, Vector2f(1, 1), Vector2f(0, 0), m_Poly.paths);
+    }
+    Recreate(true, nullptr);
 }
 
-void PolygonCollider2D::MakeRegularPolygon(int count, const Vector2f& radii, const Vector2f& center)
+void MakeRegularPolygon(int count, const Vector2f& radii, const Vector2f& center,
+                        std::vector<PolygonPath2D>& paths)
 {
-    if (count < 3)
-        return;
     std::vector<Vector2f> points;
     float angle = 0.0f;
     for (int i = 0; i < count; ++i)
@@ -287,9 +317,8 @@ void PolygonCollider2D::MakeRegularPolygon(int count, const Vector2f& radii, con
         points.emplace_back(center.x + radii.x * std::sin(angle), center.y + radii.y * std::cos(angle));
         angle += 6.2831855f / float(count);
     }
-    m_Poly.paths.resize(1);
-    m_Poly.paths[0].points = std::move(points);
-    Recreate(true, nullptr);
+    paths.resize(1);
+    paths[0].points = std::move(points);
 }
 
 void PolygonCollider2D::SetPathCount(int count)

@@ -65,10 +65,6 @@ class PolygonCollider2D : public PolygonColliderBase2D
     // Replaces one path and rebuilds. A path with fewer than three distinct points is refused
     // with a log line (false), as is an index outside the paths.
     bool SetPath(int index, const Vector2f* points, int count);
-    // One path of n points on the ellipse with radii (rx, ry) around the centre, clockwise
-    // from the top.
-    void MakeRegularPolygon(int count, const Vector2f& radii, const Vector2f& center);
-
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
@@ -81,9 +77,21 @@ class PolygonCollider2D : public PolygonColliderBase2D
     Polygon2D m_Poly;
 };
 
-// The convex pieces of the collider's paths in the body frame given by the matrix; a dropped
-// piece sets the collider's shape status to 2.
-std::vector<b2PolygonShape> BuildPolygonShapes(PolygonColliderBase2D& collider, const Matrix4x4f& toBody);
+// The convex pieces of the collider's paths in the body frame given by the matrix: a block of
+// shapes, one per piece, whose pointers are listed in outShapes; null when no piece could be
+// built. A dropped piece sets the collider's shape status to 2. The block is given back with
+// ReleasePolygonShapes.
+b2PolygonShape* BuildPolygonShapes(PolygonColliderBase2D& collider, const Matrix4x4f& toBody,
+                                   dynamic_array<b2Shape*>& outShapes);
+void ReleasePolygonShapes(b2PolygonShape* shapes, size_t count);
+// The path through the matrix into outPoints (room for every point of the path), points within
+// 0.005 of the previous one welded to it; 0 when a point is not finite or lies farther than 1e6
+// from the origin, the whole path then being left out.
+int TransformPath(const std::vector<Vector2f>& path, const Matrix4x4f& matrix, Vector2f* outPoints);
+// The paths become one path of n points on the ellipse with radii (rx, ry) around the centre,
+// clockwise from the top.
+void MakeRegularPolygon(int count, const Vector2f& radii, const Vector2f& center,
+                        std::vector<PolygonPath2D>& paths);
 
 void RegisterClass_PolygonColliderBase2D();
 void RegisterClass_PolygonCollider2D();

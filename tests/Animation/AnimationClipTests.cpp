@@ -276,10 +276,66 @@ TEST_F(AnimationClipTest, LegacyClipCarriesADefaultMuscleConstantAndBindingsTake
     ASSERT_NE(constant, nullptr);
     EXPECT_EQ(constant->m_StopTime, 1.0f);
     EXPECT_TRUE(constant->m_KeepOriginalPositionY);
-    EXPECT_EQ(constant->m_IndexArray.size, ClipMuscleConstant::kIndexCount);
     for (int i = 0; i < ClipMuscleConstant::kIndexCount; ++i)
         ASSERT_EQ(constant->m_IndexArray[i], -1);
     EXPECT_TRUE(constant->m_Clip.m_Binding.m_ValueArray.empty());
+}
+
+// A loaded clip reserves one block of its stored muscle clip size and places the constant and
+// every array of it there; dropping the constant frees the block.
+TEST_F(AnimationClipTest, TheMuscleClipIsReadIntoOneBlockOfItsStoredSize)
+{
+    AnimationClip* clip = NewClip("block");
+    clip->m_AnimationType = AnimationClip::kGeneric;
+    clip->m_MuscleClipSize = 1;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*clip, bytes, 0); // makes the default constant
+    auto* muscle = const_cast<ClipMuscleConstant*>(clip->GetRuntimeAsset());
+    ASSERT_NE(muscle, nullptr);
+    clip_test::SetDense(muscle->m_Clip, 30, 0, {{0, 1, 2}, {3, 4, 5}});
+    const std::vector<float> constants = {7, 8};
+    muscle->m_Clip.m_ConstantClip.data.assign(constants.begin(), constants.end());
+    muscle->m_Clip.m_StreamedClip.data.push_back(9);
+    muscle->m_ValueArrayDelta.push_back(gaitrix::ValueDelta{0.5f, 1});
+    muscle->m_Clip.m_Binding.m_ValueArray.push_back(gaitrix::ValueConstant());
+    // What the constant and its arrays take, with room for their alignment.
+    const uint32_t size = uint32_t(sizeof(ClipMuscleConstant)) + 256;
+    clip->m_MuscleClipSize = size;
+
+    AnimationClip* copy = RoundTrip(*clip, bytes);
+    const ClipMuscleConstant* read = copy->GetRuntimeAsset();
+    ASSERT_NE(read, nullptr);
+    const gaitrix::memory::ChainedAllocator::Block* block = copy->GetAllocator().GetFirstBlock();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->next, nullptr);
+    EXPECT_EQ(block->capacity, size);
+    const auto inBlock = [&](const void* p, size_t bytes)
+    {
+        const uint8_t* at = static_cast<const uint8_t*>(p);
+        return at >= block->data && at + bytes <= block->data + block->capacity;
+    };
+    EXPECT_TRUE(inBlock(read, sizeof(ClipMuscleConstant)));
+    EXPECT_TRUE(inBlock(read->m_Clip.m_DenseClip.m_SampleArray.data(), 6 * sizeof(float)));
+    EXPECT_TRUE(inBlock(read->m_Clip.m_ConstantClip.data.data(), 2 * sizeof(float)));
+    EXPECT_TRUE(inBlock(read->m_Clip.m_StreamedClip.data.data(), sizeof(uint32_t)));
+    EXPECT_TRUE(inBlock(read->m_ValueArrayDelta.data(), sizeof(gaitrix::ValueDelta)));
+    EXPECT_TRUE(inBlock(read->m_Clip.m_Binding.m_ValueArray.data(), sizeof(gaitrix::ValueConstant)));
+    EXPECT_EQ(read->m_Clip.m_ConstantClip.data[1], 8.0f);
+    EXPECT_EQ(read->m_Clip.m_Binding.m_ValueArray[0].m_Type, 10u);
+    EXPECT_EQ(read->m_ValueArrayDelta[0].m_Stop, 1.0f);
+
+    copy->ClipWasModified(true);
+    EXPECT_EQ(copy->GetRuntimeAsset(), nullptr);
+    EXPECT_EQ(copy->GetAllocator().GetFirstBlock(), nullptr);
+
+    // A stored size far beyond what the data could fill is not taken as it stands.
+    clip->m_MuscleClipSize = 0xFFFFFFF0u;
+    bytes.clear();
+    AnimationClip* huge = RoundTrip(*clip, bytes);
+    ASSERT_NE(huge->GetRuntimeAsset(), nullptr);
+    EXPECT_LT(huge->GetAllocator().GetFirstBlock()->capacity,
+              uint64_t(sizeof(ClipMuscleConstant)) + bytes.size() + 65);
+    EXPECT_EQ(huge->GetRuntimeAsset()->m_Clip.m_ConstantClip.data[0], 7.0f);
 }
 
 TEST_F(AnimationClipTest, OutOfRangeAnimationTypeIsRepaired)

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "Core/Objects/ObjectTestSupport.h"
 #include "LogCapture.h"
 #include "NavigationTestSupport.h"
+#include "Runtime/Core/Objects/PersistentManagerInterface.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Navigation/NavMesh.h"
 #include "Runtime/Navigation/NavMeshLayers.h"
@@ -275,5 +278,54 @@ TEST(HeightMeshQuery, StackedSurfacesAndTerrains)
     SetTerrainManager(nullptr);
     Object::DestroyAndFree(terrain);
     Object::DestroyAndFree(notTerrain);
+    Object::DestroyAndFree(mesh);
+}
+
+// The crowd asks for heights from its worker threads: a terrain reference not in memory is then
+// loaded through the other threads' load, never the main thread's.
+TEST(HeightMeshQuery, WorkerThreadsResolveTerrainsThroughTheThreadedLoad)
+{
+    struct Loads : PersistentManagerInterface
+    {
+        Object* terrain = nullptr;
+        std::atomic<int> main{0}, threaded{0};
+        Object* LoadObject(int32_t) override
+        {
+            ++main;
+            return terrain;
+        }
+        Object* LoadObjectThreaded(int32_t) override
+        {
+            ++threaded;
+            return terrain;
+        }
+    } loads;
+    NavMesh* mesh = Produce<NavMesh>(ClassID_NavMesh);
+    mesh->SetMeshData(TileSetBytes(StackedSurfaces()));
+    mesh->CreateRuntime();
+    HeightMeshQuery* heights = mesh->GetHeightMeshQuery();
+    ASSERT_NE(heights, nullptr);
+    loads.terrain = Produce<Object>(ClassID_TerrainData);
+    const int32_t notInMemory = 987654; // no live object has it
+    ASSERT_EQ(Object::IDToPointer(notInMemory), nullptr);
+    mesh->GetHeightmaps().push_back(HeightmapData{Vector3f(0, 0, 0), PPtr<Object>(notInMemory)});
+    heights->Init(&mesh->GetHeightmaps(), 0.5f);
+    FlatTerrains terrains;
+    terrains.height = 7.0f;
+    SetTerrainManager(&terrains);
+    SetPersistentManagerInterface(&loads);
+    const dtMeshTile* tile = mesh->GetRuntimeNavMesh()->slotAtIndex(0);
+    const float p[3] = {5.0f, 6.0f, 5.0f}; // outside the detail triangles: the terrain alone
+    float h = 0;
+    NavStatus status = 0;
+    std::thread worker([&] { status = heights->getHeight(tile, &tile->polygons[0], p, &h); });
+    worker.join();
+    SetPersistentManagerInterface(nullptr);
+    SetTerrainManager(nullptr);
+    EXPECT_EQ(status, kNavSuccess);
+    EXPECT_FLOAT_EQ(h, 7.0f);
+    EXPECT_EQ(loads.main.load(), 0);
+    EXPECT_EQ(loads.threaded.load(), 1);
+    Object::DestroyAndFree(loads.terrain);
     Object::DestroyAndFree(mesh);
 }

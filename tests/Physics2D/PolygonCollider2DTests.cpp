@@ -89,7 +89,8 @@ TEST_F(PolygonCollider2DTests, PathsWithoutThreeDistinctPointsAreRefused)
     EXPECT_EQ(log.Take().size(), 2u);
     EXPECT_EQ(polygon->GetFixtures().size(), 1u); // the pentagon stays
 
-    // A loaded first path that is too short disables the whole collider, with a log line.
+    // A first path of fewer than three points disables the whole collider even when later paths
+    // are valid: nothing is built and nothing is said, the shape status staying 0.
     polygon->SetPathCount(2);
     ASSERT_TRUE(polygon->SetPath(1, kLShape.data(), int(kLShape.size())));
     polygon->SetPathCount(0);
@@ -97,8 +98,46 @@ TEST_F(PolygonCollider2DTests, PathsWithoutThreeDistinctPointsAreRefused)
     log.Take();
     ASSERT_TRUE(polygon->SetPath(1, kLShape.data(), int(kLShape.size())));
     EXPECT_TRUE(polygon->GetFixtures().empty());
-    EXPECT_EQ(polygon->GetShapeStatus(), kNoShapeBuilt);
-    EXPECT_FALSE(log.Take().empty());
+    EXPECT_EQ(polygon->GetShapeStatus(), kShapesBuilt);
+    EXPECT_TRUE(log.Take().empty());
+}
+
+TEST_F(PolygonCollider2DTests, PathsPolygonsAndPiecesThroughTheFreeOperations)
+{
+    // A regular polygon replaces every path, whatever its vertex count.
+    std::vector<PolygonPath2D> paths(3);
+    MakeRegularPolygon(2, Vector2f(2, 1), Vector2f(1, 0), paths);
+    ASSERT_EQ(paths.size(), 1u);
+    ASSERT_EQ(paths[0].points.size(), 2u);
+    EXPECT_FLOAT_EQ(paths[0].points[0].x, 1.0f);
+    EXPECT_FLOAT_EQ(paths[0].points[0].y, 1.0f);
+    EXPECT_NEAR(paths[0].points[1].y, -1.0f, 1e-6f);
+
+    // A path through a matrix: near points welded, a far one rejecting the whole path.
+    Matrix4x4f shift;
+    shift.SetTranslate(Vector3f(10, 0, 0));
+    const std::vector<Vector2f> path = {{0, 0}, {0.001f, 0}, {1, 0}, {1, 1}};
+    Vector2f out[4];
+    EXPECT_EQ(TransformPath(path, shift, out), 3);
+    EXPECT_FLOAT_EQ(out[1].x, 11.0f);
+    const std::vector<Vector2f> far = {{0, 0}, {2e6f, 0}, {0, 1}};
+    EXPECT_EQ(TransformPath(far, shift, out), 0);
+
+    // The pieces of a collider: a block of shapes and their pointers, null when none is built.
+    PolygonCollider2D* polygon = NewPolygon("polygon", Vector3f(0, 0, 0));
+    ASSERT_TRUE(polygon->SetPath(0, kLShape.data(), int(kLShape.size())));
+    dynamic_array<b2Shape*> shapes(kMemTempAlloc);
+    b2PolygonShape* block = BuildPolygonShapes(*polygon, Matrix4x4f(), shapes);
+    ASSERT_NE(block, nullptr);
+    ASSERT_GE(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0], &block[0]);
+    EXPECT_FLOAT_EQ(shapes[0]->m_radius, 0.01f);
+    ReleasePolygonShapes(block, shapes.size());
+    polygon->SetPathCount(0);
+    polygon->SetPathCount(1); // one empty path
+    shapes.push_back(nullptr);
+    EXPECT_EQ(BuildPolygonShapes(*polygon, Matrix4x4f(), shapes), nullptr);
+    EXPECT_TRUE(shapes.empty());
 }
 
 TEST_F(PolygonCollider2DTests, PathsWithUnusablePointsAreLeftOut)

@@ -71,9 +71,9 @@ TEST(GaitrixAllocator, ReserveSizesOnlyTheFirstBlockToTheLength)
     ASSERT_TRUE(allocator.Reserve(100));
     const ChainedAllocator::Block* first = allocator.GetCurrentBlock();
     ASSERT_NE(first, nullptr);
-    EXPECT_LT(first->capacity, 4096u);
+    EXPECT_EQ(first->capacity, 100u);
     ASSERT_TRUE(allocator.Reserve(100));
-    EXPECT_GE(allocator.GetCurrentBlock()->capacity, 4096u);
+    EXPECT_EQ(allocator.GetCurrentBlock()->capacity, 4096u);
 }
 
 TEST(GaitrixAllocator, ReserveMakesRoomForTheWholeLength)

@@ -248,6 +248,7 @@ TEST(AnimatorMemoryTests, BlocksFollowTheAvatarKind)
         EXPECT_EQ(cw->m_ClipEvents[11].m_ClipIndex, -1); // 3 layers × 4 leaves
         EXPECT_EQ(cw->m_ClipEvents[11].m_LayerIndex, -1);
         EXPECT_EQ(cw->m_ClipEventCount, 0u);
+        EXPECT_EQ(cw->m_ReservedWords[0] | cw->m_ReservedWords[1] | cw->m_ReservedWord, 0u);
 
         DestroyControllerWorkspace(cw, f.a);
         DestroyControllerMemory(memory, f.a);

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "Core/Files/TempFolder.h"
 #include "LogCapture.h"
+#include "Runtime/Core/Files/WholeFile.h"
 #include "Runtime/Gaitrix/AvatarConstant.h"
 #include "Runtime/Player/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Player/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
 #include "Runtime/Player/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Player/Serialize/ResourceImage.h"
 #include "Runtime/Player/Serialize/TypeTreeTransfer.h"
 
 using namespace gaitrix;
@@ -304,4 +307,31 @@ TEST(GaitrixAvatarConstant, TypeTreeNamesAndVersion)
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     const TypeTree* avatar = tree.m_Children.empty() ? &tree : &tree.m_Children.front();
     EXPECT_EQ(std::string(tree.m_Type.c_str()) == "AvatarConstant" ? tree.m_Version : avatar->m_Version, 3);
+}
+
+// In resource-image mode a fixed-capacity array's stream holds only the element count and the
+// byte offset in the image: the reader consumes both, leaves the array and ends the mode.
+TEST(GaitrixAvatarConstant, AFixedCapacityArrayInResourceImageModeKeepsItsElements)
+{
+    TempFolder temp;
+    std::vector<int32_t> payload(20, 9);
+    const std::string path = temp / "image.res";
+    ASSERT_TRUE(WriteWholeFile(payload.data(), payload.size() * 4, path));
+    ResourceImage image(path, false);
+    const int32_t stream[] = {15, 8, 3, 3};
+    dynamic_array<uint8_t> bytes;
+    bytes.resize(sizeof(stream));
+    memcpy(bytes.data(), stream, sizeof(stream));
+    MemoryCacheReader source(bytes);
+    BinaryReadTransfer transfer;
+    transfer.GetReader().Begin(source, 0, source.GetLength());
+    transfer.GetReader().SetActiveResourceImage(&image);
+    Hand hand;
+    hand.m_HandBoneIndex[0] = 5;
+    hand.Transfer(transfer);
+    EXPECT_EQ(transfer.GetReader().GetActiveResourceImage(), nullptr);
+    EXPECT_EQ(hand.m_HandBoneIndex[0], 5);
+    EXPECT_EQ(hand.m_HandBoneIndex[14], -1);
+    EXPECT_FALSE(transfer.GetReader().IsOutOfBounds());
+    EXPECT_EQ(transfer.GetReader().End(), 8u);
 }

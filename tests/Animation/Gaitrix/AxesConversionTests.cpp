@@ -44,7 +44,9 @@ struct OneBone
     float4 From(const float4& q)
     {
         x.q = q;
-        return RotationToAxes(skeleton, pose, 0);
+        float4 values;
+        RotationToAxes(values, skeleton, pose, 0);
+        return values;
     }
 };
 
@@ -251,7 +253,8 @@ TEST(GaitrixAxes, RandomValuesRoundTripOnTheRigsBones)
             }
             values.w = 0;
             AxesToRotation(*rig.skeleton, *pose, values, int32_t(node));
-            const float4 back = RotationToAxes(*rig.skeleton, *pose, int32_t(node));
+            float4 back;
+            RotationToAxes(back, *rig.skeleton, *pose, int32_t(node));
             SCOPED_TRACE(rig.names[node]);
             ExpectValues(back, values, 2e-3f);
             ++checked;

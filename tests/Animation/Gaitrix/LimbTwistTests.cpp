@@ -76,7 +76,8 @@ TEST(GaitrixLimbTwist, ANodeBetweenTheBonesKeepsItsRotation)
     const float4 relative = QuatMul(QuatConj(before->m_X.Get()[upper].q), before->m_X.Get()[hand].q);
 
     DistributeBoneTwist(*rig.human, *local, *scratch, kLeftLowerArm, kLeftHand, Splat(0.5f));
-    const float4 values = RotationToAxes(*rig.skeleton, *local, rig.Node(kLeftLowerArm));
+    float4 values;
+    RotationToAxes(values, *rig.skeleton, *local, rig.Node(kLeftLowerArm));
     EXPECT_NEAR(values.x, 0.3f, 1e-5f);
     EXPECT_NEAR(values.y, 0.1f, 1e-5f);
     EXPECT_NEAR(values.z, 0.2f, 1e-5f);
