@@ -14,6 +14,7 @@
 #include <X11/XKBlib.h> // repeated keys without the releases between them
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <csetjmp>
 #include <unistd.h>
 
 namespace Platform
@@ -140,11 +141,39 @@ void PrepareGLContext(int api)
 
 namespace
 {
+// Where the Xlib call running on this thread goes back to when it finds the connection broken;
+// null outside XCalls.
+thread_local sigjmp_buf* t_XCallsBack = nullptr;
+
+// Runs calls into Xlib; false when the connection is (or becomes) lost, in which case the calls
+// end where the loss was found. Xlib's path for a broken connection unlocks the display before
+// it calls the handlers, and once the exit handler returns, the call that found the loss unlocks
+// the display a second time on its way out. The exit handler therefore never returns into that
+// call: it comes back here. The calls must hold nothing that needs a destructor or a free while
+// they are inside Xlib.
+template <class Calls> bool XCalls(Calls&& calls)
+{
+    if (g_XLost)
+        return false;
+    sigjmp_buf back;
+    sigjmp_buf* const outer = t_XCallsBack;
+    if (sigsetjmp(back, 0) != 0)
+    {
+        t_XCallsBack = outer;
+        return false;
+    }
+    t_XCallsBack = &back;
+    calls();
+    t_XCallsBack = outer;
+    return !g_XLost;
+}
+
 // Xlib calls this on a broken connection and, by default, ends the process from wherever the
 // call that noticed it runs, with the engine's threads still at work. The connection is marked
-// lost instead; the exit handler that follows returns, which leaves the display unusable (and
-// never used again) rather than ending the process. Without an exit handler Xlib ends the
-// process when this returns: it is ended here at once, without running anyone's clean-up.
+// lost instead, and the exit handler that follows leaves the Xlib call for good (see XCalls):
+// the display is unusable and never used again, and the player ends in order. Without an exit
+// handler Xlib ends the process when this returns: it is ended here at once, without running
+// anyone's clean-up.
 int OnXConnectionLost(Display*)
 {
     g_XLost = true;
@@ -158,7 +187,11 @@ int OnXConnectionLost(Display*)
 }
 
 #ifdef VANTU_HAVE_XIO_ERROR_EXIT_HANDLER
-void OnXConnectionLostExit(Display*, void*) {}
+void OnXConnectionLostExit(Display*, void*)
+{
+    if (t_XCallsBack)
+        siglongjmp(*t_XCallsBack, 1);
+}
 #endif
 
 // A protocol error (a request about a window someone else destroyed) is a line, not the end.
@@ -218,9 +251,13 @@ bool SetGLWindowMode(bool window)
 #ifdef VANTU_HAVE_XIO_ERROR_EXIT_HANDLER
             XSetIOErrorExitHandler(g_XDisplay, OnXConnectionLostExit, nullptr);
 #endif
-            g_WMProtocols = XInternAtom(g_XDisplay, "WM_PROTOCOLS", False);
-            g_WMDeleteWindow = XInternAtom(g_XDisplay, "WM_DELETE_WINDOW", False);
-            XkbSetDetectableAutoRepeat(g_XDisplay, True, nullptr);
+            XCalls(
+                []
+                {
+                    g_WMProtocols = XInternAtom(g_XDisplay, "WM_PROTOCOLS", False);
+                    g_WMDeleteWindow = XInternAtom(g_XDisplay, "WM_DELETE_WINDOW", False);
+                    XkbSetDetectableAutoRepeat(g_XDisplay, True, nullptr);
+                });
         }
     }
     if (!g_XDisplay || g_XLost)
@@ -254,11 +291,13 @@ GLLayer::~GLLayer()
                                  context->m_Storage.end());
     g_WindowLayers.erase(std::remove(g_WindowLayers.begin(), g_WindowLayers.end(), this),
                          g_WindowLayers.end());
-    if (m_Window && g_XDisplay && !g_XLost)
-    {
-        XDestroyWindow(g_XDisplay, ::Window(m_Window));
-        XFlush(g_XDisplay);
-    }
+    if (m_Window && g_XDisplay)
+        XCalls(
+            [this]
+            {
+                XDestroyWindow(g_XDisplay, ::Window(m_Window));
+                XFlush(g_XDisplay);
+            });
 }
 
 void GLLayer::SetDrawableProperties(bool retainedBacking, GLColorFormat format)
@@ -283,25 +322,33 @@ bool GLLayer::ShowPixels(const uint8_t* rgba, uint32_t width, uint32_t height)
         return false;
     if (!m_Window || m_WindowW != width || m_WindowH != height)
     {
-        if (m_Window)
-            XDestroyWindow(g_XDisplay, ::Window(m_Window));
-        const int screen = DefaultScreen(g_XDisplay);
-        m_Window = XCreateSimpleWindow(g_XDisplay, RootWindow(g_XDisplay, screen), 0, 0, width, height, 0,
-                                       BlackPixel(g_XDisplay, screen), BlackPixel(g_XDisplay, screen));
-        XStoreName(g_XDisplay, ::Window(m_Window), "vantu-player");
-        // The window manager's close asks the player to quit instead of killing its connection.
-        XSetWMProtocols(g_XDisplay, ::Window(m_Window), &g_WMDeleteWindow, 1);
-        XSelectInput(g_XDisplay, ::Window(m_Window),
-                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask | KeyReleaseMask |
-                         LeaveWindowMask);
-        XMapWindow(g_XDisplay, ::Window(m_Window));
         m_WindowW = width;
         m_WindowH = height;
         if (std::find(g_WindowLayers.begin(), g_WindowLayers.end(), this) == g_WindowLayers.end())
             g_WindowLayers.push_back(this);
-        // The window exists at the server before the line says so, and whoever waits for the
-        // window reads the line as it is printed.
-        XSync(g_XDisplay, False);
+        const bool made = XCalls(
+            [this, width, height]
+            {
+                if (m_Window)
+                    XDestroyWindow(g_XDisplay, ::Window(m_Window));
+                const int screen = DefaultScreen(g_XDisplay);
+                m_Window =
+                    XCreateSimpleWindow(g_XDisplay, RootWindow(g_XDisplay, screen), 0, 0, width, height, 0,
+                                        BlackPixel(g_XDisplay, screen), BlackPixel(g_XDisplay, screen));
+                XStoreName(g_XDisplay, ::Window(m_Window), "vantu-player");
+                // The window manager's close asks the player to quit instead of killing its
+                // connection.
+                XSetWMProtocols(g_XDisplay, ::Window(m_Window), &g_WMDeleteWindow, 1);
+                XSelectInput(g_XDisplay, ::Window(m_Window),
+                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                                 KeyReleaseMask | LeaveWindowMask);
+                XMapWindow(g_XDisplay, ::Window(m_Window));
+                // The window exists at the server before the line says so, and whoever waits
+                // for the window reads the line as it is printed.
+                XSync(g_XDisplay, False);
+            });
+        if (!made)
+            return false;
         printf("An X11 window of %ux%u shows the presented frames\n", width, height);
         fflush(stdout);
     }
@@ -335,11 +382,15 @@ bool GLLayer::ShowPixels(const uint8_t* rgba, uint32_t width, uint32_t height)
         free(data);
         return false;
     }
-    XPutImage(g_XDisplay, ::Window(m_Window), DefaultGC(g_XDisplay, screen), image, 0, 0, 0, 0, width,
-              height);
-    XDestroyImage(image); // frees data
-    XSync(g_XDisplay, False);
-    return !g_XLost;
+    const bool shown = XCalls(
+        [this, image, screen, width, height]
+        {
+            XPutImage(g_XDisplay, ::Window(m_Window), DefaultGC(g_XDisplay, screen), image, 0, 0, 0, 0, width,
+                      height);
+            XSync(g_XDisplay, False);
+        });
+    XDestroyImage(image); // frees data, without a word to the server
+    return shown;
 }
 
 bool PollGLWindowEvents(const std::function<void(const GLWindowEvent&)>& handler)
@@ -348,10 +399,19 @@ bool PollGLWindowEvents(const std::function<void(const GLWindowEvent&)>& handler
         return false;
     if (!g_XDisplay)
         return true;
-    while (!g_XLost && XPending(g_XDisplay) > 0 && !g_XLost)
+    for (;;)
     {
         XEvent event;
-        XNextEvent(g_XDisplay, &event);
+        bool pending = false;
+        if (!XCalls(
+                [&event, &pending]
+                {
+                    pending = XPending(g_XDisplay) > 0;
+                    if (pending)
+                        XNextEvent(g_XDisplay, &event);
+                }) ||
+            !pending)
+            break;
         const GLLayer* layer = FindWindowLayer(event.xany.window);
         if (!layer)
             continue; // a window replaced since, or not ours
@@ -394,14 +454,23 @@ bool PollGLWindowEvents(const std::function<void(const GLWindowEvent&)>& handler
             out.kind = GLWindowEvent::kKey;
             out.down = event.type == KeyPress;
             out.modifier = (event.xkey.state & (ShiftMask | ControlMask)) != 0;
-            out.keysym = uint32_t(XLookupKeysym(&event.xkey, 0));
-            if (out.down)
-            {
-                char text[32];
-                KeySym typed = NoSymbol;
-                const int length = XLookupString(&event.xkey, text, int(sizeof(text)), &typed, nullptr);
+            // The key tables may still have to come from the server.
+            KeySym keysym = NoSymbol;
+            char text[32];
+            int length = 0;
+            const bool down = out.down;
+            if (!XCalls(
+                    [&event, &keysym, &text, &length, down]
+                    {
+                        keysym = XLookupKeysym(&event.xkey, 0);
+                        KeySym typed = NoSymbol;
+                        if (down)
+                            length = XLookupString(&event.xkey, text, int(sizeof(text)), &typed, nullptr);
+                    }))
+                return false;
+            out.keysym = uint32_t(keysym);
+            if (down)
                 out.text = Latin1ToUTF8(text, length);
-            }
             break;
         }
         default:

@@ -19,7 +19,8 @@ const char* const kNotConfiguredText = "The game centre service is not configure
 
 namespace
 {
-std::atomic<double> g_Timeout{60.0};
+// Every outside service's request ends within 20 s; the kit's do too.
+std::atomic<double> g_Timeout{20.0};
 
 // The requests still running, so that tests can wait for their completions.
 CountedThreads g_Requests;

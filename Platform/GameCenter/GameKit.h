@@ -55,7 +55,8 @@ struct GameKitError
 // Completions receive null for no error.
 typedef const GameKitError* GameKitErrorPtr;
 
-// The time-out of every request (60 s by default); tests shorten it and restore it after.
+// The time-out of every request (20 s by default, as every outside service's); tests shorten it
+// and restore it after.
 double GetGameKitTimeout();
 void SetGameKitTimeout(double seconds);
 // Blocks until no request is running or the seconds have passed; true when none is.

@@ -54,8 +54,10 @@ play() {
         [[ $line == "An X11 window of"* ]] && break
     done
     eval "$action"
+    # The output ends as the player exits, a moment before its process is gone: only output that
+    # goes on for the whole time is a player that does not end.
     timeout 600 cat <&"$out" >>"$WORK/$name.log"
-    if kill -0 "$pid" 2>/dev/null; then
+    if [ $? = 124 ]; then
         kill -KILL "$pid"; fail "$name: the player did not end"
     fi
     wait "$pid"

@@ -119,6 +119,16 @@ void TestPlatform_GameCenterRelease()
         g_Session->server->Release();
 }
 
+double TestPlatform_GameCenterTimeout()
+{
+    return Platform::GetGameKitTimeout();
+}
+
+void TestPlatform_SetGameCenterTimeout(double seconds)
+{
+    Platform::SetGameKitTimeout(seconds);
+}
+
 void TestPlatform_GameCenterAuthenticate()
 {
     GetGameCenterPlayer().Authenticate();
@@ -301,6 +311,10 @@ void RegisterManagedTestGameCenter()
                           reinterpret_cast<const void*>(&TestPlatform_GameCenterServeHeld));
     AddGameCenterFunction("GameCenterRelease",
                           reinterpret_cast<const void*>(&TestPlatform_GameCenterRelease));
+    AddGameCenterFunction("GameCenterTimeout",
+                          reinterpret_cast<const void*>(&TestPlatform_GameCenterTimeout));
+    AddGameCenterFunction("SetGameCenterTimeout",
+                          reinterpret_cast<const void*>(&TestPlatform_SetGameCenterTimeout));
     AddGameCenterFunction("GameCenterAuthenticate",
                           reinterpret_cast<const void*>(&TestPlatform_GameCenterAuthenticate));
     AddGameCenterFunction("GameCenterAuthenticated",

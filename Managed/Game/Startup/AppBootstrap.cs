@@ -41,13 +41,13 @@ namespace Game
 
     // The game's first and longest-lived component: it applies the device settings, works out the
     // scale factors layout code reads, keeps the named blocking operations that lock input while
-    // a slow call runs, signs in to the game centre, schedules the reminders whenever the player
-    // leaves, and holds the game-wide settings of the scene. Input is locked from Awake until
-    // FinishStartup (reached by name once the first scene plays) ends the start-up operation.
+    // a slow call runs, signs in to the game centre in the background, schedules the reminders
+    // whenever the player leaves, and holds the game-wide settings of the scene. Input is locked
+    // from Awake until FinishStartup (reached by name once the first scene plays) ends the
+    // start-up operation.
     public partial class AppBootstrap : MonoBehaviour
     {
         public const string StartupOperation = "Startup";
-        public const string SignInOperation = "GameCenterSignIn";
         public const string BeginPrefix = "Begin operation ";
         public const string EndPrefix = "End operation ";
         public const string ElapsedBefore = " after ";
@@ -323,7 +323,7 @@ namespace Game
         }
 
         // The game centre is an optional service: without its address there is nothing to sign
-        // in to, which is no failure (one note, no sign-in operation, no warning).
+        // in to, which is no failure (one note, no sign-in, no warning).
         private IEnumerator SignInNextFrame()
         {
             yield return null;
@@ -335,11 +335,13 @@ namespace Game
             AuthenticateLocalUser();
         }
 
+        // The sign-in runs in the background and holds no input: it starts at every start, and a
+        // service that takes the request and never answers would keep the player waiting until
+        // the request's time-out. Its end is told by the answer's line.
         public void AuthenticateLocalUser()
         {
             Debug.Log("Signing in to the game centre");
             authenticating = true;
-            BeginBlockingOperation(SignInOperation);
             Social.localUser.Authenticate(OnLocalUserAuthenticated);
         }
 
@@ -353,11 +355,7 @@ namespace Game
                 Debug.LogWarning(SignInFailed);
                 Breadcrumbs.Leave(SignInFailed);
             }
-            if (authenticating)
-            {
-                authenticating = false;
-                EndBlockingOperation(SignInOperation);
-            }
+            authenticating = false;
         }
 
         private void OnLevelWasLoaded(int level)

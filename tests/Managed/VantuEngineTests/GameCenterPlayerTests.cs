@@ -18,6 +18,11 @@ namespace VantuTests
         // The next game kit requests are answered by a loopback server with this status and body.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void GameCenterServe(int status, string body);
+        // The game kit's request time-out in seconds; a test that shortens it puts it back.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern double GameCenterTimeout();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetGameCenterTimeout(double seconds);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void GameCenterAuthenticate();
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -35,6 +35,7 @@ struct GameKitFixture : ::testing::Test
             saved = old;
         unsetenv("VANTU_GAME_CENTER_URL");
         GKLocalPlayer::Shared().SignOut();
+        timeout = GetGameKitTimeout();
     }
     void TearDown() override
     {
@@ -43,7 +44,7 @@ struct GameKitFixture : ::testing::Test
             setenv("VANTU_GAME_CENTER_URL", saved->c_str(), 1);
         else
             unsetenv("VANTU_GAME_CENTER_URL");
-        SetGameKitTimeout(60);
+        SetGameKitTimeout(timeout);
         GKLocalPlayer::Shared().SignOut();
     }
     void Serve(const std::string& answer, bool hold = false)
@@ -71,6 +72,7 @@ struct GameKitFixture : ::testing::Test
     }
 
     std::optional<std::string> saved;
+    double timeout = 0;
     std::optional<ReplayServer> server;
 };
 } // namespace

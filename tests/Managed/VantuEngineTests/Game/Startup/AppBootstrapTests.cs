@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Globalization;
 using Game;
+using VantuTests.GameServices;
 using VantuEngine;
 using Object = VantuEngine.Object;
 
@@ -378,8 +379,14 @@ namespace VantuTests.GameStartup
             }
         }
 
+        // Lines of blocking operations begun or ended: the sign-in runs in the background.
+        private static int OperationLines(List<string> lines)
+        {
+            return StartupFixture.Count(lines, AppBootstrap.BeginPrefix) + StartupFixture.Count(lines, AppBootstrap.EndPrefix);
+        }
+
         [Test]
-        public void SignInEndsItsOperationWhateverTheAnswer()
+        public void SignInHoldsNoInputWhateverTheAnswer()
         {
             // No service configured: one note, no sign-in at all.
             using (BootstrapFixture b = new BootstrapFixture())
@@ -391,8 +398,8 @@ namespace VantuTests.GameStartup
                     TestPlatform.GameCenterSettle();
                 });
                 Assert.IsTrue(StartupFixture.Count(lines, AppBootstrap.SignInNotConfigured) == 1 && StartupFixture.Count(lines, "Warning") == 0 &&
-                              StartupFixture.Count(lines, AppBootstrap.BeginPrefix + AppBootstrap.SignInOperation) == 0,
-                              "a note, no warning, no operation: " + string.Join(" | ", lines.ToArray()));
+                              StartupFixture.Count(lines, "Signing in") == 0 && OperationLines(lines) == 0,
+                              "a note, no warning, no sign-in: " + string.Join(" | ", lines.ToArray()));
                 Assert.IsTrue(!boot.authenticating && boot.PendingOperations.Count == 1, "only the start-up operation");
             }
             // A service that refuses the sign-in: a warning.
@@ -407,10 +414,9 @@ namespace VantuTests.GameStartup
                     TestPlatform.GameCenterSettle();
                 });
                 Assert.IsTrue(StartupFixture.Count(lines, "Warning: " + AppBootstrap.SignInFailed) == 1, "a warning: " + string.Join(" | ", lines.ToArray()));
-                Assert.IsTrue(StartupFixture.Count(lines, AppBootstrap.BeginPrefix + AppBootstrap.SignInOperation) == 1 &&
-                              StartupFixture.Count(lines, AppBootstrap.EndPrefix + AppBootstrap.SignInOperation) == 1, "begun and ended");
+                Assert.IsTrue(OperationLines(lines) == 0, "no operation: " + string.Join(" | ", lines.ToArray()));
                 Assert.IsTrue(!boot.authenticating && boot.PendingOperations.Count == 1 && b.blocker.lockCount == 1,
-                              "only the start-up operation left");
+                              "only the start-up operation");
                 lines = b.Logged(() => boot.UnlockAchievement("chain5"));
                 Assert.IsTrue(StartupFixture.Count(lines, "Achievement progress 100 for chain5 not reported") == 1, "not signed in: only a breadcrumb");
             }
@@ -424,7 +430,7 @@ namespace VantuTests.GameStartup
                     TestPlatform.GameCenterSettle();
                 });
                 Assert.IsTrue(StartupFixture.Count(lines, "Signed in to the game centre") == 1 && Social.localUser.authenticated, "signed in");
-                Assert.IsTrue(!boot.authenticating && !boot.PendingOperations.ContainsKey(AppBootstrap.SignInOperation), "operation ended");
+                Assert.IsTrue(!boot.authenticating && boot.PendingOperations.Count == 1 && OperationLines(lines) == 0, "no operation");
                 TestPlatform.GameCenterServe(200, "");
                 lines = b.Logged(() =>
                 {
@@ -433,6 +439,42 @@ namespace VantuTests.GameStartup
                 });
                 Assert.IsTrue(StartupFixture.Count(lines, "Achievement progress 50 for chain5") == 1 &&
                               StartupFixture.Count(lines, "50 for chain5") == 2, "reported: " + string.Join(" | ", lines.ToArray()));
+            }
+        }
+
+        // The sign-in starts at every start: a service that takes the request and never answers
+        // holds no input while the request waits, and the request ends at the time-out every
+        // service's requests have, told by the sign-in's warning.
+        [Test]
+        public void ASignInThatIsNeverAnsweredHoldsNoInput()
+        {
+            double timeout = TestPlatform.GameCenterTimeout();
+            Assert.AreEqual((double)ServiceRequest.TimeoutSeconds, timeout, "the kit's requests end when every service's do");
+            using (BootstrapFixture b = new BootstrapFixture())
+            using (LoopbackService service = new LoopbackService(new string[] { null }))
+            using (new ServiceSetting(ServiceSettings.GameCenterUrl, service.Url))
+            {
+                TestPlatform.SetGameCenterTimeout(1.0);
+                try
+                {
+                    AppBootstrap boot = b.Bootstrap(null);
+                    List<string> lines = b.Logged(() =>
+                    {
+                        StartupFixture.Step(1);
+                        Assert.IsTrue(boot.authenticating && boot.PendingOperations.Count == 1 && b.blocker.lockCount == 1,
+                                      "signing in, only the start-up operation holds input");
+                        TestPlatform.GameCenterSettle();
+                    });
+                    Assert.IsTrue(service.Connections == 1 && service.Requests.Count == 1, "the service took the request and kept it");
+                    Assert.IsTrue(!boot.authenticating && !Social.localUser.authenticated && boot.PendingOperations.Count == 1 &&
+                                  b.blocker.lockCount == 1, "ended in the background");
+                    Assert.IsTrue(StartupFixture.Count(lines, "Warning: " + AppBootstrap.SignInFailed) == 1 && OperationLines(lines) == 0 &&
+                                  StartupFixture.Count(lines, "Warning") == 1, "told by one warning: " + string.Join(" | ", lines.ToArray()));
+                }
+                finally
+                {
+                    TestPlatform.SetGameCenterTimeout(timeout);
+                }
             }
         }
     }
