@@ -178,7 +178,19 @@ scenarios() {
     # reward's badge opens its popup, the first level's hint is not offered again.
     api=2
     log="$WORK/again$api.log"
-    VANTU_USER_ROOT="$user" run again $api 180 "$WORK/again.input" --screenshot "45:$WORK/again$api.png" || return
+    rm -rf "$user-twice" && cp -r "$user" "$user-twice"
+    VANTU_USER_ROOT="$user" run again $api 180 "$WORK/again.input" --screenshot "45:$WORK/again$api.png" \
+        --screenshot "170:$WORK/again-board$api.png" || return
+    # The same run again on a copy of the same preferences, seconds later on the device's clock:
+    # with a fixed frame time the profile's clock moves with the frames, so the map's countdown to
+    # the next life (a life is spent and not yet back) and the level the run spends another on
+    # show the same pictures.
+    VANTU_USER_ROOT="$user-twice" run again-twice $api 180 "$WORK/again.input" --screenshot "45:$WORK/again-twice$api.png" \
+        --screenshot "170:$WORK/again-twice-board$api.png" || return
+    for picture in again again-board; do
+        cmp -s "$WORK/$picture$api.png" "$WORK/${picture/again/again-twice}$api.png" ||
+            fail "api $api second run: $picture$api.png differs between two runs of one road"
+    done
     problems=$(in_order "$log" "Level loaded: Start" "Level loaded: Map" "Map shows level 1" \
         "Show screen PageReward Popup (PageRewardPopup)" "Hide screen PageReward Popup (PageRewardPopup)" \
         "Level loaded: Board" "Board: placed Red at (4, 4)")
@@ -281,6 +293,15 @@ scenarios() {
     for language in fr es; do
         VANTU_DEVICE_LANGUAGE=$language VANTU_USER_ROOT="$WORK/user-$language-$api" run start-$language $api 20 \
             "$WORK/notice.input" --screenshot "15:$WORK/start-$language$api.png" || return
+    done
+    # The preferences keep only a language whose texts loaded: French for the French device, and
+    # English for the Spanish one, whose run showed the English texts; both first starts are done.
+    for kept in fr:French es:English; do
+        prefs="$WORK/user-${kept%%:*}-$api/Library/Preferences/UserDefaults"
+        value=${kept#*:}
+        [ "$(grep -B1 -xF "Language$value" "$prefs" | head -1)" = "S 8 ${#value}" ] &&
+            [ "$(grep -B1 -xF "LanguageChosen" "$prefs" | head -1)" = "I 14 1" ] ||
+            fail "api $api ${kept%%:*} device: the preferences do not keep the language $value as chosen"
     done
     if ! python3 - "$WORK/start-fr$api.png" "$WORK/start-es$api.png" <<'PY'
 import sys
