@@ -124,7 +124,9 @@ scenarios() {
         --screenshot "$INTRO:$WORK/intro$api.png" --screenshot "$((DRAG - 2)):$WORK/map-first$api.png" \
         --screenshot "$((DRAG + 11)):$WORK/map-turned$api.png" \
         --screenshot "$((DRAG + 60)):$WORK/map-back$api.png" --screenshot "$((NODE1 - 10)):$WORK/map-next$api.png" \
-        --screenshot "$((NODE1 + 40)):$WORK/level-start$api.png" --screenshot "$((FAILED - 10)):$WORK/failed$api.png" || return
+        --screenshot "$((NODE1 + 40)):$WORK/level-start$api.png" --screenshot "$((FAILED - 10)):$WORK/failed$api.png" \
+        --screenshot "$((BOARD + 123)):$WORK/chain$api.png" --screenshot "$((BOARD + 318)):$WORK/won$api.png" \
+        --screenshot "$((CONTINUE - 22)):$WORK/results$api.png" --screenshot "$((PLAY + 170)):$WORK/out-of-moves$api.png" || return
     order=$(grep -E "^Level loaded: " "$log" | tr '\n' '|')
     [ "$order" = "Level loaded: Start|Level loaded: Map|Level loaded: Board|Level loaded: LevelComplete|Level loaded: Map|Level loaded: Board|Level loaded: LevelFailed|Level loaded: Map|" ] ||
         fail "api $api: the scenes in the order $order"
@@ -151,11 +153,12 @@ scenarios() {
     # button; the characters and cards buttons hidden before the first level is done; the drag down
     # turns the marker to the lower half; released, the drum springs back to its start; after the
     # won level the marker stands on node 1, with the characters and cards buttons shown; the
-    # level start popup: its moves (1, white on the blue panel) and its one goal's count over the goal's icon, the
+    # level start popup: its moves (1, white on the blue panel) and its one goal's count over the goal's icon (light red), the
     # second goal icon hidden, the meadow's sky on the theme's picture, the starter character's
     # body and its option's card (its ability icon) on the party picker, and its colour set's icon
-    # on the info panel once the picker centred it. The failed scene says so above its frame: the
-    # stroke of "Level failed"'s L in the title's yellow over the shaded backdrop.
+    # on the info panel once the picker centred it; its title reads like the results' title,
+    # "Level 2: One Move" (the colon's upper dot white). The failed scene says so above its frame:
+    # the stroke of "Level failed"'s L in the title's yellow over the shaded backdrop.
     problems=$(python3 "$WORK/colours.py" "$WORK/intro$api.png" 100,560,43,71,113 40,1000,77,113,134 100,1030,77,113,134 \
                    80,40,32,37,22 300,40,28,12,33
                python3 "$WORK/colours.py" "$WORK/map-first$api.png" 295,395,255,51,51 319,420,26,31,77 100,560,77,179,77 \
@@ -164,10 +167,38 @@ scenarios() {
                python3 "$WORK/colours.py" "$WORK/map-turned$api.png" 295,790,255,51,51 318,370,77,179,77
                python3 "$WORK/colours.py" "$WORK/map-back$api.png" 300,250,255,51,51 318,370,77,179,77
                python3 "$WORK/colours.py" "$WORK/map-next$api.png" 395,545,255,51,51 320,1030,36,36,160 540,1030,18,54,180
-               python3 "$WORK/colours.py" "$WORK/level-start$api.png" 190,495,255,255,255 450,480,60,27,49 500,480,58,80,160 \
-                   320,220,40,90,200 210,1020,240,90,50 120,898,255,230,0 485,1048,230,61,46
+               python3 "$WORK/colours.py" "$WORK/level-start$api.png" 190,495,255,255,255 450,480,255,153,140 500,480,58,80,160 \
+                   320,220,40,90,200 210,1020,240,90,50 120,898,255,230,0 485,1048,230,61,46 \
+                   287,79,255,255,255
                python3 "$WORK/colours.py" "$WORK/failed$api.png" 215,150,255,216,76 215,160,255,216,76 320,100,17,8,16)
     [ -z "$problems" ] || fail "api $api pictures: $problems"
+    # Nothing of the level's display stands over the board: after the first chain, while its
+    # rewards have reached their counters, the fifth column's cells keep their red and the frame
+    # beside them its grey, and the middle column's top cell its red; once the level is won, the
+    # text "LEVEL COMPLETE" stays inside its banner (x 60 to 580).
+    problems=$(python3 "$WORK/colours.py" "$WORK/chain$api.png" 512,376,230,61,46 512,472,230,61,46 \
+                   575,420,81,77,78 575,480,81,77,78 320,338,219,58,44
+               python3 - "$WORK/won$api.png" <<'PY'
+import sys
+
+from PngPixels import pixels
+
+rows = pixels(sys.argv[1])[2]
+text = lambda x, y: (lambda c: c[0] > 200 and c[1] > 200 and 100 < c[2] < 200)(rows[y][x * 4:x * 4 + 3])
+inside = sum(text(x, y) for y in range(400, 545) for x in range(60, 581))
+outside = sum(text(x, y) for y in range(400, 545) for x in list(range(0, 60)) + list(range(581, 640)))
+if not inside or outside:
+    print("won%s: %d pixels of the banner's text inside it and %d outside" % (sys.argv[1][-5], inside, outside))
+PY
+              )
+    [ -z "$problems" ] || fail "api $api the display over the board: $problems"
+    # The popups' icons stand out from their blue panels in their own colours: the results' second
+    # currency (gold) and two item kinds (cyan, then pink, the colours of the level's flights),
+    # and the out-of-moves popup's goal (light red) over its missing count.
+    problems=$(python3 "$WORK/colours.py" "$WORK/results$api.png" 280,448,255,204,25 420,448,255,204,25 \
+                   280,528,114,229,255 280,608,255,140,229
+               python3 "$WORK/colours.py" "$WORK/out-of-moves$api.png" 155,488,255,153,140)
+    [ -z "$problems" ] || fail "api $api popup icons: $problems"
     prefs="$user/Library/Preferences/UserDefaults"
     grep -qxF "~Stage.stage" "$prefs" && [ "$(grep -B1 -xF "~Stage.stage" "$prefs" | head -1)" = "I 12 1" ] ||
         fail "api $api: the preferences do not hold stage 1"
@@ -178,7 +209,19 @@ scenarios() {
     # reward's badge opens its popup, the first level's hint is not offered again.
     api=2
     log="$WORK/again$api.log"
-    VANTU_USER_ROOT="$user" run again $api 180 "$WORK/again.input" --screenshot "45:$WORK/again$api.png" || return
+    rm -rf "$user-twice" && cp -r "$user" "$user-twice"
+    VANTU_USER_ROOT="$user" run again $api 180 "$WORK/again.input" --screenshot "45:$WORK/again$api.png" \
+        --screenshot "170:$WORK/again-board$api.png" || return
+    # The same run again on a copy of the same preferences, seconds later on the device's clock:
+    # with a fixed frame time the profile's clock moves with the frames, so the map's countdown to
+    # the next life (a life is spent and not yet back) and the level the run spends another on
+    # show the same pictures.
+    VANTU_USER_ROOT="$user-twice" run again-twice $api 180 "$WORK/again.input" --screenshot "45:$WORK/again-twice$api.png" \
+        --screenshot "170:$WORK/again-twice-board$api.png" || return
+    for picture in again again-board; do
+        cmp -s "$WORK/$picture$api.png" "$WORK/${picture/again/again-twice}$api.png" ||
+            fail "api $api second run: $picture$api.png differs between two runs of one road"
+    done
     problems=$(in_order "$log" "Level loaded: Start" "Level loaded: Map" "Map shows level 1" \
         "Show screen PageReward Popup (PageRewardPopup)" "Hide screen PageReward Popup (PageRewardPopup)" \
         "Level loaded: Board" "Board: placed Red at (4, 4)")
@@ -203,7 +246,8 @@ scenarios() {
     problems=$(in_order "$log" "Level loaded: Map" "Map shows level 2" "Show screen Level Gate (LevelGateScreen)")
     [ -z "$problems" ] || fail "api $api gate: $problems"
     # Before it, the map at level 2: the passed level 1's number "2" in dark ink on its node's
-    # decoration, at the node's centre. Then the gate's free way (green) and the count's met mark.
+    # decoration, at the centre of the node's face. Then the gate's free way (green) and the
+    # count's met mark.
     problems=$(python3 "$WORK/colours.py" "$WORK/gate-map$api.png" 416,374,26,31,77
                python3 "$WORK/colours.py" "$WORK/gate$api.png" 110,745,10,50,38 550,448,12,63,40)
     [ -z "$problems" ] || fail "api $api gate picture: $problems"
@@ -281,6 +325,15 @@ scenarios() {
     for language in fr es; do
         VANTU_DEVICE_LANGUAGE=$language VANTU_USER_ROOT="$WORK/user-$language-$api" run start-$language $api 20 \
             "$WORK/notice.input" --screenshot "15:$WORK/start-$language$api.png" || return
+    done
+    # The preferences keep only a language whose texts loaded: French for the French device, and
+    # English for the Spanish one, whose run showed the English texts; both first starts are done.
+    for kept in fr:French es:English; do
+        prefs="$WORK/user-${kept%%:*}-$api/Library/Preferences/UserDefaults"
+        value=${kept#*:}
+        [ "$(grep -B1 -xF "Language$value" "$prefs" | head -1)" = "S 8 ${#value}" ] &&
+            [ "$(grep -B1 -xF "LanguageChosen" "$prefs" | head -1)" = "I 14 1" ] ||
+            fail "api $api ${kept%%:*} device: the preferences do not keep the language $value as chosen"
     done
     if ! python3 - "$WORK/start-fr$api.png" "$WORK/start-es$api.png" <<'PY'
 import sys

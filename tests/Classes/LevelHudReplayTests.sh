@@ -146,7 +146,8 @@ for frame in (130, 230):
     glyphs = sum(min(at(x, y)) > 200 for x in range(-88, -44) for y in range(203, 216))
     if glyphs < 10:
         problems.append("frame %d: no health text over the opponent (%d light pixels)" % (frame, glyphs))
-# Mid-flight the key is past its start (0, 40) and short of its counter (71, 90).
+# Mid-flight the key is past its start (0, 40) and short of its counter, whose target is at
+# (-131, 150) in the top strip's left column.
 w, h, rows, at = shot(360)
 s = h / 480.0
 found = [(x, y) for y in range(0, h, 2) for x in range(0, w, 2) if near(tuple(rows[y][x * 4:x * 4 + 3]), KEY, 20)]
@@ -155,7 +156,7 @@ if not found:
 else:
     x = (sum(p[0] for p in found) / len(found) - w / 2) / s
     y = (h / 2 - sum(p[1] for p in found) / len(found)) / s
-    if not (5 < x < 66 and 45 < y < 88):
+    if not (-126 < x < -5 and 45 < y < 145):
         problems.append("frame 360: the key at (%.0f, %.0f), not between its start and its counter" % (x, y))
 if problems:
     sys.exit("\n".join(problems))

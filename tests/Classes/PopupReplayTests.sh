@@ -186,10 +186,10 @@ from PngPixels import pixels
 # The result screen's earnings (its labels at x 170) and balances (x 500), in rows 528 and 608 of
 # the screenshot, drawn as white text on the panel. Before the flights land the balances show the
 # profile's 0; once they have landed and counted up, each shows its earning's text. The icons fly
-# from x 280 to their targets at x 420: mid-flight one is seen in between, purple in the first row
-# (frame 462), blue in the second (frame 480).
+# from x 280 to their targets at x 420: mid-flight one is seen in between, cyan in the first row
+# (frame 462), pink in the second (frame 480).
 EARNED_X, BALANCE_X, ROWS = 170, 500, (528, 608)
-ICONS = ((54, 18, 120), (18, 54, 220))
+ICONS = ((114, 229, 255), (255, 140, 229))
 
 def text(rows, cx, cy):
     return set((x - cx, y - cy) for y in range(cy - 20, cy + 20) for x in range(cx - 40, cx + 40)
@@ -289,7 +289,7 @@ else
     [ -z "$problems" ] || fail "lost api $api: $problems"
     # The popup over the board: its one goal row's icon (the goal's colour) and the give-up
     # control.
-    problems=$(python3 "$WORK/colour.py" "$WORK/lost-popup$api.png" 155 488 24 63 80
+    problems=$(python3 "$WORK/colour.py" "$WORK/lost-popup$api.png" 155 488 255 153 140
                python3 "$WORK/colour.py" "$WORK/lost-popup$api.png" 200 870 48 36 60)
     [ -z "$problems" ] || fail "lost api $api: the out-of-moves popup: $problems"
 fi

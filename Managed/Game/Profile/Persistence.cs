@@ -35,14 +35,16 @@ namespace Game
         public NamedObjectEntry[] entries = new NamedObjectEntry[0];
     }
 
-    // The one local clock of the profile: tests set it, the game reads the device's time.
+    // The one local clock of the profile, its refill timers and its reminders: tests set it, the
+    // game reads the engine's local clock (the device's time, or the frames' own clock while the
+    // player steps frames by a fixed time).
     public static class ProfileClock
     {
         public static Func<DateTime> Override;
 
         public static DateTime Now
         {
-            get { return Override != null ? Override() : DateTime.Now; }
+            get { return Override != null ? Override() : LocalClock.now; }
         }
     }
 

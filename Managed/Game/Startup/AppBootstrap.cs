@@ -377,7 +377,7 @@ namespace Game
         {
             CancelAllNotifications();
             string action = Localization.Lookup(NotifyActionKey);
-            DateTime now = DateTime.Now;
+            DateTime now = ProfileClock.Now;
             Schedule(action, NotifyDailyKey, now.AddDays(1.0));
             Schedule(action, NotifyWeeklyKey, now.AddDays(7.0));
             int count = 2;

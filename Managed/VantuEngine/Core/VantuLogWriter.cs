@@ -46,11 +46,23 @@ namespace VantuEngine
         }
     }
 
+    // The local date and time. While the player steps every frame by a fixed time, the clock
+    // moves with the frames from a fixed start, so that one script plays one game the same way
+    // whenever it runs.
     public sealed class LocalClock
     {
+        private static readonly DateTime FrameClockStart = new DateTime(2001, 1, 1, 12, 0, 0, DateTimeKind.Local);
+
         public static DateTime now
         {
-            get { return DateTime.Now; }
+            get
+            {
+                double frames = INTERNAL_get_frameClock();
+                return frames >= 0.0 ? FrameClockStart.AddSeconds(frames) : DateTime.Now;
+            }
         }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern double INTERNAL_get_frameClock();
     }
 }

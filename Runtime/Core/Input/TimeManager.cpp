@@ -38,6 +38,11 @@ void SetTimeManagerClockFrameStep(float frameStep)
     g_ClockFrameStep = frameStep > 0.0f ? frameStep : 0.0f;
 }
 
+double GetTimeManagerFrameClock()
+{
+    return g_ClockFrameStep > 0.0f ? ReadClock() : -1.0;
+}
+
 namespace
 {
 float NominalStep()

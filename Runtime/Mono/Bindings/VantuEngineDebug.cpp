@@ -1,7 +1,9 @@
-// Internal calls of VantuEngine.Debug: script messages and exceptions filed in the engine's
-// log. Drawing debug lines and pausing have no meaning in the player.
+// Internal calls of VantuEngine.Debug and VantuEngine.LocalClock: script messages and exceptions
+// filed in the engine's log, and the frames' own clock. Drawing debug lines and pausing have no
+// meaning in the player.
 #include <string>
 
+#include "Runtime/Core/Input/TimeManagerFrameStep.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/HostBindings/BindingSupport.h"
 #include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
@@ -43,6 +45,11 @@ MonoBoolean Debug_Get_Custom_PropIsDebugBuild()
     BuildSettings* settings = GetBuildSettings();
     return ToBindingBool(settings && settings->IsDebugBuild());
 }
+
+double LocalClock_CUSTOM_INTERNAL_get_frameClock()
+{
+    return GetTimeManagerFrameClock();
+}
 } // namespace
 
 VANTU_INTERNAL_CALL(VantuEngine_Debug_INTERNAL_CALL_DrawLine, "VantuEngine.Debug::INTERNAL_CALL_DrawLine",
@@ -53,3 +60,6 @@ VANTU_INTERNAL_CALL(VantuEngine_Debug_Internal_LogException, "VantuEngine.Debug:
                     Debug_CUSTOM_Internal_LogException)
 VANTU_INTERNAL_CALL(VantuEngine_Debug_get_isDebugBuild, "VantuEngine.Debug::get_isDebugBuild",
                     Debug_Get_Custom_PropIsDebugBuild)
+VANTU_INTERNAL_CALL(VantuEngine_LocalClock_INTERNAL_get_frameClock,
+                    "VantuEngine.LocalClock::INTERNAL_get_frameClock",
+                    LocalClock_CUSTOM_INTERNAL_get_frameClock)

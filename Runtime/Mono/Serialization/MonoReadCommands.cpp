@@ -1,4 +1,6 @@
 // The binary-read commands: values from the stream into the managed fields.
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Serialization/MonoPlainValues.h"
@@ -108,10 +110,24 @@ void ReadReferenceField(const MonoTransferCommand& command, MonoTransferFrame& f
     StoreMonoFieldReference(frame.data, command.accessor, ReadReference(command, frame));
 }
 
+// A nested object the runtime cannot make (a damaged assembly's class) has nowhere to read its
+// fields into: reported, and its fields are not read.
+bool CanReadInto(const MonoTransferCommand& command, const MonoTransferData& data)
+{
+    if (data.address)
+        return true;
+    ErrorString(FormatString("An object of class '%s' cannot be made: its serialized fields are not read",
+                             command.klass ? mono_class_get_name(command.klass) : "")
+                    .c_str());
+    return false;
+}
+
 void ReadNested(const MonoTransferCommand& command, MonoTransferFrame& frame)
 {
     SkipMonoSubCommands(command, frame);
-    RunMonoSubCommands(command, frame, GetNestedMonoData(command, frame.data));
+    const MonoTransferData nested = GetNestedMonoData(command, frame.data);
+    if (CanReadInto(command, nested))
+        RunMonoSubCommands(command, frame, nested);
 }
 
 int32_t ReadCountIntoArray(const MonoTransferCommand& command, MonoTransferFrame& frame)
@@ -166,7 +182,12 @@ void ReadNestedArray(const MonoTransferCommand& command, MonoTransferFrame& fram
 {
     const int32_t count = ReadCountIntoArray(command, frame);
     for (int32_t i = 0; i < count; ++i)
-        RunMonoSubCommands(command, frame, GetNestedMonoElementData(command, frame.array, i));
+    {
+        const MonoTransferData element = GetNestedMonoElementData(command, frame.array, i);
+        if (!CanReadInto(command, element))
+            return;
+        RunMonoSubCommands(command, frame, element);
+    }
 }
 
 void ReadArrayField(const MonoTransferCommand& command, MonoTransferFrame& frame)
