@@ -14,6 +14,7 @@
 #include "Classes/Vantu/EngineBridge.h"
 #include "Classes/Vantu/MoviePlayerContext.h"
 #include "Classes/Vantu/VideoTextureServices.h"
+#include "Classes/Vantu/ScreenshotBridge.h"
 #include "Classes/Vantu/iPhoneWWW.h"
 #include "Classes/VantuView.h"
 #include "Platform/Console/SystemLog.h"
@@ -238,6 +239,7 @@ bool StartEngineGraphics()
     SetGfxDeviceFactory(CreateGLESGfxDevice);
     if (!InitializeGfxDevice())
         return Fail("gfx device intialization failed");
+    InstallScreenshotBridge();
     NotifyGfxInited();
     if (!PlayerInitEngineGraphics())
         return Fail("gfx intialization failed");
@@ -377,6 +379,7 @@ void ShutdownOnTerminate()
     ShutdownInput();
     DestroyNullGfxDevice();
     // The device's GL objects go while the main context is still current, then the displays.
+    RemoveScreenshotBridge();
     ShutdownGfxDevice();
     SetGfxDeviceFactory(nullptr);
     DisplayManager::Destroy();

@@ -58,6 +58,7 @@ class GfxDeviceBridge : public GraphicsDeviceInterface
     void BeginFrame() override { m_Device.BeginFrame(); }
     bool IsInsideFrame() override { return m_Device.IsInsideFrame(); }
     void EndFrame() override { m_Device.EndFrame(); }
+    void InvalidateState() override { m_Device.InvalidateState(); }
     void PresentFrame() override { m_Device.PresentFrameForPlayer(0); }
 
   private:

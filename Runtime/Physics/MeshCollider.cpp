@@ -6,6 +6,7 @@
 #include "Runtime/Physics/CollisionMeshData.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Player/Loading/UnusedAssetCollector.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
 namespace
@@ -185,10 +186,19 @@ void MeshCollider::OnMeshDeleted(Object* receiver, int32_t, MessageData&)
 
 namespace
 {
+void WalkMeshColliderReferences(Object& object, GenerateIDFunctor& marker)
+{
+    MeshCollider& collider = static_cast<MeshCollider&>(object);
+    marker.MapInstanceID(collider.GetGameObjectInstanceID(), 0);
+    marker.MapInstanceID(collider.GetSharedMaterial().GetInstanceID(), 0);
+    marker.MapInstanceID(collider.GetSharedMesh().GetInstanceID(), 0);
+}
+
 void RegisterMeshColliderClass()
 {
     RegisterObjectClass<MeshCollider>();
     RegisterObjectTransfers<MeshCollider>();
+    RegisterUnusedAssetDirectWalk(ClassID_MeshCollider, &WalkMeshColliderReferences);
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/Loading/UnusedAssetCollector.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
 namespace
@@ -470,12 +471,24 @@ template <class T> void RegisterColliderClass()
     RegisterObjectClass<T>();
     RegisterObjectTransfers<T>();
 }
+
+void WalkBoxColliderReferences(Object& object, GenerateIDFunctor& marker)
+{
+    BoxCollider& collider = static_cast<BoxCollider&>(object);
+    marker.MapInstanceID(collider.GetGameObjectInstanceID(), 0);
+    marker.MapInstanceID(collider.GetSharedMaterial().GetInstanceID(), 0);
+}
+
+void RegisterBoxColliderClass()
+{
+    RegisterColliderClass<BoxCollider>();
+    RegisterUnusedAssetDirectWalk(ClassID_BoxCollider, &WalkBoxColliderReferences);
+}
 } // namespace
 
 void RegisterClass_BoxCollider()
 {
-    RegisterClassCallbacks(ClassID_BoxCollider, &RegisterColliderClass<BoxCollider>, nullptr, nullptr,
-                           nullptr);
+    RegisterClassCallbacks(ClassID_BoxCollider, &RegisterBoxColliderClass, nullptr, nullptr, nullptr);
 }
 
 void RegisterClass_SphereCollider()

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/Loading/UnusedAssetCollector.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Player/Serialize/SerializationNameTables.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -273,10 +274,18 @@ void HandleMeshChanged(Object* receiver, int32_t, MessageData&)
     static_cast<MeshRenderer*>(receiver)->OnMeshChanged();
 }
 
+void WalkMeshFilterReferences(Object& object, GenerateIDFunctor& marker)
+{
+    MeshFilter& filter = static_cast<MeshFilter&>(object);
+    marker.MapInstanceID(filter.GetGameObjectInstanceID(), 0);
+    marker.MapInstanceID(filter.GetSharedMesh().GetInstanceID(), 0);
+}
+
 void RegisterMeshFilterClass()
 {
     RegisterObjectClass<MeshFilter>();
     RegisterObjectTransfers<MeshFilter>();
+    RegisterUnusedAssetDirectWalk(ClassID_MeshFilter, &WalkMeshFilterReferences);
     RegisterFieldRename("MeshFilter", "m_LodMesh", "m_Mesh");
     RegisterTypeNameAlias("PPtr<LodMesh>", "PPtr<Mesh>");
 }
@@ -286,10 +295,22 @@ void InitializeMeshFilterClass()
     RegisterMessageCallback(ClassID_MeshFilter, kOnDidAddComponent, &HandleMeshFilterAddedComponent, 0);
 }
 
+// What keeps assets alive: the game object, the materials and the light probe anchor (a static
+// batch root only places the renderer and keeps nothing).
+void WalkMeshRendererReferences(Object& object, GenerateIDFunctor& marker)
+{
+    MeshRenderer& renderer = static_cast<MeshRenderer&>(object);
+    marker.MapInstanceID(renderer.GetGameObjectInstanceID(), 0);
+    for (int i = 0; i < renderer.GetMaterialCount(); ++i)
+        marker.MapInstanceID(renderer.GetMaterialPPtr(i).GetInstanceID(), 0);
+    marker.MapInstanceID(renderer.GetLightProbeAnchor().GetInstanceID(), 0);
+}
+
 void RegisterMeshRendererClass()
 {
     RegisterObjectClass<MeshRenderer>();
     RegisterObjectTransfers<MeshRenderer>();
+    RegisterUnusedAssetDirectWalk(ClassID_MeshRenderer, &WalkMeshRendererReferences);
 }
 
 void InitializeMeshRendererClass()

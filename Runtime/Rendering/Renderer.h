@@ -125,6 +125,7 @@ class Renderer : public Vantu::Component, public BaseRenderer
     void SetLODGroup(LODGroup* group) { m_LODGroup = group; }
     LODGroup* GetLODGroup() const { return m_LODGroup; }
     void SetStaticBatchRoot(Transform* root);
+    PPtr<Transform> GetLightProbeAnchor() const { return m_LightProbeAnchor; }
     const float* GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
     void SetLightmapTilingOffset(const float value[4]);
 

@@ -10,6 +10,7 @@
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/PrimitiveRenderers.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Player/Loading/UnusedAssetCollector.h"
 #include "Runtime/GfxDevice/CustomPropertyBlock.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
@@ -340,3 +341,21 @@ TEST_F(MeshRendererDrawTests, ATexturedQuadDrawsItsTextureUnderEveryStreamCompre
     }
 }
 } // namespace
+
+// The unused-asset collector follows a mesh renderer's game object and materials; its static
+// batch root only places it and keeps nothing alive.
+TEST_F(MeshRendererDrawTests, UnusedAssetsFollowTheMaterialsButNotTheStaticBatchRoot)
+{
+    Vantu::Material* red = NewMaterial("vec4(1.0, 0.0, 0.0, 1.0)");
+    MeshRenderer* renderer = NewMeshObject(TwoQuadMesh(), red);
+    GameObject* root = NewGameObject("batch root", nullptr, {}, false);
+    root->SetIsPersistent(true);
+    root->GetTransform()->SetIsPersistent(true);
+    const int32_t materialID = red->GetInstanceID(), rootID = root->GetTransform()->GetInstanceID();
+    renderer->SetStaticBatchRoot(root->GetTransform());
+
+    CollectUnusedAssets(false);
+    EXPECT_NE(Object::IDToPointer(materialID), nullptr);
+    EXPECT_EQ(Object::IDToPointer(rootID), nullptr);
+    EXPECT_NE(Object::IDToPointer(renderer->GetGameObjectInstanceID()), nullptr);
+}

@@ -1,10 +1,10 @@
 #pragma once
-// What the settings managers and the player loop need of the graphics device: whether one
-// exists yet and what it can do, whether it is usable this frame, and the frame bracket with
-// its present. The graphics layer installs its implementation when it creates the device;
-// until then the default reports no device and no capabilities, and for the frame operations
-// behaves as a null device that accepts everything: always valid, presents at the end of the
-// frame that rendered it, and presents nothing.
+// What the settings managers, the player loop and the level loader need of the graphics device:
+// whether one exists yet and what it can do, whether it is usable this frame, the frame bracket
+// with its present, and forgetting its cached state. The graphics layer installs its
+// implementation when it creates the device; until then the default reports no device and no
+// capabilities, and for the frame operations behaves as a null device that accepts everything:
+// always valid, presents at the end of the frame that rendered it, and presents nothing.
 #include <string>
 
 class GraphicsDeviceInterface
@@ -33,6 +33,9 @@ class GraphicsDeviceInterface
     // Shows the rendered frame; the device hands the player's frame record (read at this call)
     // with its own frame statistics to the application.
     virtual void PresentFrame() {}
+    // Forgets the device's cache of the state it set: after a level load, state set behind its
+    // back must be set again.
+    virtual void InvalidateState() {}
 
   private:
     bool m_InsideFrame = false;

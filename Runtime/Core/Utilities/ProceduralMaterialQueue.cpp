@@ -300,14 +300,6 @@ void ProceduralMaterialQueue::WaitForEpoch(LoadProgress* progress)
         }
         Thread::Sleep(kPollInterval);
     }
-    // The materials that left after the last poll count too, so that the progress reaches
-    // its total.
-    if (progress)
-    {
-        const int32_t now = int32_t(m_LinkQueueCount.load(std::memory_order_relaxed));
-        if (now != remaining)
-            progress->Advance(remaining - now);
-    }
     m_Waiting.store(false, std::memory_order_relaxed);
 }
 

@@ -1,5 +1,9 @@
 #include "Runtime/Player/Assets/Gradient.h"
 
+#include "Runtime/Player/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Player/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Player/Serialize/TypeTreeTransfer.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -226,4 +230,19 @@ void GradientNEW::BuildOptimizedGradient(OptimizedGradient& out) const
             span = 1;
         out.factors[j] = 16777216u / span + 1u;
     }
+}
+
+void GradientNEW::TransferTypeTree(TypeTreeTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+void GradientNEW::TransferRead(BinaryReadTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+void GradientNEW::TransferWrite(BinaryWriteTransfer& transfer)
+{
+    Transfer(transfer);
 }

@@ -8,6 +8,10 @@
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Objects/TransferFlags.h"
 
+class BinaryReadTransfer;
+class BinaryWriteTransfer;
+class TypeTreeTransfer;
+
 struct GradientColorKey
 {
     ColorRGBAf color;
@@ -72,6 +76,10 @@ class GradientNEW
         if (transfer.IsReading())
             RepairKeyCounts();
     }
+    // The three directions of Transfer by name.
+    void TransferTypeTree(TypeTreeTransfer& transfer);
+    void TransferRead(BinaryReadTransfer& transfer);
+    void TransferWrite(BinaryWriteTransfer& transfer);
 
     ColorRGBA m_Keys[kMaxKeys];
     uint16_t m_ColorTimes[kMaxKeys];

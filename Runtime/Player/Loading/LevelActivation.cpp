@@ -16,7 +16,11 @@
 #include "Runtime/Core/Objects/ScriptingHostInterface.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
+#include "Runtime/Core/Utilities/GraphicsDeviceInterface.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Core/Utilities/ParticleSystemInterface.h"
+#include "Runtime/Core/Utilities/RenderPipelineInterface.h"
 #include "Runtime/Core/Utilities/UnloadUnusedAssetsInterface.h"
 #include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
@@ -108,15 +112,29 @@ void ApplyQualitySettings()
         quality->ApplySettings();
 }
 
+// The new level's particle systems and changed renderers are brought up to date before its
+// first frame.
+void RunParticlePass()
+{
+    ParticleSystemInterface& particles = GetParticleSystemInterface();
+    particles.BeginUpdateAll();
+    particles.EndUpdateAll();
+    particles.UpdateLegacyEmitters();
+    particles.SyncJobs();
+    GetRenderPipelineInterface().UpdateChangedRenderers();
+}
+
 void CleanupAfterLevelLoad()
 {
     GetUnloadUnusedAssetsInterface().UnloadUnusedAssets();
-    // Generated texts, the device state and particles have no subsystem in this system yet;
-    // the temporary render textures, the collector, the physics manager and the quality
-    // settings do.
-    if (GetPlayerModuleHooks().releaseFreeTemporaryRenderTextures)
-        GetPlayerModuleHooks().releaseFreeTemporaryRenderTextures();
+    PlayerModuleHooks& hooks = GetPlayerModuleHooks();
+    if (hooks.freeGeneratedTexts)
+        hooks.freeGeneratedTexts();
+    if (hooks.releaseFreeTemporaryRenderTextures)
+        hooks.releaseFreeTemporaryRenderTextures();
+    GetGraphicsDeviceInterface().InvalidateState();
     GetScriptingHostInterface().CollectAllGarbage();
+    RunParticlePass();
     AwakePhysicsManager();
     ApplyQualitySettings();
 }
@@ -233,7 +251,6 @@ void ActivateLoadedLevel(int32_t levelIndex, const std::string& levelPath, Objec
 {
     if (GetPlayerModuleHooks().hideOnScreenKeyboard)
         GetPlayerModuleHooks().hideOnScreenKeyboard();
-    // The audio module's video textures have no subsystem yet.
     std::set<int32_t> kept;
     CollectKeptObjects(kept);
     dynamic_array<int32_t> marked(kMemTempAlloc);
@@ -246,6 +263,9 @@ void ActivateLoadedLevel(int32_t levelIndex, const std::string& levelPath, Objec
         marked.push_back(instanceID);
     }
 
+    // Video textures pause before the scene they play in goes.
+    if (IAudio* audio = GetAudioModule())
+        audio->OnLevelChanged();
     UnloadCurrentScene();
 
     for (int32_t instanceID : marked)

@@ -75,8 +75,8 @@ void PreloadLevelOperation::Perform()
 {
     PersistentManager& manager = GetPersistentManager();
     // Procedural materials created by this load carry the new epoch, which the waits below
-    // and the main thread's per-frame update look for. The queue keeps a progress record of
-    // its own kind, so its materials do not count in this operation's progress.
+    // and the main thread's per-frame update look for; the materials they wait for count in
+    // this operation's progress.
     ProceduralMaterialQueue* procedural = GetProceduralMaterialQueue();
     if (procedural)
         procedural->AdvanceLoadEpoch();
@@ -93,7 +93,7 @@ void PreloadLevelOperation::Perform()
     {
         WaitForIntegration(manager);
         if (procedural)
-            procedural->WaitForEpoch(nullptr);
+            procedural->WaitForEpoch(&progress);
         m_Progress = 1.0f;
         MarkDone();
         return;
@@ -119,7 +119,7 @@ void PreloadLevelOperation::Perform()
     manager.MoveQueueTo(m_AwakeQueue);
     manager.Unlock();
     if (procedural)
-        procedural->WaitForEpoch(nullptr);
+        procedural->WaitForEpoch(&progress);
     m_Progress = kLoadedProgress;
 }
 

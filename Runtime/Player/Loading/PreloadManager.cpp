@@ -217,8 +217,8 @@ void PreloadManager::UpdateStep(bool force, bool yield)
         queued = !m_Queue.empty();
         working = m_Current != nullptr && m_Awaiting.load(std::memory_order_seq_cst) == nullptr;
     }
-    // Hands the processor to the loading thread, only while it has an operation to work on: a
-    // frame with nothing loading, or whose load waits for this thread, does not sleep.
+    // The sleep hands the processor to the loading thread. With nothing queued or loading, a
+    // frame would idle 1 ms for nothing, so it sleeps only while an operation is queued or loading.
     if (yield && (queued || working))
         Thread::Sleep(0.001);
     if (!m_Thread.IsRunning() && !m_Stop.load() && queued)

@@ -25,6 +25,24 @@ constexpr uint32_t kHideFlagKeptByCollector = 4;
 constexpr uint32_t kWalkerTransferOptions = 0x2002000;
 constexpr uint32_t kNoCandidate = 0xFFFFFFFFu;
 
+// MeshRenderer, MeshFilter, BoxCollider and MeshCollider.
+constexpr int kMaxDirectWalks = 8;
+struct DirectWalkEntry
+{
+    int32_t classID;
+    UnusedAssetDirectWalk walk;
+};
+DirectWalkEntry g_DirectWalks[kMaxDirectWalks] = {};
+int g_DirectWalkCount = 0;
+
+UnusedAssetDirectWalk FindDirectWalk(int32_t classID)
+{
+    for (int i = 0; i < g_DirectWalkCount; ++i)
+        if (g_DirectWalks[i].classID == classID)
+            return g_DirectWalks[i].walk;
+    return nullptr;
+}
+
 uint64_t NowNanoseconds()
 {
     return uint64_t(double(Platform::GetTicks()) * 1e9 / double(Platform::GetTicksPerSecond()));
@@ -179,6 +197,22 @@ void GenericSlowGarbageCollector::CreateObjectMapping()
     }
 }
 
+void RegisterUnusedAssetDirectWalk(int32_t classID, UnusedAssetDirectWalk walk)
+{
+    for (int i = 0; i < g_DirectWalkCount; ++i)
+        if (g_DirectWalks[i].classID == classID)
+        {
+            g_DirectWalks[i].walk = walk;
+            return;
+        }
+    if (g_DirectWalkCount == kMaxDirectWalks)
+    {
+        ErrorString("RegisterUnusedAssetDirectWalk: too many classes");
+        return;
+    }
+    g_DirectWalks[g_DirectWalkCount++] = {classID, walk};
+}
+
 int32_t GenericSlowGarbageCollector::MapInstanceID(int32_t instanceID, uint32_t)
 {
     MarkInstanceID(instanceID);
@@ -268,9 +302,10 @@ void GenericSlowGarbageCollector::WalkCandidate(uint32_t index)
             TransferRemap(object);
         break;
     default:
-        // The renderer, filter and collider classes have no direct walk yet: their transfer
-        // reports the same references.
-        TransferRemap(object);
+        if (UnusedAssetDirectWalk walk = FindDirectWalk(CandidateClassID(m_Candidates[index])))
+            walk(object, *this);
+        else
+            TransferRemap(object);
         break;
     }
 }

@@ -70,6 +70,13 @@ class GenericSlowGarbageCollector : public GenerateIDFunctor
     ScriptingHostInterface::LivenessState* m_LivenessState = nullptr;
 };
 
+// The common component classes are walked by direct member access instead of their transfer:
+// a walk calls the marker once for each reference it follows (the marker ignores ID 0). Their
+// classes live above the player, so each registers its walk when it is initialised; a class
+// without one is walked through its transfer. Only the class itself, not its derived classes.
+typedef void (*UnusedAssetDirectWalk)(Object& object, GenerateIDFunctor& marker);
+void RegisterUnusedAssetDirectWalk(int32_t classID, UnusedAssetDirectWalk walk);
+
 // One full collection; main thread, with no loading in progress.
 void CollectUnusedAssets(bool scanManaged);
 // Makes the managed scan always report objects of this object's class (the GUI styles).

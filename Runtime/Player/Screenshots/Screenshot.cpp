@@ -28,8 +28,7 @@ Thread g_Writer;
 void* WriteScreenshot(void* userData)
 {
     auto* record = static_cast<CaptureRecord*>(userData);
-    ConvertScreenshotToRGB24(*record->image);
-    if (!WriteScreenshotPNG(*record->image, record->path.c_str()))
+    if (!StoreScreenshotPNG(*record->image, record->path.c_str()))
         ErrorString("Failed to store screen shot");
     DestroyScreenshotImage(record->image);
     delete record;

@@ -1,7 +1,4 @@
 #include "Runtime/Player/Screenshots/ScreenshotImage.h"
-#include <png.h>
-#include <zlib.h>
-#include <string>
 #include "Runtime/Core/Files/WholeFile.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
@@ -11,42 +8,8 @@ namespace
 // would be unreasonable.
 constexpr int64_t kMaxScreenshotPixels = int64_t(1) << 30;
 
-void AppendToBuffer(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
-    out->append(reinterpret_cast<const char*>(data), length);
-}
-
-void FlushNothing(png_structp) {}
-
-// Encoding happens in memory so that the file is written whole or not at all.
-bool EncodePNG(const ScreenshotImage& image, std::string& out)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        return false;
-    }
-    png_set_write_fn(png, &out, AppendToBuffer, FlushNothing);
-    // Speed over size, as for the player's own screenshots: the fastest level, one cheap filter
-    // and run-length matching.
-    png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    // Rows are stored in the order the device delivered them.
-    for (int row = 0; row < image.height; ++row)
-        png_write_row(png, image.pixels + size_t(row) * image.width * 3);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
+ScreenshotImageCodec g_DefaultCodec;
+ScreenshotImageCodec* g_Codec = &g_DefaultCodec;
 } // namespace
 
 ScreenshotImage* CreateScreenshotImage(int width, int height)
@@ -67,23 +30,25 @@ void DestroyScreenshotImage(ScreenshotImage* image)
     delete image;
 }
 
-void ConvertScreenshotToRGB24(ScreenshotImage& image)
+ScreenshotImageCodec& GetScreenshotImageCodec()
 {
-    if (image.format != kScreenshotRGBA32 || !image.pixels)
-        return;
-    size_t count = size_t(image.width) * image.height;
-    for (size_t i = 0; i < count; ++i)
-        for (int c = 0; c < 3; ++c)
-            image.pixels[i * 3 + c] = image.pixels[i * 4 + c];
-    image.format = kScreenshotRGB24;
+    return *g_Codec;
 }
 
-bool WriteScreenshotPNG(const ScreenshotImage& image, const char* path)
+void SetScreenshotImageCodec(ScreenshotImageCodec* codec)
 {
-    if (image.format != kScreenshotRGB24 || !image.pixels)
+    g_Codec = codec ? codec : &g_DefaultCodec;
+}
+
+bool StoreScreenshotPNG(ScreenshotImage& image, const char* path)
+{
+    if (!image.pixels)
         return false;
-    std::string encoded;
-    if (!EncodePNG(image, encoded))
+    ScreenshotImageCodec& codec = GetScreenshotImageCodec();
+    if (image.format != kScreenshotRGB24 && !codec.ConvertToRGB24(image))
+        return false;
+    std::vector<uint8_t> encoded;
+    if (image.format != kScreenshotRGB24 || !codec.EncodePNG(image, encoded) || encoded.empty())
         return false;
     return WriteWholeFile(encoded.data(), encoded.size(), path);
 }

@@ -72,16 +72,16 @@ int32_t BuildSettings::GetLevelIndexByName(const std::string& name) const
 uint32_t BuildSettings::GetRuntimeClassHash(int32_t classID) const
 {
     std::vector<ClassHash>::const_iterator found =
-        std::lower_bound(m_RuntimeClassHashes.begin(), m_RuntimeClassHashes.end(), classID,
+        std::lower_bound(runtimeClassHashes.begin(), runtimeClassHashes.end(), classID,
                          [](const ClassHash& entry, int32_t id) { return entry.first < id; });
-    if (found == m_RuntimeClassHashes.end() || found->first != classID)
+    if (found == runtimeClassHashes.end() || found->first != classID)
         return 0;
     return found->second;
 }
 
 void BuildSettings::SetRuntimeClassHashes(const std::map<int32_t, uint32_t>& hashes)
 {
-    m_RuntimeClassHashes.assign(hashes.begin(), hashes.end());
+    runtimeClassHashes.assign(hashes.begin(), hashes.end());
 }
 
 BuildSettings* GetBuildSettings()

@@ -56,7 +56,7 @@ class BuildSettings : public GlobalGameManager
     uint32_t m_NumericVersion;
     std::string m_AuthToken;
     // Sorted by class ID, for the binary search.
-    std::vector<ClassHash> m_RuntimeClassHashes;
+    std::vector<ClassHash> runtimeClassHashes;
 };
 
 // The manager of its global-manager slot, or null before the managers exist.
@@ -90,10 +90,10 @@ template <class TransferFunction> void BuildSettings::Transfer(TransferFunction&
     TRANSFER(m_Version);
     TRANSFER(m_AuthToken);
     // Stored as a map; kept in memory as the sorted pairs.
-    std::map<int32_t, uint32_t> runtimeClassHashes;
+    std::map<int32_t, uint32_t> stored;
     if (!transfer.IsReading())
-        runtimeClassHashes.insert(m_RuntimeClassHashes.begin(), m_RuntimeClassHashes.end());
-    TRANSFER(runtimeClassHashes);
+        stored.insert(runtimeClassHashes.begin(), runtimeClassHashes.end());
+    transfer.Transfer(stored, "runtimeClassHashes");
     if (transfer.IsReading())
-        m_RuntimeClassHashes.assign(runtimeClassHashes.begin(), runtimeClassHashes.end());
+        runtimeClassHashes.assign(stored.begin(), stored.end());
 }

@@ -182,9 +182,12 @@ std::string WebCache::GetPath(const std::string& name, bool create) const
 
 std::string WebCache::GetFolderName(const std::string& url, int32_t version)
 {
-    // The whole URL is hashed, query included: two downloads that differ anywhere in their
-    // URL must never share a folder, even when their last path components are equal.
-    std::string text = url;
+    // The file's name and the cache version key the folder: the same file fetched from a mirror
+    // or with changing query tokens finds its earlier download.
+    std::string text = GetLastPathComponent(url);
+    const size_t query = text.find('?');
+    if (query != std::string::npos)
+        text.erase(query);
     if (version != 0)
         text += FormatString("@%d", version);
     return ComputeSHA1Hex(text.data(), text.size());

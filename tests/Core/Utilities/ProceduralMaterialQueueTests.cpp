@@ -635,8 +635,10 @@ TEST_F(ProceduralMaterialQueueTests, ALoadingThreadWaitCountsOffMaterialsAsTheyL
     thread.WaitForExit(false);
     EXPECT_TRUE(load.finished);
     EXPECT_EQ(load.progress.GetTotal(), 3.0f);
-    EXPECT_EQ(load.progress.GetDone(), 3.0f);
-    EXPECT_EQ(load.output, 1.0f);
+    // The wait ends as soon as the epoch is done: a material that left after the last poll is
+    // not counted (the level operation sets its own progress once the wait returns).
+    EXPECT_GE(load.progress.GetDone(), 2.0f);
+    EXPECT_LE(load.progress.GetDone(), 3.0f);
     EXPECT_EQ(materials.progressSeen, (std::set<float>{0.0f, 1.0f, 2.0f}));
     EXPECT_FALSE(queue->IsWaiting());
     materials.watchedProgress = nullptr;

@@ -158,6 +158,41 @@ TEST(Gradient, OptimizedTableMergesTimesAndPrecomputesReciprocals)
     EXPECT_EQ(table.factors[1], 257u);
 }
 
+// The named directions are the one transfer: the same bytes, the same repair, the same fields.
+TEST(Gradient, NamedTransferDirections)
+{
+    Gradient gradient = RedToBlue();
+    const dynamic_array<uint8_t> expected = WriteToBytes(gradient);
+    dynamic_array<uint8_t> bytes;
+    {
+        MemoryCacheWriter sink(bytes);
+        BinaryWriteTransfer transfer(0);
+        transfer.GetWriter().Begin(sink);
+        gradient.TransferWrite(transfer);
+        transfer.GetWriter().End();
+    }
+    ASSERT_EQ(bytes.size(), expected.size());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), expected.begin()));
+
+    bytes[64] = 1; // one colour key stored
+    Gradient read;
+    MemoryCacheReader source(bytes);
+    BinaryReadTransfer reader(0);
+    reader.GetReader().Begin(source, 0, source.GetLength());
+    read.TransferRead(reader);
+    EXPECT_EQ(reader.GetReader().End(), 68u);
+    EXPECT_EQ(read.m_NumColorKeys, 2);
+    EXPECT_EQ(read.m_ColorTimes[1], 65535);
+
+    TypeTree tree;
+    TypeTreeTransfer transfer(0, tree, &gradient, sizeof(gradient));
+    transfer.BeginField("Base", "GradientNEW", &gradient, 0);
+    gradient.TransferTypeTree(transfer);
+    transfer.EndField();
+    EXPECT_EQ(FindTypeTreeChildByPath(tree, "key7")->m_Type, "ColorRGBA");
+    EXPECT_EQ(FindTypeTreeChildByPath(tree, "m_NumAlphaKeys")->m_Type, "UInt8");
+}
+
 TEST(Gradient, BinaryRoundTripTypeTreeAndRepairs)
 {
     Gradient gradient = RedToBlue();

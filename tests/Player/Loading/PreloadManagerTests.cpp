@@ -1,10 +1,15 @@
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Player/Serialize/PersistentManagerTestSupport.h"
 #include "Runtime/Core/Objects/ComponentAddition.h"
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Utilities/GraphicsDeviceInterface.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Core/Utilities/ParticleSystemInterface.h"
+#include "Runtime/Core/Utilities/RenderPipelineInterface.h"
 #include "Runtime/Core/Utilities/TextureSettingsInterface.h"
 #include "Runtime/Core/Utilities/UnloadUnusedAssetsInterface.h"
 #include "Runtime/Player/Loading/LevelActivation.h"
@@ -101,6 +106,37 @@ void CountKeyboardHide()
 {
     ++g_KeyboardHides;
     g_SceneExistedAtHide = Object::IDToPointer(g_PreviousSceneObject) != nullptr;
+}
+
+// What a level's activation asks of the audio module, the device, the particles and the renderers,
+// in order; whether the old scene still existed when the audio module heard of the change.
+struct ActivationRecorder : IAudio, GraphicsDeviceInterface, ParticleSystemInterface, RenderPipelineInterface
+{
+    std::vector<std::string> calls;
+    int32_t sceneObject = 0;
+    bool sceneExistedAtLevelChange = false;
+
+    void SetPause(bool) override {}
+    void FixedUpdate() override {}
+    void Update() override {}
+    void StopVideoTextures() override {}
+    void UpdateVideoTextures() override {}
+    void OnLevelChanged() override
+    {
+        calls.push_back("levelChanged");
+        sceneExistedAtLevelChange = Object::IDToPointer(sceneObject) != nullptr;
+    }
+    void InvalidateState() override { calls.push_back("invalidateState"); }
+    void BeginUpdateAll() override { calls.push_back("beginParticles"); }
+    void EndUpdateAll() override { calls.push_back("endParticles"); }
+    void UpdateLegacyEmitters() override { calls.push_back("legacyParticles"); }
+    void SyncJobs() override { calls.push_back("syncParticles"); }
+    void UpdateChangedRenderers() override { calls.push_back("changedRenderers"); }
+};
+ActivationRecorder* g_Activation = nullptr;
+void RecordFreeGeneratedTexts()
+{
+    g_Activation->calls.push_back("freeTexts");
 }
 
 struct PreloadManagerTests : PersistentManagerFixture
@@ -270,6 +306,42 @@ TEST_F(PreloadManagerTests, LevelReplacesTheSceneButKeepsWhatSurvivesTheLoad)
         unloadTime = unloadTime || line.rfind("UnloadTime: ", 0) == 0;
     EXPECT_TRUE(unloadTime);
     Object::Delete(kept);
+    operation->Release();
+}
+
+TEST_F(PreloadManagerTests, ActivationPausesVideoBeforeTheUnloadAndCleansUpInOrder)
+{
+    const std::string level = WriteFile("level7", {1});
+    ActivationRecorder recorder;
+    g_Activation = &recorder;
+    Vantu::GameObject* previous = CreateGameObject("previous", "Transform", nullptr);
+    recorder.sceneObject = previous->GetInstanceID();
+    IAudio* audio = GetAudioModule();
+    GraphicsDeviceInterface& device = GetGraphicsDeviceInterface();
+    ParticleSystemInterface& particles = GetParticleSystemInterface();
+    RenderPipelineInterface& pipeline = GetRenderPipelineInterface();
+    SetAudioModule(&recorder);
+    SetGraphicsDeviceInterface(&recorder);
+    SetParticleSystemInterface(&recorder);
+    SetRenderPipelineInterface(&recorder);
+    GetPlayerModuleHooks().freeGeneratedTexts = RecordFreeGeneratedTexts;
+
+    PreloadLevelOperation* operation = LoadLevelOperation(level, "", 7, 0, false);
+    const int frames = FramesUntilDone(*operation);
+
+    GetPlayerModuleHooks().freeGeneratedTexts = nullptr;
+    SetRenderPipelineInterface(&pipeline);
+    SetParticleSystemInterface(&particles);
+    SetGraphicsDeviceInterface(&device);
+    SetAudioModule(audio);
+    g_Activation = nullptr;
+    ASSERT_GT(frames, 0);
+    EXPECT_TRUE(recorder.sceneExistedAtLevelChange);
+    EXPECT_EQ(Object::IDToPointer(recorder.sceneObject), nullptr);
+    const std::vector<std::string> expected{"levelChanged",   "freeTexts",       "invalidateState",
+                                            "beginParticles", "endParticles",    "legacyParticles",
+                                            "syncParticles",  "changedRenderers"};
+    EXPECT_EQ(recorder.calls, expected);
     operation->Release();
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "Classes/Vantu/ScreenshotBridge.h"
 #include "Core/Files/TempFolder.h"
 #include "LogCapture.h"
 #include "Platform/Folders/SearchPathDirectory.h"
@@ -15,7 +16,8 @@
 
 namespace
 {
-// Every read-back gives pixel (row r, column c) of pass p the colour (r, c, p); alpha 255.
+// Every read-back gives pixel (row r, column c) of pass p the colour (r, c, p); alpha 255. Rows
+// count from the bottom of the window, as the device reads them.
 struct FakeDevice : GfxCaptureScreenshotInterface
 {
     bool fail = false;
@@ -133,14 +135,15 @@ struct ScreenshotFixture : ::testing::Test
     {
         Platform::SetUserDomainRoot(temp.Path());
         documents = temp.Path() + "/Documents/";
+        // The player's image codec stores the pictures; the device and the renderer are fakes.
+        InstallScreenshotBridge();
         SetGfxCaptureScreenshotInterface(&device);
         SetScreenshotRenderingInterface(&rendering);
     }
     void TearDown() override
     {
         WaitForScreenshotWriter();
-        SetGfxCaptureScreenshotInterface(nullptr);
-        SetScreenshotRenderingInterface(nullptr);
+        RemoveScreenshotBridge();
         Platform::SetUserDomainRoot("");
     }
     PNGFile CaptureAndRead(const std::string& name, int superSize)
@@ -190,11 +193,12 @@ TEST_F(ScreenshotFixture, FactorsBelowTwoStoreTheWindowAsRGB)
         EXPECT_EQ(device.passes, 1);
         EXPECT_EQ(device.lastX, 3);
         EXPECT_EQ(device.lastY, 4);
+        // The file's first row is the top of the window: the last row read back.
         for (auto [r, c] : {std::pair{0, 0}, {7, 42}, {49, 99}})
         {
-            EXPECT_EQ(png.At(r, c, 0), r);
-            EXPECT_EQ(png.At(r, c, 1), c);
-            EXPECT_EQ(png.At(r, c, 2), 0);
+            EXPECT_EQ(png.At(49 - r, c, 0), r);
+            EXPECT_EQ(png.At(49 - r, c, 1), c);
+            EXPECT_EQ(png.At(49 - r, c, 2), 0);
         }
     }
     EXPECT_TRUE(log.Take().empty());
@@ -207,14 +211,15 @@ TEST_F(ScreenshotFixture, SuperSizeInterleavesThePasses)
     EXPECT_EQ(png.width, 200);
     EXPECT_EQ(png.height, 100);
     EXPECT_EQ(device.passes, 4);
-    // Pass p = i * 2 + j lands on rows r*2+i, columns c*2+j.
+    // Pass p = i * 2 + j lands on rows r*2+i (from the bottom), columns c*2+j.
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j)
             for (auto [r, c] : {std::pair{0, 0}, {5, 17}, {49, 99}})
             {
-                EXPECT_EQ(png.At(r * 2 + i, c * 2 + j, 0), r);
-                EXPECT_EQ(png.At(r * 2 + i, c * 2 + j, 1), c);
-                EXPECT_EQ(png.At(r * 2 + i, c * 2 + j, 2), i * 2 + j);
+                const int fileRow = 99 - (r * 2 + i);
+                EXPECT_EQ(png.At(fileRow, c * 2 + j, 0), r);
+                EXPECT_EQ(png.At(fileRow, c * 2 + j, 1), c);
+                EXPECT_EQ(png.At(fileRow, c * 2 + j, 2), i * 2 + j);
             }
 }
 

@@ -65,7 +65,7 @@ TEST_F(WebPlayerCacheTests, PathsLieBelowTheLibraryFolder)
     EXPECT_EQ(GetWebCachePath("blocked/y", true), "");
 }
 
-TEST_F(WebPlayerCacheTests, FolderNamesHashTheWholeUrlAndVersion)
+TEST_F(WebPlayerCacheTests, FolderNamesHashTheFileNameAndVersion)
 {
     struct Case
     {
@@ -74,17 +74,21 @@ TEST_F(WebPlayerCacheTests, FolderNamesHashTheWholeUrlAndVersion)
         const char* name;
     } cases[] = {
         {"abc", 0, "a9993e364706816aba3e25717850c26c9cd0d89d"},
-        {"http://host/a/level.bundle?x=1", 3, "a1450e94698f9965a11b6e97c7cb305b430556c8"},
-        {"http://host/a/level.bundle?x=1", 0, "43b3d7387722cb1190f6c17259816d7969830c8e"},
+        // SHA-1 of "level.bundle@3" and of "level.bundle".
+        {"http://host/a/level.bundle?x=1", 3, "32a32d3d35755466567960ec27c1148e1dfa8e50"},
+        {"http://host/a/level.bundle?x=1", 0, "ea93c7507b836ec421c01a7deed40e13c7a8932f"},
+        {"level.bundle", 0, "ea93c7507b836ec421c01a7deed40e13c7a8932f"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WebCache::GetFolderName(c.url, c.version), c.name) << c.url << " " << c.version;
 
-    // URLs that end alike, or differ only in their query, keep apart.
-    EXPECT_NE(WebCache::GetFolderName("http://a/x/level.bundle", 0),
+    // A mirror or a new query token finds the same folder; another version does not.
+    EXPECT_EQ(WebCache::GetFolderName("http://a/x/level.bundle", 0),
               WebCache::GetFolderName("http://b/y/level.bundle", 0));
-    EXPECT_NE(WebCache::GetFolderName("http://a/level.bundle?v=1", 0),
+    EXPECT_EQ(WebCache::GetFolderName("http://a/level.bundle?v=1", 0),
               WebCache::GetFolderName("http://a/level.bundle?v=2", 0));
+    EXPECT_NE(WebCache::GetFolderName("http://a/level.bundle", 1),
+              WebCache::GetFolderName("http://a/level.bundle", 2));
 }
 
 TEST_F(WebPlayerCacheTests, FolderInfoFilesRoundTripAndRefuseMalformedText)

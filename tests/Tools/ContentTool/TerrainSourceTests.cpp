@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "ContentToolTestSupport.h"
-#include "Runtime/Player/Screenshots/ScreenshotImage.h"
+#include "Runtime/Core/Files/WholeFile.h"
 #include "Runtime/Player/Serialize/SerializedFile.h"
+#include "Runtime/Shaders/Textures/Image.h"
+#include "Runtime/Shaders/Textures/ImageDecoder.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Tools/ContentTool/ContentBuilder.h"
 #include "Tools/ContentTool/ReferenceTable.h"
@@ -18,18 +20,18 @@ struct TerrainSourceTest : ContentToolFixture
     // A picture grey(x, y) with y from the picture's top.
     void WriteGrey(const std::string& name, int width, int height, int (*grey)(int, int))
     {
-        ScreenshotImage* image = CreateScreenshotImage(width, height);
-        ASSERT_NE(image, nullptr);
-        ConvertScreenshotToRGB24(*image);
-        // The writer writes the first row at the picture's top.
+        Image image(width, height, kTexFormatRGB24);
+        ASSERT_NE(image.GetImageData(), nullptr);
+        // Image rows run bottom-up: the picture's top is the last row.
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
             {
-                uint8_t* texel = image->pixels + (size_t(y) * size_t(width) + size_t(x)) * 3;
+                uint8_t* texel = image.GetRowPtr(height - 1 - y) + size_t(x) * 3;
                 texel[0] = texel[1] = texel[2] = uint8_t(grey(x, y));
             }
-        ASSERT_TRUE(WriteScreenshotPNG(*image, (folder / name).c_str()));
-        DestroyScreenshotImage(image);
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(EncodeImagePNG(image, png));
+        ASSERT_TRUE(WriteWholeFile(png.data(), png.size(), (folder / name).c_str()));
     }
     std::vector<std::string> Build(const std::string& terrain, const std::string& output)
     {
