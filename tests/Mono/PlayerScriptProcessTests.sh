@@ -187,9 +187,10 @@ stop() {
     shift
     "$PLAYER" "$WORK/endless" >"$WORK/$name.log" 2>&1 &
     local pid=$!
-    # Follows the log until the line comes or the player ends (then the check below fails).
+    # Follows the log until the line comes or the player ends (then the check below fails); a
+    # loaded machine may take a minute or more to start a sanitizer build of the player.
     # (A process substitution: nothing waits for the follower, which ends with the player.)
-    grep -q -m1 "EndlessScript: looping" <(timeout 60 tail -n +1 -f --pid=$pid "$WORK/$name.log" 2>/dev/null)
+    grep -q -m1 "EndlessScript: looping" <(timeout 300 tail -n +1 -f --pid=$pid "$WORK/$name.log" 2>/dev/null)
     start=$(date +%s)
     for signal in "$@"; do
         kill -"$signal" $pid 2>/dev/null
