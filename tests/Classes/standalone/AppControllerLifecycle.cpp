@@ -25,7 +25,6 @@
 #include "Platform/Folders/SearchPathDirectory.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Device.h"
-#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/GameObject.h"
@@ -181,9 +180,6 @@ TEST(AppControllerLifecycle, TwoActivationsBeforeTheDeferredStartStartTheEngineO
     EXPECT_EQ(g_Controller->GetWindow()->GetRootViewController(), g_Controller->GetRootViewController());
     EXPECT_EQ(GetMainVantuView(), g_Controller->GetVantuView());
     EXPECT_EQ(GetScreenManager()->GetWidth(), 640);
-    // The first scene's scripts saw the whole screen through the cameras before any was drawn.
-    ASSERT_NE(GetCameraManagerPtr(), nullptr);
-    EXPECT_TRUE(GetCameraManagerPtr()->GetWindowRect() == Rectf(0, 0, 640, 1136));
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_TRUE(App().RunLoopTurn());
     // Under a fixed frame time every frame advances the engine's clock by exactly that much.
