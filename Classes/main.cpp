@@ -18,6 +18,7 @@
 #include "Classes/InputScript.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerScreenshots.h"
+#include "Classes/ProcessEntry.h"
 #include "Runtime/Audio/AudioMixRecorder.h"
 #include "Classes/Vantu/DisplayManager.h"
 #include "Classes/Vantu/GlesHelper.h"
@@ -52,44 +53,12 @@ void RequestTermination(int)
     Platform::Application::RequestTermination();
 }
 
-// Console lines also go to the system log; the console then prints them as usual.
-int SystemLogPrinter(int, const char* format, va_list args)
-{
-    Platform::SystemLogV(format, args);
-    return 1;
-}
-
 void SystemLog(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
     Platform::SystemLogV(format, args);
     va_end(args);
-}
-
-void PreInitializePlatform()
-{
-    InstallUncaughtExceptionHandler();
-    const std::string& version = Platform::Device::Current().GetSystemVersion();
-    bool* flags[] = {&ios42OrLater, &ios43OrLater, &ios50OrLater,
-                     &ios60OrLater, &ios70OrLater, &ios80OrLater};
-    const char* versions[] = {"4.2", "4.3", "5.0", "6.0", "7.0", "8.0"};
-    for (int i = 0; i < 6; ++i)
-        *flags[i] = Platform::CompareVersionsNumerically(version, versions[i]) >= 0;
-
-    // Standard output that is not a file (a terminal, a pipe, nothing) also feeds the system log.
-    fputc('\n', stdout);
-    if (ftell(stdout) < 0)
-        SetConsolePrintHook(SystemLogPrinter);
-    setenv("XDG_CONFIG_HOME", Platform::GetSearchPathDirectory(Platform::kDocumentDirectory).c_str(), 1);
-    LoadGameControllerFramework();
-}
-
-int ParseCommandLineAndInit(int argc, char** argv)
-{
-    InitializeEngineOnce();
-    SetupCommandLine(argc, argv);
-    return 1;
 }
 
 // The stand-in device of the options; false with the problem printed.

@@ -90,6 +90,24 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/UI/UIModule.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/Joints2D.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Navigation/NavMeshLayers.h"
+#include "Runtime/Navigation/NavMesh.h"
+#include "Runtime/Navigation/OffMeshLink.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
+#include "Runtime/UI/UIRenderer.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/RectTransform.h"
 
 namespace
 {
@@ -206,92 +224,117 @@ void RegisterBuiltinModules()
 
 void RegisterAllClasses()
 {
-    // In class-ID order. A class whose registrar is missing here is unknown to the build: its
-    // objects cannot be produced or read.
-    RegisterClass_Object();
+    // The player's own classes first, in its fixed start-up order. A class whose registrar is
+    // missing here is unknown to the build: its objects cannot be produced or read.
     RegisterClass_GameObject();
     RegisterClass_Component();
     RegisterClass_LevelGameManager();
     RegisterClass_Transform();
-    RegisterClass_TimeManager();
     RegisterClass_Behaviour();
     RegisterClass_GameManager();
-    RegisterClass_InputManager();
     RegisterClass_EditorExtension();
     RegisterClass_Camera();
-    RegisterClass_Light();
     RegisterClass_Material();
-    RegisterClass_SceneSettings();
-    RegisterClass_GraphicsSettings();
+    RegisterClass_MeshRenderer();
+    RegisterClass_Renderer();
     RegisterClass_Texture();
     RegisterClass_Texture2D();
-    RegisterClass_Mesh();
-    RegisterClass_Renderer();
+    RegisterClass_SceneSettings();
     RegisterClass_MeshFilter();
-    RegisterClass_MeshRenderer();
-    RegisterClass_SpriteRenderer();
-    RegisterClass_LODGroup();
-    RegisterClass_QualitySettings();
+    RegisterClass_Mesh();
     RegisterClass_Shader();
     RegisterClass_TextAsset();
     RegisterClass_Rigidbody();
-    RegisterClass_PhysicsManager();
     RegisterClass_Collider();
     RegisterClass_MeshCollider();
     RegisterClass_BoxCollider();
-    RegisterClass_ConstantForce();
-    RegisterClass_TagManager();
-    RegisterClass_Cubemap();
-    RegisterClass_ScriptMapper();
-    RegisterClass_DelayedCallManager();
-    RegisterClass_RenderSettings();
-    RegisterClass_CGProgram();
-    RegisterClass_MonoBehaviour();
-    RegisterClass_MonoScript();
-    RegisterClass_MonoManager();
-    RegisterClass_Texture3D();
-    RegisterClass_PlayerSettings();
-    RegisterClass_NamedObject();
-    RegisterClass_PhysicMaterial();
-    RegisterClass_SphereCollider();
-    RegisterClass_CapsuleCollider();
-    RegisterClass_RaycastCollider();
-    RegisterClass_BuildSettings();
-    RegisterClass_AssetBundle();
-    RegisterClass_CharacterController();
-    RegisterClass_WheelCollider();
-    RegisterClass_InteractiveCloth();
-    RegisterClass_ClothRenderer();
-    RegisterClass_SkinnedCloth();
-    RegisterClass_Cloth();
-    RegisterClass_Joint();
-    RegisterClass_HingeJoint();
-    RegisterClass_FixedJoint();
-    RegisterClass_CharacterJoint();
-    RegisterClass_SpringJoint();
-    RegisterClass_ConfigurableJoint();
-    RegisterClass_TerrainCollider();
-    RegisterClass_TerrainData();
-    RegisterClass_Tree();
-    RegisterClass_ResourceManager();
-    RegisterClass_PreloadData();
-    RegisterClass_MasterServerInterface();
-    RegisterClass_LightmapSettings();
-    RegisterClass_Sprite();
-    RegisterClass_RenderTexture();
-    // The legacy screen-space GUI.
-    RegisterClass_GUILayer();
-    RegisterClass_GUIElement();
-    RegisterClass_GUIText();
-    RegisterClass_HaloManager();
-    RegisterClass_Flare();
-    RegisterClass_FlareLayer();
-    // The audio components.
-    RegisterClass_AudioManager();
+    RegisterClass_AnimationClip();
     RegisterClass_AudioListener();
     RegisterClass_AudioSource();
     RegisterClass_AudioClip();
+    RegisterClass_AnimatorController();
+    RegisterClass_GUILayer();
+    RegisterClass_RuntimeAnimatorController();
+    RegisterClass_Animator();
+    RegisterClass_TextMesh();
+    RegisterClass_RenderSettings();
+    RegisterClass_Light();
+    RegisterClass_CGProgram();
+    RegisterClass_Animation();
+    RegisterClass_MonoBehaviour();
+    RegisterClass_MonoScript();
+    RegisterClass_HaloManager();
+    RegisterClass_Font();
+    RegisterClass_NamedObject();
+    RegisterClass_SkinnedMeshRenderer();
+    RegisterClass_LightmapSettings();
     RegisterClass_AudioBehaviour();
+    RegisterClass_NavMeshSettings();
+    RegisterClass_ParticleSystemRenderer();
+    RegisterClass_Motion();
+    RegisterClass_PreloadData();
+    RegisterClass_Cubemap();
+    RegisterClass_Texture3D();
+    RegisterClass_LODGroup();
+    RegisterClass_PhysicsManager();
+    RegisterClass_RenderTexture();
+    RegisterClass_ParticleSystem();
+    RegisterClass_TimeManager();
+    RegisterClass_AudioManager();
+    RegisterClass_InputManager();
+    RegisterClass_GraphicsSettings();
+    RegisterClass_QualitySettings();
+    RegisterClass_TagManager();
+    RegisterClass_ScriptMapper();
+    RegisterClass_DelayedCallManager();
+    RegisterClass_MonoManager();
+    RegisterClass_NavMeshLayers();
+    RegisterClass_PlayerSettings();
+    RegisterClass_BuildSettings();
+    RegisterClass_ResourceManager();
+    RegisterClass_MasterServerInterface();
+    RegisterClass_AssetBundle();
+    RegisterClass_BoxCollider2D();
+    RegisterClass_Collider2D();
+    RegisterClass_GUIText();
+    RegisterClass_SphereCollider();
+    RegisterClass_Sprite();
+    RegisterClass_SpriteRenderer();
+    RegisterClass_Rigidbody2D();
+    RegisterClass_Physics2DSettings();
+    RegisterClass_Joint2D();
+    RegisterClass_PhysicsMaterial2D();
+    // Then the classes this build adds to them (more physics, audio and navigation components,
+    // cloth, terrain, the other 2D shapes and joints, the UI canvas), in class-ID order: the
+    // content and tools of this build store objects of these classes, each is registered once,
+    // and the player's own list keeps its order.
+    RegisterClass_Object();
+    RegisterClass_Joint();
+    RegisterClass_CircleCollider2D();
+    RegisterClass_HingeJoint();
+    RegisterClass_PolygonCollider2D();
+    RegisterClass_EdgeCollider2D();
+    RegisterClass_PolygonColliderBase2D();
+    RegisterClass_ConstantForce();
+    RegisterClass_Avatar();
+    RegisterClass_Flare();
+    RegisterClass_FlareLayer();
+    RegisterClass_GUIElement();
+    RegisterClass_PhysicMaterial();
+    RegisterClass_CapsuleCollider();
+    RegisterClass_FixedJoint();
+    RegisterClass_RaycastCollider();
+    RegisterClass_CharacterController();
+    RegisterClass_CharacterJoint();
+    RegisterClass_SpringJoint();
+    RegisterClass_WheelCollider();
+    RegisterClass_ConfigurableJoint();
+    RegisterClass_TerrainCollider();
+    RegisterClass_TerrainData();
+    RegisterClass_WebCamTexture();
+    RegisterClass_InteractiveCloth();
+    RegisterClass_ClothRenderer();
+    RegisterClass_SkinnedCloth();
     RegisterClass_AudioReverbFilter();
     RegisterClass_AudioHighPassFilter();
     RegisterClass_AudioChorusFilter();
@@ -300,24 +343,29 @@ void RegisterAllClasses()
     RegisterClass_AudioLowPassFilter();
     RegisterClass_AudioDistortionFilter();
     RegisterClass_AudioFilter();
-    RegisterClass_WebCamTexture();
-    RegisterPhysics2DClasses();
-    // The navigation layers, nav mesh asset and settings.
-    RegisterNavigationClasses();
-    // Fonts and the text mesh.
-    RegisterClass_TextMesh();
-    RegisterClass_Font();
-    RegisterRenderingModule();
+    RegisterClass_Cloth();
+    RegisterClass_OffMeshLink();
+    RegisterClass_Tree();
+    RegisterClass_NavMesh();
+    RegisterClass_NavMeshAgent();
+    RegisterClass_NavMeshObstacle();
+    RegisterClass_AnimatorOverrideController();
+    RegisterClass_UIRenderer();
+    RegisterClass_Canvas();
+    RegisterClass_RectTransform();
+    RegisterClass_AnchoredJoint2D();
+    RegisterClass_SpringJoint2D();
+    RegisterClass_DistanceJoint2D();
+    RegisterClass_HingeJoint2D();
+    RegisterClass_SliderJoint2D();
+    RegisterClass_WheelJoint2D();
+    // What the modules install beside their classes.
+    InstallGraphicsReloadHooks();
     // The immediate-mode GUI: its manager and the scripts' OnGUI.
     RegisterIMGUIModule();
     ModuleRegistry::SetBuiltinModuleRegistration(&RegisterBuiltinModules);
     // The engine interface's internal calls, which the runtime registers as it starts.
     SetEngineInterfaceRegistration(&RegisterAllInternalCalls);
-    // Animation clips and legacy animation.
-    RegisterAnimationModuleClasses();
-    // Particle systems and their renderer.
-    RegisterClass_ParticleSystem();
-    RegisterClass_ParticleSystemRenderer();
     SetParticleGravityQuery(&PhysicsGravityForParticles);
     ColliderFitting2D fitting;
     fitting.localBounds = &LocalBoundsForColliders2D;
@@ -329,6 +377,4 @@ void RegisterAllClasses()
     SetNavigationLocalBoundsFunction(&LocalBoundsForColliders2D);
     // And the 3D colliders fit themselves to them.
     SetColliderLocalBoundsFunction(&LocalBoundsForColliders2D);
-    // The UI canvas.
-    RegisterUIModule();
 }

@@ -22,6 +22,9 @@ void ReportKeyboardAssertion(const char* message, int32_t line)
     ReportLogMessage(message, 0, "Classes/UI/Keyboard", line, LogModeAssert, 0, 0);
 }
 
+// The zero rectangle is "no keyboard yet", not a point at the view's origin: a toolbar shown
+// before the keyboard reports its frame is the whole area, instead of a rectangle that would
+// also claim everything between the toolbar and the top of the view.
 Platform::Rect Union(const Platform::Rect& a, const Platform::Rect& b)
 {
     if (a.width <= 0 && a.height <= 0 && a.x == 0 && a.y == 0)

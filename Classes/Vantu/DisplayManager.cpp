@@ -130,7 +130,10 @@ DisplayConnection* DisplayConnection::CreateView(bool useForRendering, bool show
 
 void DisplayConnection::ShouldShowWindow(bool show)
 {
-    (void)show; // a window of the stand-in is shown by its layer's first present
+    if (!window)
+        return;
+    window->SetHidden(!show);
+    window->SetScreen(show ? screen : nullptr);
 }
 
 void DisplayConnection::CreateContext(Platform::GLContext* share)
@@ -327,6 +330,8 @@ void DisplayManager::ScreenDidDisconnect(Platform::DisplayScreen* screen)
     DisplayConnection* connection = Display(screen);
     if (connection && connection->surface.systemFB)
         DetachCamerasFromDisplay(connection->surface.vantuColorBuffer, connection->surface.vantuDepthBuffer);
+    // The main screen's connection stays: the main display is set once, every frame presents
+    // through it, and releasing it would leave the frame a freed connection.
     for (auto it = m_Connections.begin(); it != m_Connections.end(); ++it)
         if (it->first == screen && it->second.get() != m_MainDisplay)
         {

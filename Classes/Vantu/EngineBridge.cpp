@@ -7,6 +7,7 @@
 #include "Classes/VantuAppController.h"
 #include "Classes/VantuView.h"
 #include "Platform/GL/GLContext.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GLES/GLESCapabilities.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
@@ -75,7 +76,8 @@ GfxDevice* CreateGLESGfxDevice()
     CreateMainDisplayContext(&window, &width, &height, &api);
     if (api != 2 && api != 3)
         return nullptr;
-    // The render window rectangle is the screen manager's until the render manager exists.
+    // The cameras' window is the screen's before either device exists, so that the first scene's
+    // scripts already place things on the whole screen.
     NotifyRenderingResolutionChanged(uint32_t(width), uint32_t(height));
     g_DeviceAPI = api;
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -146,6 +148,8 @@ void NotifySurfaceSizeChanged(uint32_t width, uint32_t height, int32_t orientati
 void NotifyRenderingResolutionChanged(uint32_t width, uint32_t height)
 {
     UpdateRenderingResolution(width, height);
+    if (CameraManager* cameras = GetCameraManagerPtr())
+        cameras->SetWindowRect(Rectf(0, 0, float(width), float(height)));
 }
 
 bool IsOrientationEnabled(uint32_t orientationBits)

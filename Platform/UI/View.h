@@ -120,6 +120,7 @@ class View
 };
 
 class ViewController;
+class DisplayScreen;
 
 class Window : public View
 {
@@ -130,10 +131,14 @@ class Window : public View
     // Not owned.
     void SetRootViewController(ViewController* controller) { m_RootViewController = controller; }
     ViewController* GetRootViewController() const { return m_RootViewController; }
+    // The screen the window is on; null while it is on none. Not owned.
+    void SetScreen(DisplayScreen* screen) { m_Screen = screen; }
+    DisplayScreen* GetScreen() const { return m_Screen; }
 
   private:
     bool m_Key = false;
     ViewController* m_RootViewController = nullptr;
+    DisplayScreen* m_Screen = nullptr;
 };
 
 // The methods the platform asks a view controller during rotation; null when the class has

@@ -108,7 +108,12 @@ static const bool g_GfxPlatformInfoInstalled = []
     GfxPlatformInfo info;
     info.getPhysicalMemoryMB = [] { return int(ComputePhysicalMemoryMB()); };
     info.getDeviceGeneration = [] { return int(ComputeDeviceGeneration()); };
-    info.getSystemVersion = [] { return std::string(GetDeviceSystemVersion()); };
+    // A device that gives no version answers empty, as the graphics library's default does.
+    info.getSystemVersion = []
+    {
+        const char* version = GetDeviceSystemVersion();
+        return std::string(version ? version : "");
+    };
     SetGfxPlatformInfo(info);
     return true;
 }();

@@ -167,7 +167,7 @@ void UpdateSurfaceSizeAndOrientation(uint32_t surfaceWidth, uint32_t surfaceHeig
 
 void UpdateRenderingResolution(uint32_t width, uint32_t height)
 {
-    // The render manager's window rectangle follows once cameras exist in this build.
+    // The cameras' window follows in NotifyRenderingResolutionChanged, which the platform calls.
     ScreenState& s = GetScreenState();
     s.width = int32_t(width);
     s.height = int32_t(height);

@@ -2,7 +2,8 @@
 # The default game as it starts: input is locked behind the busy overlay until the board first
 # takes input, so a chain dragged while the blocks drop in plays no move and the same chain
 # afterwards does; leaving the game and coming back each reschedule the reminders. A scenario
-# script opens a message box, and a tap on its confirm button reaches the callback with true.
+# script opens a message box, and a tap on its confirm button reaches the callback with true;
+# another sees the screen's size through the first scene's camera as the scene awakes.
 # Usage: GameStartupTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES
 #        SCRIPT_SOURCES WORK_FOLDER
 set -uo pipefail
@@ -74,19 +75,20 @@ import json, sys
 data = json.load(open(sys.argv[1]))
 objects = data["objects"]
 board = next(o["pathID"] for o in objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == "Board")
-script_id = max(o["pathID"] for o in objects) + 1
-behaviour_id = script_id + 1
-objects.append({"pathID": script_id, "class": "MonoScript", "fields": {
-    "m_Name": "MessageBoxScenario", "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": "MessageBoxScenario",
-    "m_Namespace": "Game", "m_AssemblyName": "Game.dll", "m_IsEditorScript": False}})
-objects.append({"pathID": behaviour_id, "class": "MonoBehaviour", "fields": {
-    "m_GameObject": {"m_FileID": 0, "m_PathID": board}, "m_Enabled": 1,
-    "m_Script": {"m_FileID": 0, "m_PathID": script_id}, "m_Name": ""}})
-for o in objects:
-    if o["class"] == "MonoManager":
-        o["fields"]["m_Scripts"].insert(0, {"m_FileID": 0, "m_PathID": script_id})
-    if o["pathID"] == board:
-        o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
+for name in ("MessageBoxScenario", "CameraWindowScenario"):
+    script_id = max(o["pathID"] for o in objects) + 1
+    behaviour_id = script_id + 1
+    objects.append({"pathID": script_id, "class": "MonoScript", "fields": {
+        "m_Name": name, "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": name,
+        "m_Namespace": "Game", "m_AssemblyName": "Game.dll", "m_IsEditorScript": False}})
+    objects.append({"pathID": behaviour_id, "class": "MonoBehaviour", "fields": {
+        "m_GameObject": {"m_FileID": 0, "m_PathID": board}, "m_Enabled": 1,
+        "m_Script": {"m_FileID": 0, "m_PathID": script_id}, "m_Name": ""}})
+    for o in objects:
+        if o["class"] == "MonoManager":
+            o["fields"]["m_Scripts"].insert(0, {"m_FileID": 0, "m_PathID": script_id})
+        if o["pathID"] == board:
+            o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
 json.dump(data, open(sys.argv[1], "w"), indent=1)
 PY
 game_data "$TOOL" "$WORK/src" "$WORK/Managed" "$WORK/box/Data" "$WORK/tool-box.log" ||
@@ -105,6 +107,13 @@ elif [ "$(grep "^MessageBoxScenario:" "$WORK/box.log" | tr '\n' '|')" != "Messag
     fail "the box's callback: $(grep "^MessageBoxScenario:" "$WORK/box.log" | tr '\n' '|')"
 else
     echo "ok   a tap on the message box's confirm button answers true"
+fi
+# The first scene's cameras see the whole screen as the scene awakes, before any was drawn.
+windows=$(grep "^CameraWindowScenario:" "$WORK/box.log" | tr '\n' '|')
+if [ -z "$windows" ] || grep "^CameraWindowScenario:" "$WORK/box.log" | grep -qv " 640x1136 on 640x1136$"; then
+    fail "the cameras' window as the first scene awakes: $windows"
+else
+    echo "ok   the first scene's cameras see the screen as it awakes"
 fi
 
 echo "$failures failed"

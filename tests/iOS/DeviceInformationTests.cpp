@@ -6,6 +6,7 @@
 #include "Platform/Folders/SearchPathDirectory.h"
 #include "Platform/System/SystemInfo.h"
 #include "Platform/UI/Device.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/iOS/DeviceInformation.h"
 
 TEST(DeviceInformation, GenerationFromTheModelString)
@@ -145,4 +146,19 @@ TEST(DeviceInformation, DevicePropertiesAndUserFolders)
     EXPECT_EQ(GetCachesDirectory(), "/tmp/vantu-device-information/Library/Caches");
     EXPECT_EQ(GetSearchPathDirectory(7), "");
     Platform::SetUserDomainRoot("");
+}
+
+// The version is kept once fetched: a fresh process asks a device that gives none.
+TEST(DeviceInformation, NoSystemVersionGivesTheGraphicsLibraryAnEmptyVersion)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Platform::SetSystemVersion("");
+            const bool empty = GetDeviceSystemVersion() == nullptr && GetGfxPlatformSystemVersion().empty();
+            std::exit(empty ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Utilities/ScreenManagerInterface.h"
 #include "Runtime/Mono/Bindings/EngineStaticCalls.h"
 
@@ -107,6 +108,40 @@ BannerAdInterface& GetBannerAdInterface()
 void SetBannerAdInterface(BannerAdInterface* implementation)
 {
     g_InstalledBannerAdInterface = implementation;
+}
+
+void* CreateAdBanner(int32_t type, int32_t layout)
+{
+    return GetBannerAdInterface().CreateBanner(type, layout);
+}
+
+void ShowAdBanner(void* banner, bool show)
+{
+    GetBannerAdInterface().ShowBanner(banner, show);
+}
+
+void MoveAdBanner(void* banner, const Vector2f& position)
+{
+    BannerAdInterface& ads = GetBannerAdInterface();
+    float bannerWidth = 0.0f, bannerHeight = 0.0f, parentWidth = 0.0f, parentHeight = 0.0f;
+    ads.GetBannerSize(banner, bannerWidth, bannerHeight);
+    ads.GetParentSize(banner, parentWidth, parentHeight);
+    ads.PositionForUserLayout(banner, parentWidth / 2, bannerHeight / 2 + parentHeight * position.y);
+}
+
+bool IsAdBannerTypeAvailable(int32_t type)
+{
+    return type == 0 || (type == 1 && GetBannerAdInterface().SupportsMediumRectangle());
+}
+
+bool IsAdBannerLoaded(void* banner)
+{
+    return GetBannerAdInterface().IsBannerLoaded(banner);
+}
+
+void DestroyAdBanner(void* banner)
+{
+    GetBannerAdInterface().DestroyBanner(banner);
 }
 
 void UpdateBannerAds()

@@ -13,6 +13,8 @@
 // Main thread only.
 #include <cstdint>
 
+struct Vector2f;
+
 constexpr double kBannerStandInLoadSeconds = 1.0;
 
 class BannerAdInterface
@@ -39,6 +41,18 @@ class BannerAdInterface
 BannerAdInterface& GetBannerAdInterface();
 // Null restores the stand-in.
 void SetBannerAdInterface(BannerAdInterface* implementation);
+
+// The entry points of the scripts' ADBannerView, over the installed banner. A banner handle is
+// what CreateAdBanner answered; DestroyAdBanner releases it.
+void* CreateAdBanner(int32_t type, int32_t layout);
+void ShowAdBanner(void* banner, bool show);
+// Centred horizontally, the banner's top edge at the normalized height position.y of its parent
+// (0 its top edge, 1 its bottom edge); position.x is not used. The layout becomes manual.
+void MoveAdBanner(void* banner, const Vector2f& position);
+// True for the standard banner; for the medium rectangle when the system offers it.
+bool IsAdBannerTypeAvailable(int32_t type);
+bool IsAdBannerLoaded(void* banner);
+void DestroyAdBanner(void* banner);
 
 // Once a frame, on the main thread.
 void UpdateBannerAds();

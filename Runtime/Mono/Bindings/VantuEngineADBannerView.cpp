@@ -11,43 +11,33 @@ namespace
 void* ADBannerView_CUSTOM_Native_CreateBanner(int32_t type, int32_t layout)
 {
     ProcessDeferredHandleReleases();
-    return GetBannerAdInterface().CreateBanner(type, layout);
+    return CreateAdBanner(type, layout);
 }
 
 void ADBannerView_CUSTOM_Native_ShowBanner(void* banner, MonoBoolean show)
 {
-    GetBannerAdInterface().ShowBanner(banner, BindingBool(show));
+    ShowAdBanner(banner, BindingBool(show));
 }
 
-// Horizontally centred in the parent; the centre half the banner's height below the
-// normalized height. The normalized x is not used.
 void ADBannerView_CUSTOM_INTERNAL_CALL_Native_MoveBanner(void* banner, const Vector2f& position)
 {
-    BannerAdInterface& ads = GetBannerAdInterface();
-    float bannerWidth = 0.0f, bannerHeight = 0.0f, parentWidth = 0.0f, parentHeight = 0.0f;
-    ads.GetBannerSize(banner, bannerWidth, bannerHeight);
-    ads.GetParentSize(banner, parentWidth, parentHeight);
-    ads.PositionForUserLayout(banner, parentWidth * 0.5f, bannerHeight * 0.5f + position.y * parentHeight);
+    MoveAdBanner(banner, position);
 }
 
 MonoBoolean ADBannerView_CUSTOM_Native_BannerTypeAvailable(int32_t type)
 {
-    return ToBindingBool(type == 0 || (type == 1 && GetBannerAdInterface().SupportsMediumRectangle()));
+    return ToBindingBool(IsAdBannerTypeAvailable(type));
 }
 
 MonoBoolean ADBannerView_CUSTOM_Native_BannerAdLoaded(void* banner)
 {
-    return ToBindingBool(GetBannerAdInterface().IsBannerLoaded(banner));
+    return ToBindingBool(IsAdBannerLoaded(banner));
 }
 
-void DestroyBanner(void* banner)
-{
-    GetBannerAdInterface().DestroyBanner(banner);
-}
-
+// A script's banner is released on the main thread, whichever thread finalizes it.
 void ADBannerView_CUSTOM_Native_DestroyBanner(void* banner)
 {
-    ReleaseHandleRecordOnMainThread(DestroyBanner, banner);
+    ReleaseHandleRecordOnMainThread(DestroyAdBanner, banner);
 }
 } // namespace
 

@@ -10,7 +10,12 @@
 #include "../Vantu/ReplayServer.h"
 #include "Core/Objects/ObjectTestSupport.h"
 #include "Classes/UI/VantuAds.h"
+#include "Classes/UI/VantuViewController.h"
+#include "Classes/VantuAppController.h"
 #include "Classes/VantuView.h"
+#include "Platform/UI/Application.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Mono/Bindings/BannerAdInterface.h"
 #include "Platform/Threads/MainQueue.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/Object.h"
@@ -125,16 +130,54 @@ TEST_F(AdFixture, LayoutCodesPlaceTheCentre)
     }
 }
 
-// What the scripts' MoveAdBanner does at (0.9, 0.5): centred, the top edge at half the height.
-TEST_F(AdFixture, TheUserLayoutIsManual)
+// A delegate whose engine view is the parent of the scripts' banners.
+struct AdController : VantuAppController
 {
-    banner = std::make_unique<VantuADBanner>(&parent, 1);
-    banner->ShowBanner(true);
-    banner->PositionForUserLayout(W / 2, 25 + H * 0.5f);
-    banner->LayoutBanner(-1);
-    EXPECT_EQ(banner->GetLayout(), -1);
-    EXPECT_EQ(X(), W / 2);
-    EXPECT_EQ(banner->GetView()->GetFrame().y, H / 2);
+    VantuView* InitVantuViewImpl() override { return view.get(); }
+    std::unique_ptr<VantuView> view;
+};
+
+// The scripts' entry points over the platform banner: a banner in the main engine view, moved
+// to (0.9, 0.5) it is centred with its top edge at half the height and a manual layout.
+TEST_F(AdFixture, TheScriptsEntryPointsReachTheBannerInTheEngineView)
+{
+    AdController controller;
+    controller.view = std::make_unique<VantuView>(Rect{0, 0, W, H}, 1.0f);
+    controller.view->SetBounds(Rect{0, 0, W, H});
+    controller.InitVantuView();
+    Application::Shared().SetDelegate(&controller);
+    InstallScriptBannerAds();
+    const bool saved60 = ios60OrLater;
+
+    VantuADBanner* made = static_cast<VantuADBanner*>(CreateAdBanner(0, 1));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetView()->GetSuperview(), controller.view.get());
+    ShowAdBanner(made, true);
+    EXPECT_TRUE(made->IsAdVisible());
+    EXPECT_EQ(made->GetView()->GetCenterY(), H - 25);
+    MoveAdBanner(made, Vector2f(0.9f, 0.5f));
+    EXPECT_EQ(made->GetLayout(), -1);
+    EXPECT_EQ(made->GetView()->GetCenterX(), W / 2);
+    EXPECT_EQ(made->GetView()->GetFrame().y, H / 2);
+    EXPECT_FALSE(IsAdBannerLoaded(made));
+    const struct
+    {
+        int32_t type;
+        bool ios60, available;
+    } types[] = {{0, false, true}, {1, false, false}, {1, true, true}, {2, true, false}};
+    for (const auto& t : types)
+    {
+        ios60OrLater = t.ios60;
+        EXPECT_EQ(IsAdBannerTypeAvailable(t.type), t.available) << t.type << " " << t.ios60;
+    }
+    DestroyAdBanner(made);
+    EXPECT_EQ(controller.view->GetSubviews().size(), 0u);
+    // A released handle is no banner any more.
+    EXPECT_FALSE(IsAdBannerLoaded(made));
+
+    ios60OrLater = saved60;
+    RemoveScriptBannerAds();
+    Application::Shared().SetDelegate(nullptr);
 }
 
 TEST_F(AdFixture, ARotationHidesTheBannerUntilItEnds)

@@ -46,6 +46,21 @@ TEST_F(DisplayManagerTest, OneScreenGivesOneEntryAndASecondInitializeCreatesNoth
     EXPECT_NE(lines[0].find("[DisplayManager Initialize] called after creating handler"), std::string::npos);
 }
 
+TEST_F(DisplayManagerTest, ShowingAWindowPutsItOnItsScreenAndHidingTakesItOff)
+{
+    Platform::DisplayScreen* screen = Platform::ConnectSecondScreen(320, 240);
+    DisplayConnection* external = DisplayManager::Instance().Display(screen);
+    ASSERT_NE(external, nullptr);
+    external->CreateView(false, false);
+    ASSERT_NE(external->window, nullptr);
+    external->ShouldShowWindow(true);
+    EXPECT_FALSE(external->window->IsHidden());
+    EXPECT_EQ(external->window->GetScreen(), screen);
+    external->ShouldShowWindow(false);
+    EXPECT_TRUE(external->window->IsHidden());
+    EXPECT_EQ(external->window->GetScreen(), nullptr);
+}
+
 TEST_F(DisplayManagerTest, AConnectedScreenIsBuiltOnItsFirstQueryAndTakesRequestsAfterAPresent)
 {
     DisplayManager& manager = DisplayManager::Instance();

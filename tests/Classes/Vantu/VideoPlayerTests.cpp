@@ -27,10 +27,10 @@ extern bool ios50OrLater;
 
 namespace
 {
-double g_Clock = 0.0;
-double TestClock()
+double g_VideoClock = 0.0;
+double VideoTestClock()
 {
-    return g_Clock;
+    return g_VideoClock;
 }
 
 std::string TestFolder()
@@ -99,8 +99,8 @@ class VideoPlayerTest : public ::testing::Test
         ASSERT_TRUE(MakeClips().made) << "the ffmpeg program could not make the test clips";
         m_SavedCacheFlag = ios50OrLater;
         ios50OrLater = false; // plain uploads into the two textures
-        g_Clock = 0.0;
-        Platform::SetMediaClock(TestClock);
+        g_VideoClock = 0.0;
+        Platform::SetMediaClock(VideoTestClock);
         Platform::ClearMainThreadCalls();
         m_Player.delegate = &m_Delegate;
     }
@@ -194,14 +194,14 @@ TEST_F(VideoPlayerTest, FramesFollowThePlayersClockInTwoAlternatingTextures)
     ASSERT_TRUE(m_Player.PlayToTexture());
     EXPECT_TRUE(m_Player.IsPlaying());
 
-    g_Clock = 0.2; // the first frame after 0.2 s is the red one of 0.3 s
+    g_VideoClock = 0.2; // the first frame after 0.2 s is the red one of 0.3 s
     const uint32_t red = m_Player.CurFrameTexture();
     ASSERT_NE(red, 0u);
     EXPECT_TRUE(Near(Centre(red), 255, 0, 0)) << std::hex << Centre(red);
     // The same time again: the same texture, nothing decoded.
     EXPECT_EQ(m_Player.CurFrameTexture(), red);
 
-    g_Clock = 0.7;
+    g_VideoClock = 0.7;
     const uint32_t blue = m_Player.CurFrameTexture();
     ASSERT_NE(blue, 0u);
     EXPECT_NE(blue, red);
@@ -211,7 +211,7 @@ TEST_F(VideoPlayerTest, FramesFollowThePlayersClockInTwoAlternatingTextures)
 
     // Paused, the player's time stands still.
     m_Player.Pause();
-    g_Clock = 0.9;
+    g_VideoClock = 0.9;
     EXPECT_FALSE(m_Player.IsPlaying());
     EXPECT_EQ(m_Player.CurFrameTexture(), blue);
 }
@@ -220,15 +220,15 @@ TEST_F(VideoPlayerTest, TheEndStopsTheTexturesAndTellsTheDelegate)
 {
     ASSERT_TRUE(Load(FileURL(MakeClips().redBlue)));
     ASSERT_TRUE(m_Player.PlayToTexture());
-    g_Clock = 0.5;
+    g_VideoClock = 0.5;
     EXPECT_NE(m_Player.CurFrameTexture(), 0u);
-    g_Clock = 2.0;
+    g_VideoClock = 2.0;
     EXPECT_EQ(m_Player.CurFrameTexture(), 0u); // the reader ran out of frames
     EXPECT_FALSE(m_Player.IsPlaying());
     EXPECT_EQ(m_Delegate.finished, 0);
     Platform::RunMainThreadCalls();
     EXPECT_EQ(m_Delegate.finished, 1);
-    g_Clock = 3.0;
+    g_VideoClock = 3.0;
     Platform::UpdateMediaPlayers();
     Platform::RunMainThreadCalls();
     EXPECT_EQ(m_Delegate.finished, 1);
@@ -238,7 +238,7 @@ TEST_F(VideoPlayerTest, TheEndStopsTheTexturesAndTellsTheDelegate)
     // Playing again reads the movie from its start.
     m_Player.Rewind();
     ASSERT_TRUE(m_Player.PlayToTexture());
-    g_Clock = 3.2;
+    g_VideoClock = 3.2;
     const uint32_t again = m_Player.CurFrameTexture();
     ASSERT_NE(again, 0u);
     EXPECT_TRUE(Near(Centre(again), 255, 0, 0));
@@ -277,9 +277,9 @@ TEST_F(VideoPlayerTest, DamagedOrCutFilesEndWithALine)
     ASSERT_TRUE(Load(FileURL(cut)));
     ASSERT_TRUE(m_Player.ReadyToPlay());
     ASSERT_TRUE(m_Player.PlayToTexture());
-    g_Clock = 0.1;
+    g_VideoClock = 0.1;
     EXPECT_NE(m_Player.CurFrameTexture(), 0u);
-    g_Clock = 0.95;
+    g_VideoClock = 0.95;
     EXPECT_EQ(m_Player.CurFrameTexture(), 0u);
     EXPECT_TRUE(m_Log.Saw("[curFrameTexture]Error: ")) << m_Log.Text();
 }
@@ -293,11 +293,11 @@ TEST_F(VideoPlayerTest, SeeksMoveThePlayerButNotTheFrameReader)
     EXPECT_EQ(m_Player.GetPlayer()->GetCurrentTime().Seconds(), 0.0);
 
     ASSERT_TRUE(m_Player.PlayToTexture());
-    g_Clock = 0.6;
+    g_VideoClock = 0.6;
     EXPECT_TRUE(Near(Centre(m_Player.CurFrameTexture()), 0, 0, 255));
     // Back to the start: the reader goes on from its next sample, which is blue.
     m_Player.Rewind();
-    g_Clock = 0.65;
+    g_VideoClock = 0.65;
     const uint32_t after = m_Player.CurFrameTexture();
     ASSERT_NE(after, 0u);
     EXPECT_TRUE(Near(Centre(after), 0, 0, 255));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/ProcessEntry.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/Vantu/DisplayManager.h"
 #include "Classes/VantuAppController.h"
@@ -329,7 +330,8 @@ TEST(AppControllerLifecycle, AQuitFromAScriptEndsTheApplicationWithZero)
 
 int main(int argc, char** argv)
 {
-    InitializeEngineOnce();
+    // The process entry's own first steps.
+    ParseCommandLineAndInit(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     int result = 1;
     {
