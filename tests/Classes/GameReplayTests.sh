@@ -174,10 +174,26 @@ scenarios() {
     [ -z "$problems" ] || fail "api $api pictures: $problems"
     # Nothing of the level's display stands over the board: after the first chain, while its
     # rewards have reached their counters, the fifth column's cells keep their red and the frame
-    # beside them its grey, and the middle column's top cell its red; once the level is won, the
-    # text "LEVEL COMPLETE" stays inside its banner (x 60 to 580).
+    # beside them its grey, and the middle column's top cell its red; the frame's top border keeps
+    # its grey under the theme's middle art too (y 297 to 328); once the level is won, the text
+    # "LEVEL COMPLETE" stays inside its banner (x 60 to 580). The party slot's level "1" is light
+    # on the starter's portrait while the level is played and on the panel's dark frame once the
+    # portrait hides after the win.
     problems=$(python3 "$WORK/colours.py" "$WORK/chain$api.png" 512,376,230,61,46 512,472,230,61,46 \
-                   575,420,81,77,78 575,480,81,77,78 320,338,219,58,44
+                   575,420,81,77,78 575,480,81,77,78 320,338,219,58,44 200,305,81,77,78 320,312,81,77,78
+               python3 - "$WORK/chain$api.png" "$WORK/won$api.png" <<'PY'
+import sys
+
+from PngPixels import pixels
+
+# The level's light gold glyph pixels (not the power's white) around the slot's level label.
+for path in sys.argv[1:]:
+    rows = pixels(path)[2]
+    gold = lambda c: c[0] > 180 and c[1] > 160 and c[0] - c[2] > 80
+    n = sum(gold(rows[y][x * 4:x * 4 + 3]) for y in range(896, 926) for x in range(376, 399))
+    if n < 10:
+        print("%s: the party slot's level shows %d light pixels" % (path.split("/")[-1], n))
+PY
                python3 - "$WORK/won$api.png" <<'PY'
 import sys
 
