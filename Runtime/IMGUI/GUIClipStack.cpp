@@ -290,13 +290,10 @@ const Rectf& GetLastGUIClipRect()
 Texture2D* CreateTextureFromFunction(int width, int height, int format, TexturePixelFunction function,
                                      bool withMipmaps)
 {
-    Object* object = Object::Produce(ClassID_Texture2D, 0, kMemTexture, kCreateObjectDefault);
-    if (!object)
+    Texture2D* texture = CreateTexture2DFromCode(kAwakeAfterAddOrCopy, kMemTexture);
+    if (!texture)
         return nullptr;
-    object->Reset();
-    object->SetHideFlags(kGUIHideFlags);
-    Texture2D* texture = static_cast<Texture2D*>(object);
-    texture->AwakeAfterLoad(kAwakeAfterAddOrCopy);
+    texture->SetHideFlags(kGUIHideFlags);
     if (!texture->InitTexture(width, height, format, withMipmaps ? kTextureInitMipmap : 0, 1, 0))
         return texture;
     const int bytes = GetBytesFromTextureFormat(format);

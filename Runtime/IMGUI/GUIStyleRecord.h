@@ -31,8 +31,6 @@ struct GUIStyle
     GUIStyleState states[kStateCount];
     RectOffset border, margin, padding, overflow;
     int32_t font = 0; // a Font
-    int32_t fontSize = 0;
-    int32_t fontStyle = 0;
     int32_t alignment = 0;
     bool wordWrap = false;
     bool richText = true;
@@ -42,6 +40,10 @@ struct GUIStyle
     float clipOffset[2] = {0.0f, 0.0f}; // set while a text field scrolls; not serialized
     float fixedWidth = 0.0f;
     float fixedHeight = 0.0f;
+    // Stored right after the font in a skin; the transfer writes the fields by name, in the
+    // stored order.
+    int32_t fontSize = 0;
+    int32_t fontStyle = 0;
     bool stretchWidth = true;
     bool stretchHeight = false;
 

@@ -293,17 +293,13 @@ void DetailDatabase::RefreshPrototypes()
     }
     if (!GetAtlas())
     {
-        Object* object = Object::Produce(ClassID_Texture2D, 0, kMemTexture, kCreateObjectDefault);
-        m_Atlas = dynamic_cast<Texture2D*>(object);
+        m_Atlas = CreateTexture2DFromCode(kAwakeAfterAddOrCopy, kMemTexture);
         m_AtlasID = m_Atlas ? m_Atlas->GetInstanceID() : 0;
         if (!m_Atlas)
         {
-            if (object)
-                Object::Delete(object);
             m_Dirty = false;
             return;
         }
-        m_Atlas->Reset();
         m_Atlas->SetHideFlags(kHideAndDontSave);
         m_Atlas->InitTexture(2, 2, kTexFormatARGB32, kTextureInitMipmap);
         m_Atlas->SetWrapMode(kWrapClamp);

@@ -152,11 +152,9 @@ void SplatDatabase::DestroyBasemap()
 Texture2D* SplatDatabase::AddAlphaTexture(const ColorRGBAf& color)
 {
     const int32_t resolution = GetUsableAlphamapResolution();
-    Texture2D* texture = NewTexture();
+    Texture2D* texture = CreateTexture2DFromCode(kAwakeAfterAddOrCopy, kMemTexture);
     if (!texture)
         return nullptr;
-    texture->Reset();
-    texture->AwakeAfterLoad(kAwakeAfterAddOrCopy);
     texture->Resize(resolution, resolution, kTexFormatARGB32, true);
     texture->SetWrapMode(kWrapClamp);
     ImageReference image;

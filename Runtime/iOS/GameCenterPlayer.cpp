@@ -50,6 +50,8 @@ std::string GameCenterDateDescription(int64_t seconds)
     return text;
 }
 
+// Not made through CreateTexture2DFromCode: the size goes in before the awake hook, so that the
+// placeholder is uploaded like any other texture.
 MonoObject* CreatePlaceholderUserImage()
 {
     Texture2D* texture =

@@ -102,19 +102,3 @@ float Random_CUSTOM_get_value()
 {
     return GetScriptingRand().GetFloat();
 }
-
-void ExtractProjectionPlanes(const Matrix4x4f& m, PlaneValue planes[6])
-{
-    // Plane i comes from row 3 plus or minus row i / 2.
-    for (int i = 0; i < 6; ++i)
-    {
-        const int row = i / 2;
-        const float sign = (i % 2 == 0) ? 1.0f : -1.0f;
-        const Vector3f normal(m.Get(3, 0) + sign * m.Get(row, 0), m.Get(3, 1) + sign * m.Get(row, 1),
-                              m.Get(3, 2) + sign * m.Get(row, 2));
-        const float distance = m.Get(3, 3) + sign * m.Get(row, 3);
-        const float inverseLength = 1.0f / Magnitude(normal);
-        planes[i].normal = normal * inverseLength;
-        planes[i].distance = distance * inverseLength;
-    }
-}

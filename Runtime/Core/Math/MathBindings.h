@@ -1,11 +1,12 @@
 #pragma once
 // The native side of the scripting interface's math types: the rotation constructions and
 // conversions that Quaternion and Matrix4x4 leave to the engine, Mathf's power of two, the
-// three Random draws and the frustum planes of GeometryUtility. Value types come in by
-// reference and go back by value, laid out exactly as their managed counterparts. None of
-// these raises; they are pure functions of their arguments except for the shared random
-// generator and the one look-rotation log line. Registration with the runtime lives with the
-// scripting host (Runtime/Mono/Bindings/MathValueBindings.cpp).
+// three Random draws, and the managed Plane that GeometryUtility's frustum planes (the culling's
+// own planes) are written as. Value types come in by reference and go back by value, laid out
+// exactly as their managed counterparts. None of these raises; they are pure functions of their
+// arguments except for the shared random generator and the one look-rotation log line.
+// Registration with the runtime lives with the scripting host
+// (Runtime/Mono/Bindings/MathValueBindings.cpp).
 #include <cstdint>
 
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -32,7 +33,3 @@ int32_t Mathf_CUSTOM_NextPowerOfTwo(int32_t value);
 float Random_CUSTOM_Range(float min, float max);
 int32_t Random_CUSTOM_RandomRangeInt(int32_t min, int32_t max);
 float Random_CUSTOM_get_value();
-
-// Left, right, bottom, top, near, far of a world-to-projection matrix, each with a unit normal
-// pointing into the frustum.
-void ExtractProjectionPlanes(const Matrix4x4f& worldToProjection, PlaneValue planes[6]);

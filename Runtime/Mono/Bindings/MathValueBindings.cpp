@@ -1,5 +1,6 @@
 // Internal calls of the math and geometry values (Quaternion, Matrix4x4, Mathf, Random,
 // LayerMask, GeometryUtility): the pure math lives beside the engine's math, these bind it.
+#include "Runtime/Camera/Culling.h"
 #include "Runtime/Core/Input/TagManager.h"
 #include "Runtime/Core/Math/MathBindings.h"
 #include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
@@ -14,7 +15,8 @@ int32_t LayerMask_CUSTOM_NameToLayer(MonoString* layerName)
     return LayerNameToIndex(ScriptingStringToUTF8(layerName));
 }
 
-// The managed side always hands in six planes; anything else is refused before a write.
+// The managed side always hands in six planes; anything else is refused before a write. The
+// planes are the ones the engine's own culling uses, so a script's test agrees with it.
 void GeometryUtility_CUSTOM_INTERNAL_CALL_Internal_ExtractPlanes(MonoArray* planes,
                                                                  const Matrix4x4f& worldToProjection)
 {
@@ -22,11 +24,11 @@ void GeometryUtility_CUSTOM_INTERNAL_CALL_Internal_ExtractPlanes(MonoArray* plan
         RaiseNullReferenceException("(null)");
     if (mono_array_length(planes) < 6)
         RaiseArgumentException("Planes array must be of length 6.");
-    PlaneValue extracted[6];
+    Plane extracted[6];
     ExtractProjectionPlanes(worldToProjection, extracted);
     auto* out = reinterpret_cast<PlaneValue*>(mono_array_addr_with_size(planes, sizeof(PlaneValue), 0));
     for (int i = 0; i < 6; ++i)
-        out[i] = extracted[i];
+        out[i] = PlaneValue{extracted[i].normal, extracted[i].distance};
 }
 
 } // namespace

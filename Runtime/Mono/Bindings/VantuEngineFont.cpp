@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Mono/HostBindings/BindingSupport.h"
 #include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
@@ -62,8 +63,7 @@ VANTU_BINDING void Font_CUSTOM_Internal_CreateFont(MonoObject* managed, MonoStri
     Font* font = static_cast<Font*>(Object::Produce(ClassID_Font, 0, kMemFont, kCreateObjectDefault));
     if (!font)
         return;
-    font->Reset();
-    font->AwakeAfterLoad(0);
+    ResetAndAwake(*font);
     font->SetName(text.c_str());
     if (managed)
         AttachScriptingWrapper(managed, font);

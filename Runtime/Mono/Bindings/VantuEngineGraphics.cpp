@@ -194,7 +194,8 @@ MonoClass* EngineClass(const char* name)
     return GetScriptingClassByName(name);
 }
 
-// Key times read back as fractions of 65535, channels as fractions of 255.
+// Key times read back as fractions of 65535, channels as fractions of 255. The colour keys carry
+// no alpha of their own (the alpha keys do): their alpha reads back as 255.
 VANTU_BINDING MonoArray* Gradient_Get_Custom_PropColorKeys(MonoObject* self)
 {
     const GradientNEW& gradient = *GradientOrRaise(self);
@@ -205,7 +206,7 @@ VANTU_BINDING MonoArray* Gradient_Get_Custom_PropColorKeys(MonoObject* self)
         GradientColorKey* key = static_cast<GradientColorKey*>(
             GetScriptingArrayElementAddress(keys, i, sizeof(GradientColorKey)));
         const ColorRGBA& c = gradient.m_Keys[i];
-        key->color = ColorRGBAf{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f};
+        key->color = ColorRGBAf{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 255.0f};
         key->time = gradient.m_ColorTimes[i] / 65535.0f;
     }
     return keys;

@@ -1,12 +1,12 @@
 // Internal calls of VantuEngine.Material and VantuEngine.Shader: materials made from shader
 // text, shaders or other materials; their properties by property ID (texture offset and scale
 // by name), render queue, keywords and passes; shaders found by name and property IDs.
-#include <cstdio>
 #include <string>
 
 #include "Runtime/Camera/ObjectRenderState.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Objects/GameObjectQueries.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/HostBindings/BindingSupport.h"
 #include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
@@ -125,11 +125,10 @@ VANTU_BINDING MonoBoolean Material_CUSTOM_SetPass(MonoObject* self, int32_t pass
     const int count = material.GetPassCount();
     if (pass < 0 || pass >= count)
     {
-        char message[512];
-        std::snprintf(message, sizeof(message),
-                      "Trying to access pass %d, but material '%s' subshader (0) has only %d valid passes.",
-                      pass, material.GetName(), count);
-        ErrorStringObject(message, material.GetInstanceID());
+        const std::string message = FormatString(
+            "Trying to access pass %d, but material '%s' subshader (0) has only %d valid passes.", pass,
+            material.GetName(), count);
+        ErrorStringObject(message.c_str(), material.GetInstanceID());
         return 0;
     }
     if (!IsPassEnabledByQuality(pass, material))

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "Runtime/Core/Math/TriangleStrips.h"
+#include "Runtime/Core/Objects/InstanceIDResolution.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/HostBindings/BindingSupport.h"
 #include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
@@ -75,9 +77,7 @@ bool Readable(const Mesh& mesh, const char* format)
 {
     if (mesh.GetIsReadable())
         return true;
-    char message[512];
-    std::snprintf(message, sizeof(message), format, mesh.GetName());
-    ErrorStringObject(message, mesh.GetInstanceID());
+    ErrorStringObject(FormatString(format, mesh.GetName()).c_str(), mesh.GetInstanceID());
     return false;
 }
 
@@ -383,7 +383,8 @@ struct ScriptCombineInstance
     Matrix4x4f transform;
 };
 
-// Ids that name no mesh become null records, which the combine reports.
+// Ids that name no object become null records, which the combine reports. An id that names an
+// object of another class also becomes null, so the combine never reads a non-mesh as a mesh.
 void CombineInto(Mesh& mesh, MonoArray* combine, bool mergeSubMeshes, bool useMatrices)
 {
     dynamic_array<CombineInstance> records(kMemTempAlloc);
@@ -393,7 +394,7 @@ void CombineInto(Mesh& mesh, MonoArray* combine, bool mergeSubMeshes, bool useMa
         const ScriptCombineInstance& element = *static_cast<const ScriptCombineInstance*>(
             GetScriptingArrayElementAddress(combine, i, sizeof(ScriptCombineInstance)));
         CombineInstance record;
-        Object* source = Object::IDToPointer(element.meshInstanceID);
+        Object* source = ResolveInstanceID(element.meshInstanceID);
         record.mesh = source && source->IsDerivedFrom(ClassID_Mesh) ? static_cast<Mesh*>(source) : nullptr;
         record.subMeshIndex = element.subMeshIndex;
         record.transform = element.transform;

@@ -45,6 +45,10 @@ VANTU_BINDING MonoObject* SkinnedMeshRenderer_Get_Custom_PropRootBone(MonoObject
     return GetScriptingWrapper(Receiver(self, "get_rootBone").GetRootBone());
 }
 
+// Through SetRootBone rather than a plain store: it also puts the renderer on (or takes it off)
+// the list whose bounds are refreshed every frame and marks its bounds for recomputing. Storing
+// the reference alone would leave the bounds on the old root, and a renderer that is in view
+// could be culled.
 VANTU_BINDING void SkinnedMeshRenderer_Set_Custom_PropRootBone(MonoObject* self, MonoObject* bone)
 {
     SkinnedMeshRenderer& renderer = Receiver(self, "set_rootBone");

@@ -38,7 +38,8 @@ VANTU_BINDING int32_t Texture_CUSTOM_Internal_GetHeight(MonoObject* texture)
 }
 
 // Refused parameters leave no texture behind: the script gets the exception after the
-// texture's own message.
+// texture's own message. Not made through CreateTexture2DFromCode: the size and format go in
+// before the awake hook, so that the first upload has the pixels to send.
 VANTU_BINDING void Texture2D_CUSTOM_Internal_Create(MonoObject* managed, int32_t width, int32_t height,
                                                     int32_t format, MonoBoolean mipmap, MonoBoolean linear,
                                                     void* nativeTexture)

@@ -22,6 +22,7 @@
 #include "Runtime/Player/Assets/AssetBundle.h"
 #include "Runtime/Player/Assets/AssetBundleWebSource.h"
 #include "Runtime/Player/WebFiles/WWW.h"
+#include "Runtime/Shaders/Textures/Texture2D.h"
 
 namespace
 {
@@ -151,15 +152,17 @@ VANTU_BINDING MonoObject* WWW_CUSTOM_GetTexture(MonoObject* self, MonoBoolean ma
         ErrorString(kCachedData);
         return nullptr;
     }
-    Object* texture = Object::Produce(ClassID_Texture2D, 0, kMemTexture, kCreateObjectDefault);
+    Texture2D* texture = CreateTexture2DFromCode(kAwakeAfterAddOrCopy, kMemTexture);
     if (!texture)
         return nullptr;
-    texture->Reset();
-    texture->AwakeAfterLoad(kAwakeAfterAddOrCopy);
-    // The request may have gone while the texture was made (a finalizer between the steps).
+    // The request may have gone while the texture was made (a finalizer between the steps). The
+    // raise leaves this frame, so the texture, which nothing else owns yet, goes first.
     request = static_cast<WWW*>(GetHandleRecord(self));
     if (!request)
+    {
+        Object::Delete(texture);
         RaiseNullReferenceException("GetRef");
+    }
     const bool ready = request->IsDataReady();
     const uint8_t* bytes = ready ? request->GetData() : nullptr;
     const size_t length = ready && bytes ? request->GetSize() : 0;

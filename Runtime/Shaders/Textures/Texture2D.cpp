@@ -663,6 +663,21 @@ void Texture2D::RebuildMipMap()
         CreateMipMap(GetRawImageData(image), m_Width, m_Height, 1, m_TextureFormat);
 }
 
+Texture2D* CreateTexture2DFromCode(int32_t awakeMode, MemoryLabel label)
+{
+    Object* object = Object::Produce(ClassID_Texture2D, 0, label, kCreateObjectDefault);
+    Texture2D* texture = dynamic_cast<Texture2D*>(object);
+    if (!texture)
+    {
+        if (object)
+            Object::Delete(object);
+        return nullptr;
+    }
+    texture->Reset();
+    texture->AwakeAfterLoad(awakeMode);
+    return texture;
+}
+
 namespace
 {
 void RegisterTexture2DClass()

@@ -172,3 +172,9 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
 }
 
 void RegisterClass_Texture2D();
+
+// A texture made by code, as scripts make theirs: allocated under the caller's label with a new
+// instance ID, reset to its defaults, then given its awake-from-load hook with the caller's mode.
+// Null when this build has no texture class. It lives beside the texture rather than with the
+// script bindings so that the GUI and terrain code, which sit below the bindings, can reach it.
+Texture2D* CreateTexture2DFromCode(int32_t awakeMode, MemoryLabel label);

@@ -108,22 +108,3 @@ TEST(MathBindings, TRSAndNextPowerOfTwo)
     for (const Case& c : cases)
         EXPECT_EQ(Mathf_CUSTOM_NextPowerOfTwo(c.value), c.expected) << c.value;
 }
-
-TEST(MathBindings, FrustumPlanesHaveUnitNormals)
-{
-    Matrix4x4f projection;
-    projection.SetPerspective(60.0f, 1.5f, 0.5f, 100.0f);
-    PlaneValue planes[6];
-    ExtractProjectionPlanes(projection, planes);
-    for (const PlaneValue& plane : planes)
-        EXPECT_NEAR(Magnitude(plane.normal), 1.0f, 1e-6f);
-    // The camera looks down -z: near and far face each other along z.
-    EXPECT_NEAR(planes[4].normal.z, -1.0f, 1e-6f);
-    EXPECT_NEAR(planes[4].distance, -0.5f, 1e-5f);
-    EXPECT_NEAR(planes[5].normal.z, 1.0f, 1e-6f);
-    EXPECT_NEAR(planes[5].distance, 100.0f, 1e-3f);
-    // A point straight ahead between near and far is inside every plane.
-    const Vector3f ahead(0, 0, -10);
-    for (const PlaneValue& plane : planes)
-        EXPECT_GT(Dot(plane.normal, ahead) + plane.distance, 0.0f);
-}

@@ -205,6 +205,37 @@ namespace VantuTests
             }
             MathCheck.Near(2f, scaledPlanes[0].distance, 1e-6f, "left plane at x = -2");
         }
+
+        [Test]
+        public void FrustumPlanesAreTheCullingsOwn()
+        {
+            // Each plane is divided by its normal's length (not multiplied by its reciprocal, which
+            // differs in the last bit), so a script's test agrees with the engine's culling.
+            var random = new System.Random(7);
+            int[] rows = { 0, 0, 1, 1, 2, 2 };
+            for (int k = 0; k < 40; ++k)
+            {
+                Matrix4x4 m = Matrix4x4.TRS(new Vector3((float)random.NextDouble(), (float)random.NextDouble(), (float)random.NextDouble() * 3),
+                                            Quaternion.Euler((float)random.NextDouble() * 360, (float)random.NextDouble() * 360, 0),
+                                            new Vector3(1.3f, 0.7f, (float)random.NextDouble() + 0.2f));
+                Plane[] planes = GeometryUtility.CalculateFrustumPlanes(m);
+                for (int i = 0; i < 6; ++i)
+                {
+                    float s = (i & 1) == 1 ? -1f : 1f;
+                    int r = rows[i];
+                    float nx = m[3, 0] + s * m[r, 0], ny = m[3, 1] + s * m[r, 1], nz = m[3, 2] + s * m[r, 2];
+                    float d = m[3, 3] + s * m[r, 3];
+                    float length = (float)Math.Sqrt(nx * nx + ny * ny + nz * nz);
+                    Assert.AreEqual(d / length, planes[i].distance, "matrix " + k + " plane " + i);
+                }
+            }
+            // A degenerate matrix gives planes that nothing is inside, not NaN planes.
+            foreach (Plane plane in GeometryUtility.CalculateFrustumPlanes(new Matrix4x4()))
+            {
+                Assert.AreEqual(Vector3.zero, plane.normal, "degenerate normal");
+                Assert.AreEqual(-1f, plane.distance, "degenerate distance");
+            }
+        }
     }
 
     public class SmallValueTests

@@ -114,7 +114,8 @@ namespace VantuTests
             Assert.AreEqual(2, colors.Length, "two keys");
             Assert.AreEqual((float)Math.Round(0.25f * 65535) / 65535f, colors[0].time, "time in 16 bits");
             Assert.AreEqual(1f, colors[1].color.b, "channel");
-            Assert.AreEqual(1f, colors[0].color.a, "colour keys read back opaque");
+            foreach (GradientColorKey key in colors)
+                Assert.AreEqual(255f, key.color.a, "colour keys read back with alpha 255");
             Assert.AreEqual(51f / 255f, gradient.alphaKeys[1].alpha, "alpha in 8 bits");
 
             Assert.AreEqual(gradient.Evaluate(0), gradient.Evaluate(-1), "below 0");

@@ -115,6 +115,11 @@ namespace VantuTests
                         Assert.IsTrue(logged.Contains("Trying to access pass " + pass + ", but material 'Test/Queue' " +
                                                       "subshader (0) has only 1 valid passes."), "reported: " + logged);
                     }
+                    // A long name is not cut short.
+                    material.name = new string('m', 600);
+                    string cut = RenderingAssets.Logged(() => material.SetPass(5));
+                    Assert.IsTrue(cut.Contains("Trying to access pass 5, but material '" + material.name + "' " +
+                                               "subshader (0) has only 1 valid passes."), "long name reported whole");
                 }
                 finally
                 {

@@ -149,6 +149,11 @@ namespace VantuTests
                                 "Not allowed to call RecalculateBounds() on mesh 'sealed'",
                             string.Join("|", lines.ToArray()), "messages, none for the silent calls");
             Assert.AreEqual(4, mesh.vertexCount, "nothing changed");
+            // A long name is not cut short.
+            mesh.name = new string('n', 600) + "END";
+            lines = Logged(() => { Vector3[] none = mesh.vertices; });
+            Assert.AreEqual("Not allowed to access vertices on mesh '" + mesh.name + "'", string.Join("|", lines.ToArray()),
+                            "long name");
             // Strips are not guarded.
             Assert.AreEqual(3, mesh.GetTriangleStrip(0).Length, "strip of a sealed mesh");
         }
