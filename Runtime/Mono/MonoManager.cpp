@@ -77,10 +77,11 @@ int MonoManager::ReloadAssembly()
 MonoManager::AssemblyMask MonoManager::GetAvailableAssemblies() const
 {
     AssemblyMask available(m_AssemblyNames.size(), false);
+    // Assemblies after the first two are optional: one whose file is not there is not wanted
+    // (the scripts that need it report themselves missing). One that is there but cannot be
+    // loaded still fails the reload.
     for (size_t i = 0; i < available.size(); ++i)
-        // A script assembly that the content names is wanted whether or not its file is there:
-        // a missing one is reported as failed rather than leaving its scripts silently out.
-        available[i] = i == 0 || (i >= 2 && !m_AssemblyNames[i].empty());
+        available[i] = i == 0 || (i >= 2 && IsRegularFile(GetAssemblyPath(int(i))));
     return available;
 }
 

@@ -15,6 +15,10 @@
 #include "Runtime/Mono/Serialization/MonoBehaviourFields.h"
 #include <mono/metadata/mono-debug.h>
 
+// Exported by the runtime library, but its installed headers do not declare them.
+extern "C" void mono_set_defaults(int verboseLevel, uint32_t optimizations);
+extern "C" uint32_t mono_parse_default_optimizations(const char* options);
+
 namespace
 {
 const int kAttachSlotCount = 4;
@@ -93,6 +97,8 @@ bool InitializeMonoRuntime(const std::vector<std::string>& monoPaths, const std:
     delete g_PlatformAssemblyFolders;
     g_PlatformAssemblyFolders = new std::vector<std::string>(monoPaths);
     mono_config_parse(nullptr);
+    // Quiet, with the optimizations the runtime picks by default.
+    mono_set_defaults(0, mono_parse_default_optimizations(nullptr));
 
     PrepareMonoEnvironment();
     // Source files and lines of managed frames come from the .mdb files beside the assemblies.

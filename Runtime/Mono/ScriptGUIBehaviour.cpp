@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjects.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 
 namespace
@@ -60,8 +61,8 @@ const GUIEntryPoints& Entry()
     return g_Entry;
 }
 
-// The exception goes to "EndGUIFromException"; logged unless that takes it.
-void HandleGUIException(MonoObject* exception, int32_t contextInstanceID)
+// The exception goes to "EndGUIFromException"; logged unless that takes it. True when taken.
+bool HandleGUIException(MonoObject* exception, int32_t contextInstanceID)
 {
     bool taken = false;
     if (MonoMethod* method = Entry().endGUIFromException)
@@ -73,6 +74,7 @@ void HandleGUIException(MonoObject* exception, int32_t contextInstanceID)
     }
     if (!taken)
         LogScriptingException(exception, contextInstanceID, "");
+    return taken;
 }
 
 void* JoinGUI(MonoBehaviour& behaviour, void* client)
@@ -155,6 +157,10 @@ bool DoMonoBehaviourGUI(MonoBehaviour& behaviour, BehaviourGUIState& controlStat
     ScriptingMethod* onGUI = behaviour.GetMethod(kScriptOnGUI);
     if (!instance || !onGUI)
         return false;
+    behaviour.CallStartAndMain();
+    // Main or Start may have destroyed the behaviour: ask the instance before touching it.
+    if (GetCachedPtrFromScriptingWrapper(instance) != &behaviour)
+        return false;
     GUIState& state = GetGUIState();
     InputEvent& event = *state.currentEvent;
     state.clipStack.BeginFrame(event);
@@ -166,9 +172,12 @@ bool DoMonoBehaviourGUI(MonoBehaviour& behaviour, BehaviourGUIState& controlStat
     {
         void* arguments[3] = {&skin, &id, &layout};
         mono_runtime_invoke(entry.beginGUI, nullptr, arguments, &exception);
+        // Logged; the script's OnGUI still gets the event.
+        if (exception)
+            LogScriptingException(exception, behaviour.GetInstanceID(), "");
+        exception = nullptr;
     }
-    if (!exception)
-        InvokeScriptingMethod(onGUI, instance, nullptr, &exception);
+    InvokeScriptingMethod(onGUI, instance, nullptr, &exception);
     if (!exception && entry.endGUI)
     {
         void* arguments[1] = {&layout};
@@ -176,10 +185,12 @@ bool DoMonoBehaviourGUI(MonoBehaviour& behaviour, BehaviourGUIState& controlStat
     }
     if (exception)
     {
-        HandleGUIException(exception, behaviour.GetInstanceID());
+        const bool taken = HandleGUIException(exception, behaviour.GetInstanceID());
         state.clipStack.Reset(*state.currentEvent);
         state.EndBehaviourGUI();
-        return state.currentEvent->type == kInputEventUsed;
+        // A GUI that failed used nothing, whatever it marked before it threw; the GUI's own exit
+        // leaves the event as the script left it.
+        return taken && state.currentEvent->type == kInputEventUsed;
     }
     state.EndBehaviourGUI();
     state.clipStack.EndFrame(*state.currentEvent);

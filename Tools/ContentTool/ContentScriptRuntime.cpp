@@ -218,17 +218,20 @@ bool StartContentScriptRuntime(const std::string& managedFolder, const std::vect
         errors.push_back(managedFolder + ": the engine assembly " + kEngineAssembly + " did not load");
         return false;
     }
-    if (result != MonoManager::kReloadSucceeded)
+    // The player leaves a named assembly that is not there out; the tool cannot, because the
+    // fields of the scripts it builds are known only from their loaded classes.
+    std::string failed;
+    const std::vector<std::string>& names = g_Manager->GetAssemblyNames();
+    for (size_t i = 2; i < names.size(); ++i)
+        if (!names[i].empty() && !g_Manager->GetAssemblyImage(int(i)))
+            failed += (failed.empty() ? "" : ", ") + names[i];
+    if (result != MonoManager::kReloadSucceeded || !failed.empty())
     {
-        std::string failed;
-        const std::vector<std::string>& names = g_Manager->GetAssemblyNames();
-        for (size_t i = 0; i < names.size(); ++i)
-            if (!names[i].empty() && !g_Manager->GetAssemblyImage(int(i)))
-                failed += (failed.empty() ? "" : ", ") + names[i];
         errors.push_back(managedFolder + ": the script assembly " + (failed.empty() ? "?" : failed) +
                          " did not load");
+        return false;
     }
-    return result == MonoManager::kReloadSucceeded;
+    return true;
 }
 
 void StopContentScriptRuntime()

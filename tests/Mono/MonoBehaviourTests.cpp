@@ -17,6 +17,8 @@
 #include "Runtime/Core/Objects/ObjectCloning.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Objects/ScriptingHostInterface.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Mono/ScriptGUIBehaviour.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Player/Serialize/BinaryCloneStream.h"
@@ -147,6 +149,43 @@ TEST_F(MonoBehaviourTests, StartRunsOnceAtTheFirstCallPointUnlessTheBehaviourLef
     EXPECT_EQ(Journal(), "Start0");
     NextFrame();
     EXPECT_EQ(Journal(), "Start1");
+}
+
+TEST_F(MonoBehaviourTests, AGUICallStartsTheBehaviourFirstAndAFailedOnGUIUsesNothing)
+{
+    const bool hadState = GetGUIStatePtr() != nullptr;
+    GUIState& state = GetGUIState();
+    InputEvent* const savedEvent = state.currentEvent;
+    BehaviourGUIState controlState;
+    InputEvent press;
+    press.type = kInputEventMouseDown;
+    // The managed event that Event.current gives is the one the GUI state reads.
+    MonoObject* raised = nullptr;
+    mono_runtime_invoke(FindEngineMethod("Event", "Internal_MakeMasterEventCurrent"), nullptr, nullptr,
+                        &raised);
+    EXPECT_EQ(raised, nullptr);
+
+    // Before the delayed call of the frame runs the first-call step.
+    MonoBehaviour* behaviour = AddScript(NewGameObject("g"), "GUIStartScript");
+    Journal();
+    *state.currentEvent = press;
+    EXPECT_FALSE(DoMonoBehaviourGUI(*behaviour, controlState, 0, 0));
+    EXPECT_EQ(Journal(), "Start,OnGUI");
+    *state.currentEvent = press;
+    DoMonoBehaviourGUI(*behaviour, controlState, 0, 0);
+    EXPECT_EQ(Journal(), "OnGUI");
+
+    // Used, then thrown: logged, and the event counts as not used.
+    MonoBehaviour* thrower = AddScript(NewGameObject("h"), "ThrowingGUIScript");
+    LogCapture log;
+    *state.currentEvent = press;
+    EXPECT_FALSE(DoMonoBehaviourGUI(*thrower, controlState, 0, 0));
+    EXPECT_EQ(state.currentEvent->type, kInputEventUsed) << log.Text();
+    EXPECT_NE(log.Text().find("InvalidOperationException: gui failed"), std::string::npos) << log.Text();
+
+    state.currentEvent = savedEvent;
+    if (!hadState)
+        DestroyGUIState();
 }
 
 TEST_F(MonoBehaviourTests, LoadedBehavioursAwakeByKind)

@@ -575,17 +575,18 @@ if wanted damaged; then
             run "damaged-$assembly-$kind" 20 1 "Loading script assembly \"Managed/$assembly\" failed!"
         done
     done
-    rm -rf "$WORK/missing" && cp -r "$WORK/base" "$WORK/missing" && rm "$WORK/missing/Data/Managed/Game.dll"
-    run missing 20 1 "Loading script assembly \"Managed/Game.dll\" failed!"
-    rm -rf "$WORK/unreadable" && cp -r "$WORK/base" "$WORK/unreadable"
-    rm "$WORK/unreadable/Data/Managed/Game.dll" && mkdir "$WORK/unreadable/Data/Managed/Game.dll"
-    run unreadable 20 1 "Loading script assembly \"Managed/Game.dll\" failed!"
-    # Not regular files: a FIFO (which would block the open) and a link to a device that never
-    # ends. Refused at once, naming the file.
-    for kind in fifo device; do
+    # A script assembly the content names whose file is not there, or is no regular file (a
+    # folder, a FIFO that would block the open, a link to a device that never ends), is left out:
+    # the game plays, its scripts reported missing, and nothing is opened.
+    for kind in missing unreadable fifo device; do
         rm -rf "$WORK/$kind" && cp -r "$WORK/base" "$WORK/$kind" && rm "$WORK/$kind/Data/Managed/Game.dll"
-        if [ $kind = fifo ]; then mkfifo "$WORK/$kind/Data/Managed/Game.dll"; else ln -s /dev/zero "$WORK/$kind/Data/Managed/Game.dll"; fi
-        run $kind 20 1 "Game.dll is not a regular file" "Loading script assembly \"Managed/Game.dll\" failed!"
+        case $kind in
+        unreadable) mkdir "$WORK/$kind/Data/Managed/Game.dll" ;;
+        fifo) mkfifo "$WORK/$kind/Data/Managed/Game.dll" ;;
+        device) ln -s /dev/zero "$WORK/$kind/Data/Managed/Game.dll" ;;
+        esac
+        run $kind 20 0 "The referenced script on this Behaviour is missing!" &&
+            if grep -qF "Game.dll" "$WORK/$kind.log"; then fail "$kind: the left-out assembly was reported" $kind; fi
     done
 fi
 if wanted bytes; then

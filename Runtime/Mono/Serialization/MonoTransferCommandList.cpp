@@ -35,18 +35,6 @@ bool IsWrapperValue(MonoFieldValueType type)
            type == kMonoValueGUIStyle;
 }
 
-// A wrapper's native pointer is its first instance field.
-int32_t FindNativePointerOffset(MonoClass* klass)
-{
-    void* iterator = nullptr;
-    while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
-    {
-        if (!(mono_field_get_flags(field) & 0x10)) // not static
-            return int32_t(mono_field_get_offset(field));
-    }
-    return -1;
-}
-
 // The stream bytes the top-level commands of the range take at least.
 uint32_t MinimumBytesOfRange(const MonoTransferCommand* begin, const MonoTransferCommand* end)
 {
@@ -345,4 +333,15 @@ void SkipMonoSubCommands(const MonoTransferCommand& command, MonoTransferFrame& 
     const MonoTransferCommand* next = &command + 1 + command.subCommandCount;
     if (frame.current < next)
         frame.current = next;
+}
+
+int32_t FindNativePointerOffset(MonoClass* klass)
+{
+    void* iterator = nullptr;
+    while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
+    {
+        if (!(mono_field_get_flags(field) & 0x10)) // not static
+            return int32_t(mono_field_get_offset(field));
+    }
+    return -1;
 }

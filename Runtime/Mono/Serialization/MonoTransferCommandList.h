@@ -138,6 +138,9 @@ struct MonoTransferCommand
 
 typedef dynamic_array<MonoTransferCommand> MonoTransferCommandList;
 
+// A wrapper class's native pointer is its first instance field: its offset, -1 without one.
+int32_t FindNativePointerOffset(MonoClass* klass);
+
 // What a callback receives: the data, where it is in the list, the transfer (of the kind the
 // list was built for) and, inside array commands, the array being transferred.
 struct MonoTransferFrame

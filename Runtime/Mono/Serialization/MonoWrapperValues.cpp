@@ -2,6 +2,8 @@
 // GUIStyle): each wrapper points to a native value, which is what the stream holds. Reads go
 // through a native temporary into the wrapper (made when the field or element is null); writes
 // copy the wrapper's value out into a temporary first.
+#include "Runtime/Mono/Serialization/MonoWrapperValues.h"
+
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/Serialization/GUIStyle.h"
 #include "Runtime/Mono/Serialization/MonoTransferCallbacks.h"
@@ -66,13 +68,18 @@ struct GUIStyleValue
     }
 };
 
+template <class Value> typename Value::Native* NativeOf(int32_t nativePointerOffset, MonoObject* wrapper)
+{
+    if (!wrapper || nativePointerOffset < 0)
+        return nullptr;
+    return *reinterpret_cast<typename Value::Native**>(reinterpret_cast<uint8_t*>(wrapper) +
+                                                       nativePointerOffset);
+}
+
 template <class Value>
 typename Value::Native* NativeOf(const MonoTransferCommand& command, MonoObject* wrapper)
 {
-    if (!wrapper || command.nativePointerOffset < 0)
-        return nullptr;
-    return *reinterpret_cast<typename Value::Native**>(reinterpret_cast<uint8_t*>(wrapper) +
-                                                       command.nativePointerOffset);
+    return NativeOf<Value>(command.nativePointerOffset, wrapper);
 }
 
 MonoObject* NewWrapper(MonoClass* klass)
@@ -84,22 +91,22 @@ MonoObject* NewWrapper(MonoClass* klass)
 
 // A wrapper without a native value (its class has not made one) gives the native default.
 template <class Value>
-void CopyFromManagedWrapper(const MonoTransferCommand& command, MonoObject*& slot,
-                            typename Value::Native& out, bool create)
+void CopyFromWrapper(MonoClass* klass, int32_t nativePointerOffset, MonoObject*& slot,
+                     typename Value::Native& out, bool create)
 {
-    if (!slot && create)
-        slot = NewWrapper(command.klass);
-    if (typename Value::Native* native = NativeOf<Value>(command, slot))
+    if (!slot && create && klass)
+        slot = NewWrapper(klass);
+    if (typename Value::Native* native = NativeOf<Value>(nativePointerOffset, slot))
         out = *native;
 }
 
 template <class Value>
-void CopyToManagedWrapper(const MonoTransferCommand& command, MonoObject*& slot,
-                          const typename Value::Native& in)
+void CopyToWrapper(MonoClass* klass, int32_t nativePointerOffset, MonoObject*& slot,
+                   const typename Value::Native& in)
 {
-    if (!slot)
-        slot = NewWrapper(command.klass);
-    if (typename Value::Native* native = NativeOf<Value>(command, slot))
+    if (!slot && klass)
+        slot = NewWrapper(klass);
+    if (typename Value::Native* native = NativeOf<Value>(nativePointerOffset, slot))
         *native = in;
 }
 
@@ -108,7 +115,7 @@ template <class Value> void ReadField(const MonoTransferCommand& command, MonoTr
     typename Value::Native value;
     Value::Read(value, frame.GetTransfer<BinaryReadTransfer>());
     MonoObject* slot = LoadMonoFieldReference(frame.data, command.accessor);
-    CopyToManagedWrapper<Value>(command, slot, value);
+    CopyToWrapper<Value>(command.klass, command.nativePointerOffset, slot, value);
     StoreMonoFieldReference(frame.data, command.accessor, slot);
 }
 
@@ -117,7 +124,7 @@ template <class Value> void WriteField(const MonoTransferCommand& command, MonoT
     typename Value::Native value;
     // A null field writes a fresh wrapper's values and stays null.
     MonoObject* slot = LoadMonoFieldReference(frame.data, command.accessor);
-    CopyFromManagedWrapper<Value>(command, slot, value, true);
+    CopyFromWrapper<Value>(command.klass, command.nativePointerOffset, slot, value, true);
     Value::Write(value, frame.GetTransfer<BinaryWriteTransfer>());
 }
 
@@ -136,7 +143,7 @@ template <class Value> void ReadArray(const MonoTransferCommand& command, MonoTr
         typename Value::Native value;
         Value::Read(value, frame.GetTransfer<BinaryReadTransfer>());
         MonoObject* slot = LoadMonoArrayElement(frame.array, i);
-        CopyToManagedWrapper<Value>(command, slot, value);
+        CopyToWrapper<Value>(command.klass, command.nativePointerOffset, slot, value);
         StoreMonoArrayElement(frame.array, i, slot);
     }
 }
@@ -149,7 +156,7 @@ template <class Value> void WriteArray(const MonoTransferCommand& command, MonoT
         // A null element writes the native default; nothing is created.
         typename Value::Native value;
         MonoObject* slot = LoadMonoArrayElement(frame.array, i);
-        CopyFromManagedWrapper<Value>(command, slot, value, false);
+        CopyFromWrapper<Value>(command.klass, command.nativePointerOffset, slot, value, false);
         Value::Write(value, frame.GetTransfer<BinaryWriteTransfer>());
     }
 }
@@ -184,9 +191,9 @@ void RemapStyleField(const MonoTransferCommand& command, MonoTransferFrame& fram
 {
     GUIStyle style;
     MonoObject* slot = LoadMonoFieldReference(frame.data, command.accessor);
-    CopyFromManagedWrapper<GUIStyleValue>(command, slot, style, true);
+    CopyFromWrapper<GUIStyleValue>(command.klass, command.nativePointerOffset, slot, style, true);
     RemapStyle(command, frame, style);
-    CopyToManagedWrapper<GUIStyleValue>(command, slot, style);
+    CopyToWrapper<GUIStyleValue>(command.klass, command.nativePointerOffset, slot, style);
     StoreMonoFieldReference(frame.data, command.accessor, slot);
 }
 
@@ -238,4 +245,49 @@ void AddMonoWrapperCallbacks(uint8_t kind, MonoTransferCallbacks& callbacks)
         callbacks.value[kMonoValueGUIStyle] = &RemapStyleField;
         callbacks.arrayElement[kMonoValueGUIStyle] = &RemapStyleArray;
     }
+}
+
+// The wrapper's native pointer is found from its class here; the transfer commands keep it.
+void CopyFromManagedWrapper(MonoClass* klass, MonoObject*& slot, AnimationCurve& out, bool create)
+{
+    CopyFromWrapper<TransferredValue<AnimationCurve>>(klass, klass ? FindNativePointerOffset(klass) : -1,
+                                                      slot, out, create);
+}
+
+void CopyToManagedWrapper(MonoClass* klass, MonoObject*& slot, const AnimationCurve& in)
+{
+    CopyToWrapper<TransferredValue<AnimationCurve>>(klass, klass ? FindNativePointerOffset(klass) : -1, slot,
+                                                    in);
+}
+
+void CopyFromManagedWrapper(MonoClass* klass, MonoObject*& slot, GradientNEW& out, bool create)
+{
+    CopyFromWrapper<TransferredValue<GradientNEW>>(klass, klass ? FindNativePointerOffset(klass) : -1, slot,
+                                                   out, create);
+}
+
+void CopyToManagedWrapper(MonoClass* klass, MonoObject*& slot, const GradientNEW& in)
+{
+    CopyToWrapper<TransferredValue<GradientNEW>>(klass, klass ? FindNativePointerOffset(klass) : -1, slot,
+                                                 in);
+}
+
+void CopyFromManagedWrapper(MonoClass* klass, MonoObject*& slot, RectOffset& out, bool create)
+{
+    CopyFromWrapper<RectOffsetValue>(klass, klass ? FindNativePointerOffset(klass) : -1, slot, out, create);
+}
+
+void CopyToManagedWrapper(MonoClass* klass, MonoObject*& slot, const RectOffset& in)
+{
+    CopyToWrapper<RectOffsetValue>(klass, klass ? FindNativePointerOffset(klass) : -1, slot, in);
+}
+
+void CopyFromManagedWrapper(MonoClass* klass, MonoObject*& slot, GUIStyle& out, bool create)
+{
+    CopyFromWrapper<GUIStyleValue>(klass, klass ? FindNativePointerOffset(klass) : -1, slot, out, create);
+}
+
+void CopyToManagedWrapper(MonoClass* klass, MonoObject*& slot, const GUIStyle& in)
+{
+    CopyToWrapper<GUIStyleValue>(klass, klass ? FindNativePointerOffset(klass) : -1, slot, in);
 }

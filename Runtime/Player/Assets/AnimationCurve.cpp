@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include "Runtime/Player/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Player/Serialize/TypeTreeTransfer.h"
 
 namespace
 {
@@ -750,3 +754,42 @@ template struct KeyframeTpl<Quaternionf>;
 template class AnimationCurveTpl<float>;
 template class AnimationCurveTpl<Vector3f>;
 template class AnimationCurveTpl<Quaternionf>;
+
+void TransferKeyframeTypeTree(Keyframe& key, TypeTreeTransfer& transfer)
+{
+    transfer.Transfer(key.time, "time");
+    transfer.Transfer(key.value, "value");
+    transfer.Transfer(key.inSlope, "inSlope");
+    transfer.Transfer(key.outSlope, "outSlope");
+}
+
+void TransferKeyframeArrayRead(dynamic_array<Keyframe>& keys, BinaryReadTransfer& transfer)
+{
+    // The stream holds the keys as they lie in memory (four little-endian floats).
+    static_assert(sizeof(Keyframe) == 16 && std::is_trivially_copyable_v<Keyframe>);
+    BlockReader& reader = transfer.GetReader();
+    keys.clear();
+    uint32_t count = 0;
+    if (reader.GetActiveResourceImage())
+    {
+        uint32_t offset = 0;
+        reader.Read4(&count);
+        reader.Read4(&offset);
+        const uint64_t bytes = uint64_t(count) * sizeof(Keyframe);
+        // Copied out of the image rather than referring to it: the curve outlives the image,
+        // which goes when its file is closed. A range outside the image is reported and reads
+        // as no keys.
+        const uint8_t* image =
+            bytes <= UINT32_MAX ? reader.GetResourceImageData(offset, uint32_t(bytes)) : nullptr;
+        if (image && bytes > 0 && ResizeSerializeArray(keys, count))
+            memcpy(keys.data(), image, size_t(bytes));
+        reader.SetActiveResourceImage(nullptr);
+        return;
+    }
+    reader.Read4(&count);
+    // A count that the rest of the object cannot hold is reported by CanRead and reads as no keys.
+    if (reader.IsOutOfBounds() || count == 0 || !reader.CanRead(uint64_t(count) * sizeof(Keyframe)))
+        return;
+    if (ResizeSerializeArray(keys, count))
+        reader.ReadBulk(keys.data(), uint32_t(count * sizeof(Keyframe)));
+}

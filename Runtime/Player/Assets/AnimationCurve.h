@@ -16,6 +16,9 @@
 #include "Runtime/Core/Objects/TransferFlags.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
 
+class BinaryReadTransfer;
+class TypeTreeTransfer;
+
 // One key: its time, its value and the tangents arriving at and leaving it. A slope of
 // +infinity is a stepped tangent: the segment holds the left key's value.
 template <class T> struct KeyframeTpl
@@ -32,12 +35,24 @@ template <class T> struct KeyframeTpl
     static const char* GetTypeString() { return "Keyframe"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(time, "time");
-        transfer.Transfer(value, "value");
-        transfer.Transfer(inSlope, "inSlope");
-        transfer.Transfer(outSlope, "outSlope");
+        if constexpr (std::is_same_v<T, float> && std::is_same_v<TransferFunction, TypeTreeTransfer>)
+            TransferKeyframeTypeTree(*this, transfer);
+        else
+        {
+            transfer.Transfer(time, "time");
+            transfer.Transfer(value, "value");
+            transfer.Transfer(inSlope, "inSlope");
+            transfer.Transfer(outSlope, "outSlope");
+        }
     }
 };
+
+// A float key's nodes: "time", "value", "inSlope" and "outSlope", each a "float".
+void TransferKeyframeTypeTree(KeyframeTpl<float>& key, TypeTreeTransfer& transfer);
+// A float curve's keys: an int32 count, then the keys, 16 bytes each, in one block. While the
+// reader has an active resource image, the count and a byte offset into that image instead;
+// the image is then no longer active.
+void TransferKeyframeArrayRead(dynamic_array<KeyframeTpl<float>>& keys, BinaryReadTransfer& transfer);
 
 // Internal wrap modes as they are stored; scripts see other numbers (SetPreWrapMode).
 enum CurveWrapMode : int32_t
@@ -160,7 +175,10 @@ template <class T> class AnimationCurveTpl
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);
-        TRANSFER(m_Curve);
+        if constexpr (std::is_same_v<T, float> && std::is_same_v<TransferFunction, BinaryReadTransfer>)
+            TransferKeyframeArrayRead(m_Curve, transfer);
+        else
+            TRANSFER(m_Curve);
         TRANSFER(m_PreInfinity);
         TRANSFER(m_PostInfinity);
         if (transfer.IsReading())

@@ -680,8 +680,9 @@ void PersistentManager::WaitForIntegration()
         MutexLock lock(m_IntegrationMutex);
         m_IntegrationAllowed = true;
     }
-    // Woken by the main thread when it takes the last queued object, instead of looking again
-    // at fixed intervals.
+    // Woken by the main thread when it takes the last queued object. Waiting on that condition
+    // rather than sleeping and looking again at fixed intervals: a timed poll would only delay
+    // each load by up to one interval after the queue had emptied, for nothing.
     for (;;)
     {
         uint64_t seen;

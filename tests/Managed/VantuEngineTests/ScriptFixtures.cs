@@ -39,6 +39,22 @@ namespace VantuTests.Fixtures
         void Reset() { Journal.Add("Reset"); }
     }
 
+    // A GUI script with a Start, and one whose OnGUI marks the event used and then throws.
+    public class GUIStartScript : MonoBehaviour
+    {
+        void Start() { Journal.Add("Start"); }
+        void OnGUI() { Journal.Add("OnGUI"); }
+    }
+
+    public class ThrowingGUIScript : MonoBehaviour
+    {
+        void OnGUI()
+        {
+            Event.current.Use();
+            throw new InvalidOperationException("gui failed");
+        }
+    }
+
     // The messages a camera sends to the scripts of its game object during its frame.
     public class CameraMessageScript : MonoBehaviour
     {

@@ -1,6 +1,7 @@
 #include "Mono/Serialization/ManagedFieldTestSupport.h"
 #include "Runtime/Core/Objects/GenerateIDFunctor.h"
 #include "Runtime/Mono/Serialization/GUIStyle.h"
+#include "Runtime/Mono/Serialization/MonoWrapperValues.h"
 #include "Runtime/Player/Assets/AnimationCurve.h"
 #include "Runtime/Player/Assets/Gradient.h"
 #include "Runtime/Player/Serialize/RemapPPtrTransfer.h"
@@ -169,4 +170,36 @@ TEST_F(WrapperFixture, WrapperTypeTreesComeFromTheValuesOwnTransfers)
         EXPECT_EQ(node->m_Type, c.type) << c.path;
     }
     EXPECT_EQ(ChildNames(*FindTypeTreeChildByPath(root, "style")).size(), 26u);
+}
+
+TEST_F(WrapperFixture, CopiesBetweenAWrapperAndItsNativeValue)
+{
+    MonoClass* offsetClass =
+        mono_class_from_name(GetTestMonoManager().GetEngineImage(), "VantuEngine", "RectOffset");
+    ASSERT_NE(offsetClass, nullptr);
+    RectOffset in;
+    in.left = 1, in.right = 2, in.top = 3, in.bottom = 4;
+
+    // A null slot gets a new wrapper, unless the copy out is asked not to make one.
+    MonoObject* slot = nullptr;
+    RectOffset out;
+    CopyFromManagedWrapper(offsetClass, slot, out, false);
+    EXPECT_EQ(slot, nullptr);
+    CopyToManagedWrapper(offsetClass, slot, in);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(OffsetOf(slot)->bottom, 4);
+    CopyFromManagedWrapper(offsetClass, slot, out);
+    EXPECT_EQ(out.left, 1);
+    EXPECT_EQ(out.top, 3);
+
+    MonoClass* curveClass =
+        mono_class_from_name(GetTestMonoManager().GetEngineImage(), "VantuEngine", "AnimationCurve");
+    curve.AddKey(Keyframe(0.5f, 2.0f));
+    MonoObject* curveSlot = nullptr;
+    CopyToManagedWrapper(curveClass, curveSlot, curve);
+    ASSERT_NE(curveSlot, nullptr);
+    EXPECT_EQ(CurveOf(curveSlot)->GetKeyCount(), 1);
+    AnimationCurve copied;
+    CopyFromManagedWrapper(curveClass, curveSlot, copied);
+    EXPECT_EQ(copied.Evaluate(0.5f), 2.0f);
 }

@@ -1,7 +1,7 @@
 // The MonoManager's assembly list at its edges: empty, the engine assembly alone, entry 1 never
-// loaded, user assemblies that are missing or broken. Each case reloads a fresh manager, which
-// the shared suite's manager cannot do, so the cases have their own program and their own data
-// folder (copies of the built assemblies).
+// loaded, user assemblies that are missing (not wanted) or broken (a failure). Each case reloads
+// a fresh manager, which the shared suite's manager cannot do, so the cases have their own
+// program and their own data folder (copies of the built assemblies).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -82,13 +82,13 @@ TEST(MonoManagerAssemblyLists, ReloadLoadsWhatTheListNamesAndFindsOnDisk)
          MonoManager::kReloadSucceeded,
          {true, false},
          nullptr},
-        // A user assembly that the list names but whose file is missing fails; the later ones
-        // still load.
+        // A user assembly that the list names but whose file is missing is not wanted: no
+        // failure, and the later ones still load.
         {"missing user assembly",
          {"VantuEngine.dll", "", "Missing.dll", "VantuEngineTests.dll"},
-         MonoManager::kReloadScriptAssemblyFailed,
+         MonoManager::kReloadSucceeded,
          {true, false, false, true},
-         "Loading script assembly \"Managed/Missing.dll\" failed!"},
+         nullptr},
         {"missing engine assembly",
          {"Missing.dll", "", "VantuEngineTests.dll"},
          MonoManager::kReloadEngineAssemblyFailed,

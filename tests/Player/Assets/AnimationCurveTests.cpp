@@ -5,7 +5,9 @@
 #include <limits>
 #include <vector>
 
+#include "Core/Files/TempFolder.h"
 #include "Player/Serialize/SerializeTestSupport.h"
+#include "Runtime/Core/Files/WholeFile.h"
 #include "Runtime/Player/Assets/AnimationCurve.h"
 #include "Runtime/Player/Serialize/TypeTreeTransfer.h"
 
@@ -370,6 +372,45 @@ Quaternionf Negated(const Quaternionf& q)
     return Quaternionf(-q.x, -q.y, -q.z, -q.w);
 }
 } // namespace
+
+TEST(AnimationCurve, KeysReadFromTheActiveResourceImageEndIt)
+{
+    // The image: 16 bytes of something else, then two keys.
+    const std::vector<Keyframe> keys = {Key(0.5f, 1.0f, 2.0f, 3.0f), Key(1.5f, -1.0f, 0.0f, kInf)};
+    std::vector<uint8_t> imageBytes(16, 0xAB);
+    imageBytes.resize(16 + 2 * sizeof(Keyframe));
+    memcpy(imageBytes.data() + 16, keys.data(), 2 * sizeof(Keyframe));
+    TempFolder temp;
+    const std::string path = temp / "curves.res";
+    ASSERT_TRUE(WriteWholeFile(imageBytes.data(), imageBytes.size(), path));
+    ResourceImage image(path, false);
+
+    const struct
+    {
+        uint8_t count, offset;
+        std::vector<float> times;
+        bool reported;
+    } cases[] = {{2, 16, {0.5f, 1.5f}, false}, {1, 32, {1.5f}, false}, {3, 16, {}, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.count));
+        LogCapture log;
+        // Count and offset, then both wrap modes (repeat 1, ping-pong 0) in the stream itself.
+        dynamic_array<uint8_t> bytes = BytesOf({c.count, 0, 0, 0, c.offset, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+        MemoryCacheReader source(bytes);
+        BinaryReadTransfer read(0);
+        read.GetReader().Begin(source, 0, source.GetLength());
+        read.GetReader().SetActiveResourceImage(&image);
+        AnimationCurve curve = MakeCurve(kWave);
+        curve.Transfer(read);
+        EXPECT_EQ(read.GetReader().GetActiveResourceImage(), nullptr);
+        EXPECT_EQ(read.GetReader().End(), 16u);
+        EXPECT_EQ(Times(curve), c.times);
+        EXPECT_EQ(curve.GetPreWrapMode(), 2);
+        EXPECT_EQ(curve.GetPostWrapMode(), 4);
+        EXPECT_EQ(log.Saw("Resource image for 'MemoryStream' couldn't be loaded!"), c.reported);
+    }
+}
 
 TEST(AnimationCurveEditing, AddKeySmoothedSmoothsTheNewKeyAndItsNeighbours)
 {
