@@ -18,6 +18,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Core/Utilities/PathNames.h"
 #include "Runtime/Core/Utilities/RuntimeStatic.h"
 #include "Runtime/Player/Loading/AsyncOperation.h"
@@ -235,7 +236,8 @@ void SetPlayerPause(int32_t state)
     if (state == s_PauseState || !GetBuildSettings())
         return;
     PlayerModuleHooks& hooks = GetPlayerModuleHooks();
-    CallHook(hooks.setAudioPaused, state != kPlayerRunning);
+    if (IAudio* audio = GetAudioModule())
+        audio->SetPause(state != kPlayerRunning);
     if (TimeManager* time = GetTimeManager())
         time->UseNominalStepNextFrame();
     if (state == kPlayerPaused)

@@ -11,6 +11,7 @@
 #include "LogCapture.h"
 #include "MemoryPreferenceStore.h"
 #include "Core/Files/TempFolder.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/GameObject.h"
@@ -154,10 +155,15 @@ TEST(PlayerLifecycle, RunsFrames)
 TEST(PlayerLifecycle, PauseIsSentOncePerChange)
 {
     g_PauseArguments.clear();
+    AudioManager* audio = GetAudioManagerPtr();
+    ASSERT_NE(audio, nullptr);
     SetPlayerPause(kPlayerPaused);
     SetPlayerPause(kPlayerPaused);
     EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
+    // Music and sounds stop while the player is paused and go on when it runs again.
+    EXPECT_TRUE(audio->IsPaused());
     SetPlayerPause(kPlayerRunning);
+    EXPECT_FALSE(audio->IsPaused());
     EXPECT_EQ(g_PauseArguments, (std::vector<bool>{true, false}));
     SetRunInBackground(true);
     EXPECT_TRUE(GetRunInBackground());
