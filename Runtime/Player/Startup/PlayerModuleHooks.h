@@ -33,7 +33,6 @@ struct PlayerModuleHooks
     Hook setDefaultFont = nullptr;
 
     // Pause and quit.
-    Hook setMouseOutsideScreen = nullptr; // and clears the cursor lock
     Hook stopVideoTextures = nullptr;
     void (*setDisplayLinkFrameRate)(int framesPerSecond) = nullptr;
 

@@ -19,6 +19,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/ScreenManagerInterface.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Mono/Bindings/InternalCallTable.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -157,12 +158,21 @@ TEST(PlayerLifecycle, PauseIsSentOncePerChange)
     g_PauseArguments.clear();
     AudioManager* audio = GetAudioManagerPtr();
     ASSERT_NE(audio, nullptr);
+    struct Screen : ScreenManagerInterface
+    {
+        void SetMouseInsideScreen(bool inside) override { mouseInside = inside; }
+        bool mouseInside = true;
+    } screen;
+    SetScreenManagerInterface(&screen);
     SetPlayerPause(kPlayerPaused);
     SetPlayerPause(kPlayerPaused);
     EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
-    // Music and sounds stop while the player is paused and go on when it runs again.
+    // Music and sounds stop while the player is paused and go on when it runs again; the paused
+    // player's mouse is outside the screen.
     EXPECT_TRUE(audio->IsPaused());
+    EXPECT_FALSE(screen.mouseInside);
     SetPlayerPause(kPlayerRunning);
+    SetScreenManagerInterface(nullptr);
     EXPECT_FALSE(audio->IsPaused());
     EXPECT_EQ(g_PauseArguments, (std::vector<bool>{true, false}));
     SetRunInBackground(true);
