@@ -88,7 +88,8 @@ void BM_DecodeJpegIntoTexture(benchmark::State& state)
     std::vector<uint8_t> pixels;
     std::vector<uint8_t> compressionBuffer;
     Compare(
-        state, [&] { return LoadJPEGIntoTexture(*texture, jpeg.data(), jpeg.size(), false, compressionBuffer); },
+        state,
+        [&] { return LoadJPEGIntoTexture(*texture, jpeg.data(), jpeg.size(), false, compressionBuffer); },
         [&] { benchmark::DoNotOptimize(DirectJpeg(jpeg, pixels)); });
     Object::Delete(texture);
 }
