@@ -29,6 +29,7 @@
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 #include "Runtime/Rendering/SpriteRenderer.h"
+#include "Runtime/Shaders/ShaderSystem.h"
 
 namespace
 {
@@ -204,6 +205,8 @@ TEST(PlayerLifecycle, ShutdownLeavesNothingRegistered)
         EXPECT_EQ(GlobalManagerTable::GetSlot(slot), nullptr) << "slot " << slot;
     EXPECT_FALSE(IsEngineGraphicsInitialized());
     EXPECT_FALSE(IsMonoRuntimeInitialized());
+    // The shaders' shared property globals went with the engine.
+    EXPECT_EQ(Prismel::GetGlobalProperties(), nullptr);
     DestroyNullGfxDevice();
     // The memory manager ends with ExitCleanup: nothing of ours may outlive it.
     std::vector<bool>().swap(g_PauseArguments);
