@@ -74,6 +74,13 @@ bool Fail(const char* message)
     return false;
 }
 
+// The engine's teardown first lets the device finish what it was asked to draw.
+void FinishDeviceRendering()
+{
+    if (GfxDevice* device = GetGfxDevice())
+        device->FinishRendering();
+}
+
 void Post(const char* name, const void* userInfo)
 {
     Platform::NotificationCenter::Default().Post(name, Platform::Application::Shared().GetDelegate(),
@@ -162,6 +169,8 @@ bool InitializeEngineAfterLaunch(const std::string& bundlePath)
     hooks.sendHardwareStatisticsIfDue = SendHardwareStatsReportIfDue;
     hooks.sendHardwareStatistics = ReleaseHardwareStatsReport;
     hooks.savePreferences = SavePrefs;
+    hooks.shutdownPlatformInput = ShutdownInput;
+    hooks.finishRendering = FinishDeviceRendering;
     hooks.hideOnScreenKeyboard = HideOnScreenKeyboard;
     // Compressed formats the driver cannot take are decoded by the textures' own decoders.
     SetTextureDecompressor(DecompressNativeTextureFormat);
@@ -376,7 +385,6 @@ void ShutdownOnTerminate()
         return;
     g_PlayerShutDown = true;
     ShutdownPlayer(true, true);
-    ShutdownInput();
     DestroyNullGfxDevice();
     // The device's GL objects go while the main context is still current, then the displays.
     RemoveScreenshotBridge();

@@ -73,8 +73,9 @@ void BM_DecodePngIntoTexture(benchmark::State& state)
     const std::vector<uint8_t> png = MakePng();
     Texture2D* texture = NewTexture();
     std::vector<uint8_t> pixels;
+    std::vector<uint8_t> compressionBuffer;
     Compare(
-        state, [&] { return LoadPNGIntoTexture(*texture, png.data(), png.size()); },
+        state, [&] { return LoadPNGIntoTexture(*texture, png.data(), png.size(), false, compressionBuffer); },
         [&] { benchmark::DoNotOptimize(DirectPng(png, pixels)); });
     Object::Delete(texture);
 }
@@ -85,8 +86,10 @@ void BM_DecodeJpegIntoTexture(benchmark::State& state)
     const std::vector<uint8_t> jpeg = MakeJpeg();
     Texture2D* texture = NewTexture();
     std::vector<uint8_t> pixels;
+    std::vector<uint8_t> compressionBuffer;
     Compare(
-        state, [&] { return LoadJPEGIntoTexture(*texture, jpeg.data(), jpeg.size()); },
+        state,
+        [&] { return LoadJPEGIntoTexture(*texture, jpeg.data(), jpeg.size(), false, compressionBuffer); },
         [&] { benchmark::DoNotOptimize(DirectJpeg(jpeg, pixels)); });
     Object::Delete(texture);
 }

@@ -92,7 +92,7 @@ bool Multisampled(const VantuRenderingSurface* surface)
 // The platform's external render surfaces (see the header).
 GLESStandInSurface* StandIn(RenderSurfaceHandle surface)
 {
-    return reinterpret_cast<GLESStandInSurface*>(surface.object);
+    return static_cast<GLESStandInSurface*>(surface.object);
 }
 
 RenderSurfaceHandle StandInCreate(RenderSurfaceHandle existing, uint32_t texture, uint32_t renderbuffer, int width,
@@ -112,12 +112,12 @@ RenderSurfaceHandle StandInCreate(RenderSurfaceHandle existing, uint32_t texture
     surface->height = height;
     surface->format = format;
     surface->samples = samples;
-    surface->color = color;
-    surface->backBuffer = backBuffer;
+    surface->isColor = color;
+    surface->isBackBuffer = backBuffer;
     if (texture)
         InsertTextureIDMap(surface->textureID, intptr_t(texture));
     RenderSurfaceHandle handle;
-    handle.object = reinterpret_cast<RenderSurfaceBase*>(surface);
+    handle.object = surface;
     return handle;
 }
 

@@ -12,6 +12,7 @@
 
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 
 namespace Platform
 {
@@ -127,17 +128,14 @@ struct GLESExternalSurfaceFunctions
 // api 2 for the 2.0 device, 3 for the 3.0 device; null restores the platform's table.
 void SetGLESExternalSurfaceFunctions(int api, const GLESExternalSurfaceFunctions* functions);
 
-// What the platform's table records of a surface (tests, screenshots): null for none.
-struct GLESStandInSurface
+// What the platform's table records of a surface (tests, screenshots): null for none. The
+// handle the devices hold points at it, and engine code reads it as any render surface (its
+// size, whether it is the back buffer): it is one, with the GL objects beside.
+struct GLESStandInSurface : RenderSurfaceBase
 {
-    TextureID textureID;
-    uint32_t texture;
-    uint32_t renderbuffer;
-    uint32_t framebuffer;
-    int width, height;
-    int format; // colour 0 (32-bit) or 4 (565); depth 2 (24-bit) or 1 (16-bit)
-    int samples;
-    bool color;
-    bool backBuffer;
+    uint32_t texture = 0;
+    uint32_t renderbuffer = 0;
+    uint32_t framebuffer = 0;
+    int format = 0; // colour 0 (32-bit) or 4 (565); depth 2 (24-bit) or 1 (16-bit)
 };
 const GLESStandInSurface* GetGLESStandInSurface(RenderSurfaceHandle surface);

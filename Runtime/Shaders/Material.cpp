@@ -10,6 +10,7 @@
 #include "Runtime/Core/Utilities/MurmurHash2A.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
+#include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 #include "Runtime/Shaders/ProceduralMaterial.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -96,6 +97,7 @@ void RegisterMaterialClass()
     hooks.clearBuiltProperties = &ClearAllMaterialBuiltProperties;
     hooks.updateHashes = &UpdateAllMaterialHashes;
     SetMaterialShaderHooks(hooks);
+    GetPlayerModuleHooks().releaseMaterialPropertySheets = &ClearAllMaterialBuiltProperties;
     // Scripts name shader properties by text (Shader.PropertyToID, the texture offset and scale).
     SetShaderPropertyNameToID([](const char* name) { return FastPropertyName(name).index; });
 }

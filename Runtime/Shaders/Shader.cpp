@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
+#include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Shaders/Prismel/PrismelParser.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 #include "Runtime/Shaders/Prismel/PrismelShaderBuilder.h"
@@ -77,6 +78,13 @@ void RegisterShaderClass()
 {
     RegisterObjectClass<Shader>();
     RegisterObjectTransfers<Shader>();
+    // The player makes the shared property globals with the graphics; when the engine goes it
+    // clears the keyword names before the objects go, and releases the globals and the
+    // parsed-shader state after.
+    PlayerModuleHooks& hooks = GetPlayerModuleHooks();
+    hooks.createShaderPropertyGlobals = &InitializeShaderSystem;
+    hooks.clearShaderKeywordCache = &ShaderKeyword::Cleanup;
+    hooks.releaseShaderState = &Shader::CleanupShaderSystem;
 }
 
 void RegisterCGProgramClass()

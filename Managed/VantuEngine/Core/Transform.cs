@@ -14,7 +14,9 @@ namespace VantuEngine
         // The pose properties try the raw call first (it refuses what needs the full binding:
         // another thread, a destroyed transform, an unresolved hierarchy) and are inlined into
         // their callers: once the call itself is cheap, the property's own frame is a good part
-        // of what is left.
+        // of what is left. The raw calls are there so that a pose read or write costs no more
+        // than the call itself: the runtime's ordinary entry adds a thread-state transition to
+        // every call, which a call that may raise, load or notify cannot leave out.
         public Vector3 position
         {
             [MethodImpl(MethodImplOptions.AggressiveInlining)]

@@ -25,6 +25,8 @@ namespace VantuEngine.SocialPlatforms.GameCenter
         static AchievementDescription[] descriptionCache;
         static UserProfile[] friends;
         static UserProfile[] users;
+        // Not named localUser: a C# class cannot hold a field beside its property of the same
+        // name, and the property is the ISocialPlatform member scripts read.
         static LocalUser s_LocalUser;
         static List<GcLeaderboard> leaderboards;
 

@@ -862,6 +862,11 @@ VANTU_INTERNAL_CALL_STUB(VantuEngine_TouchScreenKeyboard_get_wasCanceled)
 // without the runtime's wrapper, it answers false for what needs the full call (another
 // thread, an unbound or destroyed wrapper, a hierarchy to resolve or notify), and the managed
 // property then makes the full call, which keeps every result and exception of its own.
+// They exist because a script's engine call is to cost no more than linking its frame, testing
+// the receiver, the native call and testing for an exception, with nothing allocated or looked
+// up: the runtime's ordinary entry adds a thread-state transition to every call (most of a
+// position read), and that transition cannot be left out of a call that may raise, load or
+// notify, so the cheap entry is a call of its own beside the full one.
 VANTU_INTERNAL_CALL_STUB(VantuEngine_Transform_INTERNAL_get_position)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_Transform_INTERNAL_set_position)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_Transform_INTERNAL_raw_get_position)

@@ -61,6 +61,9 @@ class Coroutine
     ScriptingMethodPtr m_Current = nullptr;
     Behaviour* m_Behaviour = nullptr;
     int32_t m_RefCount = 1;
+    // The order of these members and the width of the managed flag are free: the managed
+    // Coroutine object holds only this record's address and hands it back to native calls, and no
+    // script, managed code or stored file reads the record's fields.
     bool m_IsReferencedByMono = false;
     bool m_DoneRunning = false;
     Coroutine* m_WaitingFor = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // What the player's start-up, pause and shutdown ask of modules that a build may not contain
 // yet: the scripting runtime, the screen manager, the immediate-mode GUI, the render texture
-// pool, shaders and materials, audio and video, networking, platform input and preferences,
+// pool, shaders and materials, video, networking, platform input and preferences,
 // hardware statistics. Each module sets its entries when it is initialised; an empty entry is
 // skipped, so the sequence keeps its order whatever the build holds.
 #include <string>
@@ -33,8 +33,6 @@ struct PlayerModuleHooks
     Hook setDefaultFont = nullptr;
 
     // Pause and quit.
-    void (*setAudioPaused)(bool paused) = nullptr;
-    Hook setMouseOutsideScreen = nullptr; // and clears the cursor lock
     Hook stopVideoTextures = nullptr;
     void (*setDisplayLinkFrameRate)(int framesPerSecond) = nullptr;
 

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/RuntimeStatic.h"
+#include "Runtime/Core/Utilities/ScreenManagerInterface.h"
 #include "Runtime/Player/Loading/AsyncOperation.h"
 #include "Runtime/Player/Loading/Coroutine.h"
 #include "Runtime/Player/Loading/LevelActivation.h"
@@ -80,7 +81,8 @@ bool NotifyPlayerQuit(bool force)
     for (int slot : {kNetworkManagerSlot, kMasterServerInterfaceSlot})
         if (GameManager* manager = GlobalManagerTable::GetSlot(slot))
             manager->ShutdownNetworking();
-    CallHook(hooks.setMouseOutsideScreen);
+    // The cursor lock is not cleared: a touch screen has no cursor to lock.
+    GetScreenManagerInterface().SetMouseInsideScreen(false);
     if (PreloadManager* preload = GetLoadingOperationManagerPtr())
         preload->Stop();
     return true;

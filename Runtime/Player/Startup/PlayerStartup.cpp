@@ -18,8 +18,10 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Core/Utilities/PathNames.h"
 #include "Runtime/Core/Utilities/RuntimeStatic.h"
+#include "Runtime/Core/Utilities/ScreenManagerInterface.h"
 #include "Runtime/Player/Loading/AsyncOperation.h"
 #include "Runtime/Player/Loading/BuiltinPrimitiveMeshes.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
@@ -234,12 +236,14 @@ void SetPlayerPause(int32_t state)
 {
     if (state == s_PauseState || !GetBuildSettings())
         return;
-    PlayerModuleHooks& hooks = GetPlayerModuleHooks();
-    CallHook(hooks.setAudioPaused, state != kPlayerRunning);
+    if (IAudio* audio = GetAudioModule())
+        audio->SetPause(state != kPlayerRunning);
     if (TimeManager* time = GetTimeManager())
         time->UseNominalStepNextFrame();
+    // A paused player's mouse is outside the screen. The screen's cursor lock is not cleared
+    // here: a touch screen has no cursor to lock, and its screen manager never holds one.
     if (state == kPlayerPaused)
-        CallHook(hooks.setMouseOutsideScreen);
+        GetScreenManagerInterface().SetMouseInsideScreen(false);
     s_PauseState = state == kPlayerPaused ? kPlayerPaused : kPlayerRunning;
     MessageData data = MessageData::Bool(state == kPlayerPaused);
     SendMessageToAllActiveGameObjects(kOnApplicationPause, data);

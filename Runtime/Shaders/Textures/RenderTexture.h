@@ -171,6 +171,10 @@ class RenderTexture : public Texture
     bool m_Discardable = false;
     bool m_ExtraDepthFlag = false;
     bool m_InvertProjection = true;
+    // The order of these members is free (the sampled-depth flag before the depth texture, the
+    // registry node kept as a flag and a list position): the stored form is written field by field
+    // by Transfer in its own order, and scripts reach them only through the class's calls, so
+    // nothing outside this class sees how they are laid out.
     bool m_DepthSampled = false;
     TextureID m_DepthTextureID = 0;
     RenderSurfaceHandle m_ColorSurface;

@@ -38,14 +38,18 @@ int MaxImageSize()
 }
 } // namespace
 
-bool LoadJPEGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t length)
+bool LoadJPEGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t length, bool,
+                         std::vector<uint8_t>& compressionBuffer)
 {
+    compressionBuffer.clear();
     TextureLevelTarget target(texture);
     return LoadJPEGIntoTarget(target, bytes, length, MaxImageSize());
 }
 
-bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t length)
+bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t length, bool,
+                        std::vector<uint8_t>& compressionBuffer)
 {
+    compressionBuffer.clear();
     TextureLevelTarget target(texture);
     return LoadPNGIntoTarget(target, bytes, length, MaxImageSize());
 }
@@ -53,8 +57,13 @@ bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t length)
 bool LoadMemoryImageIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t length, bool,
                                 bool markNonReadable)
 {
-    const bool loaded =
-        LoadJPEGIntoTexture(texture, bytes, length) || LoadPNGIntoTexture(texture, bytes, length);
+    std::vector<uint8_t> compressionBuffer;
+    bool loaded = LoadJPEGIntoTexture(texture, bytes, length, false, compressionBuffer);
+    if (!loaded)
+    {
+        std::vector<uint8_t>().swap(compressionBuffer);
+        loaded = LoadPNGIntoTexture(texture, bytes, length, false, compressionBuffer);
+    }
     if (!loaded)
     {
         // Data no decoder takes still leaves a usable texture: it shows the error image.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TestTemporaryRoot.h"
+#include "GfxDevice/GLES20/GLES20TestFixture.h"
 #include "Classes/PlayerScreenshots.h"
 #include "Classes/Vantu/CVTextureCache.h"
 #include "Classes/Vantu/DisplayManager.h"
@@ -23,7 +24,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Shaders/Textures/ImageDecoder.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
 
 extern bool ios50OrLater;
 extern bool ios70OrLater;
@@ -371,3 +374,72 @@ TEST_F(RenderingSurfaceTest, TheTextureCacheTurnsBGRAFramesIntoRGBATextures)
     ios50OrLater = saved;
 }
 } // namespace
+
+// The platform's engine surfaces installed as a GLES 2.0 device's back buffer: the device and
+// the engine read the handles as render surfaces, so coming back from a texture target to the
+// screen draws over the whole screen.
+namespace
+{
+class EngineSurfaceBackBufferTest : public GLES20DeviceTest
+{
+  protected:
+    void SetUp() override
+    {
+        GLES20DeviceTest::SetUp();
+        m_Previous = GetGfxDevice();
+        SetGfxDevice(m_Device.get());
+    }
+    void TearDown() override
+    {
+        m_Device->SetBackBufferColorSurface(m_OwnColor);
+        m_Device->SetBackBufferDepthSurface(m_OwnDepth);
+        SetGfxDevice(m_Previous);
+        GLES20DeviceTest::TearDown();
+    }
+    GfxDevice* m_Previous = nullptr;
+    RenderSurfaceHandle m_OwnColor, m_OwnDepth;
+};
+} // namespace
+
+TEST_F(EngineSurfaceBackBufferTest, BackFromATextureTheScreenIsWholeAgain)
+{
+    GLint framebuffer = 0, renderbuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &renderbuffer);
+    m_OwnColor = m_Device->GetBackBufferColorSurface();
+    m_OwnDepth = m_Device->GetBackBufferDepthSurface();
+    // What the platform does for its main display without an off-screen target.
+    RenderSurfaceHandle color = CreateEngineColorSurface(2, RenderSurfaceHandle(), 0, GLuint(renderbuffer),
+                                                         kSize, kSize, true, 1, true);
+    RenderSurfaceHandle depth =
+        CreateEngineDepthSurface(2, RenderSurfaceHandle(), 0, 0, kSize, kSize, true, 1, true);
+    BindEngineSurfacesToFramebuffer(2, color, depth, GLuint(framebuffer));
+    SetBackBufferSurfaces(2, color, depth);
+    ASSERT_TRUE(color.object->isBackBuffer);
+    EXPECT_EQ(color.object->width, kSize);
+    EXPECT_EQ(color.object->height, kSize);
+    EXPECT_FALSE(depth.object->isColor);
+
+    RenderSurfaceHandle textureColor =
+        m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle textureDepth = m_Device->CreateRenderDepthSurface(0, 8, 8, 1, kTexDim2D, 2, 0);
+    RenderTexture::SetActiveSurfaces(1, &textureColor, textureDepth, nullptr, 0, -1, 0);
+    RenderSurfaceHandle back = m_Device->GetBackBufferColorSurface();
+    RenderTexture::SetActiveSurfaces(1, &back, m_Device->GetBackBufferDepthSurface(), nullptr, 0, -1, 0);
+    int viewport[4] = {};
+    m_Device->GetViewport(viewport);
+    EXPECT_EQ(viewport[2], kSize);
+    EXPECT_EQ(viewport[3], kSize);
+    // A full-screen draw reaches the far corner.
+    ClearTo(0, 0, 1, 1);
+    const float green[4] = {0, 1, 0, 1};
+    DrawFullScreen(0, green);
+    EXPECT_EQ(Pixel(kSize - 1, kSize - 1), kGreen);
+
+    m_Device->DestroyRenderSurface(textureColor);
+    m_Device->DestroyRenderSurface(textureDepth);
+    DestroyEngineColorSurface(2, color);
+    DestroyEngineDepthSurface(2, depth);
+    EXPECT_FALSE(color.IsValid());
+}

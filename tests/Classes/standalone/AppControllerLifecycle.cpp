@@ -32,9 +32,11 @@
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
+#include "Runtime/iOS/TouchTable.h"
 
 namespace
 {
@@ -145,6 +147,9 @@ TEST(AppControllerLifecycle, LaunchStartsTheEngineWithoutGraphics)
     EXPECT_EQ(GetScreenState().surfaceWidth, 640u);
     EXPECT_EQ(GetScreenState().surfaceHeight, 1136u);
     ASSERT_NE(GetScreenManager(), nullptr);
+    // The player's shutdown reaches the platform's input and the device through these.
+    EXPECT_EQ(GetPlayerModuleHooks().shutdownPlatformInput, &ShutdownInput);
+    EXPECT_NE(GetPlayerModuleHooks().finishRendering, nullptr);
     RegisterMessageCallback(ClassID_Transform, kOnApplicationPause, RecordPause, kBoolArgument);
 }
 

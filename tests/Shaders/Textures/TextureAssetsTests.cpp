@@ -160,8 +160,13 @@ TEST_F(TextureAssetsTest, ImagesDecodeStraightIntoTheTexture)
     BaseAllocator* allocator = GetProcessAllocator().GetAllocator(kMemTexture);
     ASSERT_NE(allocator, nullptr);
     const size_t before = allocator->GetAllocatedMemorySize();
-    ASSERT_TRUE(LoadPNGIntoTexture(*texture, png.data(), png.size()));
+    // Asked for compression, the decoder still writes plain pixels: no device here loads
+    // images compressed, so no compressed copy is handed back.
+    std::vector<uint8_t> compressionBuffer(16, 1);
+    ASSERT_TRUE(LoadPNGIntoTexture(*texture, png.data(), png.size(), true, compressionBuffer));
+    EXPECT_TRUE(compressionBuffer.empty());
     ASSERT_EQ(texture->GetDataWidth(), 2048);
+    EXPECT_EQ(texture->GetTextureFormat(), kTexFormatARGB32);
     EXPECT_EQ(memcmp(texture->GetRawImageData(), "\x40\x40\x40\x40", 4), 0);
     const size_t textureBytes = allocator->GetAllocatedMemorySize() - before;
     const size_t image = size_t(2048) * 2048 * 4;

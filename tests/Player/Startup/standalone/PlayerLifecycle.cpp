@@ -11,6 +11,7 @@
 #include "LogCapture.h"
 #include "MemoryPreferenceStore.h"
 #include "Core/Files/TempFolder.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/GameObject.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/ScreenManagerInterface.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Mono/Bindings/InternalCallTable.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -27,6 +29,7 @@
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 #include "Runtime/Rendering/SpriteRenderer.h"
+#include "Runtime/Shaders/ShaderSystem.h"
 
 namespace
 {
@@ -154,10 +157,24 @@ TEST(PlayerLifecycle, RunsFrames)
 TEST(PlayerLifecycle, PauseIsSentOncePerChange)
 {
     g_PauseArguments.clear();
+    AudioManager* audio = GetAudioManagerPtr();
+    ASSERT_NE(audio, nullptr);
+    struct Screen : ScreenManagerInterface
+    {
+        void SetMouseInsideScreen(bool inside) override { mouseInside = inside; }
+        bool mouseInside = true;
+    } screen;
+    SetScreenManagerInterface(&screen);
     SetPlayerPause(kPlayerPaused);
     SetPlayerPause(kPlayerPaused);
     EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
+    // Music and sounds stop while the player is paused and go on when it runs again; the paused
+    // player's mouse is outside the screen.
+    EXPECT_TRUE(audio->IsPaused());
+    EXPECT_FALSE(screen.mouseInside);
     SetPlayerPause(kPlayerRunning);
+    SetScreenManagerInterface(nullptr);
+    EXPECT_FALSE(audio->IsPaused());
     EXPECT_EQ(g_PauseArguments, (std::vector<bool>{true, false}));
     SetRunInBackground(true);
     EXPECT_TRUE(GetRunInBackground());
@@ -188,6 +205,8 @@ TEST(PlayerLifecycle, ShutdownLeavesNothingRegistered)
         EXPECT_EQ(GlobalManagerTable::GetSlot(slot), nullptr) << "slot " << slot;
     EXPECT_FALSE(IsEngineGraphicsInitialized());
     EXPECT_FALSE(IsMonoRuntimeInitialized());
+    // The shaders' shared property globals went with the engine.
+    EXPECT_EQ(Prismel::GetGlobalProperties(), nullptr);
     DestroyNullGfxDevice();
     // The memory manager ends with ExitCleanup: nothing of ours may outlive it.
     std::vector<bool>().swap(g_PauseArguments);
