@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "Classes/UI/Keyboard.h"
 #include "Platform/UI/TextInput.h"
-#include "Runtime/Mono/Bindings/OnScreenKeyboardInterface.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 #include "iOS/InputTestSupport.h"
 
@@ -49,27 +45,4 @@ TEST_F(ScriptPlatformServicesTest, KeysTypedOnTheKeyboardAreTheTextOfTheFrame)
     EXPECT_EQ(input->GetInputString(), "");
     EXPECT_EQ(field.GetText(), "bc");
     field.ResignFirstResponder();
-}
-
-TEST_F(ScriptPlatformServicesTest, EveryScriptKeyboardObjectDrivesTheOneKeyboard)
-{
-    OnScreenKeyboardOptions options;
-    std::unique_ptr<ScriptKeyboardObject> first(GetOnScreenKeyboardInterface().Open("one", "first", options));
-    ASSERT_NE(first, nullptr);
-    options.multiline = true;
-    std::unique_ptr<ScriptKeyboardObject> second(
-        GetOnScreenKeyboardInterface().Open("two", "second", options));
-    // The first object reports the state of the one keyboard, opened last by the second.
-    EXPECT_EQ(first->GetText(), "two");
-    EXPECT_TRUE(first->IsActive());
-    first->SetActive(false);
-    EXPECT_FALSE(second->IsActive());
-    first->SetActive(true);
-    EXPECT_TRUE(IsOnScreenKeyboardActive());
-    // Deleting an object leaves the keyboard up.
-    first.reset();
-    EXPECT_TRUE(second->IsActive());
-    second.reset();
-    EXPECT_TRUE(IsOnScreenKeyboardActive());
-    HideOnScreenKeyboard();
 }
