@@ -41,6 +41,7 @@
 #include "Runtime/Shaders/Textures/TextureDecompression.h"
 #include "Runtime/iOS/HardwareStatsReport.h"
 #include "Runtime/iOS/Notifications.h"
+#include "Runtime/iOS/OnScreenKeyboard.h"
 #include "Runtime/iOS/MotionSensors.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 #include "Runtime/iOS/SystemFontFaceTable.h"
@@ -171,7 +172,7 @@ bool InitializeEngineAfterLaunch(const std::string& bundlePath)
     hooks.savePreferences = SavePrefs;
     hooks.shutdownPlatformInput = ShutdownInput;
     hooks.finishRendering = FinishDeviceRendering;
-    hooks.hideOnScreenKeyboard = HideOnScreenKeyboard;
+    hooks.hideOnScreenKeyboard = OnScreenKeyboard::Hide;
     // Compressed formats the driver cannot take are decoded by the textures' own decoders.
     SetTextureDecompressor(DecompressNativeTextureFormat);
     // Pixel read-backs write into the textures' images.

@@ -6,9 +6,9 @@
 
 namespace Platform
 {
-bool ExcludeFromBackup(const std::string& path)
+int32_t ExcludeFromBackup(const std::string& path)
 {
     const uint8_t value = 1;
-    return setxattr(path.c_str(), kExcludeFromBackupAttribute, &value, sizeof(value), 0) == 0;
+    return setxattr(path.c_str(), kExcludeFromBackupAttribute, &value, sizeof(value), 0);
 }
 } // namespace Platform

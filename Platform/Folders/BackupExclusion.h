@@ -1,6 +1,7 @@
 #pragma once
 // Marks a file or folder as not to be backed up, as the phone does with an extended attribute
 // holding the single byte 1. File systems without user extended attributes refuse it.
+#include <cstdint>
 #include <string>
 
 namespace Platform
@@ -8,6 +9,6 @@ namespace Platform
 // The attribute's name; Linux keeps user attributes in the "user." namespace.
 constexpr const char* kExcludeFromBackupAttribute = "user.MobileBackup";
 
-// True when the attribute was set on the path.
-bool ExcludeFromBackup(const std::string& path);
+// The attribute call's result: 0 when the attribute was set on the path, -1 when not.
+int32_t ExcludeFromBackup(const std::string& path);
 } // namespace Platform

@@ -14,7 +14,7 @@
 
 namespace Platform
 {
-int GetProcessorCount()
+int QueryProcessorCount()
 {
     // The processors the process may run on, which a CPU mask can make fewer than those online:
     // work spread over more threads than that only waits for its turn.
@@ -23,7 +23,14 @@ int GetProcessorCount()
     if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) > 0)
         return CPU_COUNT(&allowed);
     long count = sysconf(_SC_NPROCESSORS_ONLN);
-    return count > 0 ? int(count) : 1;
+    return count > 0 ? int(count) : 0;
+}
+
+int GetProcessorCount()
+{
+    // Work is planned for at least one processor.
+    const int count = QueryProcessorCount();
+    return count > 0 ? count : 1;
 }
 
 uint64_t GetPhysicalMemoryBytes()

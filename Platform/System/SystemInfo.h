@@ -4,6 +4,8 @@ namespace Platform
 {
 // Number of processors available to the process (at least 1).
 int GetProcessorCount();
+// The same as the system answers it: 0 when it cannot say.
+int QueryProcessorCount();
 } // namespace Platform
 
 #include <cstdint>

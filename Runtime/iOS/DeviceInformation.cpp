@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Classes/Vantu/DisplayManager.h"
 #include "Platform/Folders/AppBundle.h"
 #include "Platform/Folders/SearchPathDirectory.h"
 #include "Platform/System/SystemInfo.h"
@@ -173,11 +174,11 @@ void ComputeTargetResolutionFor(int32_t targetResolution, int32_t generation, in
 void ComputeTargetResolution(int32_t& width, int32_t& height)
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
-    const Platform::Screen& screen = Platform::Screen::Main();
-    const Platform::Rect bounds = screen.GetBounds();
+    // The main display's screen size in pixels; without a main display there is none.
+    const DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    const Platform::Size size = main ? main->screenSize : Platform::Size{0.0f, 0.0f};
     ComputeTargetResolutionFor(settings ? settings->GetTargetResolution() : 0, GetDeviceGeneration(),
-                               int32_t(bounds.width * screen.GetScale()),
-                               int32_t(bounds.height * screen.GetScale()), width, height);
+                               int32_t(size.width), int32_t(size.height), width, height);
 }
 
 int32_t LanguageNumberFromText(const char* language)
@@ -204,7 +205,7 @@ int32_t GetSystemLanguage()
 
 int32_t GetProcessorCount()
 {
-    return Platform::GetProcessorCount();
+    return Platform::QueryProcessorCount();
 }
 
 static int32_t ComputePhysicalMemoryMB()

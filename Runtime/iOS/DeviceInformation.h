@@ -19,11 +19,12 @@ float ScreenDPI();
 // The rendering size for a target resolution setting on a screen of the given pixel size.
 void ComputeTargetResolutionFor(int32_t targetResolution, int32_t generation, int32_t screenWidth,
                                 int32_t screenHeight, int32_t& width, int32_t& height);
-// The same for the player settings and the main screen.
+// The same for the player settings and the main display's screen size.
 void ComputeTargetResolution(int32_t& width, int32_t& height);
 // The engine's language number of a language text ("pt-PT" 28); 40 outside the table.
 int32_t LanguageNumberFromText(const char* language);
 int32_t GetSystemLanguage();
+// 0 when the system cannot say.
 int32_t GetProcessorCount();
 int32_t GetPhysicalMemoryMB();
 std::string GetCPUArchitectureName();

@@ -41,6 +41,9 @@ void FillScoreData(const GKScore& score, GcScoreData& record)
 
 // One method of the owner's class by name, with one argument; an exception is logged. A
 // parameter of another class than the argument's is not called.
+// The kit completes on a thread of its own, and the scripting host's invocation finds its
+// methods through the method registry, which belongs to the main thread: so the owner's method
+// is found with the runtime's own lookup, safe on any thread, and called as the host would.
 void CallOwner(MonoObject* owner, const char* name, void* argument, MonoClass* argumentClass)
 {
     MonoMethod* method = mono_class_get_method_from_name(mono_object_get_class(owner), name, 1);

@@ -2,12 +2,16 @@
 
 #include <atomic>
 #include <ctime>
+#include <functional>
+#include <optional>
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
 #include <vector>
 
+#include "Platform/Threads/MainQueue.h"
 #include "Platform/UI/Device.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/NativeMessages.h"
 #include "Runtime/Mono/ScriptingObjects.h"
@@ -24,7 +28,7 @@ namespace
 constexpr int32_t kPlaceholderSize = 76;
 constexpr int32_t kPlaceholderFormat = 5;
 
-// Photo completions of one list run on threads of their own, so the count is atomic.
+// Counted where the photo completions' textures are made, on the main thread.
 std::atomic<int32_t> g_PhotoCounter{0};
 // The domain the record captured: a kit thread making managed objects is attached to it.
 std::atomic<MonoDomain*> g_Domain{nullptr};
@@ -32,6 +36,27 @@ std::atomic<MonoDomain*> g_Domain{nullptr};
 MonoString* StringOrNull(const std::string& text)
 {
     return text.empty() ? nullptr : NewScriptingString(text);
+}
+
+// Making a texture uploads it through the one graphics device, whose context and state belong to
+// the main thread; the kit completes on threads of its own. So a completion that ends in a texture
+// hands its work to the main thread, as the platform's services deliver theirs, and the texture
+// and the calls that carry it are made there.
+void OnMainThread(std::function<void()> work)
+{
+    Platform::PostToMainThread(std::move(work));
+}
+
+// The photo completion's texture, made on the main thread and handed to the work. The error lives
+// only for the completion, so it travels as a copy; of the photo only its presence is read.
+void WithPhotoTextureOnMainThread(const void* photo, GameKitErrorPtr error,
+                                  std::function<void(MonoObject*)> use)
+{
+    std::optional<Platform::GameKitError> kept;
+    if (error)
+        kept = *error;
+    OnMainThread([photo, kept, use = std::move(use)]
+                 { use(TextureFromPlayerPhoto(photo, kept ? &*kept : nullptr)); });
 }
 } // namespace
 
@@ -140,18 +165,23 @@ void GameCenterPlayer::Authenticate()
                 self.LoadPhoto(
                     [this](const void* photo, GameKitErrorPtr photoError)
                     {
-                        void* token = AttachThreadUnlessMain(g_Domain.load());
-                        SetImage(TextureFromPlayerPhoto(photo, photoError));
-                        DetachThreadToken(token);
-                        QueuePlatformCallback("AuthenticateCallbackWrapper", 1);
+                        WithPhotoTextureOnMainThread(photo, photoError,
+                                                     [this](MonoObject* image)
+                                                     {
+                                                         SetImage(image);
+                                                         QueuePlatformCallback("AuthenticateCallbackWrapper",
+                                                                               1);
+                                                     });
                     });
                 return;
             }
             PrintConsole("User authenticated\n");
-            void* token = AttachThreadUnlessMain(g_Domain.load());
-            SetImage(CreatePlaceholderUserImage());
-            DetachThreadToken(token);
-            QueuePlatformCallback("AuthenticateCallbackWrapper", 1);
+            OnMainThread(
+                [this]
+                {
+                    SetImage(CreatePlaceholderUserImage());
+                    QueuePlatformCallback("AuthenticateCallbackWrapper", 1);
+                });
         });
 }
 
@@ -227,9 +257,12 @@ void PlayerWrapper::LoadUsersWithCondition(const std::vector<std::string>* playe
 
 void PlayerWrapper::ProcessUsersWithCondition(const std::vector<GKPlayer>& players, bool isFriends)
 {
+    const bool photos = IsGameCenterSystemAtLeast("5.0");
+    // Without photos every record carries a placeholder texture, which only the main thread makes.
+    if (!photos && !CurrentThread::IsMainThread())
+        return OnMainThread([players, isFriends] { ProcessUsersWithCondition(players, isFriends); });
     const int32_t count = int32_t(players.size());
     InvokeGameCenterCallback(isFriends ? "ClearFriends" : "ClearUsers", count);
-    const bool photos = IsGameCenterSystemAtLeast("5.0");
     for (int32_t i = 0; i < count; ++i)
     {
         const GKPlayer& player = players[size_t(i)];
@@ -247,15 +280,17 @@ void PlayerWrapper::ProcessUsersWithCondition(const std::vector<GKPlayer>& playe
         player.LoadPhoto(
             [i, count, isFriends](const void* photo, GameKitErrorPtr error)
             {
-                void* token = AttachThreadUnlessMain(g_Domain.load());
-                InvokeGameCenterCallbackWithData(isFriends ? "SetFriendImage" : "SetUserImage",
-                                                 TextureFromPlayerPhoto(photo, error), i);
-                DetachThreadToken(token);
-                if (g_PhotoCounter.fetch_add(1) + 1 == count)
-                {
-                    g_PhotoCounter.store(0);
-                    TriggerCallback(isFriends);
-                }
+                WithPhotoTextureOnMainThread(photo, error,
+                                             [i, count, isFriends](MonoObject* image)
+                                             {
+                                                 InvokeGameCenterCallbackWithData(
+                                                     isFriends ? "SetFriendImage" : "SetUserImage", image, i);
+                                                 if (g_PhotoCounter.fetch_add(1) + 1 == count)
+                                                 {
+                                                     g_PhotoCounter.store(0);
+                                                     TriggerCallback(isFriends);
+                                                 }
+                                             });
             });
     }
     if (count == 0 || !photos)

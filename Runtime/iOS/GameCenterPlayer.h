@@ -54,10 +54,10 @@ bool IsGameCenterSystemAtLeast(const char* version);
 // A date of the kit (seconds since 1970 UTC) as the console lines show dates:
 // "2023-11-14 22:13:20 +0000".
 std::string GameCenterDateDescription(int64_t seconds);
-// A new 76 x 76 texture without pixels written.
+// Main thread (making a texture uploads it): a new 76 x 76 texture without pixels written.
 MonoObject* CreatePlaceholderUserImage();
-// The kit keeps no photos: a photo completion's texture is the placeholder, after the error's
-// lines.
+// Main thread. The kit keeps no photos: a photo completion's texture is the placeholder, after
+// the error's lines; the completions hand their photo to the main thread for it.
 MonoObject* TextureFromPlayerPhoto(const void* photo, Platform::GameKitErrorPtr error);
 
 // The friend and user list steps, with the callback names of friends or users.

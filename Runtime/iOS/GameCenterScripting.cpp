@@ -33,12 +33,10 @@ class ScriptGameCenter : public GameCenterInterface
     void ResetAllAchievements() override { GameCenterResetAllAchievements(); }
     void SetShowCompletionBanner(bool show) override { GameCenterSetShowCompletionBanner(show); }
     void ShowAchievementsUI() override { GameCenterShowAchievementsUI(); }
-    void ShowLeaderboardUI(const std::string& category, int32_t timeScope) override
+    void ShowLeaderboardUI() override { GameCenterShowLeaderboardUI(); }
+    void ShowSpecificLeaderboardUI(const std::string& category, int32_t timeScope) override
     {
-        if (category.empty())
-            GameCenterShowLeaderboardUI();
-        else
-            GameCenterShowSpecificLeaderboardUI(category, timeScope);
+        GameCenterShowSpecificLeaderboardUI(category, timeScope);
     }
 
     void* LoadLeaderboard(MonoObject* owner, const std::string& category, int32_t from, int32_t count,

@@ -183,36 +183,27 @@ void SendHardwareStatsReport(WWW*& slot)
         return;
     if (GetBoolPreference(kStatsDone, false))
         return;
+    // No service is built in: without a configured endpoint there is nothing to report to, and
+    // the installation stays unmarked until one is set.
     const std::string endpoint = GetHardwareStatsEndpoint();
     if (endpoint.empty() || slot)
         return;
+    // Marked before anything is sent, and saved at once: one attempt per installation, whatever
+    // becomes of the request or of the process.
+    SetBoolPreference(kStatsDone, true);
+    SavePrefs();
     const std::string body = BuildHardwareStatsBody(GatherHardwareStatsInputs(), GetHardwareStatsKey());
     const WWW::Headers headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
     slot = CreateWWW(endpoint.c_str(), body.data(), int32_t(body.size()), headers, false, false, 0, 0);
-    // Only the answer's status counts; the bound is the other services' own.
+    // The answer is not read; the bound is the other services' own.
     if (slot)
         slot->LimitReply(kHardwareStatsReplyLimit, "The hardware report");
-}
-
-bool RecordHardwareStatsAnswer(WWW* request)
-{
-    // Only an answered report counts: one that never arrived, or was refused, is made again at
-    // a later start.
-    if (!request || !request->IsTransferDone() || request->GetError())
-        return false;
-    if (!GetBoolPreference(kStatsDone, false))
-    {
-        SetBoolPreference(kStatsDone, true);
-        SavePrefs();
-    }
-    return true;
 }
 
 void ReleaseHardwareStatsRequest(WWW*& slot)
 {
     if (!slot)
         return;
-    RecordHardwareStatsAnswer(slot);
     // A running request is cancelled with it.
     slot->Release();
     slot = nullptr;

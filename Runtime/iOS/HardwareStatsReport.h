@@ -7,8 +7,8 @@
 //
 // Settings (environment): VANTU_HARDWARE_REPORT_URL names the endpoint — without it no report
 // is sent; VANTU_HARDWARE_REPORT_KEY is the digest's secret (a built-in default otherwise).
-// "StatsDone" is set once a report has been answered with a 2xx status (seen when the player
-// shuts down), so a failed attempt is made again at a later start.
+// "StatsDone" is set (and saved) before the report is sent: one attempt per installation, with
+// no retry whatever the answer.
 //
 // Main thread only.
 #include <cstdint>
@@ -45,12 +45,9 @@ const std::string& GetHardwareStatsKey();
 std::string GetHardwareStatsEndpoint();
 
 // Builds and starts the report (a POST made with CreateWWW) into the slot when someone is
-// watching, the player settings enable it, it has not been answered before and an endpoint is set.
+// watching, the player settings enable it, none has been attempted before and an endpoint is set.
 void SendHardwareStatsReport(WWW*& slot);
-// Sets and saves "StatsDone" when the request has ended with a 2xx answer; answers whether it did.
-bool RecordHardwareStatsAnswer(WWW* request);
-// The player's shutdown: records a successful answer, then releases the request (a running one
-// is cancelled).
+// The player's shutdown: releases the request (a running one is cancelled).
 void ReleaseHardwareStatsRequest(WWW*& slot);
 // The process's slot, for the player's hooks.
 void SendHardwareStatsReportIfDue();

@@ -1,5 +1,6 @@
 #include "Runtime/iOS/Notifications.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "Platform/UI/Device.h"
@@ -36,6 +37,23 @@ bool TextOf(const Platform::RemoteNotificationPayload& value, std::string& text)
     return true;
 }
 
+// A text's truth as the platform reads it: after blanks, a sign and leading zeros, the first
+// character is Y, y, T, t or a digit 1 to 9; anything after it is ignored.
+bool TextIsTrue(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    while (i < text.size() && text[i] == '0')
+        ++i;
+    if (i == text.size())
+        return false;
+    const char c = text[i];
+    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
 bool BoolOf(const Platform::RemoteNotificationPayload& value, bool& result)
 {
     if (value.is_boolean())
@@ -43,7 +61,7 @@ bool BoolOf(const Platform::RemoteNotificationPayload& value, bool& result)
     else if (value.is_number())
         result = value.get<double>() != 0.0;
     else if (value.is_string())
-        result = std::atoi(value.get<std::string>().c_str()) != 0;
+        result = TextIsTrue(value.get<std::string>());
     else
         return false;
     return true;
@@ -66,12 +84,35 @@ void Ignored(const char* what)
 }
 } // namespace
 
-size_t BuildNotificationCalendarTables(const char* systemVersion)
+NotificationCalendarTables BuildNotificationCalendarTables(const char* systemVersion)
 {
-    // Gregorian, Buddhist, Chinese, Hebrew, Islamic, Islamic civil, Japanese; from 4.0 on also
-    // Republic of China, Persian, Indian and ISO 8601.
-    const bool fourOrLater = Platform::CompareVersionsNumerically(systemVersion ? systemVersion : "", "4.0") >= 0;
-    return fourOrLater ? 11 : 7;
+    // The platform's calendar identifiers by number; the last four exist from 4.0 on.
+    static const char* const kIdentifiers[] = {"gregorian", "buddhist",      "chinese",  "hebrew",
+                                               "islamic",   "islamic-civil", "japanese", "roc",
+                                               "persian",   "indian",        "iso8601"};
+    const bool fourOrLater =
+        Platform::CompareVersionsNumerically(systemVersion ? systemVersion : "", "4.0") >= 0;
+    const int32_t count = fourOrLater ? 11 : 7;
+    NotificationCalendarTables tables;
+    for (int32_t number = 0; number < count; ++number)
+    {
+        tables.numbers.push_back(number);
+        tables.identifierOfNumber[number] = kIdentifiers[number];
+        tables.numberOfIdentifier[kIdentifiers[number]] = number;
+    }
+    return tables;
+}
+
+namespace
+{
+// Built once as the program loads, for the device's system version then; nothing reads them.
+const NotificationCalendarTables g_CalendarTables =
+    BuildNotificationCalendarTables(Platform::Device::Current().GetSystemVersion().c_str());
+} // namespace
+
+const NotificationCalendarTables& GetNotificationCalendarTables()
+{
+    return g_CalendarTables;
 }
 
 void CreateLocalNotification(LocalNotificationHolder* holder)

@@ -7,6 +7,7 @@
 //
 // Main thread only (delegate callbacks and script calls); nothing is locked.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,9 +60,18 @@ const std::vector<RemoteNotification*>& GetReceivedRemoteNotifications();
 const Platform::DeviceToken* GetKeptDeviceToken();
 const std::string& GetKeptRegistrationError();
 
-// The calendar tables the store builds at load: number <-> calendar identifier, seven entries
-// on systems before 4.0 and eleven from 4.0 on (by the system version given).
-size_t BuildNotificationCalendarTables(const char* systemVersion);
+// The calendar tables the store builds at load: the calendar numbers, number -> calendar
+// identifier and identifier -> number; seven entries each on systems before 4.0 and eleven
+// from 4.0 on (by the system version given).
+struct NotificationCalendarTables
+{
+    std::vector<int32_t> numbers;
+    std::map<int32_t, std::string> identifierOfNumber;
+    std::map<std::string, int32_t> numberOfIdentifier;
+};
+NotificationCalendarTables BuildNotificationCalendarTables(const char* systemVersion);
+// The tables built at load, for the device's system version then.
+const NotificationCalendarTables& GetNotificationCalendarTables();
 
 // Back to the state of a new process (tests).
 void ResetNotificationStore();

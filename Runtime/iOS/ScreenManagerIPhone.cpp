@@ -4,6 +4,7 @@
 
 #include "Classes/VantuAppController.h"
 #include "Platform/UI/Application.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/iOS/DeviceInformation.h"
@@ -39,10 +40,7 @@ ScreenManagerIPhone::ScreenManagerIPhone() = default;
 void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, int32_t fullScreen,
                                             int32_t refreshRate)
 {
-    m_RequestWidth = width;
-    m_RequestHeight = height;
-    m_RequestFullScreen = fullScreen;
-    m_RequestRefreshRate = refreshRate;
+    ScreenManager::RequestResolution(width, height, fullScreen, refreshRate);
     ScreenState& s = GetScreenState();
     const int32_t o = s.requestedOrientation == 5 ? s.orientation : s.requestedOrientation;
     const bool swap = width >= 1 && height >= 1 &&
@@ -62,12 +60,12 @@ Resolution ScreenManagerIPhone::GetCurrentResolution() const
     return {s.width, s.height, 60};
 }
 
-int32_t ScreenManagerIPhone::GetSleepTimeout() const
+int32_t ScreenManagerIPhone::GetScreenTimeout() const
 {
     return IsIdleTimerActive() ? 15 : -1;
 }
 
-void ScreenManagerIPhone::SetSleepTimeout(int32_t timeout)
+void ScreenManagerIPhone::SetScreenTimeout(int32_t timeout)
 {
     SetIdleTimerActive(timeout != -1);
 }
@@ -89,7 +87,7 @@ float ScreenManagerIPhone::GetDPI() const
 
 void ScreenManagerIPhone::RequestOrientation(int32_t orientation)
 {
-    m_RequestedOrientationMember = orientation;
+    ScreenManager::RequestOrientation(orientation);
     GetScreenState().requestedOrientation = orientation;
     TurnRequestedSizeTo(orientation);
 }
@@ -104,26 +102,9 @@ void ScreenManagerIPhone::SetScreenOrientation(int32_t)
     PrintConsole("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
 }
 
-void ScreenManagerIPhone::SetAllowOrientation(uint32_t orientationBits, bool allowed)
+void ScreenManagerIPhone::OrientationsChanged()
 {
-    if (allowed)
-        m_EnabledOrientations |= orientationBits;
-    else
-        m_EnabledOrientations &= ~orientationBits;
     AttemptRotationToDeviceOrientation();
-}
-
-bool ScreenManagerIPhone::ApplyPendingResolutionChange()
-{
-    bool applied = false;
-    if (m_RequestWidth > 0 && m_RequestHeight > 0)
-    {
-        SetResolutionImmediate(m_RequestWidth, m_RequestHeight, m_RequestFullScreen == 1,
-                               m_RequestRefreshRate);
-        m_RequestWidth = m_RequestHeight = m_RequestFullScreen = m_RequestRefreshRate = -1;
-        applied = true;
-    }
-    return applied;
 }
 
 ScreenManagerIPhone* GetScreenManager()
@@ -167,10 +148,11 @@ void UpdateSurfaceSizeAndOrientation(uint32_t surfaceWidth, uint32_t surfaceHeig
 
 void UpdateRenderingResolution(uint32_t width, uint32_t height)
 {
-    // The cameras' window follows in NotifyRenderingResolutionChanged, which the platform calls.
     ScreenState& s = GetScreenState();
     s.width = int32_t(width);
     s.height = int32_t(height);
+    if (CameraManager* cameras = GetCameraManagerPtr())
+        cameras->SetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));
 }
 
 bool IsIdleTimerActive()

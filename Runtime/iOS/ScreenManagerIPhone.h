@@ -27,50 +27,48 @@ struct ScreenState
 // The one record; it lives for the process.
 ScreenState& GetScreenState();
 
+// The request fields, the enabled set and the requested orientation are the base's own.
 class ScreenManagerIPhone : public ScreenManager
 {
   public:
     ScreenManagerIPhone();
 
-    // The request is recorded, then stored turned to the requested orientation (the current
-    // one under automatic rotation).
+    // The base records the request, then it is stored turned to the requested orientation (the
+    // current one under automatic rotation).
     void RequestResolution(int32_t width, int32_t height, int32_t fullScreen, int32_t refreshRate) override;
     // Changes nothing here.
     bool SetResolutionImmediate(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate) override;
     Resolution GetCurrentResolution() const override;
     // 15 while the idle timer runs, -1 while it is disabled; -1 disables it, anything else
     // enables it.
-    int32_t GetSleepTimeout() const;
-    void SetSleepTimeout(int32_t timeout);
+    int32_t GetScreenTimeout() const override;
+    void SetScreenTimeout(int32_t timeout) override;
     int GetWidth() override;
     int GetHeight() override;
     float GetDPI() const override;
-    // The phone's screen is always full screen; a request to change that is kept as the
-    // pending full-screen flag.
+    // The phone's screen is always full screen; a request to change that is kept as the base's
+    // pending full-screen request.
     bool GetFullScreen() const { return true; }
-    void RequestFullScreen(bool fullScreen) { m_RequestFullScreen = fullScreen ? 1 : 0; }
+    void RequestFullScreen(bool fullScreen) { RequestSetFullscreen(fullScreen); }
     void RequestOrientation(int32_t orientation) override;
     int32_t GetScreenOrientation() const override;
     // The orientation follows the surface: refused with a console line.
     void SetScreenOrientation(int32_t orientation) override;
-    // Sets or clears the bits, then lets the platform re-check the interface orientation.
-    void SetAllowOrientation(uint32_t orientationBits, bool allowed);
-    uint32_t GetAllowedOrientations() const { return m_EnabledOrientations; }
-    int32_t GetRequestedOrientation() const { return m_RequestedOrientationMember; }
+    // Sets or clears the bits of the base's enabled set, then lets the platform re-check the
+    // interface orientation.
+    void SetAllowOrientation(uint32_t orientationBits, bool allowed)
+    {
+        SetIsOrientationEnabled(orientationBits, allowed);
+    }
+    uint32_t GetAllowedOrientations() const { return GetEnabledOrientations(); }
+    int32_t GetRequestedOrientation() const { return GetRequestedOrientationValue(); }
 
-    void SetMouseInsideScreen(bool inside) override { m_MouseInside = inside; }
-    bool IsMouseInsideScreen() const { return m_MouseInside; }
-    // The request recorded last applies between frames.
-    bool ApplyPendingResolutionChange() override;
+    void SetMouseInsideScreen(bool inside) override { SetCursorInsideWindow(inside); }
+    // The base's apply step: the request recorded last applies between frames.
+    bool ApplyPendingResolutionChange() override { return Update(); }
 
-  private:
-    int32_t m_RequestWidth = -1;
-    int32_t m_RequestHeight = -1;
-    int32_t m_RequestFullScreen = -1;
-    int32_t m_RequestRefreshRate = -1;
-    uint32_t m_EnabledOrientations = 0;
-    int32_t m_RequestedOrientationMember = 0;
-    bool m_MouseInside = false;
+  protected:
+    void OrientationsChanged() override;
 };
 
 // The installed screen manager, or null outside the engine's life.

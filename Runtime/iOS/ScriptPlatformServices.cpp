@@ -198,32 +198,37 @@ class ScriptLocalNotifications : public LocalNotificationInterface
     void ClearReceived() override { ClearReceivedLocalNotifications(); }
 };
 
-// The one on-screen keyboard, through the keyboard object of the last script that opened it.
+// A script keyboard's object: the engine's keyboard object, which drives the one on-screen
+// keyboard.
+class ScriptKeyboard : public ScriptKeyboardObject
+{
+  public:
+    ScriptKeyboard(const std::string& text, const std::string& placeholder,
+                   const OnScreenKeyboardOptions& options)
+        : m_Keyboard(text.c_str(), options.keyboardType, options.autocorrection, options.multiline,
+                     options.secure, options.alert, placeholder.c_str())
+    {
+    }
+    std::string GetText() override { return m_Keyboard.GetText(); }
+    void SetText(const std::string& text) override { m_Keyboard.SetText(text); }
+    bool IsActive() override { return m_Keyboard.IsActive(); }
+    bool IsDone() override { return m_Keyboard.IsDone(); }
+    bool WasCanceled() override { return m_Keyboard.WasCanceled(); }
+    void SetActive(bool active) override { m_Keyboard.SetActive(active); }
+
+  private:
+    OnScreenKeyboard m_Keyboard;
+};
+
 class ScriptOnScreenKeyboard : public OnScreenKeyboardInterface
 {
   public:
-    void Show(const std::string& text, const std::string& placeholder,
-              const OnScreenKeyboardOptions& options) override
+    ScriptKeyboardObject* Open(const std::string& text, const std::string& placeholder,
+                               const OnScreenKeyboardOptions& options) override
     {
-        m_Keyboard.reset(new OnScreenKeyboard(text.c_str(), options.keyboardType, options.autocorrection,
-                                              options.multiline, options.secure, options.alert,
-                                              placeholder.c_str()));
+        return new ScriptKeyboard(text, placeholder, options);
     }
-    void Hide() override { OnScreenKeyboard::Hide(); }
-    std::string GetText() override { return m_Keyboard ? m_Keyboard->GetText() : std::string(); }
-    void SetText(const std::string& text) override
-    {
-        if (m_Keyboard)
-            m_Keyboard->SetText(text);
-    }
-    bool IsActive() override { return m_Keyboard && m_Keyboard->IsActive(); }
-    bool IsDone() override { return m_Keyboard && m_Keyboard->IsDone(); }
-    bool WasCanceled() override { return m_Keyboard && m_Keyboard->WasCanceled(); }
     void SetInputHidden(bool hidden) override { OnScreenKeyboard::SetInputHidden(hidden); }
-    void Release() { m_Keyboard.reset(); }
-
-  private:
-    std::unique_ptr<OnScreenKeyboard> m_Keyboard;
 };
 
 // The display manager's displays, by their screens. The placeholder the scripts' list starts
@@ -299,5 +304,4 @@ void RemoveScriptPlatformServices()
     RemoveScriptGameCenter();
     RemoveScriptBannerAds();
     Platform::SoftwareKeyboard::SetTypingObserver(nullptr);
-    g_Keyboard.Release();
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The hardware report as the player sends it: to the endpoint its setting names, once answered
-# with success, never without the setting. A loopback server records what it receives.
+# The hardware report as the player sends it: to the endpoint its setting names, once per
+# installation whatever the answer, never without the setting. A loopback server records what it receives.
 # Usage: HardwareReportProcessTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 source "$(dirname "$0")/../DefaultGame.sh"
@@ -60,17 +60,15 @@ posts() { ls "$WORK/posts" | wc -l; }
 run
 [ "$(posts)" = 0 ] || fail "a report was sent without an endpoint"
 
-# An answer that is not a success is tried again at the next start; a success only once.
+# One attempt per installation: an answer that is not a success is not tried again.
 export VANTU_HARDWARE_REPORT_URL=$URL
 run
 [ "$(posts)" = 1 ] || fail "first start: $(posts) reports"
 echo 200 >"$WORK/status"
 run
-[ "$(posts)" = 2 ] || fail "after a failed answer: $(posts) reports, expected a second"
-run
-[ "$(posts)" = 2 ] || fail "after a successful answer: $(posts) reports, expected no more"
+[ "$(posts)" = 1 ] || fail "after a failed answer: $(posts) reports, expected no more"
 
-post="$WORK/posts/1"
+post="$WORK/posts/0"
 grep -q "^POST /HWStats.cgi$" "$post" || fail "request line: $(head -1 "$post")"
 grep -qi "^Content-Type: application/x-www-form-urlencoded$" "$post" || fail "no form content type"
 grep -qi "^X-Vantu-Version: 4.5.4p2$" "$post" || fail "no version header"

@@ -13,6 +13,7 @@
 
 #include "../Classes/Vantu/ReplayServer.h"
 #include "Platform/GameCenter/GameKit.h"
+#include "Platform/Threads/MainQueue.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/NativeMessages.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -61,10 +62,14 @@ void TestPlatform_GameCenterBegin(MonoReflectionType* fixture, MonoReflectionTyp
     ClearAchievementCache();
 }
 
-// Waits for the kit, then delivers every queued callback, one per pass as the player loop does.
+// Waits for the kit and runs what its completions handed to the main thread, then delivers every
+// queued callback, one per pass as the player loop does.
 void TestPlatform_GameCenterSettle()
 {
-    Platform::WaitForGameKitRequests(10);
+    // The completions hand their textures to the main thread, which may start more requests.
+    do
+        Platform::WaitForGameKitRequests(10);
+    while (Platform::RunMainThreadCalls() > 0);
     while (GetQueuedPlatformCallbackCount() > 0)
         DeliverQueuedPlatformCallback();
 }

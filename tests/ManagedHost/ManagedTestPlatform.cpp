@@ -88,11 +88,12 @@ class TestTouchTable : public TouchInputInterface
     bool compensate = false;
 };
 
+// The one keyboard that every script keyboard's object drives.
 class TestKeyboard : public OnScreenKeyboardInterface
 {
   public:
     void Show(const std::string& shownText, const std::string& shownPlaceholder,
-              const OnScreenKeyboardOptions& shownOptions) override
+              const OnScreenKeyboardOptions& shownOptions)
     {
         text = shownText;
         placeholder = shownPlaceholder;
@@ -101,18 +102,46 @@ class TestKeyboard : public OnScreenKeyboardInterface
         done = canceled = false;
         ++shows;
     }
-    void Hide() override { active = false; }
-    std::string GetText() override { return text; }
-    void SetText(const std::string& value) override { text = value; }
-    bool IsActive() override { return active; }
-    bool IsDone() override { return done; }
-    bool WasCanceled() override { return canceled; }
+    ScriptKeyboardObject* Open(const std::string& shownText, const std::string& shownPlaceholder,
+                               const OnScreenKeyboardOptions& shownOptions) override
+    {
+        Show(shownText, shownPlaceholder, shownOptions);
+        return new Object(*this, shownPlaceholder, shownOptions);
+    }
     void SetInputHidden(bool hidden) override { inputHidden = hidden; }
 
     std::string text, placeholder;
     OnScreenKeyboardOptions options;
     bool active = false, done = false, canceled = false, inputHidden = false;
     int shows = 0;
+
+  private:
+    // Shown again as it was opened, without a text of its own.
+    class Object : public ScriptKeyboardObject
+    {
+      public:
+        Object(TestKeyboard& keyboard, const std::string& placeholder, const OnScreenKeyboardOptions& options)
+            : m_Keyboard(keyboard), m_Placeholder(placeholder), m_Options(options)
+        {
+        }
+        std::string GetText() override { return m_Keyboard.text; }
+        void SetText(const std::string& value) override { m_Keyboard.text = value; }
+        bool IsActive() override { return m_Keyboard.active; }
+        bool IsDone() override { return m_Keyboard.done; }
+        bool WasCanceled() override { return m_Keyboard.canceled; }
+        void SetActive(bool shown) override
+        {
+            if (shown)
+                m_Keyboard.Show("", m_Placeholder, m_Options);
+            else
+                m_Keyboard.active = false;
+        }
+
+      private:
+        TestKeyboard& m_Keyboard;
+        std::string m_Placeholder;
+        OnScreenKeyboardOptions m_Options;
+    };
 };
 
 struct TestNotification

@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "Classes/Vantu/DisplayManager.h"
 #include "Platform/Folders/SearchPathDirectory.h"
 #include "Platform/System/SystemInfo.h"
 #include "Platform/UI/Device.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/iOS/DeviceInformation.h"
 
 TEST(DeviceInformation, GenerationFromTheModelString)
@@ -87,6 +89,19 @@ TEST(DeviceInformation, TargetResolution)
         EXPECT_EQ(width, c.width) << c.setting << " " << c.generation;
         EXPECT_EQ(height, c.height) << c.setting << " " << c.generation;
     }
+
+    // The size is the main display's, whatever the platform screen's bounds say; with no player
+    // settings the factor is 1.
+    ASSERT_EQ(GetPlayerSettingsPtr(), nullptr);
+    DisplayManager::Destroy();
+    DisplayManager::Initialize();
+    ASSERT_NE(DisplayManager::Instance().MainDisplay(), nullptr);
+    DisplayManager::Instance().MainDisplay()->screenSize = {1000.0f, 2000.0f};
+    int32_t width = 0, height = 0;
+    ComputeTargetResolution(width, height);
+    DisplayManager::Destroy();
+    EXPECT_EQ(width, 1000);
+    EXPECT_EQ(height, 2000);
 }
 
 TEST(DeviceInformation, SystemVersionRangeIsNumeric)

@@ -9,7 +9,9 @@
 
 #include "../Classes/Vantu/ReplayServer.h"
 #include "Platform/GameCenter/GameKitViews.h"
+#include "Runtime/Mono/Bindings/GameCenterInterface.h"
 #include "Runtime/iOS/GameCenterScreens.h"
+#include "Runtime/iOS/GameCenterScripting.h"
 
 // A namespace of its own keeps the platform layer's names out of the files compiled after it.
 namespace game_center_screen_tests
@@ -84,6 +86,19 @@ TEST_F(GameCenterScreenFixture, TheLeaderboardScreenShowsTheNamedBoardUntilThePl
     screen->Done();
     EXPECT_EQ(presenter.GetModalViewController(), nullptr);
     EXPECT_TRUE(presenterView.GetSubviews().empty());
+}
+
+TEST_F(GameCenterScreenFixture, AScriptsEmptyLeaderboardNameKeepsItsTimeScope)
+{
+    Serve(HTTP("", "503 Unavailable"));
+    InstallScriptGameCenter();
+    GetGameCenterInterface().ShowSpecificLeaderboardUI("", 1);
+    RemoveScriptGameCenter();
+    auto* screen = Shown<GKLeaderboardViewController>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetCategory(), "");
+    EXPECT_EQ(screen->GetTimeScope(), 1);
+    screen->Done();
 }
 
 TEST_F(GameCenterScreenFixture, TheDefaultLeaderboardKeepsTheKitsTimeScope)

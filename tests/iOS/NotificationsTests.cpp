@@ -124,6 +124,20 @@ TEST_F(NotificationsTest, RemotePayloadsAreParsed)
     EXPECT_EQ(*full.userInfo, Platform::RemoteNotificationPayload::parse(R"({"game": 12, "who": "ann"})"));
 
     EXPECT_EQ(Parse(R"({"aps": {"alert": {"body": "b", "show-view": 1}}})").body, "b");
+
+    // A text flag is true as the platform reads texts: Y, y, T, t or a digit 1-9 first.
+    struct Case
+    {
+        const char* text;
+        bool showView;
+    };
+    for (const Case& c : {Case{"YES", true}, Case{"yes", true}, Case{"true", true}, Case{"T", true},
+                          Case{"1", true}, Case{" 007", true}, Case{"+3", true}, Case{"NO", false},
+                          Case{"false", false}, Case{"0", false}, Case{"", false}, Case{"x1", false}})
+    {
+        const std::string json = std::string(R"({"aps": {"alert": {"show-view": ")") + c.text + "\"}}}";
+        EXPECT_EQ(Parse(json.c_str()).showView, c.showView) << c.text;
+    }
 }
 
 TEST_F(NotificationsTest, PayloadsOfTheWrongKindAreIgnoredWithALogLine)
@@ -160,7 +174,22 @@ TEST_F(NotificationsTest, RegistrationResultsAreKept)
     Platform::RegistrationError withoutText;
     KeepRegistrationError(&withoutText);
     EXPECT_EQ(GetKeptRegistrationError(), "unknown error");
-    EXPECT_EQ(BuildNotificationCalendarTables("3.2"), 7u);
-    EXPECT_EQ(BuildNotificationCalendarTables("4.0"), 11u);
-    EXPECT_EQ(BuildNotificationCalendarTables("10.1"), 11u);
+}
+
+TEST_F(NotificationsTest, CalendarTablesFollowTheSystemVersion)
+{
+    for (const char* version : {"3.2", "4.0", "10.1"})
+    {
+        const NotificationCalendarTables tables = BuildNotificationCalendarTables(version);
+        const size_t count = std::string(version) == "3.2" ? 7u : 11u;
+        EXPECT_EQ(tables.numbers.size(), count) << version;
+        EXPECT_EQ(tables.identifierOfNumber.size(), count) << version;
+        EXPECT_EQ(tables.numberOfIdentifier.size(), count) << version;
+        EXPECT_EQ(tables.numbers.back(), int32_t(count) - 1) << version;
+        EXPECT_EQ(tables.identifierOfNumber.at(0), "gregorian") << version;
+        EXPECT_EQ(tables.numberOfIdentifier.at("japanese"), 6) << version;
+        EXPECT_EQ(tables.numberOfIdentifier.count("iso8601"), count == 11u ? 1u : 0u) << version;
+    }
+    // Built as the program loaded.
+    EXPECT_FALSE(GetNotificationCalendarTables().numbers.empty());
 }

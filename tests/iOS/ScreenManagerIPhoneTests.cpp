@@ -2,6 +2,7 @@
 
 #include "LogCapture.h"
 #include "Platform/UI/Application.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 
 namespace
@@ -93,10 +94,14 @@ TEST_F(ScreenManagerIPhoneTest, FixedAnswersAndTheRefusedOrientationSetter)
     EXPECT_TRUE(Screen().SetResolutionImmediate(1, 2, true, 30));
     EXPECT_EQ(Screen().GetWidth(), 320);
 
+    // Through the engine's base, as the engine and the bindings reach it.
+    ScreenManager& base = Screen();
+    EXPECT_EQ(base.GetScreenTimeout(), 15);
     for (int32_t timeout : {-1, 0, 30, -1})
     {
-        Screen().SetSleepTimeout(timeout);
-        EXPECT_EQ(Screen().GetSleepTimeout(), timeout == -1 ? -1 : 15) << timeout;
+        base.SetScreenTimeout(timeout);
+        EXPECT_EQ(base.GetScreenTimeout(), timeout == -1 ? -1 : 15) << timeout;
+        EXPECT_EQ(IsIdleTimerActive(), timeout != -1) << timeout;
     }
 
     UpdateSurfaceSizeAndOrientation(640, 1136, 1);
@@ -111,18 +116,46 @@ TEST_F(ScreenManagerIPhoneTest, FixedAnswersAndTheRefusedOrientationSetter)
 
 TEST_F(ScreenManagerIPhoneTest, EnabledOrientationsAndThePendingRequest)
 {
+    // The set, the request and the requested orientation are the base's: what the engine reads
+    // there is what was asked of the platform's manager, and the other way round.
+    ScreenManager& base = Screen();
     Screen().SetAllowOrientation(4 | 8, true);
     Screen().SetAllowOrientation(1, true);
     Screen().SetAllowOrientation(1, false);
-    EXPECT_EQ(Screen().GetAllowedOrientations(), 12u);
+    EXPECT_EQ(base.GetEnabledOrientations(), 12u);
+    base.SetIsOrientationEnabled(2, true);
+    EXPECT_EQ(Screen().GetAllowedOrientations(), 14u);
     EXPECT_FALSE(Screen().ApplyPendingResolutionChange());
     Screen().RequestResolution(320, 480, 1, 60);
+    EXPECT_TRUE(base.HasPendingRequest());
+    EXPECT_TRUE(Screen().ApplyPendingResolutionChange());
+    EXPECT_FALSE(base.HasPendingRequest());
+    EXPECT_FALSE(Screen().ApplyPendingResolutionChange());
+    // A full-screen request alone is applied (and cleared) too.
+    Screen().RequestFullScreen(false);
+    EXPECT_TRUE(base.HasPendingRequest());
     EXPECT_TRUE(Screen().ApplyPendingResolutionChange());
     EXPECT_FALSE(Screen().ApplyPendingResolutionChange());
     RequestDefaultOrientation(Screen(), 2);
-    EXPECT_EQ(Screen().GetRequestedOrientation(), 4);
+    EXPECT_EQ(base.GetRequestedOrientationValue(), 4);
     RequestDefaultOrientation(Screen(), 3);
-    EXPECT_EQ(Screen().GetRequestedOrientation(), 3);
+    EXPECT_EQ(base.GetRequestedOrientationValue(), 3);
     RequestDefaultOrientation(Screen(), 4);
     EXPECT_EQ(Screen().GetRequestedOrientation(), 3);
+}
+
+TEST_F(ScreenManagerIPhoneTest, TheRenderingSizeSetsTheCamerasWindow)
+{
+    // Without cameras only the size changes.
+    const bool made = GetCameraManagerPtr() == nullptr;
+    if (!made)
+        GTEST_SKIP() << "a camera manager is already installed";
+    UpdateRenderingResolution(320, 480);
+    EXPECT_EQ(Screen().GetWidth(), 320);
+    CreateCameraManager();
+    UpdateRenderingResolution(640, 1136);
+    const Rectf window = GetCameraManagerPtr()->GetWindowRect();
+    DestroyCameraManager();
+    EXPECT_EQ(window, Rectf(0.0f, 0.0f, 640.0f, 1136.0f));
+    EXPECT_EQ(Screen().GetHeight(), 1136);
 }

@@ -37,8 +37,10 @@ class GameCenterInterface
     virtual void ResetAllAchievements();
     virtual void SetShowCompletionBanner(bool show) {}
     virtual void ShowAchievementsUI() {}
-    // An empty category shows the platform's default leaderboard with its own time scope.
-    virtual void ShowLeaderboardUI(const std::string& category, int32_t timeScope) {}
+    // The platform's default leaderboard with its own time scope.
+    virtual void ShowLeaderboardUI() {}
+    // The category (an empty one included) with the time scope.
+    virtual void ShowSpecificLeaderboardUI(const std::string& category, int32_t timeScope) {}
 
     // A query record whose results go to owner; players (when not null) asks for their scores
     // in ranks 1 to 10 of all players. Null when there is nothing to load with: the query then

@@ -10,9 +10,6 @@
 
 namespace
 {
-// The all-time scope the platform's screen starts on when no leaderboard is named.
-constexpr int32_t kAllTime = 2;
-
 GameCenterInterface& GameCenter()
 {
     return GetGameCenterInterface();
@@ -85,7 +82,7 @@ void GameCenterPlatform_CUSTOM_Internal_ShowAchievementsUI()
 
 void GameCenterPlatform_CUSTOM_Internal_ShowLeaderboardUI()
 {
-    GameCenter().ShowLeaderboardUI("", kAllTime);
+    GameCenter().ShowLeaderboardUI();
 }
 
 void GameCenterPlatform_CUSTOM_Internal_LoadUsers(MonoArray* playerIDs)
@@ -105,7 +102,7 @@ void GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner(MonoBoolean
 
 void GameCenterPlatform_CUSTOM_Internal_ShowSpecificLeaderboardUI(MonoString* category, int32_t timeScope)
 {
-    GameCenter().ShowLeaderboardUI(ScriptingStringToUTF8(category), timeScope);
+    GameCenter().ShowSpecificLeaderboardUI(ScriptingStringToUTF8(category), timeScope);
 }
 
 void ReleaseQuery(void* record)

@@ -1,6 +1,6 @@
-// Internal calls of VantuEngine.TouchScreenKeyboard and VantuEngine.iPhoneKeyboard: a keyboard
-// object keeps a record of how it opened the platform's one on-screen keyboard; the state
-// queries read that keyboard while the object has its record, and answer "" or false after.
+// Internal calls of VantuEngine.TouchScreenKeyboard and VantuEngine.iPhoneKeyboard: each script
+// keyboard owns the platform's keyboard object it opened, and every call goes through that
+// object while the script keyboard has it; after "Destroy" the queries answer "" or false.
 #include <string>
 
 #include "Runtime/Mono/HostBindings/BindingSupport.h"
@@ -11,12 +11,6 @@
 
 namespace
 {
-struct KeyboardRecord
-{
-    OnScreenKeyboardOptions options;
-    std::string placeholder;
-};
-
 // The managed argument record, five 32-bit words.
 struct KeyboardConstructorArguments
 {
@@ -27,15 +21,15 @@ struct KeyboardConstructorArguments
     uint32_t alert;
 };
 
-void DeleteKeyboardRecord(void* record)
+void DeleteKeyboardObject(void* keyboard)
 {
-    delete static_cast<KeyboardRecord*>(record);
+    delete static_cast<ScriptKeyboardObject*>(keyboard);
 }
 
-// Destroying the record leaves the shown keyboard as it is.
+// Destroying the object leaves the shown keyboard as it is.
 void Keyboard_CUSTOM_Destroy(MonoObject* self)
 {
-    ReleaseHandleRecordOnMainThread(DeleteKeyboardRecord, TakeHandleRecord(self));
+    ReleaseHandleRecordOnMainThread(DeleteKeyboardObject, TakeHandleRecord(self));
 }
 
 void TouchScreenKeyboard_CUSTOM_TouchScreenKeyboard_InternalConstructorHelper(
@@ -43,31 +37,33 @@ void TouchScreenKeyboard_CUSTOM_TouchScreenKeyboard_InternalConstructorHelper(
     MonoString* placeholder)
 {
     ProcessDeferredHandleReleases();
-    KeyboardRecord* record = new KeyboardRecord();
-    record->options.keyboardType = int32_t(arguments.keyboardType);
-    record->options.autocorrection = arguments.autocorrection != 0;
-    record->options.multiline = arguments.multiline != 0;
-    record->options.secure = arguments.secure != 0;
-    record->options.alert = arguments.alert != 0;
-    record->placeholder = ScriptingStringToUTF8(placeholder);
-    SetHandleRecord(self, record);
-    GetOnScreenKeyboardInterface().Show(ScriptingStringToUTF8(text), record->placeholder, record->options);
+    OnScreenKeyboardOptions options;
+    options.keyboardType = int32_t(arguments.keyboardType);
+    options.autocorrection = arguments.autocorrection != 0;
+    options.multiline = arguments.multiline != 0;
+    options.secure = arguments.secure != 0;
+    options.alert = arguments.alert != 0;
+    // A constructor called again on the same object gives back the object it made before.
+    DeleteKeyboardObject(TakeHandleRecord(self));
+    SetHandleRecord(self, GetOnScreenKeyboardInterface().Open(ScriptingStringToUTF8(text),
+                                                              ScriptingStringToUTF8(placeholder), options));
 }
 
-KeyboardRecord* Record(MonoObject* self)
+ScriptKeyboardObject* Keyboard(MonoObject* self)
 {
-    return static_cast<KeyboardRecord*>(GetHandleRecord(self));
+    return static_cast<ScriptKeyboardObject*>(GetHandleRecord(self));
 }
 
 MonoString* TouchScreenKeyboard_Get_Custom_PropText(MonoObject* self)
 {
-    return NewScriptingString(Record(self) ? GetOnScreenKeyboardInterface().GetText() : std::string());
+    ScriptKeyboardObject* keyboard = Keyboard(self);
+    return NewScriptingString(keyboard ? keyboard->GetText() : std::string());
 }
 
 void TouchScreenKeyboard_Set_Custom_PropText(MonoObject* self, MonoString* text)
 {
-    if (Record(self))
-        GetOnScreenKeyboardInterface().SetText(ScriptingStringToUTF8(text));
+    if (ScriptKeyboardObject* keyboard = Keyboard(self))
+        keyboard->SetText(ScriptingStringToUTF8(text));
 }
 
 void TouchScreenKeyboard_Set_Custom_PropHideInput(MonoBoolean hidden)
@@ -77,29 +73,26 @@ void TouchScreenKeyboard_Set_Custom_PropHideInput(MonoBoolean hidden)
 
 MonoBoolean TouchScreenKeyboard_Get_Custom_PropActive(MonoObject* self)
 {
-    return ToBindingBool(Record(self) && GetOnScreenKeyboardInterface().IsActive());
+    ScriptKeyboardObject* keyboard = Keyboard(self);
+    return ToBindingBool(keyboard && keyboard->IsActive());
 }
 
-// Shown again as the record opened it, without the text it had.
 void TouchScreenKeyboard_Set_Custom_PropActive(MonoObject* self, MonoBoolean active)
 {
-    KeyboardRecord* record = Record(self);
-    if (!record)
-        return;
-    if (BindingBool(active))
-        GetOnScreenKeyboardInterface().Show("", record->placeholder, record->options);
-    else
-        GetOnScreenKeyboardInterface().Hide();
+    if (ScriptKeyboardObject* keyboard = Keyboard(self))
+        keyboard->SetActive(BindingBool(active));
 }
 
 MonoBoolean TouchScreenKeyboard_Get_Custom_PropDone(MonoObject* self)
 {
-    return ToBindingBool(Record(self) && GetOnScreenKeyboardInterface().IsDone());
+    ScriptKeyboardObject* keyboard = Keyboard(self);
+    return ToBindingBool(keyboard && keyboard->IsDone());
 }
 
 MonoBoolean TouchScreenKeyboard_Get_Custom_PropWasCanceled(MonoObject* self)
 {
-    return ToBindingBool(Record(self) && GetOnScreenKeyboardInterface().WasCanceled());
+    ScriptKeyboardObject* keyboard = Keyboard(self);
+    return ToBindingBool(keyboard && keyboard->WasCanceled());
 }
 } // namespace
 

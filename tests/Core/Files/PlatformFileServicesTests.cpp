@@ -56,12 +56,12 @@ TEST(SearchPathDirectory, KindsBelowTheUserDomainRoot)
         setenv("VANTU_USER_ROOT", saved.c_str(), 1);
 }
 
-TEST(BackupExclusion, SetsOneByteOrAnswersFalse)
+TEST(BackupExclusion, SetsOneByteAndAnswersTheAttributeCall)
 {
     TempFolder temp;
     TempFolder::Touch(temp / "file");
-    EXPECT_FALSE(Platform::ExcludeFromBackup(temp / "missing"));
-    if (!Platform::ExcludeFromBackup(temp / "file"))
+    EXPECT_EQ(Platform::ExcludeFromBackup(temp / "missing"), -1);
+    if (Platform::ExcludeFromBackup(temp / "file") != 0)
         GTEST_SKIP() << "the file system keeps no user attributes";
     unsigned char value = 0;
     EXPECT_EQ(getxattr((temp / "file").c_str(), Platform::kExcludeFromBackupAttribute, &value, 1), 1);

@@ -65,8 +65,8 @@ namespace VantuTests.Fixtures
     {
         static readonly object s_Lock = new object();
         static void Add(string entry) { lock (s_Lock) Journal.Add(entry); }
-        // Images arrive on the kit's threads, where textures cannot be asked for their size: the
-        // test reads the kept ones on the main thread.
+        // Images in records arrive on the kit's threads, where textures cannot be asked for their
+        // size: the test reads the kept ones on the main thread.
         public static readonly System.Collections.Generic.List<Texture2D> Images =
             new System.Collections.Generic.List<Texture2D>();
         static string Image(Texture2D image)
@@ -87,8 +87,19 @@ namespace VantuTests.Fixtures
             Add("SetUser " + index + " " + data.userID + " " + (data.userName ?? "null") + " " + data.isFriend + " " +
                 Image(data.image));
         }
-        static void SetFriendImage(Texture2D image, int index) { Add("SetFriendImage " + Image(image)); }
-        static void SetUserImage(Texture2D image, int index) { Add("SetUserImage " + Image(image)); }
+        // The thread the test runs on, which the player photos' textures must be made on: there the
+        // image's size can be read.
+        public static int MainThread = -1;
+        static string MadeImage(Texture2D image)
+        {
+            if (image == null)
+                return "null";
+            if (System.Threading.Thread.CurrentThread.ManagedThreadId != MainThread)
+                return "off the main thread";
+            return image.width + "x" + image.height;
+        }
+        static void SetFriendImage(Texture2D image, int index) { Add("SetFriendImage " + MadeImage(image)); }
+        static void SetUserImage(Texture2D image, int index) { Add("SetUserImage " + MadeImage(image)); }
         static void TriggerFriendsCallbackWrapper(int result) { Add("TriggerFriends " + result); }
         static void TriggerUsersCallbackWrapper() { Add("TriggerUsers"); }
         static void ClearAchievementDescriptions(int count) { Add("ClearDescriptions " + count); }

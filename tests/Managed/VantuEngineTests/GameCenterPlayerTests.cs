@@ -154,24 +154,22 @@ namespace VantuTests
             try
             {
                 Journal.Take();
+                GameCenterCallbackFixture.MainThread = System.Threading.Thread.CurrentThread.ManagedThreadId;
                 TestPlatform.GameCenterServe(200, "player\tG:2\tBea\t1\nplayer\tG:3\t\t0\n");
                 TestPlatform.GameCenterLoadUsers(new string[] { "G:2", "G:3" });
                 TestPlatform.GameCenterSettle();
-                // Photo completions interleave: the trigger is queued after the last of them.
+                // Photo completions interleave: the trigger is queued after the last of them. Their
+                // placeholders are made (and uploaded) on the main thread, which owns the graphics.
                 string journal = Journal.Take();
                 Assert.IsTrue(journal.EndsWith(",TriggerUsers"), "trigger last: " + journal);
                 Assert.AreEqual(Sorted("ClearUsers 2,SetUser 0 G:2 Bea 1 null,SetUser 1 G:3 null 0 null," +
-                                       "SetUserImage image,SetUserImage image,TriggerUsers"),
+                                       "SetUserImage 76x76,SetUserImage 76x76,TriggerUsers"),
                                 Sorted(journal), "users");
-                Assert.AreEqual(2, GameCenterCallbackFixture.Images.Count, "images");
-                foreach (Texture2D image in GameCenterCallbackFixture.Images)
-                    Assert.IsTrue(image.width == 76 && image.height == 76, "a placeholder of 76 x 76");
-                GameCenterCallbackFixture.Images.Clear();
 
                 TestPlatform.GameCenterLoadUsers(new string[0]);
                 TestPlatform.GameCenterSettle();
                 Assert.AreEqual("ClearUsers 2,SetUser 0 G:2 Bea 1 null,SetUser 1 G:3 null 0 null," +
-                                "SetUserImage image,SetUserImage image,TriggerUsers",
+                                "SetUserImage 76x76,SetUserImage 76x76,TriggerUsers",
                                 Sorted(Journal.Take()), "the same answer again");
 
                 TestPlatform.GameCenterServe(200, "");
@@ -191,6 +189,7 @@ namespace VantuTests
                 TestPlatform.CaptureConsole(false);
                 TestPlatform.GameCenterEnd();
                 GameCenterCallbackFixture.Images.Clear();
+                GameCenterCallbackFixture.MainThread = -1;
                 Journal.Take();
             }
         }

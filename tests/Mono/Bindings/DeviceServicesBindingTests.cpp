@@ -65,19 +65,33 @@ struct RecordingDevice : DeviceServicesInterface
     std::vector<std::string> requests;
 };
 
+// Each object records what is asked of it, under the name of the text it was opened with.
 struct RecordingKeyboard : OnScreenKeyboardInterface
 {
-    void Show(const std::string& text, const std::string&, const OnScreenKeyboardOptions&) override
+    struct Object : ScriptKeyboardObject
     {
-        calls.push_back("show " + text);
+        Object(RecordingKeyboard& keyboard, const std::string& name) : keyboard(keyboard), name(name) {}
+        ~Object() override { keyboard.calls.push_back("delete " + name); }
+        std::string GetText() override { return "shown text"; }
+        void SetText(const std::string& text) override { keyboard.calls.push_back(name + " set " + text); }
+        bool IsActive() override { return keyboard.active; }
+        bool IsDone() override { return true; }
+        bool WasCanceled() override { return true; }
+        void SetActive(bool active) override
+        {
+            keyboard.calls.push_back(name + (active ? " show again" : " hide"));
+            keyboard.active = active;
+        }
+        RecordingKeyboard& keyboard;
+        std::string name;
+    };
+    ScriptKeyboardObject* Open(const std::string& text, const std::string&,
+                               const OnScreenKeyboardOptions&) override
+    {
+        calls.push_back("open " + text);
         active = true;
+        return new Object(*this, text);
     }
-    void Hide() override { calls.push_back("hide"); }
-    std::string GetText() override { return "shown text"; }
-    void SetText(const std::string& text) override { calls.push_back("set " + text); }
-    bool IsActive() override { return active; }
-    bool IsDone() override { return true; }
-    bool WasCanceled() override { return true; }
     bool active = false;
     std::vector<std::string> calls;
 };
@@ -137,35 +151,49 @@ TEST(DeviceServicesBindings, ARefusedPreferenceRaisesTheExceptionAndReadsAnswerT
     EXPECT_FALSE(CallBool("PlayerPrefs", "HasKey", nullptr, {NewScriptingString("key")}));
 }
 
-TEST(DeviceServicesBindings, AKeyboardWithoutItsRecordAnswersEmptyAndChangesNothing)
+TEST(DeviceServicesBindings, EachScriptKeyboardOwnsItsObjectAndAnswersEmptyAfterDestroy)
 {
     GetTestMonoManager();
     RecordingKeyboard keyboard;
     SetOnScreenKeyboardInterface(&keyboard);
     MonoClass* klass = EngineClass("TouchScreenKeyboard");
-    MonoObject* object = NewScriptingObject(klass);
+    MonoMethod* ctor = mono_class_get_method_from_name(klass, ".ctor", 7);
     int32_t type = 0;
     MonoBoolean no = 0, yes = 1;
-    MonoObject* constructor = nullptr;
-    MonoMethod* ctor = mono_class_get_method_from_name(klass, ".ctor", 7);
-    void* arguments[] = {NewScriptingString("start"), &type, &no, &no, &no, &no, nullptr};
-    mono_runtime_invoke(ctor, object, arguments, &constructor);
-    ASSERT_EQ(constructor, nullptr);
-    EXPECT_TRUE(CallBool("TouchScreenKeyboard", "get_active", object));
-    EXPECT_TRUE(CallBool("TouchScreenKeyboard", "get_done", object));
+    auto open = [&](const char* text)
+    {
+        MonoObject* object = NewScriptingObject(klass);
+        MonoObject* exception = nullptr;
+        void* arguments[] = {NewScriptingString(text), &type, &no, &no, &no, &no, nullptr};
+        mono_runtime_invoke(ctor, object, arguments, &exception);
+        EXPECT_EQ(exception, nullptr) << text;
+        return object;
+    };
+    MonoObject* first = open("first");
+    MonoObject* second = open("second");
+    EXPECT_TRUE(CallBool("TouchScreenKeyboard", "get_active", first));
+    EXPECT_TRUE(CallBool("TouchScreenKeyboard", "get_done", first));
+    // Each call reaches the object of the script keyboard it is made on.
+    Call("TouchScreenKeyboard", "set_active", first, {&no});
+    Call("TouchScreenKeyboard", "set_active", first, {&yes});
+    Call("TouchScreenKeyboard", "set_text", second, {NewScriptingString("typed")});
+    Call("TouchScreenKeyboard", "set_active", second, {&no});
 
-    Call("TouchScreenKeyboard", "Destroy", object, {});
-    Call("TouchScreenKeyboard", "Destroy", object, {}); // twice: nothing left to free
+    Call("TouchScreenKeyboard", "Destroy", first, {});
+    Call("TouchScreenKeyboard", "Destroy", first, {}); // twice: nothing left to free
     MonoObject* text = nullptr;
-    Call("TouchScreenKeyboard", "get_text", object, {}, &text);
+    Call("TouchScreenKeyboard", "get_text", first, {}, &text);
     EXPECT_EQ(ScriptingStringToUTF8(reinterpret_cast<MonoString*>(text)), "");
-    EXPECT_FALSE(CallBool("TouchScreenKeyboard", "get_active", object));
-    EXPECT_FALSE(CallBool("TouchScreenKeyboard", "get_done", object));
-    EXPECT_FALSE(CallBool("TouchScreenKeyboard", "get_wasCanceled", object));
-    Call("TouchScreenKeyboard", "set_text", object, {NewScriptingString("ignored")});
-    Call("TouchScreenKeyboard", "set_active", object, {&yes});
+    EXPECT_FALSE(CallBool("TouchScreenKeyboard", "get_active", first));
+    EXPECT_FALSE(CallBool("TouchScreenKeyboard", "get_done", first));
+    EXPECT_FALSE(CallBool("TouchScreenKeyboard", "get_wasCanceled", first));
+    Call("TouchScreenKeyboard", "set_text", first, {NewScriptingString("ignored")});
+    Call("TouchScreenKeyboard", "set_active", first, {&yes});
+    Call("TouchScreenKeyboard", "Destroy", second, {});
     SetOnScreenKeyboardInterface(nullptr);
-    const std::vector<std::string> expected = {"show start"};
+    const std::vector<std::string> expected = {"open first",       "open second",      "first hide",
+                                               "first show again", "second set typed", "second hide",
+                                               "delete first",     "delete second"};
     EXPECT_EQ(keyboard.calls, expected);
 }
 
