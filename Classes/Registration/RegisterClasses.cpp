@@ -10,7 +10,6 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/WebCamTexture.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -284,8 +283,6 @@ void RegisterAllClasses()
     RegisterClass_GUIElement();
     RegisterClass_GUIText();
     RegisterClass_HaloManager();
-    RegisterClass_Flare();
-    RegisterClass_FlareLayer();
     // The audio components.
     RegisterClass_AudioManager();
     RegisterClass_AudioListener();
