@@ -280,7 +280,6 @@ void RegisterAllClasses()
     RegisterClass_RenderTexture();
     // The legacy screen-space GUI.
     RegisterClass_GUILayer();
-    RegisterClass_GUIElement();
     RegisterClass_GUIText();
     RegisterClass_HaloManager();
     // The audio components.
