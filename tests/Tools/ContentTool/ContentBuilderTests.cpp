@@ -455,8 +455,7 @@ TEST_F(ContentToolFixture, ClipsAreWrittenFromTheirTextWithRotationsCompressedWh
         SCOPED_TRACE(compressed);
         const std::string flag = compressed ? "true" : "false";
         const std::string source = R"({"objects": [{"pathID": 1, "class": "AnimationClip", "fields": {
-            "m_Name": "spin", "m_Compressed": )" +
-                                   flag + R"(, "m_WrapMode": 2,
+            "m_Name": "spin", "m_Compressed": )" + flag + R"(, "m_WrapMode": 2,
             "m_RotationCurves": [{"path": "arm", "curve": {"m_PreInfinity": 2, "m_PostInfinity": 2, "m_Curve": [
                 {"time": 0, "value": {"x": 0, "y": 0, "z": 0, "w": 1},
                  "inSlope": {"x": 0, "y": 0, "z": 0, "w": 0}, "outSlope": {"x": 0, "y": 0, "z": 0, "w": 0}},
@@ -467,8 +466,7 @@ TEST_F(ContentToolFixture, ClipsAreWrittenFromTheirTextWithRotationsCompressedWh
                           "objectReferenceParameter": {"m_FileID": 0, "m_PathID": 0}}]}}]})";
         const std::string output = folder / ("clip" + flag);
         std::vector<std::string> errors;
-        ASSERT_TRUE(BuildSerializedFile(WriteSource("clip" + flag + ".json", source), output, errors))
-            << errors[0];
+        ASSERT_TRUE(BuildSerializedFile(WriteSource("clip" + flag + ".json", source), output, errors)) << errors[0];
         ReadBack back(output);
         AnimationClip* clip = back.Read<AnimationClip>(1);
         ASSERT_NE(clip, nullptr);
