@@ -3,10 +3,22 @@
 #include <new>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/RuntimeStatic.h"
 
 namespace
 {
 EventManager* g_EventManager = nullptr;
+
+// Created with the engine's runtime statics and freed with all its chunks when they are
+// destroyed, unless objects still alive at exit hold entries, which would then point into
+// freed chunks.
+void DestroyEventManagerStatic()
+{
+    if (g_EventManager && g_EventManager->GetEntriesInUse() == 0)
+        EventManager::StaticDestroy();
+}
+void* const g_EventManagerStatic = RegisterRuntimeStaticObject(
+    &g_EventManager, &EventManager::StaticInitialize, &DestroyEventManagerStatic, 0);
 
 // The objects whose callbacks are being called, innermost first; each record lives on the
 // stack of its InvokeEventCallbacks. While an object is listed, a removed entry is only
