@@ -10,7 +10,6 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/WebCamTexture.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -317,9 +316,6 @@ void RegisterAllClasses()
     RegisterClass_PolygonColliderBase2D();
     RegisterClass_ConstantForce();
     RegisterClass_Avatar();
-    RegisterClass_Flare();
-    RegisterClass_FlareLayer();
-    RegisterClass_GUIElement();
     RegisterClass_PhysicMaterial();
     RegisterClass_CapsuleCollider();
     RegisterClass_FixedJoint();

@@ -287,9 +287,9 @@ bool AnimationBinder::BindCurve(const CurveBindingKey& key, AnimationBoundCurve&
     if (key.classID == ClassID_GameObject)
         target = gameObject;
     else if (key.classID == ClassID_Material)
-        target = GetComponentByClassOrScript(*gameObject, ClassID_Renderer, key.script);
+        target = Vantu::GameObject::GetComponentByClassOrScript(*gameObject, ClassID_Renderer, key.script);
     else
-        target = GetComponentByClassOrScript(*gameObject, key.classID, key.script);
+        target = Vantu::GameObject::GetComponentByClassOrScript(*gameObject, key.classID, key.script);
     if (!target)
         return false;
     void* pointer = nullptr;

@@ -166,5 +166,7 @@ void RenderFlareLayerOf(Camera& camera);
 // (0 at the top) from uv[2] to uv[3], each side pulled in by the half texel.
 void GetFlareImageRect(int layout, int image, float halfX, float halfY, float uv[4]);
 
+// The player registers neither class: flare assets and flare layers are not part of its
+// content. Tests register them to draw flares.
 void RegisterClass_Flare();
 void RegisterClass_FlareLayer();

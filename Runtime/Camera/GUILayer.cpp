@@ -144,11 +144,6 @@ void RenderGUILayerOf(Camera& camera)
 
 namespace
 {
-void RegisterGUIElementClass()
-{
-    RegisterObjectClass<GUIElement>();
-}
-
 void RegisterGUILayerClass()
 {
     RegisterObjectClass<GUILayer>();
@@ -171,11 +166,6 @@ void DestroyGUIElementSet()
     g_Elements->~GUIElementSet();
     VANTU_FREE(kMemManager, g_Elements);
     g_Elements = nullptr;
-}
-
-void RegisterClass_GUIElement()
-{
-    RegisterClassCallbacks(ClassID_GUIElement, &RegisterGUIElementClass, nullptr, nullptr, nullptr);
 }
 
 void RegisterClass_GUILayer()

@@ -73,5 +73,4 @@ void DestroyGUIElementSet();
 // The camera frame's GUI step: the camera's enabled GUILayer, when it has one, renders.
 void RenderGUILayerOf(Camera& camera);
 
-void RegisterClass_GUIElement();
 void RegisterClass_GUILayer();

@@ -48,7 +48,9 @@ void HandleTransformChanged(Object* receiver, int32_t, MessageData& data)
 
 Canvas* FindCanvasInParents(Vantu::GameObject* gameObject)
 {
-    return gameObject ? static_cast<Canvas*>(GetComponentInParents(*gameObject, ClassID_Canvas)) : nullptr;
+    return gameObject
+               ? static_cast<Canvas*>(Vantu::GameObject::GetComponentInParents(*gameObject, ClassID_Canvas))
+               : nullptr;
 }
 
 UIRenderer::~UIRenderer()

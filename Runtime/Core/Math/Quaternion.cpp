@@ -151,10 +151,11 @@ Quaternionf QuaternionSlerp(const Quaternionf& a, const Quaternionf& end, float 
     {
         const float angle = std::acos(d);
         const float sinAngle = std::sin(angle);
-        const float wa = std::sin((1.0f - t) * angle) / sinAngle;
-        const float wb = std::sin(t * angle) / sinAngle;
-        return Quaternionf(a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
-                           a.w * wa + b.w * wb);
+        const float wa = std::sin((1.0f - t) * angle);
+        const float wb = std::sin(t * angle);
+        // The weighted sum is divided once, so the result rounds once.
+        return Quaternionf((a.x * wa + b.x * wb) / sinAngle, (a.y * wa + b.y * wb) / sinAngle,
+                           (a.z * wa + b.z * wb) / sinAngle, (a.w * wa + b.w * wb) / sinAngle);
     }
     // Close together: a normalised lerp is accurate and avoids dividing by a tiny sine.
     return NormalizeQuaternion(Quaternionf(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y),

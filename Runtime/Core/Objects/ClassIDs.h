@@ -70,8 +70,6 @@
     X(115, MonoScript, 49, false)                                                                            \
     X(116, MonoManager, 6, false)                                                                            \
     X(117, Texture3D, 27, false)                                                                             \
-    X(121, Flare, 130, false)                                                                                \
-    X(124, FlareLayer, 8, false)                                                                             \
     X(126, NavMeshLayers, 6, false)                                                                          \
     X(127, HaloManager, 3, false)                                                                            \
     X(128, Font, 130, false)                                                                                 \
@@ -136,10 +134,17 @@
     X(234, SliderJoint2D, 229, false)                                                                        \
     X(235, WheelJoint2D, 229, false)
 
+// Classes that no content file holds and the player never registers, so no name or stored
+// class ID finds them. The flare code reads them (a light's flare asset, a camera's flare
+// layer), which in the player therefore never draws; tests register them to exercise it.
+#define VANTU_UNREGISTERED_CLASS_IDS(X)                                                                      \
+    X(121, Flare, 130, false)                                                                                \
+    X(124, FlareLayer, 8, false)
+
 enum ClassIDType : int32_t
 {
 #define VANTU_CLASS_ID_ENUM(id, name, base, abstract) ClassID_##name = id,
-    VANTU_CLASS_IDS(VANTU_CLASS_ID_ENUM)
+    VANTU_CLASS_IDS(VANTU_CLASS_ID_ENUM) VANTU_UNREGISTERED_CLASS_IDS(VANTU_CLASS_ID_ENUM)
 #undef VANTU_CLASS_ID_ENUM
 };
 
@@ -162,6 +167,12 @@ inline constexpr ClassIDTableEntry kClassIDTable[] = {
 
 inline constexpr int32_t kClassIDTableSize = int32_t(sizeof(kClassIDTable) / sizeof(kClassIDTable[0]));
 
+inline constexpr ClassIDTableEntry kUnregisteredClassIDTable[] = {
+#define VANTU_CLASS_ID_ROW(id, name, base, abstract) {id, #name, base, abstract},
+    VANTU_UNREGISTERED_CLASS_IDS(VANTU_CLASS_ID_ROW)
+#undef VANTU_CLASS_ID_ROW
+};
+
 // The table row of a class ID, or null when no class of this system has the ID.
 constexpr const ClassIDTableEntry* FindClassIDTableEntry(int32_t classID)
 {
@@ -171,18 +182,23 @@ constexpr const ClassIDTableEntry* FindClassIDTableEntry(int32_t classID)
     return nullptr;
 }
 
-// Compile-time checks of a class declaration against the table.
+// Compile-time checks of a class declaration against either table.
+constexpr const ClassIDTableEntry* FindAnyClassIDTableEntry(int32_t classID)
+{
+    if (const ClassIDTableEntry* entry = FindClassIDTableEntry(classID))
+        return entry;
+    for (const ClassIDTableEntry& entry : kUnregisteredClassIDTable)
+        if (entry.classID == classID)
+            return &entry;
+    return nullptr;
+}
 constexpr bool ClassIDTableHasBase(int32_t classID, int32_t baseClassID)
 {
-    for (const ClassIDTableEntry& entry : kClassIDTable)
-        if (entry.classID == classID)
-            return entry.baseClassID == baseClassID;
-    return false;
+    const ClassIDTableEntry* entry = FindAnyClassIDTableEntry(classID);
+    return entry && entry->baseClassID == baseClassID;
 }
 constexpr bool ClassIDTableIsAbstract(int32_t classID)
 {
-    for (const ClassIDTableEntry& entry : kClassIDTable)
-        if (entry.classID == classID)
-            return entry.isAbstract;
-    return false;
+    const ClassIDTableEntry* entry = FindAnyClassIDTableEntry(classID);
+    return entry && entry->isAbstract;
 }

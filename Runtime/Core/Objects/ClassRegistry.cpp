@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Utilities/RuntimeStatic.h"
 
 namespace
 {
@@ -29,6 +30,12 @@ struct ClassRegistryState
 };
 
 ClassRegistryState* g_Registry = nullptr;
+
+// The class maps, the two bit vectors and IDToObjectMap are created with the engine's runtime
+// statics and destroyed with them at exit. Programs that never create the statics (tools,
+// fuzzers) create them through InitializeEngineClasses, which does nothing when they exist.
+void* const g_RegistryStatic =
+    RegisterRuntimeStaticObject(&g_Registry, &Object::StaticInitialize, &Object::StaticDestroyWhenEmpty, 0);
 
 struct ClassHooks
 {
@@ -104,6 +111,14 @@ void Object::StaticDestroy()
         ms_IDToObject = nullptr;
         ClearLiveClassCounts();
     }
+}
+
+void Object::StaticDestroyWhenEmpty()
+{
+    // Freed under live objects, the map would leave them unreachable and a later deletion of
+    // one would use the freed map.
+    if (!ms_IDToObject || ms_IDToObject->empty())
+        StaticDestroy();
 }
 
 void Object::RegisterClass(int32_t classID, int32_t baseClassID, const char* name, size_t size,

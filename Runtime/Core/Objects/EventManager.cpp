@@ -3,12 +3,42 @@
 #include <new>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/RuntimeStatic.h"
 
 namespace
 {
 EventManager* g_EventManager = nullptr;
-// Blocks start past the chunk's link, kept at the block size so every block stays aligned.
-constexpr size_t kChunkHeader = EventManager::kBlockSize;
+
+// Created with the engine's runtime statics and freed with all its chunks when they are
+// destroyed, unless objects still alive at exit hold entries, which would then point into
+// freed chunks.
+void DestroyEventManagerStatic()
+{
+    if (g_EventManager && g_EventManager->GetEntriesInUse() == 0)
+        EventManager::StaticDestroy();
+}
+void* const g_EventManagerStatic = RegisterRuntimeStaticObject(
+    &g_EventManager, &EventManager::StaticInitialize, &DestroyEventManagerStatic, 0);
+
+// The objects whose callbacks are being called, innermost first; each record lives on the
+// stack of its InvokeEventCallbacks. While an object is listed, a removed entry is only
+// marked (its callback cleared) and stays linked, so a walk never follows a freed entry;
+// the outermost walk of that object unlinks the marked entries when it ends.
+struct EventInvocation
+{
+    const Object* object;
+    EventInvocation* outer;
+    bool objectReleased; // the object's entries were freed by a callback (it was destroyed)
+};
+EventInvocation* g_Invocations = nullptr;
+
+bool IsBeingInvoked(const Object* object)
+{
+    for (const EventInvocation* invocation = g_Invocations; invocation; invocation = invocation->outer)
+        if (invocation->object == object)
+            return true;
+    return false;
+}
 } // namespace
 
 EventManager* GetEventManager()
@@ -33,57 +63,33 @@ void EventManager::StaticDestroy()
     g_EventManager = nullptr;
 }
 
-EventManager::~EventManager()
+EventManager::EventManager()
+    : m_Blocks("EventManager", uint32_t(kBlockSize), uint32_t(kChunkSize), kMemPoolAlloc)
 {
-    while (m_Chunks)
-    {
-        Chunk* next = m_Chunks->next;
-        MemoryFree(m_Chunks, kMemPoolAlloc);
-        m_Chunks = next;
-    }
-}
-
-bool EventManager::AddChunk()
-{
-    char* memory =
-        static_cast<char*>(MemoryAllocateNoOptions(kChunkSize, kMemPoolAlloc, 16, __FILE__, __LINE__));
-    if (!memory)
-        return false;
-    Chunk* chunk = reinterpret_cast<Chunk*>(memory);
-    chunk->next = m_Chunks;
-    m_Chunks = chunk;
-    ++m_ChunkCount;
-    for (size_t offset = kChunkHeader; offset + kBlockSize <= kChunkSize; offset += kBlockSize)
-    {
-        FreeBlock* block = reinterpret_cast<FreeBlock*>(memory + offset);
-        block->next = m_FreeList;
-        m_FreeList = block;
-    }
-    return true;
 }
 
 ObjectEventEntry* EventManager::AllocateEntry()
 {
-    if (!m_FreeList && !AddChunk())
+    void* block = m_Blocks.Allocate();
+    if (!block)
         return nullptr;
-    FreeBlock* block = m_FreeList;
-    m_FreeList = block->next;
     ++m_InUse;
-    return reinterpret_cast<ObjectEventEntry*>(block);
+    return static_cast<ObjectEventEntry*>(block);
 }
 
 void EventManager::FreeEntry(ObjectEventEntry* entry)
 {
     if (!entry)
         return;
-    FreeBlock* block = reinterpret_cast<FreeBlock*>(entry);
-    block->next = m_FreeList;
-    m_FreeList = block;
+    m_Blocks.Deallocate(entry);
     --m_InUse;
 }
 
 void Object::AddEventCallback(void* userData, ObjectEventCallback callback)
 {
+    // A cleared callback marks a removed entry.
+    if (!callback)
+        return;
     ObjectEventEntry* entry = g_EventManager->AllocateEntry();
     if (!entry)
         return;
@@ -98,8 +104,13 @@ void Object::RemoveEventCallback(void* userData, ObjectEventCallback callback)
     ObjectEventEntry* previous = nullptr;
     for (ObjectEventEntry* entry = m_EventIndex; entry; previous = entry, entry = entry->next)
     {
-        if (entry->userData != userData || entry->callback != callback)
+        if (entry->userData != userData || entry->callback != callback || !callback)
             continue;
+        if (IsBeingInvoked(this))
+        {
+            entry->callback = nullptr;
+            return;
+        }
         (previous ? previous->next : m_EventIndex) = entry->next;
         g_EventManager->FreeEntry(entry);
         return;
@@ -109,24 +120,45 @@ void Object::RemoveEventCallback(void* userData, ObjectEventCallback callback)
 bool Object::HasEventCallback(void* userData, ObjectEventCallback callback) const
 {
     for (const ObjectEventEntry* entry = m_EventIndex; entry; entry = entry->next)
-        if (entry->userData == userData && entry->callback == callback)
+        if (entry->userData == userData && entry->callback == callback && callback)
             return true;
     return false;
 }
 
 void Object::InvokeEventCallbacks(int32_t eventType)
 {
-    // The link is read before the call, so a callback may remove its own entry.
-    for (ObjectEventEntry* entry = m_EventIndex; entry;)
+    EventInvocation invocation = {this, g_Invocations, false};
+    g_Invocations = &invocation;
+    // Entries added by a callback go in front and are not called by this walk.
+    for (ObjectEventEntry* entry = m_EventIndex; entry && !invocation.objectReleased;)
     {
         ObjectEventEntry* next = entry->next;
-        entry->callback(entry->userData, this, eventType);
+        if (entry->callback)
+            entry->callback(entry->userData, this, eventType);
         entry = next;
+    }
+    g_Invocations = invocation.outer;
+    if (invocation.objectReleased || IsBeingInvoked(this))
+        return;
+    for (ObjectEventEntry** link = &m_EventIndex; *link;)
+    {
+        ObjectEventEntry* entry = *link;
+        if (entry->callback)
+        {
+            link = &entry->next;
+            continue;
+        }
+        *link = entry->next;
+        g_EventManager->FreeEntry(entry);
     }
 }
 
 void Object::ReleaseEventCallbacks()
 {
+    // A walk over these entries that is still running stops where it is.
+    for (EventInvocation* invocation = g_Invocations; invocation; invocation = invocation->outer)
+        if (invocation->object == this)
+            invocation->objectReleased = true;
     while (m_EventIndex)
     {
         ObjectEventEntry* next = m_EventIndex->next;

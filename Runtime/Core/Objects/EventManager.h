@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Utilities/FixedBlockAllocator.h"
 
 // One observer of one object; the object's list starts at its event-callback field and the
 // newest entry comes first.
@@ -21,14 +22,14 @@ class EventManager
     static constexpr size_t kBlockSize = sizeof(ObjectEventEntry);
     static constexpr size_t kChunkSize = 4096;
 
-    EventManager() = default;
-    ~EventManager();
+    EventManager();
     EventManager(const EventManager&) = delete;
     EventManager& operator=(const EventManager&) = delete;
 
     ObjectEventEntry* AllocateEntry();
     void FreeEntry(ObjectEventEntry* entry);
-    size_t GetChunkCount() const { return m_ChunkCount; }
+    size_t GetChunkCount() const { return m_Blocks.GetChunkCount(); }
+    size_t GetEntriesPerChunk() const { return m_Blocks.GetBlocksPerChunk(); }
     size_t GetEntriesInUse() const { return m_InUse; }
 
     // A runtime static: created with the engine's statics, freed with all its chunks.
@@ -36,20 +37,7 @@ class EventManager
     static void StaticDestroy();
 
   private:
-    struct Chunk
-    {
-        Chunk* next;
-    };
-    struct FreeBlock
-    {
-        FreeBlock* next;
-    };
-
-    bool AddChunk();
-
-    Chunk* m_Chunks = nullptr;
-    FreeBlock* m_FreeList = nullptr;
-    size_t m_ChunkCount = 0;
+    FixedBlockAllocator m_Blocks;
     size_t m_InUse = 0;
 };
 

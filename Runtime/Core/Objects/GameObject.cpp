@@ -251,15 +251,15 @@ void GameObject::SetActiveFlagRecursively(bool active)
 {
     m_IsActive = active ? 1 : 0;
     Transform* transform = GetTransform();
-    if (!transform || m_ActivationGuard)
+    if (!transform)
         return;
-    // The guard also stops a cycle in broken hierarchy data.
-    m_ActivationGuard = 1;
+    // No cycle stop: SetParent refuses a cycle and loading cuts one, so the walk ends. The
+    // activation guard is not consulted, because a walk running on this game object refuses
+    // only the walk that follows, not the flags.
     for (int i = 0; i < transform->GetChildrenCount(); ++i)
         if (Transform* child = transform->GetChild(i))
             if (GameObject* childObject = child->GetGameObject())
                 childObject->SetActiveFlagRecursively(active);
-    m_ActivationGuard = 0;
 }
 
 void GameObject::SetActiveRecursively(bool active)

@@ -65,6 +65,13 @@ class GameObject : public EditorExtension
     const ComponentList& GetComponentList() const { return m_Components; }
     // The Transform (the first component of class ID 4), or null.
     Transform* GetTransform();
+    // Class 114: the first script component whose managed class is the script's class or
+    // derives from it (null for a null script or one without a class); other classes: the
+    // first component derived from classID. Defined with the other queries.
+    static Component* GetComponentByClassOrScript(GameObject& gameObject, int32_t classID, Object* script);
+    // From the game object up through its parents: the first component derived from classID;
+    // null without a Transform. Defined with the other queries.
+    static Component* GetComponentInParents(GameObject& gameObject, int32_t classID);
 
     // Activity.
     bool IsActive() const { return m_IsActive != 0; }

@@ -113,7 +113,8 @@ Behaviour* FindMainCamera()
     return nullptr;
 }
 
-Vantu::Component* GetComponentByClassOrScript(GameObject& gameObject, int32_t classID, Object* script)
+Vantu::Component* GameObject::GetComponentByClassOrScript(GameObject& gameObject, int32_t classID,
+                                                          Object* script)
 {
     if (classID != ClassID_MonoBehaviour)
         return gameObject.QueryComponentDerivedFrom(classID);
@@ -144,7 +145,7 @@ void GetComponentsInChildrenAll(GameObject& gameObject, int32_t classID,
     CollectInChildren(gameObject, true, classID, components, 0);
 }
 
-Vantu::Component* GetComponentInParents(GameObject& gameObject, int32_t classID)
+Vantu::Component* GameObject::GetComponentInParents(GameObject& gameObject, int32_t classID)
 {
     return FindInParents(gameObject,
                          [classID](GameObject& owner) { return owner.QueryComponentDerivedFrom(classID); });

@@ -32,19 +32,16 @@ void FindGameObjectsWithTag(uint32_t tag, dynamic_array<Vantu::GameObject*>& gam
 // component is enabled; null when there is none (and always while no camera class exists).
 Behaviour* FindMainCamera();
 
-// Class 114: the first script component whose managed class is the script's class or derives
-// from it (null for a null script or one without a class); other classes: the first
-// component derived from classID.
-Vantu::Component* GetComponentByClassOrScript(Vantu::GameObject& gameObject, int32_t classID, Object* script);
+// GameObject::GetComponentByClassOrScript and GameObject::GetComponentInParents are members
+// of the game object (GameObject.h); their bodies are here with the other queries.
 // Pre-order: a game object's own components before its children's, children in order. A game
 // object contributes only when includeInactive is set or it is active in hierarchy.
 void GetComponentsInChildren(Vantu::GameObject& gameObject, bool includeInactive, int32_t classID,
                              dynamic_array<Vantu::Component*>& components);
 void GetComponentsInChildrenAll(Vantu::GameObject& gameObject, int32_t classID,
                                 dynamic_array<Vantu::Component*>& components);
-// From the game object up through its parents: the first component derived from classID (or
-// of exactly classID). Null without a Transform.
-Vantu::Component* GetComponentInParents(Vantu::GameObject& gameObject, int32_t classID);
+// From the game object up through its parents: the first component of exactly classID. Null
+// without a Transform.
 Vantu::Component* GetComponentInParentsExact(Vantu::GameObject& gameObject, int32_t classID);
 
 // "null", or "<name> (<type>)": a script's full class name, else "VantuEngine.<class name>".

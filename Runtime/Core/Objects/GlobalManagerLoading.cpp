@@ -7,6 +7,7 @@
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
 #include "Runtime/Core/Objects/ObjectAwakeQueue.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
 
@@ -184,8 +185,7 @@ void DestroyLevelManagers()
 {
     dynamic_array<int32_t> instanceIDs(kMemDynamicArray);
     CollectLevelManagerIDs(instanceIDs);
-    // A manager is neither a component nor a game object: destroying it with checks is a
-    // plain delete, whose destructor clears its slot.
+    // The destructor clears the manager's slot.
     for (int32_t instanceID : instanceIDs)
-        Object::Delete(Object::IDToPointerUnlocked(instanceID));
+        DestroyObjectChecked(Object::IDToPointerUnlocked(instanceID), false);
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Objects/EditorExtension.h"
 #include "Runtime/Core/Objects/TransferFlags.h"
+#include "Runtime/Core/Utilities/ConstantString.h"
 
 class NamedObject : public EditorExtension
 {
@@ -12,7 +13,7 @@ class NamedObject : public EditorExtension
     explicit NamedObject(MemoryLabel label) : EditorExtension(label) {}
     ~NamedObject() override;
 
-    const char* GetName() const override { return m_Name; }
+    const char* GetName() const override { return m_Name.c_str(); }
     // Assigning the current name again changes nothing.
     void SetName(const char* name) override;
 
@@ -23,18 +24,15 @@ class NamedObject : public EditorExtension
             return; // the name holds no references
         std::string name;
         if (!transfer.IsReading())
-            name = m_Name;
+            name = m_Name.c_str();
         transfer.Transfer(name, "m_Name", 0x1);
         if (transfer.IsReading())
-            AssignName(name.c_str());
+            m_Name.Assign(name.c_str(), GetAllocationLabel());
     }
 
   private:
-    void AssignName(const char* name);
-    void ReleaseName();
-
-    // Copied under the object's own label; the empty name is shared.
-    char* m_Name = const_cast<char*>("");
+    // A common name is shared; any other is copied under the object's own label.
+    ConstantString m_Name;
 };
 
 void RegisterClass_NamedObject();

@@ -149,6 +149,9 @@ class Object
     // creates its statics, destroyed in reverse at exit.
     static void StaticInitialize();
     static void StaticDestroy();
+    // The runtime statics' destroy step: StaticDestroy, unless objects are still registered
+    // (a process that exits without deleting them), which keep the map and the registry.
+    static void StaticDestroyWhenEmpty();
 
   private:
     friend void InitializeAllClasses();

@@ -127,6 +127,37 @@ TEST(Matrix4x4, InvertGeneralAndAffine)
     ExpectNear(self, general, 1e-5f);
 }
 
+TEST(Matrix4x4, InvertAffineDividesTheAdjugateByTheDeterminant)
+{
+    // Integer matrices: each element is one correctly rounded quotient (cofactor / det), so
+    // -90 / 960 is exactly -0.09375 and 44 / 110 is 0.4f; multiplying by 1/det misses both.
+    struct Case
+    {
+        float rows[3][4];
+        int row, column;
+        float expected;
+    };
+    const Case cases[] = {
+        {{{8, -5, -9, 5}, {2, -5, 9, 7}, {-5, -6, 1, 6}}, 0, 2, -0.09375f},
+        {{{8, -5, -9, 5}, {2, -5, 9, 7}, {-5, -6, 1, 6}}, 1, 2, -0.09375f},
+        {{{8, -5, -9, 5}, {2, -5, 9, 7}, {-5, -6, 1, 6}}, 0, 0, 0x1.a22222p-5f},
+        {{{8, -5, -9, 5}, {2, -5, 9, 7}, {-5, -6, 1, 6}}, 0, 1, 0x1.f77778p-5f},
+        {{{8, 8, -7, -1}, {0, -2, 5, -3}, {3, -6, -1, -8}}, 2, 1, 0x1.b97c2ap-3f},
+        {{{3, -4, -2, 8}, {-1, -1, 4, -2}, {-2, 9, 8, 6}}, 0, 0, 0.4f},
+        {{{3, -4, -2, 8}, {-1, -1, 4, -2}, {-2, 9, 8, 6}}, 2, 0, 0.1f},
+    };
+    for (const Case& c : cases)
+    {
+        Matrix4x4f m;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 4; ++column)
+                m.Get(row, column) = c.rows[row][column];
+        Matrix4x4f out;
+        ASSERT_TRUE(m.InvertAffine(out));
+        EXPECT_EQ(out.Get(c.row, c.column), c.expected) << c.rows[0][0] << " at " << c.row << "," << c.column;
+    }
+}
+
 TEST(Matrix4x4, InvertNeedsPivoting)
 {
     // A zero in the first pivot position, fine after a row swap.

@@ -148,6 +148,34 @@ TEST(Quaternion, Slerp)
     EXPECT_NEAR(Magnitude(QuaternionSlerp(a, nearEnd, 0.5f)), 1.0f, 1e-6f);
 }
 
+TEST(Quaternion, SlerpDividesTheWeightedSumOnce)
+{
+    // (a sin((1 - t) angle) + b sin(t angle)) / sin(angle), to the last bit; dividing each
+    // weight first rounds differently in these cases.
+    struct Case
+    {
+        Quaternionf a, b;
+        float t;
+        Quaternionf expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 1}, {0, 0, 0.8f, 0.6f}, 0.25f, {0, 0, 0x1.d688b2p-3f, 0x1.f24db2p-1f}},
+        {{0, 0.28f, 0, 0.96f}, {0, 0.6f, 0, 0.8f}, 0.5f, {0, 0x1.c9f25ep-2f, 0, 0x1.c9f25ep-1f}},
+        {{0.6f, 0, 0, 0.8f},
+         {0.48f, 0.36f, 0, 0.8f},
+         0.3f,
+         {0x1.252026p-1f, 0x1.c44f56p-4f, 0, 0x1.9ff664p-1f}},
+    };
+    for (const Case& c : cases)
+    {
+        const Quaternionf q = QuaternionSlerp(c.a, c.b, c.t);
+        EXPECT_EQ(q.x, c.expected.x) << c.t;
+        EXPECT_EQ(q.y, c.expected.y) << c.t;
+        EXPECT_EQ(q.z, c.expected.z) << c.t;
+        EXPECT_EQ(q.w, c.expected.w) << c.t;
+    }
+}
+
 TEST(Quaternion, Angle)
 {
     const Quaternionf a = AxisAngle(Vector3f(0, 1, 0), 0.2f);

@@ -132,11 +132,11 @@ TEST_F(GameObjectQueriesTests, ComponentsInParentsWalkUpToTheRoot)
     GameObject* root = NewGameObject("root", nullptr, {ClassID_MeshRenderer});
     GameObject* middle = NewGameObject("middle", root->GetTransform(), {ClassID_SkinnedMeshRenderer});
     GameObject* leaf = NewGameObject("leaf", middle->GetTransform());
-    EXPECT_EQ(GetComponentInParents(*leaf, ClassID_Renderer), middle->GetComponentAtIndex(1));
+    EXPECT_EQ(GameObject::GetComponentInParents(*leaf, ClassID_Renderer), middle->GetComponentAtIndex(1));
     EXPECT_EQ(GetComponentInParentsExact(*leaf, ClassID_MeshRenderer), root->GetComponentAtIndex(1));
     EXPECT_EQ(GetComponentInParentsExact(*leaf, ClassID_Renderer), nullptr);
     GameObject* bare = MakeReset<GameObject>(ClassID_GameObject);
-    EXPECT_EQ(GetComponentInParents(*bare, ClassID_Component), nullptr);
+    EXPECT_EQ(GameObject::GetComponentInParents(*bare, ClassID_Component), nullptr);
 }
 
 TEST_F(GameObjectQueriesTests, ScriptComponentsAreFoundByTheirScriptsClass)
@@ -149,10 +149,11 @@ TEST_F(GameObjectQueriesTests, ScriptComponentsAreFoundByTheirScriptsClass)
     GameObject* box = NewGameObject("Box", nullptr, {ClassID_MonoBehaviour, ClassID_MeshFilter});
     Vantu::Component* script = box->GetComponentAtIndex(1);
     host.componentClasses[script->GetInstanceID()] = derived;
-    EXPECT_EQ(GetComponentByClassOrScript(*box, ClassID_MonoBehaviour, base->script), script);
-    EXPECT_EQ(GetComponentByClassOrScript(*box, ClassID_MonoBehaviour, classless), nullptr);
-    EXPECT_EQ(GetComponentByClassOrScript(*box, ClassID_MonoBehaviour, nullptr), nullptr);
-    EXPECT_EQ(GetComponentByClassOrScript(*box, ClassID_MeshFilter, nullptr), box->GetComponentAtIndex(2));
+    EXPECT_EQ(GameObject::GetComponentByClassOrScript(*box, ClassID_MonoBehaviour, base->script), script);
+    EXPECT_EQ(GameObject::GetComponentByClassOrScript(*box, ClassID_MonoBehaviour, classless), nullptr);
+    EXPECT_EQ(GameObject::GetComponentByClassOrScript(*box, ClassID_MonoBehaviour, nullptr), nullptr);
+    EXPECT_EQ(GameObject::GetComponentByClassOrScript(*box, ClassID_MeshFilter, nullptr),
+              box->GetComponentAtIndex(2));
 
     EXPECT_EQ(GetObjectDescription(script), "Box (Game.Derived)");
     host.componentClasses[script->GetInstanceID()] = base;

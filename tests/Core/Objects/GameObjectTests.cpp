@@ -156,6 +156,25 @@ TEST_F(GameObjectTests, SetActiveRecursivelySetsEveryFlag)
     EXPECT_TRUE(child->IsActiveInHierarchy());
 }
 
+TEST_F(GameObjectTests, SetActiveRecursivelyDuringAWalkStillSetsTheDescendantsFlags)
+{
+    GameObject* parent = NewGameObject("parent", nullptr, {ClassID_Light});
+    GameObject* child = NewGameObject("child", parent->GetTransform(), {});
+    GameObject* grandchild = NewGameObject("grandchild", child->GetTransform(), {});
+    child->SetActive(false);
+    grandchild->SetActive(false);
+    // Only the nested walk is refused; the flags are set all the same.
+    StandInComponentBase::onDeactivate = [parent](StandInComponentBase*, int32_t)
+    { parent->SetActiveRecursively(true); };
+    LogCapture log;
+    parent->SetActive(false);
+    EXPECT_TRUE(log.Saw("GameObject is already being activated or deactivated."));
+    EXPECT_TRUE(parent->IsActive());
+    EXPECT_TRUE(child->IsActive());
+    EXPECT_TRUE(grandchild->IsActive());
+    EXPECT_FALSE(parent->IsActivating());
+}
+
 TEST_F(GameObjectTests, LayerOutsideTheRangeIsRefused)
 {
     GameObject* gameObject = NewGameObject("object");

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/NamedObject.h"
+#include "Runtime/Core/Utilities/ConstantString.h"
 
 namespace
 {
@@ -23,6 +24,9 @@ TEST_F(NamedObjectTests, NameStartsEmptyAndTheSameNameIsNotCopiedAgain)
     EXPECT_STREQ(object->GetName(), "ube");
     object->SetName("");
     EXPECT_STREQ(object->GetName(), "");
+    // A common name is the table's own text, not a copy.
+    object->SetName("TextMesh");
+    EXPECT_EQ(object->GetName(), FindCommonString("TextMesh"));
 }
 
 TEST_F(NamedObjectTests, TransferCarriesTheNameAsOneStringField)

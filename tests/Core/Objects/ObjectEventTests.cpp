@@ -21,6 +21,22 @@ void ListenAndLeave(void* userData, Object* sender, int32_t eventType)
     sender->RemoveEventCallback(userData, &ListenAndLeave);
 }
 
+// Removes the entry whose user data is g_Victim, another observer of the same object.
+void* g_Victim = nullptr;
+void ListenAndRemoveAnother(void* userData, Object* sender, int32_t eventType)
+{
+    Listen(userData, sender, eventType);
+    sender->RemoveEventCallback(g_Victim, &Listen);
+}
+
+// Destroys the object it observes, once.
+void ListenAndDestroySender(void* userData, Object* sender, int32_t eventType)
+{
+    Listen(userData, sender, eventType);
+    if (eventType != kWillDestroyEvent)
+        Object::Delete(sender);
+}
+
 struct ObjectEventTests : ObjectFixture
 {
     void SetUp() override
@@ -89,9 +105,46 @@ TEST_F(ObjectEventTests, PoolGrowsByWholeChunksOfEntries)
     EventManager& pool = *GetEventManager();
     Object* object = Make(ClassID_Mesh);
     const size_t chunks = pool.GetChunkCount();
-    const size_t perChunk = EventManager::kChunkSize / EventManager::kBlockSize - 1;
+    const size_t perChunk = pool.GetEntriesPerChunk();
+    EXPECT_EQ(perChunk, EventManager::kChunkSize / EventManager::kBlockSize);
     for (size_t i = 0; i < perChunk + 1; ++i)
         object->AddEventCallback(&a, &Listen);
     EXPECT_GE(pool.GetChunkCount(), chunks + 1);
     EXPECT_LE(pool.GetChunkCount(), chunks + 2);
+}
+
+TEST_F(ObjectEventTests, CallbackRemovingAnotherEntryDuringTheWalkSkipsItSafely)
+{
+    EventManager& pool = *GetEventManager();
+    const size_t inUse = pool.GetEntriesInUse();
+    Object* object = Make(ClassID_Mesh);
+    object->AddEventCallback(&a, &Listen);
+    object->AddEventCallback(&b, &Listen);
+    object->AddEventCallback(&c, &ListenAndRemoveAnother);
+    g_Victim = &b;
+    object->InvokeEventCallbacks(kVisibilityChangedEvent);
+    g_Victim = nullptr;
+    EXPECT_EQ(heard.calls, (std::vector<std::pair<void*, int32_t>>{{&c, 0}, {&a, 0}}));
+    EXPECT_FALSE(object->HasEventCallback(&b, &Listen));
+    EXPECT_EQ(pool.GetEntriesInUse(), inUse + 2);
+
+    heard.calls.clear();
+    object->InvokeEventCallbacks(kSceneEntryChangedEvent);
+    EXPECT_EQ(heard.calls, (std::vector<std::pair<void*, int32_t>>{{&c, 1}, {&a, 1}}));
+    Object::Delete(object);
+    EXPECT_EQ(pool.GetEntriesInUse(), inUse);
+}
+
+TEST_F(ObjectEventTests, CallbackDestroyingTheSenderEndsTheWalk)
+{
+    EventManager& pool = *GetEventManager();
+    const size_t inUse = pool.GetEntriesInUse();
+    Object* object = Make(ClassID_Mesh);
+    object->AddEventCallback(&a, &Listen);
+    object->AddEventCallback(&b, &ListenAndDestroySender);
+    object->InvokeEventCallbacks(kVisibilityChangedEvent);
+    // Every observer hears of the destruction; the older one does not hear the first event.
+    EXPECT_EQ(heard.calls, (std::vector<std::pair<void*, int32_t>>{
+                               {&b, 0}, {&b, kWillDestroyEvent}, {&a, kWillDestroyEvent}}));
+    EXPECT_EQ(pool.GetEntriesInUse(), inUse);
 }

@@ -179,6 +179,10 @@ TEST_F(ContentToolFixture, SourceErrorsNameTheFileAndFieldAndLeaveNoOutput)
     } cases[] = {
         {R"({"objects": [{"pathID": 1, "class": "Windmill"}]})",
          "objects[0].class: unknown class \"Windmill\""},
+        // Flares are not classes of the content.
+        {R"({"objects": [{"pathID": 1, "class": "FlareLayer"}]})",
+         "objects[0].class: unknown class \"FlareLayer\""},
+        {R"({"objects": [{"pathID": 1, "class": "Flare"}]})", "objects[0].class: unknown class \"Flare\""},
         {R"({"objects": [{"pathID": 1, "class": "GameManager"}]})", "is abstract"},
         {R"({"objects": [{"pathID": 1, "class": "TimeManager"}, {"pathID": 1, "class": "TagManager"}]})",
          "objects[1].pathID: path ID 1 is given twice"},

@@ -1,5 +1,6 @@
 // The run-time instance-ID counter is process-wide: its first values are only visible in a
-// process that has created no object yet.
+// process that has created no object yet. The object model's statics live and die with the
+// runtime statics, once per process.
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -7,11 +8,13 @@
 #include "Runtime/Core/Objects/EditorExtension.h"
 #include "Runtime/Core/Objects/EventManager.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/RuntimeStatic.h"
 
 TEST(ObjectInstanceIDCounter, StartsAtMinus12AndMovesBelowMinus10000Once)
 {
-    Object::StaticInitialize();
-    EventManager::StaticInitialize();
+    // The instance-ID map, the class registry and the event pool are runtime statics.
+    CreateRuntimeStatics();
+    ASSERT_NE(GetEventManager(), nullptr);
     RegisterClass_EditorExtension();
     InitializeAllClasses();
 
@@ -30,8 +33,10 @@ TEST(ObjectInstanceIDCounter, StartsAtMinus12AndMovesBelowMinus10000Once)
     for (Object* object : {first, second, third, fourth})
         Object::Delete(object);
     CallClassCleanupHooks();
-    EventManager::StaticDestroy();
-    Object::StaticDestroy();
+    EXPECT_NE(Object::LookupClassInfo(ClassID_EditorExtension), nullptr);
+    DestroyRuntimeStatics();
+    EXPECT_EQ(GetEventManager(), nullptr);
+    EXPECT_EQ(Object::LookupClassInfo(ClassID_EditorExtension), nullptr);
     EXPECT_EQ(Object::IDToPointerUnlocked(-12), nullptr);
 }
 
