@@ -13,6 +13,7 @@
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Memory/SkinningKernels.h"
+#include "Runtime/Mono/ScriptingStrings.h"
 
 namespace
 {
@@ -251,5 +252,29 @@ TEST(MathValues, ManagedRandomDrawsFromTheSharedGenerator)
     int32_t same = 5;
     EXPECT_EQ(InvokeFor<int32_t>("RandomRangeInt", {&same, &same}), 5);
     EXPECT_EQ(shared.Get(), mirror.Get()) << "an empty range takes no step";
+    shared = saved;
+}
+
+TEST(MathValues, FormBoundariesDrawFromTheSharedGenerator)
+{
+    GetTestMonoManager();
+    Rand& shared = GetScriptingRand();
+    const Rand saved = shared;
+    shared.SetSeed(77);
+    Rand mirror(77);
+    std::string expected;
+    for (int i = 0; i < 80; ++i)
+    {
+        int32_t v = RandomRangeInt(mirror, 48, 110);
+        if (v > 57)
+            v += 7;
+        if (v > 90)
+            v += 6;
+        expected += char(v);
+    }
+    MonoObject* boundaries = Invoke("TwoFormBoundaries", {});
+    EXPECT_EQ(expected, boundaries ? ScriptingStringToUTF8(reinterpret_cast<MonoString*>(boundaries)) : "")
+        << "40 letters and digits a form";
+    EXPECT_EQ(shared.Get(), mirror.Get()) << "two forms take 80 draws";
     shared = saved;
 }

@@ -9,7 +9,7 @@ namespace VantuEngine
         private Transform owner;
         private int index = -1;
 
-        internal TransformChildEnumerator(Transform owner)
+        public TransformChildEnumerator(Transform owner)
         {
             this.owner = owner;
         }

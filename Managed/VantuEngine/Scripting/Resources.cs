@@ -32,7 +32,7 @@ namespace VantuEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern AsyncOperation UnloadUnusedAssets();
 
-        internal static T[] ConvertObjects<T>(Object[] rawObjects) where T : Object
+        public static T[] ConvertObjects<T>(Object[] rawObjects) where T : Object
         {
             if (rawObjects == null)
                 return null;

@@ -13,27 +13,20 @@ namespace VantuEngine
         private List<string> fieldNames;
         private byte[] boundary;
 
-        // The boundary draws from a generator of the form's own: drawing from the scripts'
-        // shared generator would change the game's random sequence with every form made.
-        private static readonly System.Random s_BoundaryRandom = new System.Random();
-
         public WWWForm()
         {
             formData = new List<byte[]>();
             fieldNames = new List<string>();
             boundary = new byte[40];
-            lock (s_BoundaryRandom)
+            // 40 draws of the scripts' shared generator, each mapped evenly onto 0-9, A-Z and a-z.
+            for (int i = 0; i < 40; i++)
             {
-                for (int i = 0; i < 40; i++)
-                {
-                    // 62 draws mapped evenly onto 0-9, A-Z and a-z.
-                    int v = s_BoundaryRandom.Next(48, 110);
-                    if (v > 57)
-                        v += 7;
-                    if (v > 90)
-                        v += 6;
-                    boundary[i] = (byte)v;
-                }
+                int v = VantuEngine.Random.Range(48, 110);
+                if (v > 57)
+                    v += 7;
+                if (v > 90)
+                    v += 6;
+                boundary[i] = (byte)v;
             }
         }
 

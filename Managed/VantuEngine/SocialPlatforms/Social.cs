@@ -27,11 +27,11 @@ namespace VantuEngine
 namespace VantuEngine.SocialPlatforms
 {
     // Holds the platform, made on first use; the game centre is the only one there is.
-    internal static class ActivePlatform
+    public static class ActivePlatform
     {
         static ISocialPlatform s_Active;
 
-        internal static ISocialPlatform Instance
+        public static ISocialPlatform Instance
         {
             get
             {
@@ -41,7 +41,7 @@ namespace VantuEngine.SocialPlatforms
             }
         }
 
-        static ISocialPlatform SelectSocialPlatform()
+        public static ISocialPlatform SelectSocialPlatform()
         {
             return new GameCenterPlatform();
         }

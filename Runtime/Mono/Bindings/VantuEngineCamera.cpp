@@ -224,7 +224,7 @@ VANTU_BINDING int32_t Camera_CUSTOM_GetAllCameras(MonoArray* cameras)
 {
     ThrowIfNotMainThread("GetAllCameras");
     if (!cameras)
-        RaiseNullReferenceException("(null)");
+        RaiseSystemException("ArgumentNullException", "%s", "cameras");
     CameraManager* manager = GetCameraManagerPtr();
     if (manager && GetScriptingArrayLength(cameras) < uint32_t(manager->GetCameraCount()))
         RaiseArgumentException(

@@ -1,6 +1,7 @@
 using System;
 using VantuEngine;
 using VantuTests.Fixtures;
+using Object = VantuEngine.Object;
 
 namespace VantuTests
 {
@@ -28,6 +29,24 @@ namespace VantuTests
             Assert.IsTrue(Resources.Load<GameObject>("Nothing") == null, "generic form");
             Assert.AreEqual("System.NullReferenceException:(null)", Scene.Throws(() => Resources.Load("x", null)),
                             "null type");
+        }
+
+        [Test]
+        public void ConvertObjectsCastsEachElementInOrder()
+        {
+            Assert.IsTrue(Resources.ConvertObjects<GameObject>(null) == null, "null stays null");
+            Assert.AreEqual(0, Resources.ConvertObjects<GameObject>(new Object[0]).Length, "empty");
+            GameObject a = new GameObject("Convert A"), b = new GameObject("Convert B");
+            try
+            {
+                GameObject[] typed = Resources.ConvertObjects<GameObject>(new Object[] { b, a });
+                Assert.IsTrue(typed.Length == 2 && typed[0] == b && typed[1] == a, "same elements, same order");
+            }
+            finally
+            {
+                Object.DestroyImmediate(a);
+                Object.DestroyImmediate(b);
+            }
         }
 
         [Test]

@@ -19,6 +19,15 @@ namespace VantuTests.Fixtures
         public static float RandomValue() { return Random.value; }
         public static float RandomRange(float min, float max) { return Random.Range(min, max); }
         public static int RandomRangeInt(int min, int max) { return Random.Range(min, max); }
+
+        // The boundaries of two forms made one after the other.
+        public static string TwoFormBoundaries()
+        {
+            System.Reflection.FieldInfo boundary = typeof(WWWForm).GetField(
+                "boundary", System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance);
+            return System.Text.Encoding.ASCII.GetString((byte[])boundary.GetValue(new WWWForm())) +
+                   System.Text.Encoding.ASCII.GetString((byte[])boundary.GetValue(new WWWForm()));
+        }
     }
 
     public static class MathBenchFixtures

@@ -78,6 +78,7 @@ namespace VantuTests
         {
             Assert.IsTrue(object.ReferenceEquals(Social.Active, Social.Active), "one platform");
             Assert.IsTrue(Social.Active is GameCenterPlatform, "the game centre");
+            Assert.IsTrue(object.ReferenceEquals(ActivePlatform.Instance, Social.Active), "the holder's platform");
             ILeaderboard board = Social.Active.CreateLeaderboard();
             Leaderboard plain = (Leaderboard)board;
             Assert.AreEqual(1, board.range.from, "range from");

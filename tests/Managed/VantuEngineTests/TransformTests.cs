@@ -165,6 +165,10 @@ namespace VantuTests
             Assert.IsTrue(!e.MoveNext(), "stays at the end");
             e.Reset();
             Assert.IsTrue(e.MoveNext() && ((Transform)e.Current).name == "C0", "after Reset");
+            TransformChildEnumerator made = new TransformChildEnumerator(parent);
+            Assert.AreEqual("VantuEngine.VantuException:Transform child out of bounds",
+                            Scene.Throws(() => { object unused = made.Current; }), "a new one is before the first");
+            Assert.IsTrue(made.MoveNext() && ((Transform)made.Current).name == "C0", "then the first");
             foreach (int index in new[] { -1, 3, int.MaxValue, int.MinValue })
                 Assert.AreEqual("VantuEngine.VantuException:Transform child out of bounds",
                                 Scene.Throws(() => parent.GetChild(index)), "index " + index);
