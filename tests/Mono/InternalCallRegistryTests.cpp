@@ -28,6 +28,7 @@
 #include "Runtime/Rendering/AABB.h"
 #include "Runtime/Physics/RaycastHit.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
+#include "Runtime/iOS/TouchTable.h"
 
 namespace
 {
@@ -253,10 +254,19 @@ TEST(InternalCallRegistry, ValueTypesHaveTheNativeLayouts)
     ExpectLayout("RaycastHit", sizeof(RaycastHit),
                  {{"m_Point", offsetof(RaycastHit, point)},
                   {"m_Normal", offsetof(RaycastHit, normal)},
-                  {"m_FaceID", offsetof(RaycastHit, faceIndex)},
+                  {"m_FaceIndex", offsetof(RaycastHit, faceIndex)},
                   {"m_Distance", offsetof(RaycastHit, distance)},
-                  {"m_UV", offsetof(RaycastHit, barycentricU)},
+                  {"m_TriangleUV", offsetof(RaycastHit, barycentricU)},
                   {"m_Collider", offsetof(RaycastHit, collider)}});
+    // A touch is copied whole out of the touch table.
+    ExpectLayout("Touch", sizeof(Touch),
+                 {{"m_FingerId", offsetof(Touch, fingerId)},
+                  {"m_Position", offsetof(Touch, position)},
+                  {"m_RawPosition", offsetof(Touch, rawPosition)},
+                  {"m_DeltaPosition", offsetof(Touch, deltaPosition)},
+                  {"m_DeltaTime", offsetof(Touch, deltaTime)},
+                  {"m_TapCount", offsetof(Touch, tapCount)},
+                  {"m_Phase", offsetof(Touch, phase)}});
     ExpectLayout("GradientColorKey", sizeof(GradientColorKey),
                  {{"color", offsetof(GradientColorKey, color)}, {"time", offsetof(GradientColorKey, time)}});
     ExpectLayout("GradientAlphaKey", sizeof(GradientAlphaKey),

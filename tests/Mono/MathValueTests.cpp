@@ -128,7 +128,7 @@ TEST(MathValues, ManagedLayoutsMatchTheNativeOnes)
           {"g", offsetof(ColorRGBA, g)},
           {"b", offsetof(ColorRGBA, b)},
           {"a", offsetof(ColorRGBA, a)}}},
-        {"Rect", sizeof(RectValue), Floats({"m_XMin", "m_YMin", "m_Width", "m_Height"})},
+        {"Rect", sizeof(RectValue), Floats({"m_X", "m_Y", "m_Width", "m_Height"})},
         {"Bounds",
          sizeof(BoundsValue),
          {{"m_Center", offsetof(BoundsValue, center)}, {"m_Extents", offsetof(BoundsValue, extents)}}},

@@ -7,73 +7,73 @@ namespace VantuEngine
     [StructLayout(LayoutKind.Sequential)]
     public struct Rect
     {
-        private float m_XMin;
-        private float m_YMin;
+        private float m_X;
+        private float m_Y;
         private float m_Width;
         private float m_Height;
 
         public Rect(float left, float top, float width, float height)
         {
-            m_XMin = left;
-            m_YMin = top;
+            m_X = left;
+            m_Y = top;
             m_Width = width;
             m_Height = height;
         }
 
         public Rect(Rect source)
         {
-            m_XMin = source.m_XMin;
-            m_YMin = source.m_YMin;
+            m_X = source.m_X;
+            m_Y = source.m_Y;
             m_Width = source.m_Width;
             m_Height = source.m_Height;
         }
 
         public void Set(float left, float top, float width, float height)
         {
-            m_XMin = left;
-            m_YMin = top;
+            m_X = left;
+            m_Y = top;
             m_Width = width;
             m_Height = height;
         }
 
-        public float x { get { return m_XMin; } set { m_XMin = value; } }
-        public float y { get { return m_YMin; } set { m_YMin = value; } }
+        public float x { get { return m_X; } set { m_X = value; } }
+        public float y { get { return m_Y; } set { m_Y = value; } }
         public float width { get { return m_Width; } set { m_Width = value; } }
         public float height { get { return m_Height; } set { m_Height = value; } }
 
         // Moving a minimum edge keeps the opposite edge where it is.
         public float xMin
         {
-            get { return m_XMin; }
+            get { return m_X; }
             set
             {
                 float oldXMax = xMax;
-                m_XMin = value;
-                m_Width = oldXMax - m_XMin;
+                m_X = value;
+                m_Width = oldXMax - m_X;
             }
         }
 
         public float yMin
         {
-            get { return m_YMin; }
+            get { return m_Y; }
             set
             {
                 float oldYMax = yMax;
-                m_YMin = value;
-                m_Height = oldYMax - m_YMin;
+                m_Y = value;
+                m_Height = oldYMax - m_Y;
             }
         }
 
         public float xMax
         {
-            get { return m_Width + m_XMin; }
-            set { m_Width = value - m_XMin; }
+            get { return m_Width + m_X; }
+            set { m_Width = value - m_X; }
         }
 
         public float yMax
         {
-            get { return m_Height + m_YMin; }
-            set { m_Height = value - m_YMin; }
+            get { return m_Height + m_Y; }
+            set { m_Height = value - m_Y; }
         }
 
         public override string ToString()

@@ -51,9 +51,9 @@ namespace VantuEngine
     {
         private Vector3 m_Point;
         private Vector3 m_Normal;
-        private int m_FaceID;
+        private int m_FaceIndex;
         private float m_Distance;
-        private Vector2 m_UV;
+        private Vector2 m_TriangleUV;
         private Collider m_Collider;
 
         public Vector3 point { get { return m_Point; } }

@@ -9,8 +9,8 @@ namespace VantuEngine
         private int m_FingerId;
         private Vector2 m_Position;
         private Vector2 m_RawPosition;
-        private Vector2 m_PositionDelta;
-        private float m_TimeDelta;
+        private Vector2 m_DeltaPosition;
+        private float m_DeltaTime;
         private int m_TapCount;
         private TouchPhase m_Phase;
 
@@ -32,7 +32,7 @@ namespace VantuEngine
 
         public Vector2 deltaPosition
         {
-            get { return m_PositionDelta; }
+            get { return m_DeltaPosition; }
         }
 
         public int tapCount
