@@ -193,7 +193,7 @@ public class UIDataNode
     {
         StringBuilder text = new StringBuilder();
         for (int i = 0; i < values.Length; ++i)
-            text.Append(i > 0 ? ", " : "").Append(values[i].ToString(CultureInfo.InvariantCulture));
+            text.Append(i > 0 ? ", " : "").Append(values[i].ToString("R", CultureInfo.InvariantCulture));
         return text.ToString();
     }
 

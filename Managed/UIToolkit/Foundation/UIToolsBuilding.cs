@@ -51,13 +51,14 @@ public static partial class UITools
                 attach = null;
             }
         }
+        bool noInterfaceLayer = false;
         if (root == null)
-            root = BuildRoot(perspective, layer);
+            root = BuildRoot(perspective, layer, out noInterfaceLayer);
 
         UIPanel panel = root.GetComponentInChildren<UIPanel>();
         if (panel == null)
         {
-            AddInterfaceCamera(root, perspective);
+            AddInterfaceCamera(root, perspective, noInterfaceLayer);
             panel = root.gameObject.AddComponent<UIPanel>();
         }
 
@@ -80,7 +81,7 @@ public static partial class UITools
         return panel;
     }
 
-    private static UIRoot BuildRoot(bool perspective, int layer)
+    private static UIRoot BuildRoot(bool perspective, int layer, out bool noInterfaceLayer)
     {
         GameObject go = AddEmptyChild(null);
         UIRoot root = go.AddComponent<UIRoot>();
@@ -92,7 +93,8 @@ public static partial class UITools
         }
         // Without either layer the root stays on the default layer; the engine would refuse
         // -1 with an error of its own.
-        if (layer == -1)
+        noInterfaceLayer = layer == -1;
+        if (noInterfaceLayer)
             Debug.LogWarning("Neither the layer \"" + InterfaceLayerName + "\" nor \"" + SecondLayerName +
                              "\" exists: the interface root stays on the default layer", go);
         else
@@ -102,9 +104,10 @@ public static partial class UITools
         return root;
     }
 
-    // A root left on the default layer takes nothing from the other cameras: clearing that
-    // layer from their masks would hide the whole scene.
-    private static void AddInterfaceCamera(UIRoot root, bool perspective)
+    // A root left on the default layer for want of an interface layer takes nothing from the
+    // other cameras: clearing that layer from their masks would hide the whole scene. A root
+    // put on the default layer on purpose takes it like any other layer.
+    private static void AddInterfaceCamera(UIRoot root, bool perspective, bool keepOtherMasks)
     {
         int rootLayer = root.gameObject.layer;
         int mask = 1 << (rootLayer & 31);
@@ -118,7 +121,7 @@ public static partial class UITools
             if (flags == CameraClearFlags.SolidColor || flags == CameraClearFlags.Skybox)
                 clearsColour = true;
             depth = Mathf.Max(depth, c.depth);
-            if (rootLayer != 0)
+            if (!keepOtherMasks)
                 c.cullingMask = c.cullingMask & ~mask;
         }
 

@@ -31,21 +31,21 @@ public class UIPanelSpringMover : MonoBehaviour
         return mover;
     }
 
-    protected void Start()
+    public void Start()
     {
         panel = GetComponent<UIPanel>();
         scrollArea = GetComponent<UIScrollArea>();
         cachedTransform = transform;
     }
 
-    protected void Update()
+    public void Update()
     {
         Advance();
     }
 
     // Without a panel there is no clip region to keep in place: the mover reports it once and
     // switches itself off.
-    protected virtual void Advance()
+    public virtual void Advance()
     {
         if (panel == null)
         {

@@ -222,8 +222,11 @@ public static partial class UITextLayout
                 AddRepeated(cols, PackedChannelColor(p.color, g.Channel), 4 * copies);
         }
 
-        // The top edge leans right and the bottom edge left by a tenth of the glyph's height.
-        float slant = p.italic ? 0.1f * (top - bottom) : 0f;
+        // The top edge leans right and the bottom edge left by a tenth of the glyph's height,
+        // taken as a share of the point size; at size 0 that share is 0/0, so its limit is used.
+        float slant = 0f;
+        if (p.italic)
+            slant = PointSize != 0 ? PointSize * 0.1f * ((top - bottom) / PointSize) : 0.1f * (top - bottom);
         for (int k = 0; k < copies; ++k)
         {
             float dx = p.bold ? BoldShifts[2 * k] : 0f;

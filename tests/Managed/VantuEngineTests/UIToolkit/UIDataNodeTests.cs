@@ -26,6 +26,9 @@ namespace VantuTests.UIToolkit
                 new Vector2(1.5f, -2), new Vector3(1, 2, 3.25f), new Vector4(1, 2, 3, 4),
                 new Color(0.25f, 0.5f, 1, 0.75f), new Rect(1, 2, 30, 40),
                 new Quaternion(0.5f, -0.5f, 0.5f, 0.5f), new Color32(10, 20, 250, 255), Kind.Fancy,
+                // Floats that need more than seven digits to come back the same.
+                1f / 3f, (float)Math.PI, 16777218f, 123456.789f, new Vector3(1f / 3f, (float)Math.PI, 16777218f),
+                new Color(1f / 3f, 0.1f, 0.7f, 1f),
             };
             UIDataNode root = new UIDataNode { name = "root" };
             for (int i = 0; i < values.Length; ++i)

@@ -468,6 +468,22 @@ namespace VantuTests.UIToolkit
             }
         }
 
+        // A caller may run the hooks and a step itself, outside any frame.
+        [Test]
+        public void ACallerStepsTheMoverItself()
+        {
+            using (Scratch scratch = new Scratch())
+            {
+                UIPanel panel = UIScene.Panel(scratch, "panel");
+                panel.Clipping = UIPanel.ClippingMode.ConstrainOnly;
+                UIPanelSpringMover mover = UIPanelSpringMover.Begin(panel.gameObject, new Vector3(0.05f, 0f, 0f), 8f);
+                mover.Start();
+                mover.Advance();
+                Assert.IsTrue(panel.transform.localPosition == new Vector3(0.05f, 0f, 0f) && !mover.enabled,
+                              "one step snapped: " + panel.transform.localPosition);
+            }
+        }
+
         private static bool Near(float a, float b)
         {
             return Math.Abs(a - b) < 1e-3f;

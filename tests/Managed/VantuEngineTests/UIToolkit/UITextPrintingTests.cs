@@ -129,6 +129,21 @@ namespace VantuTests.UIToolkit
 
                 Assert.AreEqual("-0.2,-14 2.2,-2 10.2,-2 7.8,-14", new Printed("[i]A").Points(0, 4),
                                 "italic: a tenth of the height each way");
+                // The slant is a share of the point size: in single precision that is not always
+                // the same float as a tenth of the height.
+                object[,] slants = { { 19, "2.19999981" }, { 21, "2.20000029" }, { 16, "2.2" } };
+                for (int i = 0; i < slants.GetLength(0); ++i)
+                {
+                    UITextLayout.PointSize = (int)slants[i, 0];
+                    UITextLayout.Refresh();
+                    Printed leaning = new Printed("[i]A");
+                    float height = leaning.verts.items[1].y - leaning.verts.items[0].y;
+                    Assert.AreEqual(12f, height, "the glyph's height at size " + slants[i, 0]);
+                    Assert.AreEqual((string)slants[i, 1], leaning.verts.items[1].x.ToString("R"),
+                                    "upper-left x at size " + slants[i, 0]);
+                }
+                UITextLayout.PointSize = 16;
+                UITextLayout.Refresh();
                 Printed sub = new Printed("[sub]AB[/sub]C");
                 Assert.AreEqual("0.75,-16.9 0.75,-7.9 6.75,-7.9 6.75,-16.9", sub.Points(0, 4), "subscript: 3/4, 0.4 x size lower");
                 Assert.AreEqual("8.25,-16.9", sub.Points(4, 1), "advancing 3/4");
