@@ -1483,8 +1483,11 @@ void GfxDeviceGLES20::ReloadResources()
     // whose surfaces would otherwise delete framebuffers by names that may belong to new objects.
     m_HelperFramebuffers[0] = m_HelperFramebuffers[1] = 0;
     ClearFramebufferCache();
+    // The generated fixed-function shaders and programs went with the context too: deleting them by
+    // name after the reload has made new objects could delete those instead.
+    if (g_ProgramServices.forgetFixedFunctionPrograms)
+        g_ProgramServices.forgetFixedFunctionPrograms();
     ReloadGraphicsResources(7);
-    DeleteFixedFunctionPrograms();
     // The element buffer belonged to the lost context: its name is dropped, not deleted.
     if (m_QuadIndexBuffer)
         UnregisterAllocationSite(uintptr_t(m_QuadIndexBuffer | 0xC0000000u));
