@@ -124,7 +124,10 @@ class UniformBufferTFMethod : public TFMethod
         m_Mapped = false;
         m_Buffer->RecordUpdate();
     }
-    void Bind(GLint) override { GLES_CHK(glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_Buffer ? m_Buffer->GetName() : 0)); }
+    void Bind(GLint) override
+    {
+        GLES_CHK(glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_Buffer ? m_Buffer->GetName() : 0));
+    }
     void Unbind() override
     {
         if (!m_Buffer)
