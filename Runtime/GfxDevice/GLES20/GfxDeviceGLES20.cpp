@@ -1088,6 +1088,8 @@ void GfxDeviceGLES20::ImmediateEnd()
         GLES_CHK(glEnableVertexAttribArray(GLuint(3 + t)));
         GLES_CHK(glVertexAttribPointer(GLuint(3 + t), 3, GL_FLOAT, GL_FALSE, stride, base + 28 + 12 * t));
     }
+    // The generated fixed-function program follows this draw's topology, not the last buffer's.
+    SetPrimitiveType(m_ImmediateMode == kPrimitiveQuads ? kPrimitiveTriangles : m_ImmediateMode);
     PrepareDrawState(true);
     int primitives = 0;
     switch (m_ImmediateMode)

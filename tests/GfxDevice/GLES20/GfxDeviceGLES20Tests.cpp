@@ -333,6 +333,29 @@ TEST_F(GLES20DeviceTest, TextureParamsAndDeletionKeepTheUnitRecordsHonest)
     EXPECT_FALSE(glIsTexture(name));
 }
 
+// Immediate geometry passes its own topology to the fixed-function programs (quads as triangles).
+TEST_F(GLES20DeviceTest, ImmediateDrawsPassTheirTopologyToTheFixedFunctionPrograms)
+{
+    struct Case
+    {
+        int mode;
+        int expected;
+    };
+    for (const Case& c : {Case{kPrimitiveLines, kPrimitiveLines}, Case{kPrimitiveQuads, kPrimitiveTriangles},
+                          Case{kPrimitiveTriangleStripDeprecated, kPrimitiveTriangleStripDeprecated},
+                          Case{kPrimitiveTriangles, kPrimitiveTriangles}})
+    {
+        SCOPED_TRACE(c.mode);
+        SetPrimitiveType(-1);
+        m_Device->ImmediateBegin(GfxPrimitiveType(c.mode));
+        for (int v = 0; v < 4; ++v)
+            m_Device->ImmediateVertex(float(v & 1), float(v >> 1), 0);
+        m_Device->ImmediateEnd();
+        EXPECT_EQ(GetPrimitiveType(), c.expected);
+    }
+    SetPrimitiveType(kPrimitiveTriangles);
+}
+
 TEST_F(GLES20DeviceTest, ImmediateModeFlushesLongPrimitivesInWholeGroups)
 {
     struct Case
