@@ -128,7 +128,10 @@ void FixedFunctionProgramCacheGLES::Forget()
     m_VertexShaders.clear();
     m_FragmentShaders.clear();
     for (auto& entry : m_Programs)
+    {
+        entry.second->ForgetGLNames();
         delete entry.second;
+    }
     m_Programs.clear();
 }
 
@@ -145,6 +148,12 @@ void ClearFixedFunctionProgramCaches()
 {
     GetFixedFunctionProgramCache(200).Clear();
     GetFixedFunctionProgramCache(300).Clear();
+}
+
+void ForgetFixedFunctionProgramCaches()
+{
+    GetFixedFunctionProgramCache(200).Forget();
+    GetFixedFunctionProgramCache(300).Forget();
 }
 
 void SetTexEnvCombinerReader(TexEnvCombinerReader reader)

@@ -22,6 +22,8 @@ class FixedFunctionProgramGLES
     FixedFunctionProgramGLES& operator=(const FixedFunctionProgramGLES&) = delete;
 
     GLuint GetGLProgram() const { return m_Program; }
+    // Drops the GL names without deleting them: after a context loss they may belong to new objects.
+    void ForgetGLNames() { m_Program = m_VertexShader = m_FragmentShader = 0; }
     const GpuProgramParameters& GetParams() const { return m_Params; }
 
     // Makes the program current and uploads the built-in values it declares.
@@ -65,6 +67,8 @@ class FixedFunctionProgramCacheGLES
 // The caches of the two shading-language versions (200 and 300); process-wide, as the context.
 FixedFunctionProgramCacheGLES& GetFixedFunctionProgramCache(int version);
 void ClearFixedFunctionProgramCaches();
+// Forgets both caches without GL calls (a lost context).
+void ForgetFixedFunctionProgramCaches();
 
 // A texture-combiner pass: the caller's stage definitions and the combiner codes read from
 // them when the pass was made.

@@ -202,6 +202,13 @@ void ConstantBuffersGLES::Clear()
     std::memset(m_Bound, 0, sizeof(m_Bound));
 }
 
+void ConstantBuffersGLES::Forget()
+{
+    for (Entry& entry : m_Entries)
+        entry.buffer = 0;
+    Clear();
+}
+
 void ConstantBuffersGLES::Create(int nameID, int size)
 {
     if (size <= 0 || size >= 65536)

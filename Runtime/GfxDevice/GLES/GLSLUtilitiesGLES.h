@@ -66,6 +66,8 @@ class ConstantBuffersGLES
 
     ~ConstantBuffersGLES() { Clear(); }
     void Clear();
+    // Drops the buffers' names without GL calls (a lost context took them).
+    void Forget();
     void Create(int nameID, int size);
     int FindIndex(int nameID, int bindPoint, int size);
     void ResetBindings();

@@ -180,13 +180,14 @@ bool GlslGpuProgramGLES::CompileGLSLProgram(int fogMode, const std::string& vert
                                 : std::string();
     // Binding twice would give the extra tangent input a second location, which a program
     // linked from source would keep and one loaded from its binary would not.
-    bool attributesBound = false;
+    // A binding that failed is not tried again either: it would only report the failure twice.
+    bool attributesTried = false;
     if (caps.gles.hasBinaryShaderCache)
     {
         // The binary keeps the attribute locations the program was linked with; the channel
         // assignments are recorded all the same.
-        attributesBound = BindVertexAttributesFromText(program, vertex, channels);
-        if (attributesBound && LoadProgramBinary(program, key))
+        attributesTried = true;
+        if (BindVertexAttributesFromText(program, vertex, channels) && LoadProgramBinary(program, key))
             return true;
     }
 
@@ -203,7 +204,7 @@ bool GlslGpuProgramGLES::CompileGLSLProgram(int fogMode, const std::string& vert
     GLES_CHK(m_VertexShaders[fogMode] = glCreateShader(GL_VERTEX_SHADER));
     if (fogMode == 0)
     {
-        if (!attributesBound)
+        if (!attributesTried)
             BindVertexAttributesFromText(program, vertex, channels);
     }
     else

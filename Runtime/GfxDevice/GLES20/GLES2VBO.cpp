@@ -7,6 +7,8 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES20/VertexAttribsGLES2.h"
@@ -243,6 +245,9 @@ void GLES2VBO::DrawCore(GLuint vertexBuffer, GLuint indexBuffer, const ChannelAs
         present |= m_Streams[s].channelMask;
     const uint32_t missing = channels.GetSourceMap() & ~present;
     SetHasVertexColors(channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor);
+    // The generated fixed-function programs write a point size only when they know points are drawn;
+    // quads arrive here already expanded to triangles.
+    SetPrimitiveType(topology == kPrimitiveQuads ? kPrimitiveTriangles : topology);
     GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer));
     GLES_CHK(glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer));
 

@@ -1088,6 +1088,8 @@ void GfxDeviceGLES20::ImmediateEnd()
         GLES_CHK(glEnableVertexAttribArray(GLuint(3 + t)));
         GLES_CHK(glVertexAttribPointer(GLuint(3 + t), 3, GL_FLOAT, GL_FALSE, stride, base + 28 + 12 * t));
     }
+    // The generated fixed-function program follows this draw's topology, not the last buffer's.
+    SetPrimitiveType(m_ImmediateMode == kPrimitiveQuads ? kPrimitiveTriangles : m_ImmediateMode);
     PrepareDrawState(true);
     int primitives = 0;
     switch (m_ImmediateMode)
@@ -1483,8 +1485,11 @@ void GfxDeviceGLES20::ReloadResources()
     // whose surfaces would otherwise delete framebuffers by names that may belong to new objects.
     m_HelperFramebuffers[0] = m_HelperFramebuffers[1] = 0;
     ClearFramebufferCache();
+    // The generated fixed-function shaders and programs went with the context too: deleting them by
+    // name after the reload has made new objects could delete those instead.
+    if (g_ProgramServices.forgetFixedFunctionPrograms)
+        g_ProgramServices.forgetFixedFunctionPrograms();
     ReloadGraphicsResources(7);
-    DeleteFixedFunctionPrograms();
     // The element buffer belonged to the lost context: its name is dropped, not deleted.
     if (m_QuadIndexBuffer)
         UnregisterAllocationSite(uintptr_t(m_QuadIndexBuffer | 0xC0000000u));

@@ -62,6 +62,7 @@ struct GLESProgramServices
     bool (*applyFixedFunctionProgram)(GfxDeviceGLES20& device, GLuint& outProgram,
                                       const BuiltinShaderParamIndices*& outIndices) = nullptr;
     void (*deleteFixedFunctionPrograms)() = nullptr;
+    void (*forgetFixedFunctionPrograms)() = nullptr;
     TextureCombinersHandle* (*createTextureCombiners)(int count, const TexEnvRecord* texEnvs) = nullptr;
     // Resolves one stage of a combiner pass from a property sheet.
     void (*resolveCombinerStage)(const TextureCombinersHandle& handle, int stage,

@@ -59,6 +59,7 @@ GLESProgramServices GetDefaultGLESProgramServices()
     services.applyGpuProgram = ApplyGpuProgram;
     services.applyFixedFunctionProgram = ApplyFixedFunction;
     services.deleteFixedFunctionPrograms = ClearFixedFunctionProgramCaches;
+    services.forgetFixedFunctionPrograms = ForgetFixedFunctionProgramCaches;
     services.createTextureCombiners = CreateCombiners;
     return services;
 }

@@ -110,10 +110,13 @@ void BindVertexAttribsGLES2(GfxDevice& device, const ChannelAssigns& assigns, co
 
 void ResetVertexAttribsGLES2()
 {
+    // Outside code (a native plugin between its events) may have enabled arrays this cache never saw;
+    // leaving one enabled would let later draws read through whatever pointer it left. So every location
+    // the engine feeds is disabled, whether or not the cache remembers it.
     const int limit = GetGraphicsCaps().gles.maxAttributes;
-    for (int location = 0; location < 32 && location < limit; ++location)
-        if (g_EnabledLocations & (1u << location))
-            GLES_CHK(glDisableVertexAttribArray(GLuint(location)));
+    const int units = GetGraphicsCaps().maxTexUnits;
+    for (int location = 0; location < 3 + units && location < limit; ++location)
+        GLES_CHK(glDisableVertexAttribArray(GLuint(location)));
     g_EnabledLocations = 0;
 }
 

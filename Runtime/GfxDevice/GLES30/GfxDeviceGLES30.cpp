@@ -381,7 +381,7 @@ void GfxDeviceGLES30::ReloadResources()
         BindBackBuffer();
     m_CurrentFramebuffer = nullptr;
     GetFramebufferCacheGLES30().InvalidateAll();
-    m_ConstantBuffers.Clear();
+    m_ConstantBuffers.Forget();
     GfxDeviceGLES20::ReloadResources();
 }
 

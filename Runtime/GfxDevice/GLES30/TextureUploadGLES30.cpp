@@ -519,7 +519,11 @@ int64_t UploadTexture3DGLES3(GfxDevice& device, TextureID texture, const uint8_t
     const UploadFormatGLES3 row = EffectiveRow(format);
     if (row.kind == kUploadCompressed)
     {
+        // Nothing is uploaded, but the texture is still made a volume with its level range.
         ErrorString("Compressed 3D textures are not supported!");
+        BindForUpload(device, texture, kTexDim3D);
+        GLES_CHK(glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, mipCount - 1));
+        ReportTextureSize(texture, 0);
         return 0;
     }
     if (RefuseUpload(row, format))

@@ -9,7 +9,9 @@
 
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/GLSLUtilitiesGLES.h"
+#include "Runtime/GfxDevice/GLES30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GLES30/GLES3VBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -87,55 +89,63 @@ class UniformTFMethod : public TFMethod
     std::vector<float> m_Floats;
 };
 
+// Bones go into a pooled buffer taken afresh for every update and given back after the draw that
+// reads it, so a buffer the GPU may still be reading is never rewritten.
 class UniformBufferTFMethod : public TFMethod
 {
   public:
     UniformBufferTFMethod() : TFMethod(kUniformBuffer) {}
-    ~UniformBufferTFMethod() override
-    {
-        if (m_Buffer)
-            GLES_CHK(glDeleteBuffers(1, &m_Buffer));
-    }
+    ~UniformBufferTFMethod() override { ReleaseBuffer(); }
     float* Lock(int floatCount) override
     {
+        ReleaseBuffer();
         m_Size = floatCount * 4;
-        if (!m_Buffer)
-            GLES_CHK(glGenBuffers(1, &m_Buffer));
-        GLES_CHK(glBindBuffer(GL_UNIFORM_BUFFER, m_Buffer));
-        if (m_Allocated != m_Size)
-        {
-            GLES_CHK(glBufferData(GL_UNIFORM_BUFFER, m_Size, nullptr, GL_DYNAMIC_DRAW));
-            m_Allocated = m_Size;
-        }
+        m_Buffer = GetDataBufferPoolGLES30().AcquireBuffer(m_Size, kDynamicUniform);
+        m_Mapped = false;
         if (GetGraphicsCaps().gles.useMappedUniformBuffers)
         {
-            void* mapped = nullptr;
-            GLES_CHK(mapped = glMapBufferRange(GL_UNIFORM_BUFFER, 0, m_Size,
-                                               GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_WRITE_BIT));
+            void* mapped = m_Buffer->MapRange(0, m_Size, GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_WRITE_BIT);
             if (mapped)
             {
                 m_Mapped = true;
                 return static_cast<float*>(mapped);
             }
         }
-        m_Mapped = false;
         return SharedFloats(size_t(floatCount)).data();
     }
     void Unlock() override
     {
-        GLES_CHK(glBindBuffer(GL_UNIFORM_BUFFER, m_Buffer));
+        if (!m_Buffer)
+            return;
         if (m_Mapped)
-            GLES_CHK(glUnmapBuffer(GL_UNIFORM_BUFFER));
+            m_Buffer->Unmap();
         else
-            GLES_CHK(glBufferSubData(GL_UNIFORM_BUFFER, 0, m_Size, SharedFloats(0).data()));
+            m_Buffer->UploadSubData(0, m_Size, SharedFloats(0).data());
         m_Mapped = false;
+        m_Buffer->RecordUpdate();
     }
-    void Bind(GLint) override { GLES_CHK(glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_Buffer)); }
-    void Unbind() override {}
+    void Bind(GLint) override
+    {
+        GLES_CHK(glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_Buffer ? m_Buffer->GetName() : 0));
+    }
+    void Unbind() override
+    {
+        if (!m_Buffer)
+            return;
+        m_Buffer->RecordRender();
+        ReleaseBuffer();
+    }
     void ForgetNames() override
     {
-        m_Buffer = 0;
-        m_Allocated = -1;
+        // The pool forgets the buffers it holds; the one held here went with the context too.
+        if (m_Buffer)
+        {
+            if (m_Buffer->GetName())
+                UnregisterAllocationSite(uintptr_t(m_Buffer->GetName() | 0xC0000000u));
+            m_Buffer->ForgetName();
+            delete m_Buffer;
+        }
+        m_Buffer = nullptr;
         m_Mapped = false;
     }
     bool CanHandle(int boneCount) const override
@@ -145,9 +155,15 @@ class UniformBufferTFMethod : public TFMethod
     }
 
   private:
-    GLuint m_Buffer = 0;
+    void ReleaseBuffer()
+    {
+        if (m_Buffer)
+            m_Buffer->Release();
+        m_Buffer = nullptr;
+    }
+
+    DataBufferGLES30* m_Buffer = nullptr;
     int m_Size = 0;
-    int m_Allocated = -1;
     bool m_Mapped = false;
 };
 

@@ -714,3 +714,20 @@ TEST_F(GLSLProgramTest, TheExtraTangentInputIsTheSameWhenCompiledAndWhenLoaded)
     }
     EXPECT_EQ(inputs[0], inputs[1]);
 }
+
+// A vertex text with more inputs than the platform has is reported once, whether or not the
+// binary cache tried the binding first.
+TEST_F(GLSLProgramTest, TooManyVertexAttributesAreReportedOnce)
+{
+    if (!GetGraphicsCaps().gles.hasBinaryShaderCache)
+        GTEST_SKIP() << "the driver offers no program binaries";
+    GetGraphicsCaps().gles.maxAttributes = 0; // the fixture resets the capabilities
+    m_Log.Take();
+    ProgramHolder holder;
+    holder.program = m_Device->CreateGpuProgram(ColorProgram(IsES3()).c_str(), holder.output);
+    int reports = 0;
+    for (const std::string& message : m_Log.Messages())
+        reports += message == "Shader uses too many vertex attributes for this platform";
+    EXPECT_EQ(reports, 1);
+    m_Log.Take();
+}

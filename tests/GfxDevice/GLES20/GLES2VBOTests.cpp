@@ -5,6 +5,7 @@
 
 #include "GfxDevice/GLES20/GLES20TestFixture.h"
 #include "GfxDevice/MeshTestSupport.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
 #include "Runtime/GfxDevice/GLES20/GLES2VBO.h"
 
 namespace
@@ -215,6 +216,62 @@ TEST_F(GLES2VBOTest, ForgottenBuffersReportLossAndRecreationDrawsAgain)
     ClearTo(0, 0, 0, 1);
     vbo->Draw(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
     ExpectLeftHalf(RGBA(255, 255, 0, 255));
+}
+
+// The generated fixed-function programs write a point size only when told points are drawn, so
+// every draw of a mesh or a chunk passes on its topology (quads are drawn as triangles).
+TEST_F(GLES2VBOTest, DrawsPassTheirTopologyToTheFixedFunctionPrograms)
+{
+    GLES2VBO* vbo = MakeVBO();
+    std::vector<MeshVertex> vertices = LeftHalf(RGBA(255, 0, 0, 255));
+    vbo->SetVertexData(MeshData(vertices));
+    const std::vector<uint16_t> quad = {0, 1, 2, 3};
+    IndexBufferData indices;
+    indices.indices = quad.data();
+    indices.count = 4;
+    vbo->SetIndexData(indices);
+    struct Case
+    {
+        int topology;
+        int expected;
+    };
+    for (const Case& c :
+         {Case{kPrimitivePoints, kPrimitivePoints}, Case{kPrimitiveLines, kPrimitiveLines},
+          Case{kPrimitiveQuads, kPrimitiveTriangles}, Case{kPrimitivePoints, kPrimitivePoints},
+          Case{kPrimitiveTriangleStripDeprecated, kPrimitiveTriangleStripDeprecated}})
+    {
+        SCOPED_TRACE(c.topology);
+        SetPrimitiveType(-1);
+        vbo->Draw(PositionAndColor(), 0, 4, c.topology, 0, 4);
+        EXPECT_EQ(GetPrimitiveType(), c.expected);
+        SetPrimitiveType(-1);
+        vbo->DrawWithIndices(PositionAndColor(), quad.data(), 4, c.topology, 0, 4, 4);
+        EXPECT_EQ(GetPrimitiveType(), c.expected);
+    }
+
+    DynamicVBO& dynamic = m_Device->GetDynamicVBO();
+    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    for (const Case& c :
+         {Case{kDrawIndexedPoints, kPrimitivePoints}, Case{kDrawIndexedLines, kPrimitiveLines},
+          Case{kDrawIndexedTriangleStrip, kPrimitiveTriangleStripDeprecated},
+          Case{kDrawTriangleStrip, kPrimitiveTriangleStripDeprecated}, Case{kDrawQuads, kPrimitiveTriangles},
+          Case{kDrawIndexedTriangles, kPrimitiveTriangles}})
+    {
+        SCOPED_TRACE(c.topology);
+        const bool indexed = c.topology != kDrawTriangleStrip && c.topology != kDrawQuads;
+        void* chunkVertices = nullptr;
+        void* chunkIndices = nullptr;
+        ASSERT_TRUE(
+            dynamic.AcquireChunk(channels, 4, indexed ? 4 : 0, c.topology, &chunkVertices, &chunkIndices));
+        std::memcpy(chunkVertices, vertices.data(), 4 * sizeof(MeshVertex));
+        if (indexed)
+            std::memcpy(chunkIndices, quad.data(), 8);
+        dynamic.CommitChunk(4, indexed ? 4 : 0);
+        SetPrimitiveType(-1);
+        dynamic.DrawChunk(PositionAndColor());
+        EXPECT_EQ(GetPrimitiveType(), c.expected);
+    }
+    SetPrimitiveType(kPrimitiveTriangles);
 }
 
 TEST_F(GLES2VBOTest, DynamicChunksDrawInEveryRenderMode)

@@ -1,8 +1,11 @@
 // The OpenGL ES 2.0 device drawing on real Mesa: every case reads pixels back or asks GL for the
 // state the device left behind.
 #include <cmath>
+#include <vector>
 
 #include "GfxDevice/GLES20/GLES20TestFixture.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
 
 namespace
 {
@@ -330,6 +333,29 @@ TEST_F(GLES20DeviceTest, TextureParamsAndDeletionKeepTheUnitRecordsHonest)
     EXPECT_FALSE(glIsTexture(name));
 }
 
+// Immediate geometry passes its own topology to the fixed-function programs (quads as triangles).
+TEST_F(GLES20DeviceTest, ImmediateDrawsPassTheirTopologyToTheFixedFunctionPrograms)
+{
+    struct Case
+    {
+        int mode;
+        int expected;
+    };
+    for (const Case& c : {Case{kPrimitiveLines, kPrimitiveLines}, Case{kPrimitiveQuads, kPrimitiveTriangles},
+                          Case{kPrimitiveTriangleStripDeprecated, kPrimitiveTriangleStripDeprecated},
+                          Case{kPrimitiveTriangles, kPrimitiveTriangles}})
+    {
+        SCOPED_TRACE(c.mode);
+        SetPrimitiveType(-1);
+        m_Device->ImmediateBegin(GfxPrimitiveType(c.mode));
+        for (int v = 0; v < 4; ++v)
+            m_Device->ImmediateVertex(float(v & 1), float(v >> 1), 0);
+        m_Device->ImmediateEnd();
+        EXPECT_EQ(GetPrimitiveType(), c.expected);
+    }
+    SetPrimitiveType(kPrimitiveTriangles);
+}
+
 TEST_F(GLES20DeviceTest, ImmediateModeFlushesLongPrimitivesInWholeGroups)
 {
     struct Case
@@ -388,4 +414,50 @@ TEST_F(GLES20DeviceTest, DeviceIdentifiesItself)
     // The 2.0 device does not flip its projection.
     m_Device->SetInvertProjectionMatrix(true);
     EXPECT_FALSE(m_Device->GetInvertProjectionMatrix());
+}
+
+// Outside code (a native plugin between its events) may enable arrays the device never fed; the
+// state reset disables every location the engine uses, or later draws would read through them.
+TEST_F(GLES20DeviceTest, StateResetDisablesArraysEnabledBehindTheDevicesBack)
+{
+    const GLuint locations[] = {0, 2, 6};
+    for (GLuint location : locations)
+        glEnableVertexAttribArray(location);
+    m_Device->InvalidateState();
+    for (GLuint location : locations)
+    {
+        GLint enabled = -1;
+        glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        EXPECT_EQ(enabled, 0) << "location " << location;
+    }
+}
+
+// After a context loss the generated fixed-function programs' names may already belong to objects
+// the reload made: the reload forgets them instead of deleting by name.
+TEST_F(GLES20DeviceTest, AReloadForgetsFixedFunctionProgramsWithoutDeletingTheirNames)
+{
+    FixedFunctionDeviceStateGLES state;
+    FixedFunctionStateGLES key;
+    BuildFixedFunctionStateGLES(state, 0, key);
+    FixedFunctionProgramCacheGLES& cache = GetFixedFunctionProgramCache(200);
+    const GLuint lost = cache.Get(key).GetGLProgram();
+    ASSERT_NE(lost, 0u);
+    glUseProgram(m_Program);
+    // As the lost context did: the names are free for new objects.
+    GLuint shaders[2] = {0, 0};
+    GLsizei attached = 0;
+    glGetAttachedShaders(lost, 2, &attached, shaders);
+    for (GLsizei i = 0; i < attached; ++i)
+        glDeleteShader(shaders[i]);
+    glDeleteProgram(lost);
+    std::vector<GLuint> fresh;
+    for (int i = 0; i < 8; ++i)
+        fresh.push_back(glCreateProgram());
+    m_Device->ReloadResources(); // deleting the lost names would log a GL error (checked on tear-down)
+    EXPECT_EQ(cache.GetProgramCount(), 0u);
+    for (GLuint program : fresh)
+    {
+        EXPECT_TRUE(glIsProgram(program)) << program;
+        glDeleteProgram(program);
+    }
 }

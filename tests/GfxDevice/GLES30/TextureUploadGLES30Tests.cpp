@@ -252,8 +252,17 @@ TEST_F(TextureUploadGLES30Test, SubImagesCubesAndVolumes)
     glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
     EXPECT_EQ(pixel, RGBA(0, 0, 200, 255)) << "BGR 200,0,0 is blue";
     m_Log.Clear();
-    m_Device->UploadTexture3D(NewTexture(), volume.data(), 4, 4, 1, 10, 1, 0);
+    // A compressed volume uploads nothing but still becomes a volume with its maximum level.
+    const TextureID compressed = NewTexture();
+    m_Device->UploadTexture3D(compressed, volume.data(), 4, 4, 1, 10, 3, 0);
     EXPECT_TRUE(m_Log.Saw("Compressed 3D textures are not supported!"));
+    const GLuint compressedName = GLuint(LookupTextureIDMap(compressed));
+    ASSERT_NE(compressedName, 0u);
+    glBindTexture(GL_TEXTURE_3D, compressedName);
+    GLint maxLevel = -1;
+    glGetTexParameteriv(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+    EXPECT_EQ(maxLevel, 2);
+    glBindTexture(GL_TEXTURE_3D, 0);
     m_Log.Clear();
     glDeleteFramebuffers(1, &fbo);
     ASSERT_TRUE(m_Context->MakeFramebuffer(64, 64));

@@ -6,6 +6,7 @@
 #include "GfxDevice/GLES/ProgramDeviceFixture.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Memory/SkinningKernels.h"
+#include "Runtime/GfxDevice/GLES30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GLES30/TransformFeedbackSkinningInfo.h"
 
 namespace
@@ -185,6 +186,54 @@ TEST_F(TransformFeedbackSkinningTest, BoneCountsPickTheirMethod)
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         EXPECT_NEAR(out[1], 0.5f, 1e-5f);
     }
+}
+
+// Uniform-buffer bones come from the data-buffer pool: each update takes a buffer and the draw
+// gives it back, so a buffer the GPU may still read is not rewritten by the next frame's bones.
+TEST_F(TransformFeedbackSkinningTest, UniformBufferBonesGoThroughTheDataBufferPool)
+{
+    GLESCapabilities& gles = GetGraphicsCaps().gles;
+    gles.maxVertexUniformComponents = 1024;
+    gles.allowUniformBufferSkinning = true;
+    gles.maxUniformBlockSize = 16384;
+    DataBufferPoolGLES30& pool = GetDataBufferPoolGLES30();
+    pool.AdvanceFrame(); // what earlier draws left waiting is free after two frames
+    pool.AdvanceFrame();
+    const size_t pending = pool.GetPendingCount();
+    const std::vector<float> vertex = {0, 0, 0, 0, 0, 1};
+    std::vector<Matrix4x4f> bones(88);
+    TransformFeedbackSkinningInfo info;
+    info.SetVertexCount(1);
+    info.SetChannelMap(1 | 2);
+    info.SetStride(24);
+    info.SetBonesPerVertex(1);
+    info.SetDestVBO(reinterpret_cast<VBO*>(0x1));
+    const BoneInfluence1 influence = {87};
+    info.UpdateSourceData(vertex.data(), &influence, true);
+    glBindBuffer(GL_ARRAY_BUFFER, g_Target);
+    glBufferData(GL_ARRAY_BUFFER, 24, nullptr, GL_DYNAMIC_COPY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    for (float y : {0.25f, 0.5f})
+    {
+        SCOPED_TRACE(y);
+        bones.back().SetTranslate(Vector3f(0, y, 0));
+        info.UpdateSourceBones(88, bones.data());
+        ASSERT_EQ(info.GetMethod()->GetKind(), TFMethod::kUniformBuffer);
+        info.SkinMesh(true);
+        float out[6] = {};
+        glBindBuffer(GL_ARRAY_BUFFER, g_Target);
+        if (const void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, 24, GL_MAP_READ_BIT))
+            std::memcpy(out, mapped, 24);
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        EXPECT_NEAR(out[1], y, 1e-5f);
+    }
+    // Both drawn this frame: both wait in the pool until the GPU is done with them.
+    EXPECT_EQ(pool.GetPendingCount(), pending + 2);
+    pool.AdvanceFrame();
+    pool.AdvanceFrame();
+    EXPECT_EQ(pool.GetPendingCount(), pending);
+    EXPECT_GE(pool.GetFreeCount(kDynamicUniform), 2u);
 }
 
 TEST_F(TransformFeedbackSkinningTest, QueuedMeshesRunTogetherOnTheLastFlush)
