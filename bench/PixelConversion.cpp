@@ -57,7 +57,7 @@ void Compare(benchmark::State& state, int known, void (*plain)(const uint32_t*, 
     for (auto _ : state)
     {
         auto start = std::chrono::steady_clock::now();
-        BlitSurfaces(to, from, kBlitSurfaceNoScale);
+        BlitSurfaces(to, from, kBlitNoScale);
         benchmark::DoNotOptimize(ours.data());
         ourTime += Seconds(start);
         start = std::chrono::steady_clock::now();

@@ -580,12 +580,12 @@ void BlitSurfaces(BlitSurface& destination, const BlitSurface& source, int mode)
     if (destination.width <= 0 || destination.height <= 0 || !destination.data || source.width <= 0 ||
         source.height <= 0 || !source.data)
         return;
-    if (mode != kBlitSurfacePointScale && mode != kBlitSurfaceBilinearScale)
-        mode = kBlitSurfaceNoScale;
+    if (mode != kBlitPointScale && mode != kBlitBilinearScale)
+        mode = kBlitNoScale;
     const bool sizesDiffer = destination.width != source.width || destination.height != source.height;
     int op = destination.layout.Equals(source.layout) ? 0 : 2;
     if (sizesDiffer)
-        op += mode == kBlitSurfacePointScale ? 1 : mode == kBlitSurfaceBilinearScale ? 5 : 0;
+        op += mode == kBlitPointScale ? 1 : mode == kBlitBilinearScale ? 5 : 0;
     const int rows = std::min(source.height, destination.height);
     const int columns = std::min(source.width, destination.width);
     if (op == 0)
@@ -682,5 +682,5 @@ void BlitSurfaceAt(BlitSurface& destination, int x, int y, const BlitSurface& so
     from.Init(overlap.width, overlap.height, source.pitch, source.layout,
               source.data + int64_t(overlap.x - x) * source.layout.GetBytesPerPixel() +
                   int64_t(overlap.y - y) * source.pitch);
-    BlitSurfaces(to, from, kBlitSurfaceNoScale);
+    BlitSurfaces(to, from, kBlitNoScale);
 }

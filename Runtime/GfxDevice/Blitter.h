@@ -101,11 +101,11 @@ struct BlitConverter
     void Setup(const PixelLayout& destinationLayout, const PixelLayout& sourceLayout, int operation);
 };
 
-enum BlitSurfaceMode
+enum BlitMode
 {
-    kBlitSurfaceNoScale = 0,
-    kBlitSurfacePointScale = 1,
-    kBlitSurfaceBilinearScale = 2,
+    kBlitNoScale = 0,
+    kBlitPointScale = 1,
+    kBlitBilinearScale = 2,
 };
 
 void BlitSurfaces(BlitSurface& destination, const BlitSurface& source, int mode);

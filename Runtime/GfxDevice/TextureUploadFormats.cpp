@@ -127,7 +127,7 @@ bool ConvertUploadPixels(const uint8_t* source, int sourceFormat, uint8_t* desti
     BlitSurface s, d;
     s.Init(width, height, width * GetUploadFormatBytesPerPixel(sourceFormat), from, const_cast<uint8_t*>(source));
     d.Init(width, height, width * GetUploadFormatBytesPerPixel(destinationFormat), to, destination);
-    BlitSurfaces(d, s, kBlitSurfaceNoScale);
+    BlitSurfaces(d, s, kBlitNoScale);
     return true;
 }
 

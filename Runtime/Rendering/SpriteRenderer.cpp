@@ -188,7 +188,7 @@ void SpriteRenderer::Render(int, const ChannelAssigns& channels)
     SpriteRenderData& rd = sprite->GetRenderData();
     if (rd.uvDirty)
         rd.ComputeTextureCoordinates();
-    const uint32_t mask = Sprite::GetVertexChannels(channels.GetSourceMap());
+    const uint32_t mask = Sprite::GetVertexChannels(channels);
     DynamicVBO& vbo = device->GetDynamicVBO();
     void* vertices = nullptr;
     void* indices = nullptr;
@@ -209,7 +209,7 @@ void SpriteRenderer::RenderMultiple(const BatchInstanceData* entries, int count,
     GfxDevice* device = GetGfxDevice();
     if (!device)
         return;
-    const uint32_t mask = Sprite::GetVertexChannels(channels.GetSourceMap());
+    const uint32_t mask = Sprite::GetVertexChannels(channels);
     // Each sprite resolved once (a search of the object table), its renderer asked for a few
     // entries ahead: the renderers lie wherever they were allocated.
     std::vector<Sprite*> sprites(size_t(std::max(count, 0)));

@@ -286,6 +286,7 @@ Material* Material::GetInstantiatedMaterial(Material* material, int32_t renderer
     {
         copy->ReleasePropertySheet();
         copy->m_Properties = new Prismel::PropertySheet(*material->m_Properties);
+        copy->m_Properties->SetOwner(copy);
     }
     copy->m_CustomRenderQueue = material->m_CustomRenderQueue;
     copy->m_SavedProperties = material->m_SavedProperties;
@@ -384,6 +385,8 @@ void Material::BuildProperties()
     if (!shader)
         return;
     m_Properties = shader->MakeProperties();
+    if (m_Properties)
+        m_Properties->SetOwner(this);
     if (const Prismel::PropertySheet* defaults = shader->GetRuntimeShader()->GetDefaultProperties())
         m_SavedProperties.AddNewProperties(*defaults);
     m_SavedProperties.AssignDefinedPropertiesTo(*m_Properties);
@@ -689,7 +692,10 @@ void Material::CopyPropertiesFromMaterial(Material& other)
     other.EnsureProperties();
     ReleasePropertySheet();
     if (other.m_Properties)
+    {
         m_Properties = new Prismel::PropertySheet(*other.m_Properties);
+        m_Properties->SetOwner(this);
+    }
     m_PassCachesStale = true;
     if (!m_Shader.operator Shader*())
         Shader::GetDefault();

@@ -217,7 +217,7 @@ void ProceduralMaterial::AwakeAfterThreadedLoad()
 
 ProceduralMaterial* ProceduralMaterial::Clone(ProceduralMaterial& source)
 {
-    ProceduralMaterial* clone = NewProceduralMaterial(4 | 0x2, kMemShader);
+    ProceduralMaterial* clone = NewProceduralMaterial(4, kMemShader);
     if (!clone)
         return nullptr;
     clone->m_SubstancePackage = source.m_SubstancePackage;

@@ -11,6 +11,10 @@
 #include "Runtime/Shaders/ThreadSharedObject.h"
 
 class TexEnvTexture;
+namespace Vantu
+{
+class Material;
+}
 
 namespace Prismel
 {
@@ -69,6 +73,9 @@ class PropertySheet : public ThreadSharedObject, public ::ShaderPropertySheet
     bool IsColorProperty(int32_t id) const { return m_ColorIDs.count(id) != 0; }
     bool HasProperty(int32_t id) const;
     int GetMemoryUsage() const;
+    // The material the sheet was built for; a copy belongs to no material until one takes it.
+    Vantu::Material* GetOwner() const { return m_Owner; }
+    void SetOwner(Vantu::Material* owner) { m_Owner = owner; }
 
     const std::map<int32_t, float>& GetFloats() const { return m_Floats; }
     const std::map<int32_t, PropertyVector>& GetVectors() const { return m_Vectors; }
@@ -86,6 +93,7 @@ class PropertySheet : public ThreadSharedObject, public ::ShaderPropertySheet
     std::map<int32_t, TextureEntry> m_Textures;
     std::set<int32_t> m_ColorIDs;
     std::map<int32_t, uint32_t> m_Handles;
+    Vantu::Material* m_Owner = nullptr;
     [[maybe_unused]] void* m_Reserved = nullptr;
 };
 } // namespace Prismel

@@ -115,7 +115,7 @@ TEST(Blitter, EveryLayoutPairConvertsBothWaysLikeThePerPixelReference)
                 BlitSurface from, to;
                 from.Init(w, h, sourcePitch, Make(s), source.data());
                 to.Init(w, h, destinationPitch, Make(d), destination.data());
-                BlitSurfaces(to, from, kBlitSurfaceNoScale);
+                BlitSurfaces(to, from, kBlitNoScale);
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x)
                     {
@@ -147,7 +147,7 @@ TEST(Blitter, PointScalingSamplesTheCentresAndConvertsOnTheWay)
         BlitSurface from, to;
         from.Init(4, 2, 16, Make(argb), source.data());
         to.Init(8, 4, 32, Make(*d), destination.data());
-        BlitSurfaces(to, from, kBlitSurfacePointScale);
+        BlitSurfaces(to, from, kBlitPointScale);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 8; ++x)
             {
@@ -169,7 +169,7 @@ TEST(Blitter, EdgeCasesOfTheLayouts)
     BlitSurface from, to;
     from.Init(1, 1, 4, GetKnownPixelLayout(kLayoutARGB8888), &white);
     to.Init(1, 1, 1, grey, &out);
-    BlitSurfaces(to, from, kBlitSurfaceNoScale);
+    BlitSurfaces(to, from, kBlitNoScale);
     EXPECT_EQ(out, 254);
 
     // The alpha bit through the generic routines into a 4-bit alpha field that no known layout has.
@@ -178,7 +178,7 @@ TEST(Blitter, EdgeCasesOfTheLayouts)
     a4.Init(16, 0xF000, 0x0F00, 0x00F0, 0x000F, kLayoutInteger);
     from.Init(1, 1, 2, GetKnownPixelLayout(kLayoutARGB1555), &alphaBit);
     to.Init(1, 1, 2, a4, &alpha4);
-    BlitSurfaces(to, from, kBlitSurfaceNoScale);
+    BlitSurfaces(to, from, kBlitNoScale);
     EXPECT_EQ(alpha4 & 0xF, 8);
 
     // RGB565 white keeps zero low bits.
@@ -186,7 +186,7 @@ TEST(Blitter, EdgeCasesOfTheLayouts)
     uint32_t wide = 0;
     from.Init(1, 1, 2, GetKnownPixelLayout(kLayoutRGB565), &white565);
     to.Init(1, 1, 4, GetKnownPixelLayout(kLayoutARGB8888), &wide);
-    BlitSurfaces(to, from, kBlitSurfaceNoScale);
+    BlitSurfaces(to, from, kBlitNoScale);
     EXPECT_EQ(wide, 0xFFF8FCF8u);
 }
 
@@ -197,7 +197,7 @@ TEST(Blitter, SizesDifferWithoutScalingCopyTheCommonCorner)
     BlitSurface from, to;
     from.Init(3, 2, 12, GetKnownPixelLayout(kLayoutARGB8888), source.data());
     to.Init(2, 2, 8, GetKnownPixelLayout(kLayoutARGB8888), destination.data());
-    BlitSurfaces(to, from, kBlitSurfaceNoScale);
+    BlitSurfaces(to, from, kBlitNoScale);
     EXPECT_EQ(destination, (std::vector<uint32_t>{1, 2, 4, 5}));
 }
 
@@ -209,7 +209,7 @@ TEST(Blitter, BilinearFilteringMatchesTheChannelFormula)
     BlitSurface from, to;
     from.Init(2, 1, 8, GetKnownPixelLayout(kLayoutARGB8888), source.data());
     to.Init(5, 1, 20, GetKnownPixelLayout(kLayoutARGB8888), destination.data());
-    BlitSurfaces(to, from, kBlitSurfaceBilinearScale);
+    BlitSurfaces(to, from, kBlitBilinearScale);
     EXPECT_EQ(destination[0], 0xFF000000u);
     EXPECT_EQ(destination[4], 0xFFFFFFFFu);
     // x = 0.5 in 16.16 is weight 128 of 256: (0 * 128 + 255 * 128) >> 8 = 127.
@@ -220,7 +220,7 @@ TEST(Blitter, BilinearFilteringMatchesTheChannelFormula)
     from.Init(2, 1, 8, GetKnownPixelLayout(kLayoutARGB8888), source.data());
     std::vector<uint32_t> twoRows = {0xFF000000u, 0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu};
     from.Init(2, 2, 8, GetKnownPixelLayout(kLayoutARGB8888), twoRows.data());
-    BlitSurfaces(to, from, kBlitSurfaceBilinearScale);
+    BlitSurfaces(to, from, kBlitBilinearScale);
     // A smaller destination starts half a step in: x = 0.5, between both columns.
     EXPECT_EQ(single, 0xFF7F7F7Fu);
     // A grey-and-alpha layout goes through the generic routine.
@@ -229,7 +229,7 @@ TEST(Blitter, BilinearFilteringMatchesTheChannelFormula)
     std::vector<uint16_t> greySource = {0xFF00, 0xFFFF}, greyDestination(5, 0);
     from.Init(2, 1, 4, greyAlpha, greySource.data());
     to.Init(5, 1, 10, greyAlpha, greyDestination.data());
-    BlitSurfaces(to, from, kBlitSurfaceBilinearScale);
+    BlitSurfaces(to, from, kBlitBilinearScale);
     EXPECT_EQ(greyDestination[0], 0xFF00);
     EXPECT_EQ(greyDestination[4], 0xFFFF);
     EXPECT_EQ(greyDestination[2] & 0xFF, 0x7F);
@@ -244,11 +244,11 @@ TEST(Blitter, FloatLayoutsCopyButNeverConvert)
     BlitSurface from, to;
     from.Init(1, 1, 16, floats, source);
     to.Init(1, 1, 16, floats, destination);
-    BlitSurfaces(to, from, kBlitSurfaceBilinearScale);
+    BlitSurfaces(to, from, kBlitBilinearScale);
     EXPECT_EQ(destination[3], 4.0f);
     uint32_t converted = 0x12345678;
     to.Init(1, 1, 4, GetKnownPixelLayout(kLayoutARGB8888), &converted);
-    BlitSurfaces(to, from, kBlitSurfaceNoScale);
+    BlitSurfaces(to, from, kBlitNoScale);
     EXPECT_EQ(converted, 0x12345678u);
     EXPECT_TRUE(log.Saw("Float blitting is not supported in the standalone player"));
 }

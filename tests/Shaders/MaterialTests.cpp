@@ -175,6 +175,14 @@ TEST_F(MaterialTests, AnInstanceForARendererLeavesTheSharedMaterialAlone)
     EXPECT_NE(instance, shared);
     EXPECT_EQ(Vantu::Material::GetInstantiatedMaterial(instance, 5, true), instance);
     EXPECT_STREQ(instance->GetName(), "Shared (Instance)");
+    ASSERT_NE(shared->GetProperties(), nullptr);
+    EXPECT_EQ(shared->GetProperties()->GetOwner(), shared);
+    ASSERT_NE(instance->GetProperties(), nullptr);
+    EXPECT_EQ(instance->GetProperties()->GetOwner(), instance);
+    Vantu::Material* other = MakeMaterial(shared->GetShader());
+    other->CopyPropertiesFromMaterial(*shared);
+    ASSERT_NE(other->GetProperties(), nullptr);
+    EXPECT_EQ(other->GetProperties()->GetOwner(), other);
     instance->SetFloat(ID("_F"), 9.0f);
     EXPECT_EQ(instance->GetFloat(ID("_F")), 9.0f);
     EXPECT_EQ(shared->GetFloat(ID("_F")), 2.0f);

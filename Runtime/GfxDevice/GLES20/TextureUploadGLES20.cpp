@@ -443,7 +443,7 @@ bool ReadbackImageGLES2(GfxDevice& device, ImageReference& image, int x, int y, 
         BlitSurface source, converted;
         source.Init(width, height, width * 4, from, rgba.data());
         converted.Init(width, height, target.rowBytes, to, destination);
-        BlitSurfaces(converted, source, kBlitSurfaceNoScale);
+        BlitSurfaces(converted, source, kBlitNoScale);
     }
     GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer)));
     return true;

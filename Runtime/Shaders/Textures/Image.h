@@ -6,14 +6,8 @@
 #include <cstdint>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/GfxDevice/Blitter.h"
 #include "Runtime/Shaders/Textures/TextureFormat.h"
-
-enum BlitMode
-{
-    kBlitNoScale = 0,
-    kBlitPointScale = 1,
-    kBlitBilinearScale = 2,
-};
 
 class ImageReference
 {

@@ -115,15 +115,15 @@ void ProceduralTexture::UploadToGfxDevice()
 }
 
 void ProceduralTexture::Upload(const uint8_t* data, int size, int width, int height, int format, int mipCount,
-                               int skipLevels, int colorSpace)
+                               int skipLevels, int colorSpace, bool newStorage)
 {
     GfxDevice* device = GetGfxDevice();
     if (!device)
         return;
     EnsureTextureID();
-    // The device makes new storage for every upload; reusing it only spares the unload.
     device->UploadTexture2D(m_TexID, kTexDim2D, data, size, width, height, format, mipCount,
-                            MakeTextureUploadOptions(skipLevels, colorSpace));
+                            MakeTextureUploadOptions(skipLevels, colorSpace) |
+                                (newStorage ? uint32_t(kUploadNewStorage) : 0u));
     RegisterTextureID(m_TexID, this);
     m_StateFlags |= kOnDevice;
 }
@@ -141,7 +141,7 @@ void ProceduralTexture::UploadBaked()
         return;
     }
     Upload(m_BakedData.data(), int(m_BakedData.size()), p.width, p.height, p.textureFormat, mips, 0,
-           GetActiveTextureColorSpace());
+           GetActiveTextureColorSpace(), true);
     m_UploadState = kProceduralBakedUploaded;
     m_TextureSettings.Apply(m_TexID, kTexDim2D, mips != 1, GetActiveTextureColorSpace());
     m_UploadedWidth = p.width;
@@ -156,7 +156,7 @@ void ProceduralTexture::UploadPlaceholder()
 {
     UnloadFromGfxDevice(false);
     static const uint8_t kPlaceholder[4] = {0xFF, 0x00, 0x00, 0xFF};
-    Upload(kPlaceholder, 4, 1, 1, kTexFormatARGB32, 1, 0, 0);
+    Upload(kPlaceholder, 4, 1, 1, kTexFormatARGB32, 1, 0, 0, true);
     m_UploadState = kProceduralPlaceholderUploaded;
     m_TextureSettings.Apply(m_TexID, kTexDim2D, false, 0);
 }
@@ -169,13 +169,14 @@ void ProceduralTexture::UploadGenerated(const GeneratedImage& result)
     const int mipCount =
         result.mipmapCount == 0 ? CalculateMipMapCount3D(width, height, 1) : result.mipmapCount;
     // A new size or format needs new storage: the old texture goes first.
-    if (width != m_UploadedWidth || height != m_UploadedHeight || mipCount != m_UploadedMipCount ||
-        m_UploadFormat != m_UploadedFormat)
+    const bool newStorage = width != m_UploadedWidth || height != m_UploadedHeight ||
+                            mipCount != m_UploadedMipCount || m_UploadFormat != m_UploadedFormat;
+    if (newStorage)
         UnloadFromGfxDevice(false);
     const int64_t size = CalculateMipMapOffset(width, height, m_UploadFormat, mipCount);
     const int skip = std::max(0, std::min(GetMasterTextureLimit(), mipCount - 1));
     Upload(static_cast<const uint8_t*>(result.pixelData), int(size), width, height, m_UploadFormat, mipCount,
-           skip, GetActiveTextureColorSpace());
+           skip, GetActiveTextureColorSpace(), newStorage);
     m_UploadedWidth = width;
     m_UploadedHeight = height;
     m_UploadedMipCount = mipCount;

@@ -116,7 +116,7 @@ class ProceduralTexture : public Texture
     void ResolveFormat();
     void DeleteDeviceTexture();
     void Upload(const uint8_t* data, int size, int width, int height, int format, int mipCount,
-                int skipLevels, int colorSpace);
+                int skipLevels, int colorSpace, bool newStorage);
 
     PPtr<ProceduralMaterial> m_SubstanceMaterial;
     ProceduralMaterial* m_Material = nullptr;

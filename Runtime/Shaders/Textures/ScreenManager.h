@@ -22,6 +22,9 @@ struct Resolution
 
 class LowerResBlitTexture;
 
+// The screen layer also has two boolean property queries with their setters and one further
+// query that nothing calls and that have no names; a C++ member cannot be declared without a
+// name, and nothing could call one, so they are left out (the slot order is never observed).
 class ScreenManager : public ScreenManagerInterface
 {
   public:
@@ -91,7 +94,8 @@ class ScreenManager : public ScreenManagerInterface
 
 // The texture that shows a frame rendered at a lower resolution: its size is set by the
 // platform layer and its device texture is the lower-resolution colour buffer. It is made by
-// code only and has no persistent class ID of its own: it answers the Texture class ID.
+// code only and has no persistent class ID of its own: it answers the Texture class ID. Its
+// further unnamed query (answering false) is left out, as the screen layer's unnamed ones are.
 class LowerResBlitTexture : public Texture
 {
   public:

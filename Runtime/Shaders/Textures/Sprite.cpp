@@ -82,9 +82,9 @@ SpriteBounds Sprite::GetBounds(float x, float y) const
     return bounds;
 }
 
-uint32_t Sprite::GetVertexChannels(uint32_t sourceChannelMask)
+uint32_t Sprite::GetVertexChannels(const ChannelAssigns& channels)
 {
-    return 0xD | (sourceChannelMask & (0x2 | 0x20));
+    return 0xD | (channels.GetSourceMap() & (0x2 | 0x20));
 }
 
 namespace

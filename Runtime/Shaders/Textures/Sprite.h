@@ -4,6 +4,7 @@
 // positions are in world units and whose texture coordinates are derived when it loads.
 #include <cstdint>
 #include <vector>
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -117,7 +118,7 @@ class Sprite : public NamedObject
     SpriteRenderData& GetRenderData() { return m_RD; }
     SpriteBounds GetBounds(float x = 0, float y = 0) const;
     // Position, colour and the first texture coordinate; normal and tangent when the pass takes them.
-    static uint32_t GetVertexChannels(uint32_t sourceChannelMask);
+    static uint32_t GetVertexChannels(const ChannelAssigns& channels);
 
     // The outline paths of the sprite's opaque pixels in world units; extrude < 0 takes the
     // sprite's own. No texture or unreadable pixels leave the paths alone.

@@ -362,14 +362,13 @@ void Texture2D::UploadImageSet(TextureID id, const uint8_t* data, int imageSize,
 
 void Texture2D::UploadTexture(bool dontUseSubImage)
 {
-    // A texture without pixels has nothing to upload, and no memory is missing for it.
-    if (m_Width == 0 || m_Height == 0)
-        return;
     if (!m_Data)
     {
         ErrorStringObject("No Texture memory available to upload", GetInstanceID());
         return;
     }
+    if (m_Width == 0 || m_Height == 0)
+        return;
     if (m_TextureDimension == 1)
         m_TextureDimension = kTexDim2D;
     EnsureTextureID();

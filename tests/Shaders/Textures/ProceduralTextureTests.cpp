@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Core/Utilities/ProceduralMaterialQueue.h"
+#include "Runtime/GfxDevice/TextureUploadFormats.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
 #include "Runtime/Shaders/ProceduralMaterial.h"
 #include "Shaders/Textures/TextureTestSupport.h"
@@ -127,6 +128,8 @@ TEST_F(ProceduralTextureTest, GradientShowsAfterThePlaceholderAndAgainFromBakedP
 
     texture->AwakeAfterLoad(0);
     EXPECT_EQ(texture->GetUploadState(), kProceduralPlaceholderUploaded);
+    ASSERT_FALSE(m_Device->uploads.empty());
+    EXPECT_TRUE(m_Device->uploads.back().flags & kUploadNewStorage);
     // The placeholder's bytes FF 00 00 FF are one ARGB pixel: opaque blue.
     EXPECT_EQ(ReadBack(*texture, 1, 1), std::vector<uint32_t>{RGBA(0, 0, 255, 255)});
 
@@ -137,6 +140,7 @@ TEST_F(ProceduralTextureTest, GradientShowsAfterThePlaceholderAndAgainFromBakedP
     EXPECT_EQ(texture->GetDataWidth(), 4);
     EXPECT_EQ(texture->GetDataHeight(), 1);
     EXPECT_EQ(ReadBack(*texture, 4, 1), Ramp(false));
+    EXPECT_TRUE(m_Device->uploads.back().flags & kUploadNewStorage) << "the placeholder was 1x1";
     ASSERT_EQ(texture->GetBakedData().size(), 16u) << "the readable copy holds the top level";
     EXPECT_EQ(texture->GetBakedParameters().mipLevels, 1);
 
@@ -147,6 +151,7 @@ TEST_F(ProceduralTextureTest, GradientShowsAfterThePlaceholderAndAgainFromBakedP
     ReadObjectFromBuffer(*reloaded, bytes, 0);
     reloaded->AwakeAfterLoad(0);
     EXPECT_EQ(reloaded->GetUploadState(), kProceduralBakedUploaded);
+    EXPECT_TRUE(m_Device->uploads.back().flags & kUploadNewStorage);
     EXPECT_TRUE(reloaded->GetBakedData().empty()) << "the baked bytes go once on the device";
     EXPECT_EQ(ReadBack(*reloaded, 4, 1), Ramp(false));
 
@@ -159,6 +164,7 @@ TEST_F(ProceduralTextureTest, GradientShowsAfterThePlaceholderAndAgainFromBakedP
     WaitForGeneration();
     ASSERT_EQ(m_Device->uploads.size(), uploads + 1);
     EXPECT_EQ(m_Device->deleted.size(), deleted) << "same size and format reuse the storage";
+    EXPECT_FALSE(m_Device->uploads.back().flags & kUploadNewStorage);
     EXPECT_EQ(ReadBack(*texture, 4, 1), Ramp(true));
 }
 
@@ -176,6 +182,7 @@ TEST_F(ProceduralTextureTest, TextureReloadGeneratesAgainIntoNewStorage)
     Texture::ReloadAll(true, true, false);
     ASSERT_EQ(m_Device->uploads.size(), uploads + 1);
     EXPECT_EQ(m_Device->deleted.size(), deleted + 1) << "the remembered size was reset: new storage";
+    EXPECT_TRUE(m_Device->uploads.back().flags & kUploadNewStorage);
     EXPECT_EQ(ReadBack(*texture, 4, 1), Ramp(false));
 }
 

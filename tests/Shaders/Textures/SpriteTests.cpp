@@ -73,8 +73,11 @@ TEST_F(SpriteTest, BoundsFollowRectangleOffsetAndScale)
     EXPECT_FLOAT_EQ(sprite->GetBounds().center.x, -0.1f);
     sprite->SetRect(Rectf(0, 0, -100, 60));
     EXPECT_FLOAT_EQ(sprite->GetBounds().extents.x, 0.5f) << "a negative width still gives a box";
-    EXPECT_EQ(Sprite::GetVertexChannels(0xFF), 0xDu | 0x2u | 0x20u);
-    EXPECT_EQ(Sprite::GetVertexChannels(0), 0xDu);
+    ChannelAssigns all;
+    for (int channel = kShaderChannelVertex; channel < kShaderChannelCount; ++channel)
+        all.Bind(ShaderChannel(channel), VertexComponent(kVertexCompAttrib0 + channel));
+    EXPECT_EQ(Sprite::GetVertexChannels(all), 0xDu | 0x2u | 0x20u);
+    EXPECT_EQ(Sprite::GetVertexChannels(ChannelAssigns()), 0xDu);
 }
 
 TEST_F(SpriteTest, SerializedFormKeepsBorderAndPositionsAndRecomputesCoordinates)

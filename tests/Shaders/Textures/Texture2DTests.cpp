@@ -383,6 +383,10 @@ TEST_F(Texture2DTest, ATextureSavedWithoutPixelsLoadsQuietlyAsATwoDimensionalOne
     copy->AwakeAfterLoad(0);
     EXPECT_FALSE(m_Log.Saw("No Texture memory available to upload"));
     EXPECT_EQ(copy->GetDimension(), kTexDim2D);
+
+    // Asked to upload outright, a texture without pixels reports it, even at size 0.
+    Make<Texture2D>()->UploadTexture(false);
+    EXPECT_TRUE(m_Log.Saw("No Texture memory available to upload"));
 }
 
 TEST_F(Texture2DTest, PendingUploadsDrainOnTheMainThread)
