@@ -175,8 +175,8 @@ public class UIDragMover : MonoBehaviour
             targetPosition += worldOffset;
             Target.position = targetPosition;
             Vector3 p = Target.localPosition;
-            p.x = Mathf.Round(p.x);
-            p.y = Mathf.Round(p.y);
+            p.x = Mathf.Floor(p.x + 0.5f);
+            p.y = Mathf.Floor(p.y + 0.5f);
             Target.localPosition = p;
             UIScrollArea area = PanelRegion.GetComponent<UIScrollArea>();
             if (area != null)

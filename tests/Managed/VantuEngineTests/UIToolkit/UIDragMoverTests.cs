@@ -127,6 +127,9 @@ namespace VantuTests.UIToolkit
                 scene.DragTo(0f, 0f);
                 scene.DragTo(3.4f, -2.6f);
                 Assert.AreEqual(new Vector3(3f, -3f, 0f), scene.Position - Vector3.zero, "new Vector33f");
+                // Halves go up, never to the even neighbour.
+                scene.DragTo(10.5f, -3.5f);
+                Assert.AreEqual(new Vector3(11f, -3f, 0f), scene.Position, "halves round up");
             }
         }
 
