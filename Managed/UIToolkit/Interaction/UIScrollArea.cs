@@ -81,6 +81,153 @@ public class UIScrollArea : MonoBehaviour
         get { return pressed && dragStarted; }
     }
 
+    public virtual void ShiftContentBy(Vector3 offset)
+    {
+        if (!HasPanel())
+            return;
+        if (cachedTransform == null)
+            cachedTransform = transform;
+        cachedTransform.localPosition += offset;
+        Vector2 shift = panel.RegionOffset;
+        panel.RegionOffset = new Vector2(shift.x - offset.x, shift.y - offset.y);
+        RefreshBars(false);
+    }
+
+    // x 0 is the left end of the scrollable range, y 0 the top end; content of no width or
+    // height stays where it is.
+    public virtual void SetScrollFractions(float x, float y, bool updateScrollbars)
+    {
+        if (!HasPanel())
+            return;
+        if (cachedTransform == null)
+            cachedTransform = transform;
+        StopSpring();
+        Bounds b = Bounds;
+        if (b.min.x == b.max.x || b.min.y == b.max.y)
+            return;
+        Vector4 clip = panel.GetWindowRectInfo();
+        float hx = clip.z * 0.5f, hy = clip.w * 0.5f;
+        float left = b.min.x + hx, right = b.max.x - hx;
+        float bottom = b.min.y + hy, top = b.max.y - hy;
+        if (panel.Clipping == UIPanel.ClippingMode.SoftClip)
+        {
+            left -= panel.EdgeSoftness.x;
+            right += panel.EdgeSoftness.x;
+            bottom -= panel.EdgeSoftness.y;
+            top += panel.EdgeSoftness.y;
+        }
+        float ox = Mathf.Lerp(left, right, x);
+        float oy = Mathf.Lerp(top, bottom, y);
+        bool horizontal = ScrollsHorizontally, vertical = ScrollsVertically;
+        if (!updateScrollbars)
+        {
+            Vector3 pos = cachedTransform.localPosition;
+            if (horizontal)
+                pos.x += clip.x - ox;
+            if (vertical)
+                pos.y += clip.y - oy;
+            cachedTransform.localPosition = pos;
+        }
+        if (horizontal)
+            clip.x = ox;
+        if (vertical)
+            clip.y = oy;
+        Vector4 region = panel.ClipRegion;
+        panel.RegionOffset = new Vector2(clip.x - region.x, clip.y - region.y);
+        if (updateScrollbars)
+            RefreshBars(dragId == -10);
+    }
+
+    public virtual void RefreshBars(bool recalculateBounds)
+    {
+        if (panel == null)
+            return;
+        if (HorizontalBar == null && VerticalBar == null)
+        {
+            if (recalculateBounds)
+                boundsComputed = false;
+            return;
+        }
+        if (recalculateBounds)
+        {
+            boundsComputed = false;
+            shouldMove = NeedsMoving;
+        }
+        Bounds b = Bounds;
+        Vector2 bmin = b.min, bmax = b.max;
+        bool soft = panel.Clipping == UIPanel.ClippingMode.SoftClip;
+        if (HorizontalBar != null && bmax.x > bmin.x)
+        {
+            Vector4 clip = panel.GetWindowRectInfo();
+            int w = Mathf.RoundToInt(clip.z);
+            if ((w & 1) != 0)
+                w -= 1;
+            float half = Mathf.Round(w * 0.5f);
+            if (soft)
+                half -= panel.EdgeSoftness.x;
+            float viewMin = clip.x - half, viewMax = clip.x + half;
+            RefreshBars(HorizontalBar, viewMin - bmin.x, bmax.x - viewMax, bmax.x - bmin.x, half * 2f, false);
+        }
+        if (VerticalBar != null && bmax.y > bmin.y)
+        {
+            Vector4 clip = panel.GetWindowRectInfo();
+            int h = Mathf.RoundToInt(clip.w);
+            if ((h & 1) != 0)
+                h -= 1;
+            float half = Mathf.Round(h * 0.5f);
+            if (soft)
+                half -= panel.EdgeSoftness.y;
+            float viewMin = clip.y - half, viewMax = clip.y + half;
+            RefreshBars(VerticalBar, viewMin - bmin.y, bmax.y - viewMax, bmax.y - bmin.y, half * 2f, true);
+        }
+    }
+
+    public virtual bool NeedsMoving
+    {
+        get
+        {
+            if (!DragOnlyWhenLarger)
+                return true;
+            if (!HasPanel())
+                return false;
+            Vector4 clip = panel.GetWindowRectInfo();
+            Bounds b = Bounds;
+            float hx = clip.z == 0f ? Screen.width : clip.z * 0.5f;
+            float hy = clip.w == 0f ? Screen.height : clip.w * 0.5f;
+            if (ScrollsHorizontally && (b.min.x < clip.x - hx || b.max.x > clip.x + hx))
+                return true;
+            if (ScrollsVertically && (b.min.y < clip.y - hy || b.max.y > clip.y + hy))
+                return true;
+            return false;
+        }
+    }
+
+    public virtual bool NeedsMovingVertically
+    {
+        get
+        {
+            if (!HasPanel())
+                return false;
+            float height = Bounds.size.y;
+            if (panel.Clipping == UIPanel.ClippingMode.SoftClip)
+                height += panel.EdgeSoftness.y * 2f;
+            return Mathf.RoundToInt(height - panel.Height) > 0;
+        }
+    }
+
+    public virtual bool NeedsMovingHorizontally
+    {
+        get
+        {
+            if (!HasPanel())
+                return false;
+            float width = Bounds.size.x;
+            if (panel.Clipping == UIPanel.ClippingMode.SoftClip)
+                width += panel.EdgeSoftness.x * 2f;
+            return Mathf.RoundToInt(width - panel.Width) > 0;
+        }
+    }
+
     public virtual Bounds Bounds
     {
         get
@@ -110,52 +257,6 @@ public class UIScrollArea : MonoBehaviour
         {
             return Axis == UIScrollAxis.Vertical || Axis == UIScrollAxis.Both ||
                    (Axis == UIScrollAxis.Custom && CustomAxisFactors.y != 0f);
-        }
-    }
-
-    public virtual bool NeedsMovingHorizontally
-    {
-        get
-        {
-            if (!HasPanel())
-                return false;
-            float width = Bounds.size.x;
-            if (panel.Clipping == UIPanel.ClippingMode.SoftClip)
-                width += panel.EdgeSoftness.x * 2f;
-            return Mathf.RoundToInt(width - panel.Width) > 0;
-        }
-    }
-
-    public virtual bool NeedsMovingVertically
-    {
-        get
-        {
-            if (!HasPanel())
-                return false;
-            float height = Bounds.size.y;
-            if (panel.Clipping == UIPanel.ClippingMode.SoftClip)
-                height += panel.EdgeSoftness.y * 2f;
-            return Mathf.RoundToInt(height - panel.Height) > 0;
-        }
-    }
-
-    public virtual bool NeedsMoving
-    {
-        get
-        {
-            if (!DragOnlyWhenLarger)
-                return true;
-            if (!HasPanel())
-                return false;
-            Vector4 clip = panel.GetWindowRectInfo();
-            Bounds b = Bounds;
-            float hx = clip.z == 0f ? Screen.width : clip.z * 0.5f;
-            float hy = clip.w == 0f ? Screen.height : clip.w * 0.5f;
-            if (ScrollsHorizontally && (b.min.x < clip.x - hx || b.max.x > clip.x + hx))
-                return true;
-            if (ScrollsVertically && (b.min.y < clip.y - hy || b.max.y > clip.y + hy))
-                return true;
-            return false;
         }
     }
 
@@ -286,50 +387,6 @@ public class UIScrollArea : MonoBehaviour
         RefreshBars(true);
     }
 
-    public virtual void RefreshBars(bool recalculateBounds)
-    {
-        if (panel == null)
-            return;
-        if (HorizontalBar == null && VerticalBar == null)
-        {
-            if (recalculateBounds)
-                boundsComputed = false;
-            return;
-        }
-        if (recalculateBounds)
-        {
-            boundsComputed = false;
-            shouldMove = NeedsMoving;
-        }
-        Bounds b = Bounds;
-        Vector2 bmin = b.min, bmax = b.max;
-        bool soft = panel.Clipping == UIPanel.ClippingMode.SoftClip;
-        if (HorizontalBar != null && bmax.x > bmin.x)
-        {
-            Vector4 clip = panel.GetWindowRectInfo();
-            int w = Mathf.RoundToInt(clip.z);
-            if ((w & 1) != 0)
-                w -= 1;
-            float half = Mathf.Round(w * 0.5f);
-            if (soft)
-                half -= panel.EdgeSoftness.x;
-            float viewMin = clip.x - half, viewMax = clip.x + half;
-            RefreshBars(HorizontalBar, viewMin - bmin.x, bmax.x - viewMax, bmax.x - bmin.x, half * 2f, false);
-        }
-        if (VerticalBar != null && bmax.y > bmin.y)
-        {
-            Vector4 clip = panel.GetWindowRectInfo();
-            int h = Mathf.RoundToInt(clip.w);
-            if ((h & 1) != 0)
-                h -= 1;
-            float half = Mathf.Round(h * 0.5f);
-            if (soft)
-                half -= panel.EdgeSoftness.y;
-            float viewMin = clip.y - half, viewMax = clip.y + half;
-            RefreshBars(VerticalBar, viewMin - bmin.y, bmax.y - viewMax, bmax.y - bmin.y, half * 2f, true);
-        }
-    }
-
     // One bar's value from the content hidden before and after the view, and a track's size
     // from the share that is visible.
     public void RefreshBars(UIValueBar bar, float contentMin, float contentMax, float contentSize, float viewSize,
@@ -368,51 +425,6 @@ public class UIScrollArea : MonoBehaviour
         {
             ignoreBarCallbacks = false;
         }
-    }
-
-    // x 0 is the left end of the scrollable range, y 0 the top end; content of no width or
-    // height stays where it is.
-    public virtual void SetScrollFractions(float x, float y, bool updateScrollbars)
-    {
-        if (!HasPanel())
-            return;
-        if (cachedTransform == null)
-            cachedTransform = transform;
-        StopSpring();
-        Bounds b = Bounds;
-        if (b.min.x == b.max.x || b.min.y == b.max.y)
-            return;
-        Vector4 clip = panel.GetWindowRectInfo();
-        float hx = clip.z * 0.5f, hy = clip.w * 0.5f;
-        float left = b.min.x + hx, right = b.max.x - hx;
-        float bottom = b.min.y + hy, top = b.max.y - hy;
-        if (panel.Clipping == UIPanel.ClippingMode.SoftClip)
-        {
-            left -= panel.EdgeSoftness.x;
-            right += panel.EdgeSoftness.x;
-            bottom -= panel.EdgeSoftness.y;
-            top += panel.EdgeSoftness.y;
-        }
-        float ox = Mathf.Lerp(left, right, x);
-        float oy = Mathf.Lerp(top, bottom, y);
-        bool horizontal = ScrollsHorizontally, vertical = ScrollsVertically;
-        if (!updateScrollbars)
-        {
-            Vector3 pos = cachedTransform.localPosition;
-            if (horizontal)
-                pos.x += clip.x - ox;
-            if (vertical)
-                pos.y += clip.y - oy;
-            cachedTransform.localPosition = pos;
-        }
-        if (horizontal)
-            clip.x = ox;
-        if (vertical)
-            clip.y = oy;
-        Vector4 region = panel.ClipRegion;
-        panel.RegionOffset = new Vector2(clip.x - region.x, clip.y - region.y);
-        if (updateScrollbars)
-            RefreshBars(dragId == -10);
     }
 
     public void ForgetBounds()
@@ -466,18 +478,6 @@ public class UIScrollArea : MonoBehaviour
         {
             ignoreBarCallbacks = false;
         }
-    }
-
-    public virtual void ShiftContentBy(Vector3 offset)
-    {
-        if (!HasPanel())
-            return;
-        if (cachedTransform == null)
-            cachedTransform = transform;
-        cachedTransform.localPosition += offset;
-        Vector2 shift = panel.RegionOffset;
-        panel.RegionOffset = new Vector2(shift.x - offset.x, shift.y - offset.y);
-        RefreshBars(false);
     }
 
     public void ShiftContentTo(Vector3 offset)
