@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "Runtime/Core/Objects/TransferContainers.h"
 #include "Runtime/Gaitrix/Allocator.h"
 #include "Runtime/Player/Serialize/OffsetPtr.h"
 #include "Runtime/Player/Serialize/TypeTreeTransfer.h"
@@ -106,21 +107,8 @@ template <class T> struct CountedArrayNode
   private:
     template <class TransferFunction> void Read(TransferFunction& transfer)
     {
-        if constexpr (requires { transfer.GetReader().GetActiveResourceImage(); })
-        {
-            auto& reader = transfer.GetReader();
-            if (reader.GetActiveResourceImage())
-            {
-                uint32_t imageCount = 0, imageOffset = 0;
-                reader.Read4(&imageCount);
-                reader.Read4(&imageOffset);
-                const uint64_t bytes = uint64_t(imageCount) * sizeof(T);
-                if (bytes <= UINT32_MAX)
-                    reader.GetResourceImageData(imageOffset, uint32_t(bytes));
-                reader.SetActiveResourceImage(nullptr);
-                return;
-            }
-        }
+        if (ConsumeResourceImageArray<T>(transfer))
+            return;
         int32_t size = 0;
         transfer.Transfer(size, "size");
         if (ReadFailed(transfer))

@@ -41,23 +41,9 @@ template <class T, int N> struct staticvector
     {
         if constexpr (TransferFunction::IsReading())
         {
-            if constexpr (requires { transfer.GetReader().GetActiveResourceImage(); })
-            {
-                // In resource-image mode the stream holds the elements' count and byte offset in
-                // the image: that range is asked for, the array stays as it was and the mode ends.
-                auto& reader = transfer.GetReader();
-                if (reader.GetActiveResourceImage())
-                {
-                    uint32_t imageCount = 0, imageOffset = 0;
-                    reader.Read4(&imageCount);
-                    reader.Read4(&imageOffset);
-                    const uint64_t bytes = uint64_t(imageCount) * sizeof(T);
-                    if (bytes <= UINT32_MAX)
-                        reader.GetResourceImageData(imageOffset, uint32_t(bytes));
-                    reader.SetActiveResourceImage(nullptr);
-                    return;
-                }
-            }
+            // In resource-image mode the array stays as it was.
+            if (ConsumeResourceImageArray<T>(transfer))
+                return;
         }
         View view{*this};
         ArrayFieldNode<View> node(view);

@@ -86,3 +86,26 @@ void TransferVector(TransferFunction& transfer, Container& container, const char
     VectorField<Container> field(container);
     transfer.Transfer(field, name, metaFlags);
 }
+
+// In resource-image mode the stream of an array whose elements stay where they are holds only the
+// elements' count and byte offset in the image: the range is asked for (a range outside the image
+// is reported there), the mode ends and true is answered. Outside that mode, or for a transfer
+// that does not read blocks, nothing is read and false is answered.
+template <class Element, class TransferFunction> bool ConsumeResourceImageArray(TransferFunction& transfer)
+{
+    if constexpr (requires { transfer.GetReader().GetActiveResourceImage(); })
+    {
+        auto& reader = transfer.GetReader();
+        if (!reader.GetActiveResourceImage())
+            return false;
+        uint32_t imageCount = 0, imageOffset = 0;
+        reader.Read4(&imageCount);
+        reader.Read4(&imageOffset);
+        const uint64_t bytes = uint64_t(imageCount) * sizeof(Element);
+        if (bytes <= UINT32_MAX)
+            reader.GetResourceImageData(imageOffset, uint32_t(bytes));
+        reader.SetActiveResourceImage(nullptr);
+        return true;
+    }
+    return false;
+}
