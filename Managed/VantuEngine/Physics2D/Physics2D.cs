@@ -61,10 +61,6 @@ namespace VantuEngine
         private float m_Fraction;
         private Collider2D m_Collider;
 
-        public Vector2 point { get { return m_Point; } }
-        public Vector2 normal { get { return m_Normal; } }
-        public float distance { get { return m_Distance; } }
-        public float fraction { get { return m_Fraction; } }
         public Collider2D collider { get { return m_Collider; } }
         public Rigidbody2D rigidbody { get { return m_Collider != null ? m_Collider.attachedRigidbody : null; } }
     }

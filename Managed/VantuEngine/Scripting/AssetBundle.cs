@@ -14,6 +14,6 @@ namespace VantuEngine
 
         // With true, the objects already loaded from the bundle go too.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void Unload(bool unloadAllLoadedObjects);
+        public extern void Unload(bool unloadObjects);
     }
 }

@@ -23,7 +23,7 @@ namespace VantuEngine
         // The first resource at the path of the type (or a game object's first component of
         // it); null when none.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern Object Load(string path, Type systemTypeInstance);
+        public static extern Object Load(string path, Type type);
 
         // Hidden and persistent objects included.
         [MethodImpl(MethodImplOptions.InternalCall)]

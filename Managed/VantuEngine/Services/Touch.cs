@@ -24,12 +24,6 @@ namespace VantuEngine
             get { return m_Position; }
         }
 
-        // The touch table's second position of the touch.
-        public Vector2 rawPosition
-        {
-            get { return m_RawPosition; }
-        }
-
         public Vector2 deltaPosition
         {
             get { return m_DeltaPosition; }

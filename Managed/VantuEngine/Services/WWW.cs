@@ -19,9 +19,6 @@ namespace VantuEngine
         // The key under which the response's status line is kept.
         private const string StatusLineKey = "STATUS";
         private const string StatusLinePrefix = "HTTP/";
-        // Several Set-Cookie lines are all kept: their values joined by a line feed, which no
-        // header value can hold.
-        private const string SetCookieKey = "SET-COOKIE";
 
         public WWW(string url)
         {
@@ -197,9 +194,6 @@ namespace VantuEngine
                     continue;
                 string key = line.Substring(0, separator).ToUpper();
                 string value = line.Substring(separator + 2);
-                string earlier;
-                if (key == SetCookieKey && result.TryGetValue(key, out earlier))
-                    value = earlier + "\n" + value;
                 result[key] = value;
             }
             return result;

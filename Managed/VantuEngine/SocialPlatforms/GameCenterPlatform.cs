@@ -296,6 +296,8 @@ namespace VantuEngine.SocialPlatforms.GameCenter
             SetProfileImage(ref users, texture, number);
         }
 
+        // No result argument: the game centre bridge queues this method by name with none (its
+        // users come from the stored array), and a method that took one would not be found there.
         public static void TriggerUsersCallbackWrapper()
         {
             if (usersCallback != null)

@@ -34,6 +34,7 @@ class ResourceManager : public GlobalGameManager
     typedef std::pair<Container::const_iterator, Container::const_iterator> Range;
 
     explicit ResourceManager(MemoryLabel label) : GlobalGameManager(label) {}
+    bool QueryClassFlag() const override { return true; }
 
     // The entries stored under the path in lower case (ASCII letters only), in key order.
     Range GetPathRange(const std::string& path) const;

@@ -301,6 +301,7 @@ class Mesh : public NamedObject
 
     void AwakeAfterLoad(int32_t awakeMode) override;
     void AwakeAfterThreadedLoad() override;
+    bool QueryClassFlag() const override { return true; }
     // Before the mesh goes away: users and direct renderers told, cooked meshes and the vertex
     // buffer released, the mesh ID returned.
     void Cleanup();

@@ -60,7 +60,6 @@ class ProceduralTexture : public Texture
 
     void AwakeAfterLoad(int32_t awakeMode) override;
     void AwakeAfterThreadedLoad() override { ResolveFormat(); }
-    bool QueryClassFlag() const override { return false; }
 
     int GetDimension() const override { return kTexDim2D; }
     bool ExtractImage(ImageReference&, int = 0) const override { return false; }

@@ -110,7 +110,7 @@ namespace VantuTests
             Assert.AreEqual(2, began.Length, "two touches");
             Assert.AreEqual(3, began[0].fingerId, "first slot");
             Assert.AreEqual(new Vector2(10, 20), began[0].position, "position");
-            Assert.AreEqual(new Vector2(10, 20), began[0].rawPosition, "the table's second position");
+            Assert.AreEqual(new Vector2(10, 20), (Vector2)typeof(Touch).GetField("m_RawPosition", System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance).GetValue(began[0]), "the table's second position, carried without an accessor");
             Assert.AreEqual(2, began[1].tapCount, "taps");
             Assert.AreEqual(TouchPhase.Began, Input.GetTouch(1).phase, "began");
             Assert.AreEqual("Index out of bounds.", Raised(() => Input.GetTouch(2)), "index = count");

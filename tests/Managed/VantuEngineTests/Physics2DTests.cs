@@ -50,6 +50,15 @@ namespace VantuTests
 {
     public class Physics2DTests
     {
+        // A hit carries its point, normal, distance and fraction for the engine; scripts have no
+        // accessor for them, so the test reads the carried words themselves.
+        private static T Carried<T>(RaycastHit2D hit, string field)
+        {
+            return (T)typeof(RaycastHit2D)
+                .GetField(field, System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance)
+                .GetValue(hit);
+        }
+
         static GameObject Body(string name, Vector3 position, bool rigidbody, Vector2 size)
         {
             GameObject gameObject = new GameObject(name);
@@ -140,7 +149,7 @@ namespace VantuTests
             Assert.AreEqual(1, Physics2D.GetRayIntersectionNonAlloc(fromBehind, hits, float.PositiveInfinity, -1),
                             "one slot");
             Assert.IsTrue(hits[0].collider == farCollider, "the ray meets z = 5 first");
-            Assert.AreEqual(5.0f, hits[0].distance, "distance to the plane");
+            Assert.AreEqual(5.0f, Carried<float>(hits[0], "m_Distance"), "distance to the plane");
 
             Physics2D.velocityIterations = 0; // stored as 1, never below
             Physics2D.velocityIterations = 8; // the settings' default again
@@ -169,11 +178,11 @@ namespace VantuTests
             for (int i = 0; i < 2; ++i)
             {
                 string what = "hit " + i;
-                MathCheck.Near(expected[i, 0], hits[i].point.x, 1e-4f, what + " point.x");
-                MathCheck.Near(expected[i, 1], hits[i].point.y, 1e-4f, what + " point.y");
-                MathCheck.Near(expected[i, 2], hits[i].normal.x, 1e-4f, what + " normal.x");
-                MathCheck.Near(expected[i, 3], hits[i].normal.y, 1e-4f, what + " normal.y");
-                MathCheck.Near(expected[i, 4], hits[i].fraction, 1e-5f, what + " fraction of the distance");
+                MathCheck.Near(expected[i, 0], Carried<Vector2>(hits[i], "m_Point").x, 1e-4f, what + " point.x");
+                MathCheck.Near(expected[i, 1], Carried<Vector2>(hits[i], "m_Point").y, 1e-4f, what + " point.y");
+                MathCheck.Near(expected[i, 2], Carried<Vector2>(hits[i], "m_Normal").x, 1e-4f, what + " normal.x");
+                MathCheck.Near(expected[i, 3], Carried<Vector2>(hits[i], "m_Normal").y, 1e-4f, what + " normal.y");
+                MathCheck.Near(expected[i, 4], Carried<float>(hits[i], "m_Fraction"), 1e-5f, what + " fraction of the distance");
             }
             Assert.IsTrue(hits[0].rigidbody == null, "the first is on the ground body");
             Assert.IsTrue(hits[1].rigidbody == second.GetComponent(typeof(Rigidbody2D)), "the second's own body");

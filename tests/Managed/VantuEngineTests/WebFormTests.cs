@@ -61,7 +61,7 @@ namespace VantuTests
             Assert.IsTrue(!parsed.ContainsKey("BROKEN") && !parsed.ContainsKey("BROKEN:NOSPACE"),
                           "a colon without a space is skipped");
             Assert.AreEqual("second", parsed["X-TWICE"], "the last of a repeated header");
-            Assert.AreEqual("a=1\nb=2", parsed["SET-COOKIE"], "every Set-Cookie, one a line");
+            Assert.AreEqual("b=2", parsed["SET-COOKIE"], "the last Set-Cookie line, as any repeated header");
             Assert.AreEqual(5, parsed.Count, "nothing else");
 
             Dictionary<string, string> noStatus = WWW.ParseHTTPHeaderString("Server: x\r\nHTTP/1.1 200 OK\r\n");

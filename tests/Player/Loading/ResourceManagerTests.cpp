@@ -36,6 +36,7 @@ TEST_F(ResourceManagerTests, ReadsContainerInFileOrderAndSortsDependencies)
     // Stand-in IDs for the references, written as (file 0, path ID) of the manager's file.
     TestFileWriter writer;
     ResourceManager* source = NewManager();
+    EXPECT_TRUE(source->QueryClassFlag());
     const int32_t first = -500, second = -501, third = -502;
     writer.Refer(first, 0, 7);
     writer.Refer(second, 0, 3);

@@ -95,6 +95,7 @@ TEST_F(MeshTests, ANewMeshIsEmptyReadableAndDirtyWithOneEmptySubmesh)
     EXPECT_TRUE(mesh.GetVerticesDirty());
     EXPECT_TRUE(mesh.GetIndicesDirty());
     EXPECT_EQ(mesh.GetSubMeshIndices(0), nullptr);
+    EXPECT_TRUE(mesh.QueryClassFlag());
 }
 
 TEST_F(MeshTests, TheVertexCountLimitHoldsAtBothSidesOfTheBoundary)

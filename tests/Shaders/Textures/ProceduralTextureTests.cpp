@@ -125,6 +125,7 @@ TEST_F(ProceduralTextureTest, GradientShowsAfterThePlaceholderAndAgainFromBakedP
 {
     ProceduralTexture* texture = nullptr;
     ProceduralMaterial* material = MakeRampMaterial(texture, ProceduralMaterial::kKeepReadableCopy);
+    EXPECT_TRUE(texture->QueryClassFlag()); // as every texture
 
     texture->AwakeAfterLoad(0);
     EXPECT_EQ(texture->GetUploadState(), kProceduralPlaceholderUploaded);
