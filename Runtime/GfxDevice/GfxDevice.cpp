@@ -262,8 +262,8 @@ GfxDevice::~GfxDevice()
 {
     if (m_VBOList)
     {
-        while (m_VBOList->m_ListNext != m_VBOList)
-            UnlinkVBO(m_VBOList->m_ListNext);
+        while (m_VBOList->GetNext() != m_VBOList)
+            m_VBOList->GetNext()->RemoveFromList();
         delete m_VBOList;
         m_VBOList = nullptr;
     }
@@ -272,25 +272,6 @@ GfxDevice::~GfxDevice()
         if (g_SkinningServices.release)
             g_SkinningServices.release(job.info);
 }
-
-namespace
-{
-// The list head: a buffer that draws nothing.
-class VBOListSentinel : public VBO
-{
-  public:
-    void DrawWithIndices(const ChannelAssigns&, const uint16_t*, int, int, int, int, int) override {}
-    void ForgetBuffers() override {}
-    void RecreateBuffers() override {}
-    bool MapStream(VertexStreamMapping&, int) override { return false; }
-    void UnmapStream(int) override {}
-    void SetVertexData(const VertexBufferData&) override {}
-    void SetIndexData(const IndexBufferData&) override {}
-    void Draw(const ChannelAssigns&, uint32_t, uint32_t, int, uint32_t, uint32_t) override {}
-    bool VertexBufferLost() const override { return false; }
-    int GetAllocatedSize() const override { return 0; }
-};
-} // namespace
 
 void GfxDevice::CommonInit()
 {
@@ -303,37 +284,34 @@ void GfxDevice::CommonInit()
     for (const BuiltinShaderParamIndices*& indices : m_BuiltinParamIndices)
         indices = &m_DefaultBuiltinParamIndices;
     if (!m_VBOList)
-        m_VBOList = new VBOListSentinel();
+    {
+        m_VBOList = new ListElement();
+        m_VBOList->MakeListHead();
+    }
     GetTextureIDMap();
 }
 
 void GfxDevice::LinkVBO(VBO* vbo)
 {
-    vbo->m_ListPrev = m_VBOList->m_ListPrev;
-    vbo->m_ListNext = m_VBOList;
-    m_VBOList->m_ListPrev->m_ListNext = vbo;
-    m_VBOList->m_ListPrev = vbo;
+    vbo->InsertInListBefore(*m_VBOList);
 }
 
 void GfxDevice::UnlinkVBO(VBO* vbo)
 {
-    vbo->m_ListPrev->m_ListNext = vbo->m_ListNext;
-    vbo->m_ListNext->m_ListPrev = vbo->m_ListPrev;
-    vbo->m_ListPrev = vbo->m_ListNext = vbo;
+    vbo->RemoveFromList();
 }
 
 void GfxDevice::ForgetAllVBOs()
 {
-    for (VBO* vbo = m_VBOList->m_ListNext; vbo != m_VBOList; vbo = vbo->m_ListNext)
-        vbo->ForgetBuffers();
+    for (ListElement* element = m_VBOList->GetNext(); element != m_VBOList; element = element->GetNext())
+        static_cast<VBO*>(element)->ForgetBuffers();
 }
 
 void GfxDevice::RecreateAllVBOs()
 {
-    for (VBO* vbo = m_VBOList->m_ListNext; vbo != m_VBOList; vbo = vbo->m_ListNext)
-        vbo->RecreateBuffers();
-    if (DynamicVBO* dynamic = GetExistingDynamicVBO())
-        dynamic->RecreateBuffers();
+    for (ListElement* element = m_VBOList->GetNext(); element != m_VBOList; element = element->GetNext())
+        static_cast<VBO*>(element)->RecreateBuffers();
+    GetDynamicVBO().RecreateBuffers();
 }
 
 void GfxDevice::ReloadGraphicsResources(uint32_t flags)

@@ -135,9 +135,6 @@ class GfxDevice
     virtual void DeleteGpuProgramParameters(GpuProgramParameters* parameters);
     virtual void SetConstantBufferInfo(int id, int size) {}
     virtual void DisableLights(int firstLight) = 0;
-    // The eye (0 left, 1 right) the following draws of a stereo frame are for; a device without
-    // stereo output draws both into its one target.
-    virtual void SetStereoTarget(int eye) {}
     virtual void SetLight(int index, const GfxVertexLight& light) = 0;
     virtual void SetAmbient(const float color[4]) = 0;
     virtual void RecordEnableFog(int fogMode, const float color[4], float start, float end, float density,
@@ -259,6 +256,10 @@ class GfxDevice
     virtual intptr_t LookupNativeTexture(TextureID texture);
     virtual void IssuePluginEvent(int eventID);
     virtual int NextResourceSerial();
+    // The trailing hook the render loops call with the pass of a frame drawn twice (the eye of a
+    // stereo frame: 1 before the second pass, 0 afterwards); the other trailing hooks are left
+    // out, as no device gives them an effect, and neither GLES device gives this one any.
+    virtual void SetStereoTarget(int eye) {}
 
     // Non-virtual.
     bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
@@ -294,7 +295,6 @@ class GfxDevice
     // The vertex buffers the device made; they are unlinked (not deleted) when it goes.
     void LinkVBO(VBO* vbo);
     void UnlinkVBO(VBO* vbo);
-    virtual DynamicVBO* GetExistingDynamicVBO() { return nullptr; }
     // What the last upload of a texture holds; a deleted texture holds nothing.
     void SetTextureMemory(TextureID texture, int64_t bytes);
 
@@ -317,7 +317,7 @@ class GfxDevice
     bool m_FurtherFlag = false;
     RenderSurfaceHandle m_BackBufferColor;
     RenderSurfaceHandle m_BackBufferDepth;
-    VBO* m_VBOList = nullptr; // sentinel of the circular list
+    ListElement* m_VBOList = nullptr; // head of the circular list of the device's buffers
     void* m_HostData = nullptr;
 
   private:

@@ -49,6 +49,9 @@ struct GLESCapabilities
     bool gpuSkinningSupported = false;
     bool allowUniformBufferSkinning = false;
     bool avoidMappedDynamicChunks = false;
+    // The 3.0 data buffers write a range by mapping it instead of glBufferSubData; the GL
+    // information query clears it, so the sub-data form is the one in use.
+    bool writeBuffersThroughMapping = false;
     bool flushBeforeTransformFeedback = false;
 };
 

@@ -111,9 +111,7 @@ VBO::VBO() = default;
 
 VBO::~VBO()
 {
-    m_ListPrev->m_ListNext = m_ListNext;
-    m_ListNext->m_ListPrev = m_ListPrev;
-    m_ListPrev = m_ListNext = this;
+    RemoveFromList();
 }
 
 bool VBO::IsStreamMapped(int stream) const

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Utilities/LinkedList.h"
+
 class ChannelAssigns;
 
 enum VertexChannelFormat
@@ -69,7 +71,9 @@ struct VertexStreamMapping
     int vertexCount = 0;
 };
 
-class VBO
+// Every live buffer is an element of its device's list, so that the device can walk them all
+// after a loss or reset of the rendering context.
+class VBO : public ListElement
 {
   public:
     VBO();
@@ -78,8 +82,8 @@ class VBO
     virtual void SetVertexData(const VertexBufferData& data) = 0;
     virtual void SetIndexData(const IndexBufferData& data) = 0;
     // Draws indexCount of the buffer's own indices from byte offset firstIndexByte.
-    virtual void Draw(const ChannelAssigns& channels, uint32_t firstIndexByte, uint32_t indexCount, int topology,
-                      uint32_t firstVertex, uint32_t vertexCount) = 0;
+    virtual void Draw(const ChannelAssigns& channels, uint32_t firstIndexByte, uint32_t indexCount,
+                      int topology, uint32_t firstVertex, uint32_t vertexCount) = 0;
     // Draws indices from client memory over the vertex range [firstVertex, vertexEnd).
     virtual void DrawWithIndices(const ChannelAssigns& channels, const uint16_t* indices, int indexCount,
                                  int topology, int firstVertex, int vertexEnd, int vertexCount) = 0;
@@ -102,15 +106,14 @@ class VBO
     virtual void ForgetBuffers() {}
     virtual void MarkAsSkinningTarget() {}
 
-    int GetStreamMode(int stream) const { return stream >= 0 && stream < kMaxVertexStreams ? m_StreamModes[stream] : 0; }
+    int GetStreamMode(int stream) const
+    {
+        return stream >= 0 && stream < kMaxVertexStreams ? m_StreamModes[stream] : 0;
+    }
     bool AreIndicesDynamic() const { return m_IndicesDynamic; }
     const StreamInfo& GetStream(int stream) const { return m_Streams[stream]; }
     void SetMeshFlags(uint8_t flags) { m_MeshFlags = flags; }
     uint8_t GetMeshFlags() const { return m_MeshFlags; }
-
-    // The device's list of every live buffer (circular, with the device's sentinel).
-    VBO* m_ListPrev = this;
-    VBO* m_ListNext = this;
 
   protected:
     StreamInfo m_Streams[kMaxVertexStreams];
@@ -198,4 +201,3 @@ int GetChunkTopology(int renderMode);
 int ExpandQuadIndices(uint16_t* destination, size_t destinationBytes, const uint16_t* quads, int quadCount);
 // The shared quad pattern (4k+1, 4k+2, 4k, 4k+2, 4k+3, 4k) for quads [0, quadCount).
 void FillQuadPattern(uint16_t* destination, int quadCount);
-

@@ -4,6 +4,45 @@
 // destructor. Not thread-safe.
 #include <cstddef>
 
+// The node an owner inherits, for lists whose members share one base class: a walk casts each
+// element back to that class, and the list head is a bare element. Unlinked, both links are
+// null; a head links to itself.
+class ListElement
+{
+  public:
+    ListElement() = default;
+    ListElement(const ListElement&) = delete;
+    ListElement& operator=(const ListElement&) = delete;
+    ~ListElement() { RemoveFromList(); }
+
+    bool IsInList() const { return m_Next != nullptr; }
+    // Makes this element the head of an empty circular list.
+    void MakeListHead() { m_Prev = m_Next = this; }
+    // Links this element in just before `next` (before a head: at the end of its list).
+    void InsertInListBefore(ListElement& next)
+    {
+        RemoveFromList();
+        m_Prev = next.m_Prev;
+        m_Next = &next;
+        next.m_Prev->m_Next = this;
+        next.m_Prev = this;
+    }
+    void RemoveFromList()
+    {
+        if (!m_Next)
+            return;
+        m_Prev->m_Next = m_Next;
+        m_Next->m_Prev = m_Prev;
+        m_Prev = m_Next = nullptr;
+    }
+    ListElement* GetNext() const { return m_Next; }
+    ListElement* GetPrev() const { return m_Prev; }
+
+  private:
+    ListElement* m_Prev = nullptr;
+    ListElement* m_Next = nullptr;
+};
+
 template <class T> class ListNode
 {
   public:

@@ -102,6 +102,7 @@ void QueryGLInfo(GraphicsCapabilities& caps)
     // Every device of this platform is treated as PowerVR.
     gles.isPowerVR = true;
     caps.clearNewRenderTargets = true;
+    gles.writeBuffersThroughMapping = false;
 
     const GLExtensionEntryPoints& entry = GetGLExtensionEntryPoints();
     gles.hasDebugMarkers =

@@ -230,7 +230,6 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
     {
     };
     explicit GfxDeviceGLES20(NoSetUp);
-    DynamicVBO* GetExistingDynamicVBO() override { return m_DynamicVBO; }
     // Binds the framebuffer of the render targets set last, before a clear or draw; a device
     // that binds its targets at once has nothing to do here.
     virtual void ApplyPendingRenderTargets();

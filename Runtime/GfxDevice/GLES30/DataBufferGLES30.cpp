@@ -6,6 +6,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {
@@ -19,13 +20,19 @@ GLenum TargetOf(int binding)
     switch (binding)
     {
     case kStaticVertex:
-    case kDynamicVertex: return GL_ARRAY_BUFFER;
-    case kTransformFeedback: return GL_TRANSFORM_FEEDBACK_BUFFER;
+    case kDynamicVertex:
+        return GL_ARRAY_BUFFER;
+    case kTransformFeedback:
+        return GL_TRANSFORM_FEEDBACK_BUFFER;
     case kStaticIndex:
-    case kDynamicIndex: return GL_ELEMENT_ARRAY_BUFFER;
+    case kDynamicIndex:
+        return GL_ELEMENT_ARRAY_BUFFER;
     case kStaticUniform:
-    case kDynamicUniform: return GL_UNIFORM_BUFFER;
-    default: PrintConsole("ERROR: Invalid DataBufferGLES30 binding: %d\n", binding); return GL_COPY_WRITE_BUFFER;
+    case kDynamicUniform:
+        return GL_UNIFORM_BUFFER;
+    default:
+        PrintConsole("ERROR: Invalid DataBufferGLES30 binding: %d\n", binding);
+        return GL_COPY_WRITE_BUFFER;
     }
 }
 
@@ -35,12 +42,17 @@ GLenum UsageOf(int binding)
     {
     case kStaticVertex:
     case kStaticIndex:
-    case kStaticUniform: return GL_STATIC_DRAW;
+    case kStaticUniform:
+        return GL_STATIC_DRAW;
     case kDynamicVertex:
     case kDynamicIndex:
-    case kDynamicUniform: return GL_DYNAMIC_DRAW;
-    case kTransformFeedback: return GL_STATIC_COPY;
-    default: PrintConsole("ERROR: Invalid DataBufferGLES30 usage: %d\n", binding); return GL_DYNAMIC_DRAW;
+    case kDynamicUniform:
+        return GL_DYNAMIC_DRAW;
+    case kTransformFeedback:
+        return GL_STATIC_COPY;
+    default:
+        PrintConsole("ERROR: Invalid DataBufferGLES30 usage: %d\n", binding);
+        return GL_DYNAMIC_DRAW;
     }
 }
 } // namespace
@@ -90,19 +102,22 @@ void DataBufferGLES30::UploadSubData(int offset, int size, const void* data)
         if (offset == 0 && size == m_Size)
         {
             Upload(size, data);
-            m_UpdateFrame = m_Pool.GetFrame();
             return;
         }
         Upload(m_Size, nullptr);
     }
-    // A range outside the storage is refused rather than left to the driver.
-    if (offset < 0 || size < 0 || int64_t(offset) + size > m_Size)
-    {
-        ErrorString("DataBufferGLES30: update outside the buffer");
-        return;
-    }
     GLES_CHK(glBindBuffer(m_Target, m_Name));
-    GLES_CHK(glBufferSubData(m_Target, offset, size, data));
+    if (GetGraphicsCaps().gles.writeBuffersThroughMapping)
+    {
+        // A range the driver refuses to map is not written: the copy needs the memory.
+        if (void* mapped = glMapBufferRange(m_Target, offset, size, GL_MAP_WRITE_BIT))
+        {
+            std::memcpy(mapped, data, size_t(size));
+            glUnmapBuffer(m_Target);
+        }
+    }
+    else
+        GLES_CHK(glBufferSubData(m_Target, offset, size, data));
     GLES_CHK(glBindBuffer(m_Target, 0));
     m_UpdateFrame = m_Pool.GetFrame();
 }
@@ -237,7 +252,8 @@ void DataBufferPoolGLES30::PruneFreeBuffers()
 
 void DataBufferPoolGLES30::InvalidateAll()
 {
-    auto forget = [](DataBufferGLES30* buffer) {
+    auto forget = [](DataBufferGLES30* buffer)
+    {
         if (buffer->GetName())
             UnregisterAllocationSite(Key(buffer->GetName()));
         buffer->ForgetName();

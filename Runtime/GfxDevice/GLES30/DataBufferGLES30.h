@@ -52,10 +52,12 @@ class DataBufferGLES30
     GLenum GetUsage() const { return m_Usage; }
     bool HasStorage() const { return m_HasStorage; }
     uint32_t GetRenderFrame() const { return m_RenderFrame; }
+    uint32_t GetUpdateFrame() const { return m_UpdateFrame; }
 
-  private:
+    // The storage now holds size bytes: capacity, storage frame and the allocation report.
     void RecordStorage(int size);
 
+  private:
     DataBufferPoolGLES30& m_Pool;
     GLuint m_Name = 0;
     int m_Size = 0;

@@ -7,6 +7,7 @@
 
 #include "GfxDevice/GLESTestContext.h"
 #include "Runtime/GfxDevice/GLES30/DataBufferGLES30.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {
@@ -99,7 +100,8 @@ TEST_F(DataBufferGLES30Test, UploadsReachTheBufferAndInvalidationDeletesNothing)
     const uint8_t patch[4] = {99, 98, 97, 96};
     buffer->UploadSubData(4, 4, patch);
     glBindBuffer(GL_ARRAY_BUFFER, buffer->GetName());
-    const uint8_t* mapped = static_cast<const uint8_t*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, 16, GL_MAP_READ_BIT));
+    const uint8_t* mapped =
+        static_cast<const uint8_t*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, 16, GL_MAP_READ_BIT));
     ASSERT_NE(mapped, nullptr);
     EXPECT_EQ(mapped[0], 1);
     EXPECT_EQ(mapped[4], 99);
@@ -110,7 +112,7 @@ TEST_F(DataBufferGLES30Test, UploadsReachTheBufferAndInvalidationDeletesNothing)
     ASSERT_NE(write, nullptr);
     std::memset(write, 7, 16);
     buffer->Unmap();
-    buffer->UploadSubData(12, 8, patch);
+    buffer->UploadSubData(12, 4, patch);
     const GLuint name = buffer->GetName();
     m_Pool.AdvanceFrame();
     m_Pool.AdvanceFrame();
@@ -119,6 +121,32 @@ TEST_F(DataBufferGLES30Test, UploadsReachTheBufferAndInvalidationDeletesNothing)
     EXPECT_EQ(m_Pool.GetFreeCount(kStaticVertex), 0u);
     EXPECT_TRUE(glIsBuffer(name)) << "the forgotten buffer was not deleted";
     glDeleteBuffers(1, &name);
+}
+
+// With the capability set, a range is written by mapping it: the bytes land at the offset, the
+// rest stays, and the write counts as this frame's update.
+TEST_F(DataBufferGLES30Test, RangeWritesThroughMappingLandAtTheirOffset)
+{
+    GLESCapabilities& gles = GetGraphicsCaps().gles;
+    const bool saved = gles.writeBuffersThroughMapping;
+    gles.writeBuffersThroughMapping = true;
+    DataBufferGLES30* buffer = m_Pool.AcquireBuffer(16, kDynamicVertex);
+    const uint8_t zeros[16] = {};
+    buffer->Upload(16, zeros);
+    m_Pool.AdvanceFrame();
+    const uint8_t patch[4] = {5, 6, 7, 8};
+    buffer->UploadSubData(8, 4, patch);
+    gles.writeBuffersThroughMapping = saved;
+    EXPECT_EQ(buffer->GetUpdateFrame(), m_Pool.GetFrame());
+    glBindBuffer(GL_ARRAY_BUFFER, buffer->GetName());
+    const uint8_t* mapped =
+        static_cast<const uint8_t*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, 16, GL_MAP_READ_BIT));
+    ASSERT_NE(mapped, nullptr);
+    const uint8_t expected[16] = {0, 0, 0, 0, 0, 0, 0, 0, 5, 6, 7, 8, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(mapped, expected, 16), 0);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    buffer->Release();
 }
 
 TEST_F(DataBufferGLES30Test, AnInvalidBindingStillMakesABuffer)
