@@ -664,11 +664,12 @@ void RegisterMonoBehaviourClass()
     RegisterObjectTransfers<MonoBehaviour>();
 }
 
-// A skin's and its settings' fields are stored with an "m_" prefix, since their public
-// properties carry the plain names; skins written with the plain names load all the same.
+// The skin's and its settings' fields that are read through properties are stored with an "m_"
+// prefix, since the properties carry the plain names; skins written with the plain names load
+// all the same, and so do custom styles stored under their older name.
 const char* const kSkinFieldRenames[][3] = {
     {"GUISkin", "customStyles", "m_CustomStyles"},
-    {"GUISkin", "skinFont", "m_Font"},
+    {"GUISkin", "skinFont", "m_SkinFont"},
     {"GUISkin", "boxStyle", "m_BoxStyle"},
     {"GUISkin", "buttonStyle", "m_ButtonStyle"},
     {"GUISkin", "toggleStyle", "m_ToggleStyle"},
@@ -689,9 +690,7 @@ const char* const kSkinFieldRenames[][3] = {
     {"GUISkin", "vScrollbarUpStyle", "m_VScrollbarUpStyle"},
     {"GUISkin", "vScrollbarDownStyle", "m_VScrollbarDownStyle"},
     {"GUISkin", "scrollViewStyle", "m_ScrollViewStyle"},
-    {"GUISkin", "skinSettings", "m_Settings"},
-    {"GUISettings", "selectWordOnDoubleClick", "m_SelectWordOnDoubleClick"},
-    {"GUISettings", "selectLineOnTripleClick", "m_SelectLineOnTripleClick"},
+    {"GUISkin", "skinSettings", "m_SkinSettings"},
     {"GUISettings", "caretColor", "m_CaretColor"},
     {"GUISettings", "caretFlashSpeed", "m_CaretFlashSpeed"},
     {"GUISettings", "selectionTint", "m_SelectionTint"},

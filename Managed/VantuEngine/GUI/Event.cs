@@ -54,7 +54,7 @@ namespace VantuEngine
                 throw new ArgumentException("Event to copy from is null.");
             InitCopy(other);
         }
-        internal Event(IntPtr ptr) { m_OwnsRecord = false; InitPtr(ptr); }
+        public Event(IntPtr ptr) { m_OwnsRecord = false; InitPtr(ptr); }
         ~Event() { if (m_OwnsRecord) Cleanup(); }
 
         public static Event current
@@ -194,9 +194,6 @@ namespace VantuEngine
                     break;
             }
             string word = key.Substring(index).ToLower();
-            // Modifier marks alone describe a key-down of those modifiers without a key.
-            if (word.Length == 0)
-                return evt;
             NamedKey named;
             if (NamedKeys().TryGetValue(word, out named))
             {
@@ -215,21 +212,29 @@ namespace VantuEngine
                     evt.character = '\0';
                 return evt;
             }
-            // Only a member name is accepted, not the number a member stands for.
-            if (!char.IsLetter(word[0]))
-            {
+            // Modifier marks alone leave an empty key word, which names no key either.
+            KeyCode code;
+            if (KeyCodeNamed(word, out code))
+                evt.keyCode = code;
+            else
                 Debug.LogError("Unable to find key name that matches '" + word + "'");
-                return evt;
-            }
-            try
-            {
-                evt.keyCode = (KeyCode)Enum.Parse(typeof(KeyCode), word, true);
-            }
-            catch (ArgumentException)
-            {
-                Debug.LogError("Unable to find key name that matches '" + word + "'");
-            }
             return evt;
+        }
+
+        // Only one member's own name is accepted: the runtime's enumeration parser would also take
+        // the number a member stands for and comma-joined lists of names.
+        static bool KeyCodeNamed(string word, out KeyCode code)
+        {
+            foreach (string member in Enum.GetNames(typeof(KeyCode)))
+            {
+                if (string.Equals(member, word, StringComparison.OrdinalIgnoreCase))
+                {
+                    code = (KeyCode)Enum.Parse(typeof(KeyCode), member);
+                    return true;
+                }
+            }
+            code = KeyCode.None;
+            return false;
         }
 
         public override int GetHashCode()

@@ -126,10 +126,10 @@ namespace VantuEngine
         }
 
         // Called by the engine on a font whose texture was rebuilt.
-        public static void InvokeFontTextureRebuildCallback_Internal(Font font)
+        public void InvokeFontTextureRebuildCallback_Internal()
         {
-            if (font != null && font.m_FontTextureRebuildCallback != null)
-                font.m_FontTextureRebuildCallback();
+            if (m_FontTextureRebuildCallback != null)
+                m_FontTextureRebuildCallback();
         }
 
         public static int GetMaxVertsForString(string str)

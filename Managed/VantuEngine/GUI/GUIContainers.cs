@@ -99,11 +99,7 @@ namespace VantuEngine
             GUIClip.Push(position, Vector2.zero, Vector2.zero, false);
         }
 
-        public static void EndGroup()
-        {
-            GUIUtility.RequireGUIScope();
-            GUIClip.Pop();
-        }
+        public static void EndGroup() { GUIClip.Pop(); }
 
         public static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect)
         {
@@ -274,87 +270,73 @@ namespace VantuEngine
 
         public static Rect Window(int id, Rect clientRect, WindowFunction func, string text)
         {
-            GUIUtility.RequireGUIScope();
             return DoWindow(id, clientRect, func, GUIContent.Scratch(text), skin.windowStyle, skin, true);
         }
 
         public static Rect Window(int id, Rect clientRect, WindowFunction func, Texture image)
         {
-            GUIUtility.RequireGUIScope();
             return DoWindow(id, clientRect, func, GUIContent.Scratch(image), skin.windowStyle, skin, true);
         }
 
         public static Rect Window(int id, Rect clientRect, WindowFunction func, GUIContent content)
         {
-            GUIUtility.RequireGUIScope();
             return DoWindow(id, clientRect, func, content, skin.windowStyle, skin, true);
         }
 
         public static Rect Window(int id, Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style)
         {
-            GUIUtility.RequireGUIScope();
             return DoWindow(id, clientRect, func, title, style, skin, true);
         }
 
         public static Rect Window(int id, Rect clientRect, WindowFunction func, string text, GUIStyle style)
         {
-            GUIUtility.RequireGUIScope();
             return DoWindow(id, clientRect, func, GUIContent.Scratch(text), style, skin, true);
         }
 
         public static Rect Window(int id, Rect clientRect, WindowFunction func, Texture image, GUIStyle style)
         {
-            GUIUtility.RequireGUIScope();
             return DoWindow(id, clientRect, func, GUIContent.Scratch(image), style, skin, true);
         }
 
         public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, string text)
         {
-            GUIUtility.RequireGUIScope();
             return DoModalWindow(id, clientRect, func, GUIContent.Scratch(text), skin.windowStyle, skin);
         }
 
         public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, Texture image)
         {
-            GUIUtility.RequireGUIScope();
             return DoModalWindow(id, clientRect, func, GUIContent.Scratch(image), skin.windowStyle, skin);
         }
 
         public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, GUIContent content)
         {
-            GUIUtility.RequireGUIScope();
             return DoModalWindow(id, clientRect, func, content, skin.windowStyle, skin);
         }
 
         public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, string text, GUIStyle style)
         {
-            GUIUtility.RequireGUIScope();
             return DoModalWindow(id, clientRect, func, GUIContent.Scratch(text), style, skin);
         }
 
         public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, Texture image, GUIStyle style)
         {
-            GUIUtility.RequireGUIScope();
             return DoModalWindow(id, clientRect, func, GUIContent.Scratch(image), style, skin);
         }
 
         public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, GUIContent content, GUIStyle style)
         {
-            GUIUtility.RequireGUIScope();
             return DoModalWindow(id, clientRect, func, content, style, skin);
         }
 
         public static Rect DoWindow(int id, Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style,
                                       GUISkin skin, bool forceRectOnLayout)
         {
-            GUIUtility.RequireGUIScope();
             return INTERNAL_CALL_DoWindow(id, ref clientRect, func, title, style, skin, forceRectOnLayout);
         }
 
         public static Rect DoModalWindow(int id, Rect clientRect, WindowFunction func, GUIContent content, GUIStyle style,
                                            GUISkin skin)
         {
-            GUIUtility.RequireGUIScope();
             return INTERNAL_CALL_DoModalWindow(id, ref clientRect, func, content, style, skin);
         }
 
@@ -378,11 +360,7 @@ namespace VantuEngine
             skin = kept;
         }
 
-        public static void DragWindow(Rect position)
-        {
-            GUIUtility.RequireGUIScope();
-            INTERNAL_CALL_DragWindow(ref position);
-        }
+        public static void DragWindow(Rect position) { INTERNAL_CALL_DragWindow(ref position); }
         public static void DragWindow() { DragWindow(new Rect(0, 0, 10000, 10000)); }
 
         public static void BeginWindows()

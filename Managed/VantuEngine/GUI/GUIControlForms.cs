@@ -41,7 +41,7 @@ namespace VantuEngine
         public static bool Toggle(Rect position, int id, bool value, GUIContent content, GUIStyle style)
         {
             GUIUtility.RequireGUIScope();
-            return INTERNAL_CALL_DoToggle(ref position, id, value, content, (style != null ? style : defaultStyle).nativeHandle);
+            return DoToggle(position, id, value, content, (style != null ? style : defaultStyle).nativeHandle);
         }
 
         public static int Toolbar(Rect position, int selected, Texture[] images)

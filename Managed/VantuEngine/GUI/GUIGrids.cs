@@ -42,7 +42,7 @@ namespace VantuEngine
             return DoGrid(position, selected, contents, xCount, style, style, style, style);
         }
 
-        static void PickGridStyles(ref GUIStyle style, out GUIStyle first, out GUIStyle mid, out GUIStyle last,
+        public static void PickGridStyles(ref GUIStyle style, out GUIStyle first, out GUIStyle mid, out GUIStyle last,
                                    string firstSuffix, string midSuffix, string lastSuffix)
         {
             GUISkin current = skin;
@@ -66,7 +66,7 @@ namespace VantuEngine
                 last = mid;
         }
 
-        static int RowMarginTotal(int xCount, GUIStyle style, GUIStyle first, GUIStyle mid, GUIStyle last)
+        public static int RowMarginTotal(int xCount, GUIStyle style, GUIStyle first, GUIStyle mid, GUIStyle last)
         {
             if (xCount < 2)
                 return 0;
@@ -88,7 +88,7 @@ namespace VantuEngine
             return mid;
         }
 
-        internal static int DoGrid(Rect position, int selected, GUIContent[] contents, int xCount, GUIStyle style,
+        public static int DoGrid(Rect position, int selected, GUIContent[] contents, int xCount, GUIStyle style,
                                    GUIStyle first, GUIStyle mid, GUIStyle last)
         {
             GUIUtility.RequireGUIScope();
@@ -173,7 +173,7 @@ namespace VantuEngine
             GUIClip.Pop();
         }
 
-        static Rect[] GridButtonRects(Rect position, int count, int xCount, float elemWidth, float elemHeight, GUIStyle style,
+        public static Rect[] GridButtonRects(Rect position, int count, int xCount, float elemWidth, float elemHeight, GUIStyle style,
                                       GUIStyle first, GUIStyle mid, GUIStyle last, bool addBorders)
         {
             Rect[] rects = new Rect[count];
@@ -203,7 +203,7 @@ namespace VantuEngine
         }
 
         // The button under the mouse; with findNearest, the nearest one when none is.
-        static int GridIndexAt(Rect[] rects, Vector2 mouse, bool findNearest)
+        public static int GridIndexAt(Rect[] rects, Vector2 mouse, bool findNearest)
         {
             for (int i = 0; i < rects.Length; i++)
             {
@@ -263,7 +263,7 @@ namespace VantuEngine
             Graphics.DrawTexture(ref arguments);
         }
 
-        internal static bool FitTextureRects(Rect position, TextureFit scaleMode, float imageAspect, ref Rect outScreenRect,
+        public static bool FitTextureRects(Rect position, TextureFit scaleMode, float imageAspect, ref Rect outScreenRect,
                                              ref Rect outSourceRect)
         {
             float destAspect = position.width / position.height;

@@ -74,7 +74,7 @@ namespace VantuEngine
             BeginStack(false, content, style, hints);
         }
 
-        public static void EndHorizontal() { GUIUtility.RequireGUIScope(); GUILayoutUtility.CloseStack("GUILayout.EndHorizontal"); }
+        public static void EndHorizontal() { GUILayoutUtility.CloseStack("GUILayout.EndHorizontal"); }
 
         public static void BeginVertical(params GUILayoutHint[] hints) { BeginVertical(GUIContent.none, GUIStyle.blank, hints); }
 
@@ -83,11 +83,10 @@ namespace VantuEngine
             BeginStack(true, content, style, hints);
         }
 
-        public static void EndVertical() { GUIUtility.RequireGUIScope(); GUILayoutUtility.CloseStack("GUILayout.EndVertical"); }
+        public static void EndVertical() { GUILayoutUtility.CloseStack("GUILayout.EndVertical"); }
 
         static void BeginStack(bool vertical, GUIContent content, GUIStyle style, GUILayoutHint[] hints)
         {
-            GUIUtility.RequireGUIScope();
             GUILayoutStack stack = GUILayoutUtility.OpenStack(style, hints, typeof(GUILayoutStack));
             stack.vertical = vertical;
             // A styled or captioned block draws its background at its place.

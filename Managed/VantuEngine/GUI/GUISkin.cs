@@ -5,20 +5,20 @@ using System.Runtime.CompilerServices;
 
 namespace VantuEngine
 {
-    // The text-editing look of a skin: caret and selection colours, caret blinking. Content may
-    // also name the fields without their "m_" prefix.
+    // The text-editing look of a skin: caret and selection colours, caret blinking. The three
+    // fields read through properties carry an "m_" prefix, since C# cannot hold a field beside a
+    // property of the same name; the two flags have no accessor and keep their plain names.
+    // Content may also name the prefixed fields without the prefix.
     [Serializable]
     public sealed class GUISettings
     {
-        [SerializeField] bool m_SelectWordOnDoubleClick = true;
-        [SerializeField] bool m_SelectLineOnTripleClick = true;
+        [SerializeField] bool selectWordOnDoubleClick = true;
+        [SerializeField] bool selectLineOnTripleClick = true;
         [SerializeField] Color m_CaretColor = Color.white;
         // Below 0: the platform's speed.
         [SerializeField] float m_CaretFlashSpeed = -1;
         [SerializeField] Color m_SelectionTint = new Color(0.5f, 0.5f, 1f, 1f);
 
-        public bool selectWordOnDoubleClick { get { return m_SelectWordOnDoubleClick; } set { m_SelectWordOnDoubleClick = value; } }
-        public bool selectLineOnTripleClick { get { return m_SelectLineOnTripleClick; } set { m_SelectLineOnTripleClick = value; } }
         public Color caretColor { get { return m_CaretColor; } }
         public Color selectionTint { get { return m_SelectionTint; } }
         public float caretFlashSpeed { get { return m_CaretFlashSpeed >= 0 ? m_CaretFlashSpeed : Internal_GetCursorFlashSpeed(); } }
@@ -27,20 +27,23 @@ namespace VantuEngine
     }
 
     // The styles of all controls, custom styles found by name (ignoring case), and the settings.
-    // Skin assets store every field but the table; content that names a field as its property
-    // is named (customStyles, skinFont, boxStyle ... skinSettings) is read into that field.
+    // Skin assets store every field but the table. The font, the twenty style slots and the
+    // settings are read and set through properties of their own names (skinFont, boxStyle ...
+    // skinSettings), so their fields carry that name with an "m_" prefix: C# cannot hold a field
+    // beside a property of the same name. Content that names a field as its property is named (or
+    // the custom styles by their older name, customStyles) is read into that field.
     [Serializable]
     public sealed class GUISkin : ScriptableObject
     {
         public delegate void SkinActivatedCallback();
 
-        [SerializeField] Font m_Font;
+        [SerializeField] Font m_SkinFont;
         [SerializeField] GUIStyle m_BoxStyle, m_ButtonStyle, m_ToggleStyle, m_LabelStyle, m_TextFieldStyle, m_TextAreaStyle, m_WindowStyle;
         [SerializeField] GUIStyle m_HSliderStyle, m_HSliderThumbStyle, m_VSliderStyle, m_VSliderThumbStyle;
         [SerializeField] GUIStyle m_HScrollbarStyle, m_HScrollbarThumbStyle, m_HScrollbarLeftStyle, m_HScrollbarRightStyle;
         [SerializeField] GUIStyle m_VScrollbarStyle, m_VScrollbarThumbStyle, m_VScrollbarUpStyle, m_VScrollbarDownStyle, m_ScrollViewStyle;
         [SerializeField] GUIStyle[] m_CustomStyles = new GUIStyle[1];
-        [SerializeField] GUISettings m_Settings = new GUISettings();
+        [SerializeField] GUISettings m_SkinSettings = new GUISettings();
         Dictionary<string, GUIStyle> styleTable;
 
         internal static GUISkin activeSkin;
@@ -53,12 +56,12 @@ namespace VantuEngine
 
         public Font skinFont
         {
-            get { return m_Font; }
+            get { return m_SkinFont; }
             set
             {
-                m_Font = value;
+                m_SkinFont = value;
                 if (activeSkin == this)
-                    GUIStyle.SetDefaultFont(m_Font);
+                    GUIStyle.SetDefaultFont(m_SkinFont);
                 Refresh();
             }
         }
@@ -84,7 +87,7 @@ namespace VantuEngine
         public GUIStyle vScrollbarDownStyle { get { return m_VScrollbarDownStyle; } set { m_VScrollbarDownStyle = value; Refresh(); } }
         public GUIStyle scrollViewStyle { get { return m_ScrollViewStyle; } set { m_ScrollViewStyle = value; Refresh(); } }
         public GUIStyle[] customStyles { get { return m_CustomStyles; } set { m_CustomStyles = value; Refresh(); } }
-        public GUISettings skinSettings { get { return m_Settings; } }
+        public GUISettings skinSettings { get { return m_SkinSettings; } }
 
         // What a missing style name gives: red text, so that the mistake shows.
         public static GUIStyle missingStyle
@@ -178,8 +181,9 @@ namespace VantuEngine
             }
             if (styleTable == null)
                 RebuildStyleTable();
+            // No style is stored under a null name (the table's look-up would raise for one).
             GUIStyle style;
-            return styleTable.TryGetValue(styleName, out style) ? style : null;
+            return styleName != null && styleTable.TryGetValue(styleName, out style) ? style : null;
         }
 
         // The style of the name, or the missing style with a warning.
@@ -197,7 +201,7 @@ namespace VantuEngine
         public void Activate()
         {
             activeSkin = this;
-            GUIStyle.SetDefaultFont(m_Font);
+            GUIStyle.SetDefaultFont(m_SkinFont);
             if (skinActivated != null)
                 skinActivated();
         }

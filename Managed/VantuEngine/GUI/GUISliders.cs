@@ -63,7 +63,7 @@ namespace VantuEngine
         }
 
         // True while the button is held down with the pointer over it.
-        internal static bool DoRepeatButton(Rect position, GUIContent content, GUIStyle style, FocusType focusType)
+        public static bool DoRepeatButton(Rect position, GUIContent content, GUIStyle style, FocusType focusType)
         {
             GUIUtility.RequireGUIScope();
             int id = GUIUtility.GetControlID(repeatButtonHint, focusType, position);

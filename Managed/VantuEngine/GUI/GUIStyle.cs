@@ -106,7 +106,7 @@ namespace VantuEngine
         readonly GUIStyle ownerStyle;
 
         public GUIStyleState() { Init(); }
-        internal GUIStyleState(GUIStyle sourceStyle, IntPtr source) { ownerStyle = sourceStyle; nativeHandle = source; }
+        public GUIStyleState(GUIStyle sourceStyle, IntPtr source) { ownerStyle = sourceStyle; nativeHandle = source; }
         ~GUIStyleState() { if (ownerStyle == null) Cleanup(); }
 
         public Texture2D background { set { SetBackgroundInternal(value); } }
@@ -123,18 +123,11 @@ namespace VantuEngine
     public sealed class RectOffset
     {
         internal IntPtr nativeHandle;
-        readonly GUIStyle ownerStyle;
+        readonly object ownerStyle;
 
         public RectOffset() { Init(); }
-        public RectOffset(int left, int right, int top, int bottom)
-        {
-            Init();
-            this.left = left;
-            this.right = right;
-            this.top = top;
-            this.bottom = bottom;
-        }
-        internal RectOffset(GUIStyle sourceStyle, IntPtr source) { ownerStyle = sourceStyle; nativeHandle = source; }
+        // A view of a record that belongs to the style; the reference keeps the style alive.
+        public RectOffset(object sourceStyle, IntPtr source) { ownerStyle = sourceStyle; nativeHandle = source; }
         ~RectOffset() { if (ownerStyle == null) Cleanup(); }
 
         public Rect Add(Rect rect) { return INTERNAL_CALL_Add(this, ref rect); }
@@ -227,8 +220,8 @@ namespace VantuEngine
         public GUIStyleState normalState { get { return State(0); } }
         public GUIStyleState hoverState { get { return State(1); } }
         public GUIStyleState onHoverState { get { return State(5); } }
-        internal RectOffset marginOffsets { get { return Offsets(1); } }
-        internal RectOffset paddingOffsets { get { return Offsets(2); } }
+        public RectOffset marginOffsets { get { return Offsets(1); } }
+        public RectOffset paddingOffsets { get { return Offsets(2); } }
 
         // The style of nodes and controls given none.
         public static GUIStyle blank

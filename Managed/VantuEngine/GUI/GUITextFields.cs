@@ -102,7 +102,7 @@ namespace VantuEngine
         }
 
         // What a password field shows: mask characters when it draws or is pressed.
-        static string PasswordDisplayText(string password, char maskChar)
+        public static string PasswordDisplayText(string password, char maskChar)
         {
             EventType type = Event.current.type;
             if (type == EventType.Repaint || type == EventType.MouseDown)
@@ -110,7 +110,7 @@ namespace VantuEngine
             return password;
         }
 
-        internal static void DoTextField(Rect position, int id, GUIContent content, bool multiline, int maxLength,
+        public static void DoTextField(Rect position, int id, GUIContent content, bool multiline, int maxLength,
                                          GUIStyle style, string secureText, char maskChar)
         {
             if (maxLength >= 0 && content.text.Length > maxLength)

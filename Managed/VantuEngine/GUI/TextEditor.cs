@@ -1010,9 +1010,9 @@ namespace VantuEngine
             return IndexAt(point);
         }
 
-        public static bool IsLetterLikeChar(char c) { return char.IsLetterOrDigit(c) || c == '\''; }
+        public bool IsLetterLikeChar(char c) { return char.IsLetterOrDigit(c) || c == '\''; }
 
-        public static CharacterType ClassifyChar(char c)
+        public CharacterType ClassifyChar(char c)
         {
             if (char.IsWhiteSpace(c))
                 return CharacterType.WhiteSpace;

@@ -26,12 +26,12 @@ namespace VantuEngine
             onDisplaysUpdated = null;
         }
 
-        internal Display()
+        public Display()
         {
             internalDisplay = IntPtr.Zero;
         }
 
-        internal Display(IntPtr nativeDisplay)
+        public Display(IntPtr nativeDisplay)
         {
             internalDisplay = nativeDisplay;
         }

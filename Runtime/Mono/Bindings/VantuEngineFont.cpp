@@ -49,9 +49,8 @@ void InvokeRebuildCallback(Font& font)
     ScriptingMethod* method = manager->GetCommonClasses().font_InvokeFontTextureRebuildCallback_Internal;
     if (!method)
         return;
-    void* arguments[1] = {wrapper};
     MonoObject* exception = nullptr;
-    InvokeScriptingMethod(method, nullptr, arguments, &exception);
+    InvokeScriptingMethod(method, wrapper, nullptr, &exception);
 }
 const bool g_RebuildCallbackInstalled = (SetFontTextureRebuiltCallback(&InvokeRebuildCallback), true);
 

@@ -23,9 +23,16 @@ namespace VantuTests
             return lines;
         }
 
-        private static RectOffset Padding(GUIStyle style)
+        private static RectOffset Padding(GUIStyle style) { return style.paddingOffsets; }
+
+        private static RectOffset Offsets(int left, int right, int top, int bottom)
         {
-            return (RectOffset)typeof(GUIStyle).GetProperty("paddingOffsets", BindingFlags.Instance | BindingFlags.NonPublic).GetValue(style, null);
+            RectOffset offset = new RectOffset();
+            offset.left = left;
+            offset.right = right;
+            offset.top = top;
+            offset.bottom = bottom;
+            return offset;
         }
 
         private static object Call(Type type, string name, params object[] arguments)
@@ -76,14 +83,14 @@ namespace VantuTests
         [Test]
         public void RectOffsetsGrowAndShrinkRectangles()
         {
-            RectOffset offset = new RectOffset(1, 2, 3, 4);
+            RectOffset offset = Offsets(1, 2, 3, 4);
             Rect rect = new Rect(10, 10, 100, 50);
             Assert.AreEqual(new Rect(9, 7, 103, 57), offset.Add(rect), "added");
             Assert.AreEqual(new Rect(11, 13, 97, 43), offset.Remove(rect), "removed");
             Assert.AreEqual(3, offset.horizontal, "horizontal");
             Assert.AreEqual(7, offset.vertical, "vertical");
             // The offsets are added as floats: two large ones do not wrap around.
-            RectOffset wide = new RectOffset(int.MaxValue, int.MaxValue, 0, 0);
+            RectOffset wide = Offsets(int.MaxValue, int.MaxValue, 0, 0);
             Assert.AreEqual(4294967296f, wide.Add(new Rect(0, 0, 0, 0)).width, "large offsets added");
             Assert.AreEqual(-4294967296f, wide.Remove(new Rect(0, 0, 0, 0)).width, "large offsets removed");
             offset.GetType().GetMethod("Release", BindingFlags.Instance | BindingFlags.NonPublic).Invoke(offset, null);
@@ -119,10 +126,12 @@ namespace VantuTests
             Assert.AreEqual(first + 2, GUIUtility.GetControlID(FocusType.Clickable), "outside a GUI pass: permanent");
             Assert.AreEqual(2.0f, new GUISettings().caretFlashSpeed, "flash speed");
             GUISettings settings = new GUISettings();
-            Assert.IsTrue(settings.selectWordOnDoubleClick, "a double click selects a word by default");
-            settings.selectWordOnDoubleClick = false;
-            FieldInfo stored = typeof(GUISettings).GetField("m_SelectWordOnDoubleClick", BindingFlags.Instance | BindingFlags.NonPublic);
-            Assert.IsTrue(!settings.selectWordOnDoubleClick && !(bool)stored.GetValue(settings), "the member is the stored field");
+            foreach (string flag in new[] { "selectWordOnDoubleClick", "selectLineOnTripleClick" })
+            {
+                FieldInfo stored = typeof(GUISettings).GetField(flag, BindingFlags.Instance | BindingFlags.NonPublic);
+                Assert.IsTrue((bool)stored.GetValue(settings), flag + " is stored under its own name, on by default");
+                Assert.AreEqual(null, typeof(GUISettings).GetProperty(flag), flag + " has no accessor");
+            }
         }
 
         [Test]
@@ -157,13 +166,10 @@ namespace VantuTests
                 () => GUI.Toggle(r, 7, true, new GUIContent("toggle"), style),
                 () => GUI.Box(r, new GUIContent("box"), style),
                 () => GUI.BeginGroup(r),
-                () => GUI.EndGroup(),
-                () => GUI.DragWindow(r),
                 () => GUI.Window(1, r, id => { }, "window"),
-                () => GUILayout.BeginHorizontal(),
-                () => GUILayout.EndHorizontal(),
-                () => GUILayout.BeginVertical(),
-                () => GUILayout.EndVertical(),
+                () => GUI.ModalWindow(1, r, id => { }, "window"),
+                () => GUILayout.Space(5),
+                () => GUILayout.FlexibleSpace(),
             };
             for (int i = 0; i < calls.Length; ++i)
             {
@@ -177,6 +183,43 @@ namespace VantuTests
                     raised = e.GetType().Name + ": " + e.Message;
                 }
                 Assert.AreEqual("ArgumentException: You can only call GUI functions from inside OnGUI.", raised, "call " + i);
+            }
+        }
+
+        // Closing a group, dragging a window and opening or closing a layout stack leave the
+        // scope to what they call: the clip stack and the window runtime report a misuse, and the
+        // layout stacks open and close on the active tree (a fresh one here).
+        [Test]
+        public void GroupEndsWindowDragsAndLayoutStacksOutsideAPassDoNotRaise()
+        {
+            List<string> lines = Logged(() => GUI.EndGroup());
+            Assert.IsTrue(lines.Contains("Invalid GUIClip stack popping"), "the clip stack keeps its base entry");
+            lines = Logged(() => GUI.DragWindow(new Rect(0, 0, 10, 10)));
+            Assert.IsTrue(lines.Contains("Dragwindow can only be called within a window callback"), "the window runtime's report");
+
+            FieldInfo active = typeof(GUILayoutUtility).GetField("activeCache", BindingFlags.Static | BindingFlags.NonPublic);
+            object keptCache = active.GetValue(null);
+            object fresh = Activator.CreateInstance(typeof(GUILayoutUtility.LayoutCache), true);
+            FieldInfo current = fresh.GetType().GetField("currentStack", BindingFlags.Instance | BindingFlags.NonPublic);
+            object root = current.GetValue(fresh);
+            Event keptEvent = Event.current;
+            Event layout = new Event();
+            layout.type = EventType.Layout;
+            active.SetValue(null, fresh);
+            Event.current = layout;
+            try
+            {
+                GUILayout.BeginHorizontal();
+                GUILayout.BeginVertical();
+                GUILayout.EndVertical();
+                GUILayout.EndHorizontal();
+                Assert.IsTrue(ReferenceEquals(root, current.GetValue(fresh)), "opened and closed again");
+            }
+            finally
+            {
+                active.SetValue(null, keptCache);
+                if (keptEvent != null)
+                    Event.current = keptEvent;
             }
         }
 

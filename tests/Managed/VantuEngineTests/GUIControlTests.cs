@@ -18,7 +18,7 @@ namespace VantuTests
         static GUIStyle Thumb()
         {
             GUIStyle thumb = new GUIStyle();
-            RectOffset padding = (RectOffset)typeof(GUIStyle).GetProperty("paddingOffsets", System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.NonPublic).GetValue(thumb, null);
+            RectOffset padding = thumb.paddingOffsets;
             padding.left = padding.right = 5;
             return thumb;
         }
@@ -147,18 +147,29 @@ namespace VantuTests
             Assert.IsTrue(ReferenceEquals(skin.buttonStyle, skin.LookUpStyle("BUTTON")), "a control's style under its role");
             Assert.AreEqual("button", skin.buttonStyle.name, "the role name is written into the style");
             Assert.AreEqual(null, skin.LookUpStyle("nothing"), "no such style");
+            Assert.AreEqual(null, skin.LookUpStyle(null), "no style under a null name");
             int warnings = 0;
             Application.RegisterLogCallback((condition, stackTrace, type) => warnings++);
-            GUIStyle missing;
+            FieldInfo active = typeof(GUISkin).GetField("activeSkin", kAny);
+            object keptSkin = active.GetValue(null);
+            GUIStyle missing, nullNamed, converted;
             try
             {
                 missing = skin.StyleNamed("nothing");
+                Assert.AreEqual(1, warnings, "a missing name is warned about");
+                nullNamed = skin.StyleNamed(null);
+                Assert.AreEqual(2, warnings, "so is a null name");
+                active.SetValue(null, skin);
+                converted = (string)null;
+                Assert.AreEqual(3, warnings, "a null name converted through the active skin");
             }
             finally
             {
+                active.SetValue(null, keptSkin);
                 Application.RegisterLogCallback(null);
             }
-            Assert.IsTrue(missing != null && warnings == 1 && missing.stretchHeight, "the fallback style, with a warning");
+            Assert.IsTrue(missing != null && missing.stretchHeight, "the fallback style");
+            Assert.IsTrue(ReferenceEquals(missing, nullNamed) && ReferenceEquals(missing, converted), "the fallback style for a null name too");
             Assert.AreEqual(2f, skin.skinSettings.caretFlashSpeed, "the platform's caret speed");
             int styles = 0;
             foreach (GUIStyle style in skin)

@@ -159,9 +159,13 @@ namespace VantuTests
             Assert.AreEqual(0, (int)unknown.keyCode, "an unknown name has no key");
             Assert.AreEqual(EventModifiers.Control, unknown.modifiers, "its prefix still counts");
             Assert.IsTrue(lines.Count == 1 && lines[0].Contains("nosuchkey"), "reported with the name");
-            lines = Logged(() => unknown = Event.KeyboardEvent("42"));
-            Assert.AreEqual(0, (int)unknown.keyCode, "a number is no key name");
-            Assert.AreEqual(1, lines.Count, "reported");
+            // A number, a list of names and a prefix without a key word name no key either.
+            foreach (string unnamed in new[] { "42", "space,tab", "#", "&%" })
+            {
+                lines = Logged(() => unknown = Event.KeyboardEvent(unnamed));
+                Assert.AreEqual(0, (int)unknown.keyCode, "'" + unnamed + "' has no key");
+                Assert.AreEqual(1, lines.Count, "'" + unnamed + "' reported");
+            }
         }
 
         [Test]
@@ -345,10 +349,10 @@ namespace VantuTests
         public void MarginsAndPaddingOfStyledAndBlankStacks()
         {
             GUIStyle padded = new GUIStyle();
-            RectOffset padding = (RectOffset)typeof(GUIStyle).GetProperty("paddingOffsets", kAny).GetValue(padded, null);
+            RectOffset padding = padded.paddingOffsets;
             padding.left = padding.right = padding.top = padding.bottom = 5;
             GUIStyle spaced = new GUIStyle();
-            RectOffset spacing = (RectOffset)typeof(GUIStyle).GetProperty("marginOffsets", kAny).GetValue(spaced, null);
+            RectOffset spacing = spaced.marginOffsets;
             spacing.left = 8;
             spacing.right = 2;
             spacing.top = 3;

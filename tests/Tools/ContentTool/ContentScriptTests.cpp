@@ -340,12 +340,12 @@ std::string SkinSource(const std::map<std::string, std::string>& name)
 TEST_F(ContentToolFixture, SkinFieldsUnderTheirPlainNamesLoadIntoTheStoredOnes)
 {
     const std::map<std::string, std::string> stored = {
-        {"font", "m_Font"},
+        {"font", "m_SkinFont"},
         {"box", "m_BoxStyle"},
         {"scrollView", "m_ScrollViewStyle"},
         {"custom", "m_CustomStyles"},
-        {"settings", "m_Settings"},
-        {"doubleClick", "m_SelectWordOnDoubleClick"},
+        {"settings", "m_SkinSettings"},
+        {"doubleClick", "selectWordOnDoubleClick"},
         {"flashSpeed", "m_CaretFlashSpeed"},
         {"caretColor", "m_CaretColor"},
     };
@@ -372,7 +372,7 @@ TEST_F(ContentToolFixture, SkinFieldsUnderTheirPlainNamesLoadIntoTheStoredOnes)
     ASSERT_EQ(dump.status, 0) << dump.err;
     const nlohmann::json printed = nlohmann::json::parse(dump.out);
     const nlohmann::json& skin = (*FindObject(printed, 1))["fields"];
-    EXPECT_EQ(skin["m_Font"]["m_PathID"], 3) << dump.out;
+    EXPECT_EQ(skin["m_SkinFont"]["m_PathID"], 3) << dump.out;
     EXPECT_EQ(skin["m_BoxStyle"]["m_Alignment"], 3) << dump.out;
     EXPECT_EQ(skin["m_BoxStyle"]["m_Padding"]["m_Left"], 7) << dump.out;
     EXPECT_EQ(skin["m_BoxStyle"]["m_Normal"]["m_TextColor"]["g"], 0.25) << dump.out;
@@ -380,9 +380,9 @@ TEST_F(ContentToolFixture, SkinFieldsUnderTheirPlainNamesLoadIntoTheStoredOnes)
     ASSERT_EQ(skin["m_CustomStyles"].size(), 1u) << dump.out;
     EXPECT_EQ(skin["m_CustomStyles"][0]["m_Name"], "Title");
     EXPECT_EQ(skin["m_CustomStyles"][0]["m_FontSize"], 21);
-    EXPECT_EQ(skin["m_Settings"]["m_SelectWordOnDoubleClick"], 0) << dump.out;
-    EXPECT_EQ(skin["m_Settings"]["m_CaretFlashSpeed"], 0.5) << dump.out;
-    EXPECT_EQ(skin["m_Settings"]["m_CaretColor"]["g"], 1) << dump.out;
+    EXPECT_EQ(skin["m_SkinSettings"]["selectWordOnDoubleClick"], 0) << dump.out;
+    EXPECT_EQ(skin["m_SkinSettings"]["m_CaretFlashSpeed"], 0.5) << dump.out;
+    EXPECT_EQ(skin["m_SkinSettings"]["m_CaretColor"]["g"], 1) << dump.out;
     for (const char* earlier : {"skinFont", "boxStyle", "customStyles", "skinSettings"})
         EXPECT_FALSE(skin.contains(earlier)) << earlier;
 }
