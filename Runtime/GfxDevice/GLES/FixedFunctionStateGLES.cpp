@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
@@ -176,9 +177,10 @@ int GetPrimitiveType()
     return g_PrimitiveType;
 }
 
-void BuildFixedFunctionStateGLES(const FixedFunctionDeviceStateGLES& state, int fogMode,
+void BuildFixedFunctionStateGLES(const FixedFunctionDeviceStateGLES& state, const GfxFogParams& fog,
                                  FixedFunctionStateGLES& key)
 {
+    const int fogMode = fog.fogMode;
     std::memset(&key, 0xFF, sizeof(key));
     std::memset(key.texGenModes, 0, sizeof(key.texGenModes));
     key.cubeMask = 0;

@@ -61,7 +61,8 @@ struct FixedFunctionDeviceStateGLES
 void SetPrimitiveType(int type);
 int GetPrimitiveType();
 
-void BuildFixedFunctionStateGLES(const FixedFunctionDeviceStateGLES& state, int fogMode,
+struct GfxFogParams;
+void BuildFixedFunctionStateGLES(const FixedFunctionDeviceStateGLES& state, const GfxFogParams& fog,
                                  FixedFunctionStateGLES& key);
 
 // Version 200 for OpenGL ES 2.0, 300 for 3.0.

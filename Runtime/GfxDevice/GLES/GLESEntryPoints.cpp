@@ -22,12 +22,12 @@ template <class Function> void Resolve(Function& slot, const char* name)
     slot = reinterpret_cast<Function>(GetGLESQueries().GetProcAddress(name));
 }
 
-// The first of the suffixed names and the core name that resolves. The extension names come
-// first: a 2.0 context resolves the 3.0 core names too, but calling them there is undefined
-// (Mesa's glMapBufferRange returns a wild pointer).
+// The first name that resolves of the core name and the names with the suffixes KHR, OES, EXT
+// and NV, in that order. On a 2.0 context the live look-up answers no core name (those are the
+// 3.0 functions, whose calls are undefined there), so the extension names serve.
 template <class Function> void ResolveFirst(Function& slot, const char* core)
 {
-    for (const char* suffix : {"EXT", "OES", "KHR", "NV", ""})
+    for (const char* suffix : {"", "KHR", "OES", "EXT", "NV"})
     {
         Resolve(slot, (std::string(core) + suffix).c_str());
         if (slot)
@@ -75,11 +75,7 @@ void LoadGLESEntryPoints()
     Resolve(t.glProgramBinary, "glProgramBinaryOES");
     ResolveFirst(t.glMapBufferRange, "glMapBufferRange");
     ResolveFirst(t.glFlushMappedBufferRange, "glFlushMappedBufferRange");
-    // Both mapping extensions unmap with the OES name; the loader hands out a do-nothing stub
-    // for names no extension defines, so an EXT name here would leave every buffer mapped.
-    Resolve(t.glUnmapBuffer, "glUnmapBufferOES");
-    if (!t.glUnmapBuffer)
-        Resolve(t.glUnmapBuffer, "glUnmapBuffer");
+    ResolveFirst(t.glUnmapBuffer, "glUnmapBuffer");
     Resolve(gGlDiscardFramebufferEXT, "glDiscardFramebufferEXT");
     Resolve(gGlMapBufferOES, "glMapBufferOES");
     Resolve(gGlDrawBuffersNV, "glDrawBuffersNV");
@@ -161,7 +157,7 @@ void InitGLESCommonCaps(GraphicsCapabilities& caps)
     QueryGLInfo(caps);
     caps.gles.halfFloatType = GL_HALF_FLOAT_OES;
     caps.gles.hasBinaryShaderCache =
-        QueryGLExtension("GL_OES_get_program_binary") ? InitShaderBinaryCache(caps) : false;
+        QueryGLExtension("GL_OES_get_program_binary") ? InitShaderBinaryCache() : false;
     caps.gles.hasUniformBuffers = false;
     caps.gles.needsHighpFragment = caps.gles.isTegra || caps.gles.isAdreno;
 }
@@ -175,7 +171,7 @@ void InitGLES3CommonCaps(GraphicsCapabilities& caps)
     if (caps.gles.maxAttributes > 11)
         caps.gles.maxAttributes = 11;
     caps.gles.halfFloatType = GL_HALF_FLOAT;
-    caps.gles.hasBinaryShaderCache = InitShaderBinaryCache(caps);
+    caps.gles.hasBinaryShaderCache = InitShaderBinaryCache();
     caps.gles.hasUniformBuffers = true;
     caps.gles.needsHighpFragment = true;
 }

@@ -16,45 +16,50 @@ namespace
 const char* g_Extensions = nullptr;
 bool g_ExtensionsFetched = false;
 
-// The extension an extension entry point comes with; null for names this table does not know.
-const char* RequiredExtension(const char* name)
+// The extensions that define an extension entry point this engine looks up. Both mapping
+// extensions unmap with the OES name.
+const struct
 {
-    static const struct
-    {
-        const char* name;
-        const char* extension;
-    } kTable[] = {
-        {"glGenQueriesEXT", "GL_EXT_occlusion_query_boolean"},
-        {"glDeleteQueriesEXT", "GL_EXT_occlusion_query_boolean"},
-        {"glBeginQueryEXT", "GL_EXT_occlusion_query_boolean"},
-        {"glEndQueryEXT", "GL_EXT_occlusion_query_boolean"},
-        {"glGetQueryObjectuivEXT", "GL_EXT_occlusion_query_boolean"},
-        {"glQueryCounterEXT", "GL_EXT_disjoint_timer_query"},
-        {"glGetQueryObjectui64vEXT", "GL_EXT_disjoint_timer_query"},
-        {"glGetProgramBinaryOES", "GL_OES_get_program_binary"},
-        {"glProgramBinaryOES", "GL_OES_get_program_binary"},
-        {"glMapBufferOES", "GL_OES_mapbuffer"},
-        {"glUnmapBufferOES", "GL_OES_mapbuffer"},
-        {"glMapBufferRangeEXT", "GL_EXT_map_buffer_range"},
-        {"glFlushMappedBufferRangeEXT", "GL_EXT_map_buffer_range"},
-        {"glDiscardFramebufferEXT", "GL_EXT_discard_framebuffer"},
-        {"glDrawBuffersNV", "GL_NV_draw_buffers"},
-        {"glPushGroupMarkerEXT", "GL_EXT_debug_marker"},
-        {"glPopGroupMarkerEXT", "GL_EXT_debug_marker"},
-        {"glAlphaFuncQCOM", "GL_QCOM_alpha_test"},
-        {"glDebugMessageControlKHR", "GL_KHR_debug"},
-        {"glDebugMessageCallbackKHR", "GL_KHR_debug"},
-        {"glRenderbufferStorageMultisampleAPPLE", "GL_APPLE_framebuffer_multisample"},
-        {"glResolveMultisampleFramebufferAPPLE", "GL_APPLE_framebuffer_multisample"},
-        {"glRenderbufferStorageMultisampleIMG", "GL_IMG_multisampled_render_to_texture"},
-        {"glFramebufferTexture2DMultisampleIMG", "GL_IMG_multisampled_render_to_texture"},
-        {"glRenderbufferStorageMultisampleEXT", "GL_EXT_multisampled_render_to_texture"},
-        {"glFramebufferTexture2DMultisampleEXT", "GL_EXT_multisampled_render_to_texture"},
-    };
-    for (const auto& entry : kTable)
-        if (std::strcmp(entry.name, name) == 0)
-            return entry.extension;
-    return nullptr;
+    const char* name;
+    const char* extension;
+} kExtensionEntryPoints[] = {
+    {"glGenQueriesEXT", "GL_EXT_occlusion_query_boolean"},
+    {"glDeleteQueriesEXT", "GL_EXT_occlusion_query_boolean"},
+    {"glBeginQueryEXT", "GL_EXT_occlusion_query_boolean"},
+    {"glEndQueryEXT", "GL_EXT_occlusion_query_boolean"},
+    {"glGetQueryObjectuivEXT", "GL_EXT_occlusion_query_boolean"},
+    {"glQueryCounterEXT", "GL_EXT_disjoint_timer_query"},
+    {"glGetQueryObjectui64vEXT", "GL_EXT_disjoint_timer_query"},
+    {"glGetProgramBinaryOES", "GL_OES_get_program_binary"},
+    {"glProgramBinaryOES", "GL_OES_get_program_binary"},
+    {"glMapBufferOES", "GL_OES_mapbuffer"},
+    {"glUnmapBufferOES", "GL_OES_mapbuffer"},
+    {"glUnmapBufferOES", "GL_EXT_map_buffer_range"},
+    {"glMapBufferRangeEXT", "GL_EXT_map_buffer_range"},
+    {"glFlushMappedBufferRangeEXT", "GL_EXT_map_buffer_range"},
+    {"glDiscardFramebufferEXT", "GL_EXT_discard_framebuffer"},
+    {"glDrawBuffersNV", "GL_NV_draw_buffers"},
+    {"glPushGroupMarkerEXT", "GL_EXT_debug_marker"},
+    {"glPopGroupMarkerEXT", "GL_EXT_debug_marker"},
+    {"glAlphaFuncQCOM", "GL_QCOM_alpha_test"},
+    {"glDebugMessageControlKHR", "GL_KHR_debug"},
+    {"glDebugMessageCallbackKHR", "GL_KHR_debug"},
+    {"glRenderbufferStorageMultisampleAPPLE", "GL_APPLE_framebuffer_multisample"},
+    {"glResolveMultisampleFramebufferAPPLE", "GL_APPLE_framebuffer_multisample"},
+    {"glRenderbufferStorageMultisampleIMG", "GL_IMG_multisampled_render_to_texture"},
+    {"glFramebufferTexture2DMultisampleIMG", "GL_IMG_multisampled_render_to_texture"},
+    {"glRenderbufferStorageMultisampleEXT", "GL_EXT_multisampled_render_to_texture"},
+    {"glFramebufferTexture2DMultisampleEXT", "GL_EXT_multisampled_render_to_texture"},
+};
+
+// Whether an extension that defines the entry point is in the context's extension list; false
+// for a name no extension above defines.
+bool IsExtensionEntryPointOffered(const char* name)
+{
+    for (const auto& entry : kExtensionEntryPoints)
+        if (std::strcmp(entry.name, name) == 0 && QueryGLExtension(entry.extension))
+            return true;
+    return false;
 }
 
 bool HasVendorSuffix(const char* name)
@@ -86,18 +91,19 @@ class LiveGLESQueries : public GLESQueries
         if (glGetError() == GL_NO_ERROR)
             *out = value;
     }
+    // A gate in front of the look-up, which the look-up alone cannot be here: EGL hands out a
+    // do-nothing stub for every name, so a pointer proves nothing, and a stub taken for a real
+    // function would set capabilities that then misdraw (a buffer never unmapped, a query that
+    // never answers). An extension name is answered only when an extension that defines it is
+    // in the context's list; a core name only on a 3.0 context, because on 2.0 the library
+    // still exports the 3.0 functions and calling them there is undefined (Mesa's
+    // glMapBufferRange returns a wild pointer).
     void* GetProcAddress(const char* name) override
     {
         if (!name || !*name)
             return nullptr;
-        if (HasVendorSuffix(name))
-        {
-            const char* extension = RequiredExtension(name);
-            if (extension && !QueryGLExtension(extension))
-                return nullptr;
-        }
-        else if (GetGLESContextMajorVersion() < 3)
-            return nullptr; // names without a suffix that we look up are 3.0 core functions
+        if (HasVendorSuffix(name) ? !IsExtensionEntryPointOffered(name) : GetGLESContextMajorVersion() < 3)
+            return nullptr;
         return GetGLProcAddress(name);
     }
     bool TestRenderFormat(uint32_t internalFormat, uint32_t format, uint32_t type) override
@@ -130,6 +136,9 @@ void* GetGLProcAddress(const char* name)
     if (!name)
         return nullptr;
     void* function = program ? dlsym(program, name) : nullptr;
+    // Mesa's libraries export only the core functions, so a look-up in the program alone finds
+    // no extension function; EGL's look-up finds them (and answers every other name too, which
+    // the live query source's gate sorts out).
     if (!function)
         function = reinterpret_cast<void*>(eglGetProcAddress(name));
     return function;

@@ -306,7 +306,7 @@ const char* FindBuiltinUniformReplacement(const char* name)
     return found == table.end() ? nullptr : found->second.c_str();
 }
 
-void FillGLSLProgramParameters(GLuint program, GpuProgramParameters& params, std::set<int32_t>* propertyNames,
+void FillGLSLProgramParameters(GLuint program, GpuProgramParameters& params, PropertyNameSet* propertyNames,
                                bool registerSamplers)
 {
     const GraphicsCapabilities& caps = GetGraphicsCaps();
@@ -472,7 +472,7 @@ void FillGLSLProgramParameters(GLuint program, GpuProgramParameters& params, std
     }
 }
 
-void FillProgramParameters(GLuint program, GpuProgramParameters& params, std::set<int32_t>* propertyNames)
+void FillProgramParameters(GLuint program, GpuProgramParameters& params, PropertyNameSet* propertyNames)
 {
     UseGLProgram(program);
     FillGLSLProgramParameters(program, params, propertyNames, true);

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
 
 class GpuProgramParameters;
+struct PropertyNameSet;
 
 // glUseProgram only when the program differs from the one recorded as current.
 void UseGLProgram(GLuint program);
@@ -96,11 +97,11 @@ void SetAppliedGpuProgramParameters(const GpuProgramParameters* params);
 const char* FindBuiltinUniformReplacement(const char* name);
 
 // Lists uniform blocks, uniforms and (when asked) samplers of a linked program into `params`.
-void FillGLSLProgramParameters(GLuint program, GpuProgramParameters& params, std::set<int32_t>* propertyNames,
+void FillGLSLProgramParameters(GLuint program, GpuProgramParameters& params, PropertyNameSet* propertyNames,
                                bool registerSamplers);
 // Makes the program current, runs the listing with samplers and announces every uniform block
 // to the active device.
-void FillProgramParameters(GLuint program, GpuProgramParameters& params, std::set<int32_t>* propertyNames);
+void FillProgramParameters(GLuint program, GpuProgramParameters& params, PropertyNameSet* propertyNames);
 
 // Cuts "#ifdef NAME ... #endif" (nesting counted) out of `text`: the body, with the directive
 // and its "#endif" (plus the character after it) removed from `remainder`. Without the opening

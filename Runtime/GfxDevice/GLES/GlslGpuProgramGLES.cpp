@@ -50,6 +50,16 @@ GLuint MakeProgram()
     return program;
 }
 
+// The program whose attributes were last bound from a text, with the result: the binary cache
+// binds before it reads, and the compile path that follows a miss takes that binding instead of
+// binding (and reporting a failure) a second time. Forgotten when a compile starts.
+struct TextBinding
+{
+    GLuint program = 0;
+    bool result = false;
+};
+TextBinding g_LastTextBinding;
+
 void Warn(const char* format, const char* name)
 {
     char message[512];
@@ -60,6 +70,7 @@ void Warn(const char* format, const char* name)
 
 bool BindVertexAttributesFromText(GLuint program, const std::string& vertexText, ChannelAssigns* channels)
 {
+    g_LastTextBinding = {program, false};
     const int maxAttributes = GetGraphicsCaps().gles.maxAttributes;
     for (const AttributeBinding& attribute : kAttributes)
     {
@@ -79,7 +90,10 @@ bool BindVertexAttributesFromText(GLuint program, const std::string& vertexText,
     {
         for (int input = 7; input <= 11; ++input)
         {
-            if (channels && channels->GetSourceForTarget(VertexComponent(input)) != kShaderChannelNone)
+            // An input that already carries the tangent is the one to keep.
+            const ShaderChannel source =
+                channels ? channels->GetSourceForTarget(VertexComponent(input)) : kShaderChannelNone;
+            if (source != kShaderChannelNone && source != kShaderChannelTangent)
                 continue;
             if (channels)
                 channels->Bind(kShaderChannelTangent, VertexComponent(input));
@@ -87,7 +101,24 @@ bool BindVertexAttributesFromText(GLuint program, const std::string& vertexText,
             break;
         }
     }
+    g_LastTextBinding.result = true;
     return true;
+}
+
+void CopyAttributeBindings(GLuint program, GLuint from)
+{
+    GLint count = 0;
+    GLES_CHK(glGetProgramiv(from, GL_ACTIVE_ATTRIBUTES, &count));
+    for (GLint i = 0; i < count; ++i)
+    {
+        char name[256] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        GLES_CHK(glGetActiveAttrib(from, GLuint(i), sizeof(name), nullptr, &size, &type, name));
+        const GLint location = glGetAttribLocation(from, name);
+        if (location >= 0)
+            GLES_CHK(glBindAttribLocation(program, GLuint(location), name));
+    }
 }
 
 void BindFixedAttributeLocations(GLuint program)
@@ -175,19 +206,11 @@ bool GlslGpuProgramGLES::CompileGLSLProgram(int fogMode, const std::string& vert
 {
     const GraphicsCapabilities& caps = GetGraphicsCaps();
     const GLuint program = m_GLPrograms[fogMode];
-    const std::string key = caps.gles.hasBinaryShaderCache
-                                ? MakeProgramBinaryKey(vertex.c_str(), fragment.c_str(), fogMode)
-                                : std::string();
-    // Binding twice would give the extra tangent input a second location, which a program
-    // linked from source would keep and one loaded from its binary would not.
-    // A binding that failed is not tried again either: it would only report the failure twice.
-    bool attributesTried = false;
+    g_LastTextBinding = TextBinding();
     if (caps.gles.hasBinaryShaderCache)
     {
-        // The binary keeps the attribute locations the program was linked with; the channel
-        // assignments are recorded all the same.
-        attributesTried = true;
-        if (BindVertexAttributesFromText(program, vertex, channels) && LoadProgramBinary(program, key))
+        SelectProgramBinaryFile(MakeProgramBinaryKey(vertex.c_str(), fragment.c_str(), fogMode));
+        if (LoadProgramBinary(program, fogMode, vertex, channels, m_GLPrograms[0]))
             return true;
     }
 
@@ -202,27 +225,10 @@ bool GlslGpuProgramGLES::CompileGLSLProgram(int fogMode, const std::string& vert
     }
 
     GLES_CHK(m_VertexShaders[fogMode] = glCreateShader(GL_VERTEX_SHADER));
-    if (fogMode == 0)
-    {
-        if (!attributesTried)
-            BindVertexAttributesFromText(program, vertex, channels);
-    }
-    else
-    {
-        GLint count = 0;
-        GLES_CHK(glGetProgramiv(m_GLPrograms[0], GL_ACTIVE_ATTRIBUTES, &count));
-        for (GLint i = 0; i < count; ++i)
-        {
-            char name[256] = {};
-            GLint size = 0;
-            GLenum type = 0;
-            GLES_CHK(
-                glGetActiveAttrib(m_GLPrograms[0], GLuint(i), sizeof(name), nullptr, &size, &type, name));
-            const GLint location = glGetAttribLocation(m_GLPrograms[0], name);
-            if (location >= 0)
-                GLES_CHK(glBindAttribLocation(program, GLuint(location), name));
-        }
-    }
+    if (fogMode != 0)
+        CopyAttributeBindings(program, m_GLPrograms[0]);
+    else if (g_LastTextBinding.program != program)
+        BindVertexAttributesFromText(program, vertex, channels);
     if (!CompileGLSLShader(m_VertexShaders[fogMode], kGLSLVertexShader, vertex.c_str()))
         return false;
 
@@ -242,7 +248,7 @@ bool GlslGpuProgramGLES::CompileGLSLProgram(int fogMode, const std::string& vert
         return false;
     }
     if (caps.gles.hasBinaryShaderCache)
-        StoreProgramBinary(program, key);
+        StoreProgramBinary(program);
     return true;
 }
 

@@ -46,6 +46,9 @@ class GlslGpuProgramGLES : public GpuProgramGL
 // Binds the attributes a vertex text names at the fixed locations and records their channels;
 // false when a location is beyond the attribute budget (binding stops there).
 bool BindVertexAttributesFromText(GLuint program, const std::string& vertexText, ChannelAssigns* channels);
+// Binds every active attribute of `from` in `program` at the location it has in `from` (the fog
+// variants take the bindings of the mode-0 program).
+void CopyAttributeBindings(GLuint program, GLuint from);
 // Binds every fixed attribute location below the attribute budget (the generated programs).
 void BindFixedAttributeLocations(GLuint program);
 // Binds a device texture to a GLSL program's unit with no mip bias.

@@ -93,14 +93,14 @@ std::vector<GpuProgramParameters::ValueParameter>* GpuProgramParameters::ListFor
     return &m_ConstantBuffers[size_t(blockIndex)].valueParams;
 }
 
-void GpuProgramParameters::NoteName(int32_t id, std::set<int32_t>* propertyNames)
+void GpuProgramParameters::NoteName(int32_t id, PropertyNameSet* propertyNames)
 {
     if (propertyNames && !IsBuiltinID(id))
-        propertyNames->insert(id);
+        propertyNames->Add(id);
 }
 
 void GpuProgramParameters::AddVectorParam(int location, ShaderParamType type, int columns, const char* name,
-                                          int blockIndex, std::set<int32_t>* propertyNames)
+                                          int blockIndex, PropertyNameSet* propertyNames)
 {
     if (m_BuiltinParams.SetInstanceVectorParam(name, location, columns, blockIndex))
         return;
@@ -120,7 +120,7 @@ void GpuProgramParameters::AddVectorParam(int location, ShaderParamType type, in
 }
 
 void GpuProgramParameters::AddMatrixParam(int location, int rows, int columns, const char* name,
-                                          int blockIndex, std::set<int32_t>* propertyNames)
+                                          int blockIndex, PropertyNameSet* propertyNames)
 {
     if (m_BuiltinParams.SetInstanceMatrixParam(name, location, rows, columns, blockIndex))
         return;
@@ -140,7 +140,7 @@ void GpuProgramParameters::AddMatrixParam(int location, int rows, int columns, c
 }
 
 void GpuProgramParameters::AddTextureParam(int unit, int samplerIndex, const char* name,
-                                           TextureDimension dimension, std::set<int32_t>* propertyNames)
+                                           TextureDimension dimension, PropertyNameSet* propertyNames)
 {
     TextureParameter param;
     param.name = GetShaderPropertyID(name);
@@ -153,7 +153,7 @@ void GpuProgramParameters::AddTextureParam(int unit, int samplerIndex, const cha
     NoteName(param.name, propertyNames);
 }
 
-void GpuProgramParameters::AddBufferParam(int index, const char* name, std::set<int32_t>* propertyNames)
+void GpuProgramParameters::AddBufferParam(int index, const char* name, PropertyNameSet* propertyNames)
 {
     BufferParameter param;
     param.name = GetShaderPropertyID(name);
@@ -223,16 +223,16 @@ GpuProgramParameters::FindTextureParam(int32_t name, TextureDimension dimension)
 }
 
 uint8_t* GpuProgramParameters::PrepareValues(const ShaderPropertySheet* sheet, uint8_t* write,
-                                             const uint8_t* end, bool* outMissingTexture,
-                                             const uint8_t* bufferStart,
-                                             GpuProgramDependencies* dependencies) const
+                                             const uint8_t* bufferStart, GpuProgramDependencies* dependencies,
+                                             bool* outMissingTexture) const
 {
     const_cast<GpuProgramParameters*>(this)->EnsureReady();
     if (outMissingTexture)
         *outMissingTexture = false;
+    if (!write)
+        return write;
     if (!bufferStart)
         bufferStart = write;
-    auto room = [&](size_t bytes) { return write && size_t(end - write) >= bytes; };
     // A value found nowhere is entered with no source; the material's own values are not.
     auto note = [&](std::vector<GpuProgramDependencies::Entry>& list, int32_t name, bool found,
                     const ShaderSheetSource& source)
@@ -250,8 +250,6 @@ uint8_t* GpuProgramParameters::PrepareValues(const ShaderPropertySheet* sheet, u
             g_Services.getSheetValue && g_Services.getSheetValue(sheet, param.name, param.rowCount, value);
         if (param.rowCount == 1 && param.arraySize == 1)
         {
-            if (!room(16))
-                return;
             float vector[4] = {0, 0, 0, 0};
             if (found)
             {
@@ -268,8 +266,6 @@ uint8_t* GpuProgramParameters::PrepareValues(const ShaderPropertySheet* sheet, u
             return;
         }
         const int32_t count = found ? std::clamp(value.count, 0, 16) : 0;
-        if (!room(4 + size_t(count) * 4))
-            return;
         if (dependencies)
             note(dependencies->matricesAndArrays, param.name, found, value.source);
         std::memcpy(write, &count, 4);
@@ -283,8 +279,6 @@ uint8_t* GpuProgramParameters::PrepareValues(const ShaderPropertySheet* sheet, u
             writeValue(param);
     for (const TextureParameter& param : m_TextureParams)
     {
-        if (!room(sizeof(TexEnvData)))
-            break;
         TexEnvData data;
         data.flags = uint16_t(param.dimension) | (1u << 8);
         ShaderSheetTextureSource source;
@@ -302,8 +296,6 @@ uint8_t* GpuProgramParameters::PrepareValues(const ShaderPropertySheet* sheet, u
     }
     for (const BufferParameter& param : m_BufferParams)
     {
-        if (!room(4))
-            break;
         uint32_t word = 0;
         ShaderSheetSource source;
         const bool found =

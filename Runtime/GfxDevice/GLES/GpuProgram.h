@@ -66,6 +66,20 @@ class GpuProgramGL : public GpuProgram
 
 struct GpuProgramDependencies;
 
+// The property IDs a program's parameters read (built-in-tagged IDs are never entered), with
+// the bytes their values take: 16 for each ID entered.
+struct PropertyNameSet
+{
+    std::set<int32_t> names;
+    int byteCount = 0;
+
+    void Add(int32_t name)
+    {
+        if (names.insert(name).second)
+            byteCount += 16;
+    }
+};
+
 class GpuProgramParameters
 {
   public:
@@ -112,12 +126,12 @@ class GpuProgramParameters
     };
 
     void AddVectorParam(int location, ShaderParamType type, int columns, const char* name, int blockIndex,
-                        std::set<int32_t>* propertyNames);
+                        PropertyNameSet* propertyNames);
     void AddMatrixParam(int location, int rows, int columns, const char* name, int blockIndex,
-                        std::set<int32_t>* propertyNames);
+                        PropertyNameSet* propertyNames);
     void AddTextureParam(int unit, int samplerIndex, const char* name, TextureDimension dimension,
-                         std::set<int32_t>* propertyNames);
-    void AddBufferParam(int index, const char* name, std::set<int32_t>* propertyNames);
+                         PropertyNameSet* propertyNames);
+    void AddBufferParam(int index, const char* name, PropertyNameSet* propertyNames);
     void AddConstantBuffer(const char* name, int size, int bindIndex);
 
     void MakeReady();
@@ -131,13 +145,13 @@ class GpuProgramParameters
     const TextureParameter* FindTextureParam(int32_t name, TextureDimension dimension) const;
 
     // Writes the value buffer from a property sheet through the installed sheet services;
-    // answers the end of what was written. `outMissingTexture` is set when a texture was found
-    // nowhere. `end` bounds the buffer: nothing is written past it. With a dependency record,
-    // the values that do not come from the material's own sheet are entered in it with their
-    // byte offset from `bufferStart` (the first write position when null).
-    uint8_t* PrepareValues(const ShaderPropertySheet* sheet, uint8_t* write, const uint8_t* end,
-                           bool* outMissingTexture, const uint8_t* bufferStart = nullptr,
-                           GpuProgramDependencies* dependencies = nullptr) const;
+    // answers the end of what was written, and sets `outMissingTexture` (when given) when a
+    // texture was found nowhere. `write` has room for GetValuesSize() bytes, which bounds what
+    // is written. With a dependency record, the values that do not come from the material's own
+    // sheet are entered in it with their byte offset from `bufferStart` (the first write
+    // position when null).
+    uint8_t* PrepareValues(const ShaderPropertySheet* sheet, uint8_t* write, const uint8_t* bufferStart,
+                           GpuProgramDependencies* dependencies, bool* outMissingTexture = nullptr) const;
 
     const std::vector<ValueParameter>& GetValueParams() const { return m_ValueParams; }
     const std::vector<TextureParameter>& GetTextureParams() const { return m_TextureParams; }
@@ -152,7 +166,7 @@ class GpuProgramParameters
 
   private:
     std::vector<ValueParameter>* ListFor(int blockIndex);
-    void NoteName(int32_t id, std::set<int32_t>* propertyNames);
+    void NoteName(int32_t id, PropertyNameSet* propertyNames);
 
     std::vector<ValueParameter> m_ValueParams;
     std::vector<NameMapEntry> m_NameMap;
@@ -171,7 +185,7 @@ struct GpuProgramCreateOutput
     GpuProgramParameters* params = nullptr;
     std::vector<std::string>* errors = nullptr;
     ChannelAssigns* channels = nullptr;
-    std::set<int32_t>* propertyNames = nullptr; // not owned
+    PropertyNameSet* propertyNames = nullptr; // not owned
 
     void Init();
     void Destroy();

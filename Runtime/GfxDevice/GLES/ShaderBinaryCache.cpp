@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
@@ -26,6 +27,12 @@ std::string& CacheDirectory()
 }
 
 bool g_CacheActive = false;
+
+std::string& SelectedFile()
+{
+    static std::string path;
+    return path;
+}
 
 // The whole file, or false when it is missing, unreadable, too large to be ours or not a
 // regular file. The entry is opened without blocking: a FIFO planted in its place would block
@@ -80,11 +87,12 @@ void WriteCacheFile(const std::string& path, const std::vector<uint8_t>& data)
 }
 } // namespace
 
-bool InitShaderBinaryCache(const GraphicsCapabilities& caps)
+bool InitShaderBinaryCache()
 {
     g_CacheActive = false;
-    if (caps.rendererString.find("Immersion") != std::string::npos ||
-        caps.rendererString.find("GC1000") != std::string::npos)
+    const char* text = GetGLESQueries().GetString(GL_RENDERER);
+    const std::string renderer = text ? text : "";
+    if (renderer.find("Immersion") != std::string::npos || renderer.find("GC1000") != std::string::npos)
         return false;
     const GLExtensionEntryPoints& entry = GetGLExtensionEntryPoints();
     if (!entry.glGetProgramBinary || !entry.glProgramBinary)
@@ -93,7 +101,8 @@ bool InitShaderBinaryCache(const GraphicsCapabilities& caps)
     GetGLESQueries().GetInteger(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
     if (formats <= 0)
         return false;
-    // Without a user folder (no home) there is no cache, rather than one at the root.
+    // Without a user folder (no home) there is no cache, rather than one at the root: on the
+    // phones opens at the root fail, while here, run as root, they would write into "/".
     const std::string caches = GetTemporaryCachePath();
     if (caches.empty())
         return false;
@@ -137,19 +146,32 @@ std::string GetProgramBinaryPath(const std::string& key)
     return CacheDirectory() + key;
 }
 
-bool LoadProgramBinary(GLuint program, const std::string& key)
+void SelectProgramBinaryFile(const std::string& key)
+{
+    SelectedFile() = GetProgramBinaryPath(key);
+}
+
+bool LoadProgramBinary(GLuint program, int fogMode, const std::string& vertexText, ChannelAssigns* channels,
+                       GLuint mode0Program)
 {
     const GLExtensionEntryPoints& entry = GetGLExtensionEntryPoints();
-    if (!g_CacheActive || !entry.glProgramBinary)
+    if (!g_CacheActive || !entry.glProgramBinary || SelectedFile().empty())
         return false;
     std::vector<uint8_t> data;
-    if (!ReadCacheFile(GetProgramBinaryPath(key), data))
+    if (!ReadCacheFile(SelectedFile(), data))
         return false;
     uint32_t format;
     const uint8_t* binary;
     int32_t length;
     if (!ParseProgramBinaryFile(data.data(), data.size(), format, binary, length))
         return false;
+    if (fogMode == 0)
+    {
+        if (!BindVertexAttributesFromText(program, vertexText, channels))
+            return false;
+    }
+    else
+        CopyAttributeBindings(program, mode0Program);
     // A rejected binary may leave an error behind; it is a miss, not a fault, so it is drained
     // here instead of reported.
     entry.glProgramBinary(program, format, binary, length);
@@ -161,10 +183,10 @@ bool LoadProgramBinary(GLuint program, const std::string& key)
     return linked == GL_TRUE;
 }
 
-void StoreProgramBinary(GLuint program, const std::string& key)
+void StoreProgramBinary(GLuint program)
 {
     const GLExtensionEntryPoints& entry = GetGLExtensionEntryPoints();
-    if (!g_CacheActive || !entry.glGetProgramBinary)
+    if (!g_CacheActive || !entry.glGetProgramBinary || SelectedFile().empty())
         return;
     GLint length = 0;
     GLES_CHK(glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH_OES, &length));
@@ -175,5 +197,5 @@ void StoreProgramBinary(GLuint program, const std::string& key)
     GLES_CHK(entry.glGetProgramBinary(program, length, nullptr, &format, data.data() + 4));
     const uint32_t format32 = format;
     std::memcpy(data.data(), &format32, 4);
-    WriteCacheFile(GetProgramBinaryPath(key), data);
+    WriteCacheFile(SelectedFile(), data);
 }

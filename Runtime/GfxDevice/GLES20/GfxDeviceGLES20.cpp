@@ -148,9 +148,7 @@ GfxDevice* CreateGLES20GfxDevice()
     return new GfxDeviceGLES20();
 }
 
-GfxDeviceGLES20::GfxDeviceGLES20(NoSetUp)
-{
-}
+GfxDeviceGLES20::GfxDeviceGLES20(NoSetUp) {}
 
 GfxDeviceGLES20::GfxDeviceGLES20()
 {
@@ -200,6 +198,47 @@ void GfxDeviceGLES20::ResetImmediateMode()
     std::memset(&m_ImmediateCurrent, 0, sizeof(m_ImmediateCurrent));
 }
 
+// The reset of the device state: every cached GL value becomes unknown, and what feeds the
+// fixed-function key goes back to its start.
+void InvalidateFixedFunctionState(GfxDeviceGLES20& device)
+{
+    device.m_AlphaRef = -1.0f;
+    device.m_ColorMaterialMode = 255;
+    device.m_LightingEnabled = device.m_SeparateSpecular = false;
+    device.m_AlphaFunc = 255;
+    device.m_BlendEnabled = -1;
+    for (GLenum& factor : device.m_BlendFactors)
+        factor = GLenum(-1);
+    device.m_BlendEquations[0] = device.m_BlendEquations[1] = GLenum(-1);
+    device.m_CullMode = device.m_Normalization = device.m_ScissorEnabled = device.m_ColorMask =
+        device.m_ActiveTextureUnit = device.m_StencilRef = -1;
+    for (float* colour : {device.m_Ambient, device.m_Diffuse, device.m_Specular, device.m_Emissive,
+                          device.m_SceneAmbient, device.m_CurrentColor})
+        for (int i = 0; i < 4; ++i)
+            colour[i] = -1.0f;
+    device.m_Shininess = -1.0f;
+    device.m_PolygonOffset[0] = device.m_PolygonOffset[1] = -1000.0f;
+    for (TextureUnitStateGLES& unit : device.m_TextureUnits)
+        unit.Reset();
+    device.m_ActiveTextureUnits = device.m_CombinerStageCount = 0;
+    device.m_TexGenPositionMask = device.m_TexGenNormalMask = 0;
+    device.m_LightCount = 0;
+    for (int& type : device.m_LightTypes)
+        type = 1;
+    device.m_WindingFlip = false;
+    device.ApplyFrontFace();
+    g_HasVertexColors = true;
+    device.m_ActiveProgram = nullptr;
+    device.m_ActiveParams = nullptr;
+    device.m_ParamBuffer.clear();
+    InvalidateCurrentGLProgram();
+    for (int i = 0; i < 4; ++i)
+        device.m_Viewport[i] = device.m_ScissorRect[i] = 0;
+    device.ResetImmediateMode();
+    device.m_ExternalProgramIndices.clear();
+    ResetVertexAttribsGLES2();
+}
+
 void GfxDeviceGLES20::InvalidateState()
 {
     m_FogParams.fogMode = kFogUnknown;
@@ -207,39 +246,7 @@ void GfxDeviceGLES20::InvalidateState()
         c = -1.0f;
     m_FogParams.start = m_FogParams.end = m_FogParams.density = -1.0f;
 
-    m_AlphaRef = -1.0f;
-    m_ColorMaterialMode = 255;
-    m_LightingEnabled = m_SeparateSpecular = false;
-    m_AlphaFunc = 255;
-    m_BlendEnabled = -1;
-    for (GLenum& factor : m_BlendFactors)
-        factor = GLenum(-1);
-    m_BlendEquations[0] = m_BlendEquations[1] = GLenum(-1);
-    m_CullMode = m_Normalization = m_ScissorEnabled = m_ColorMask = m_ActiveTextureUnit = m_StencilRef = -1;
-    for (float* colour : {m_Ambient, m_Diffuse, m_Specular, m_Emissive, m_SceneAmbient, m_CurrentColor})
-        for (int i = 0; i < 4; ++i)
-            colour[i] = -1.0f;
-    m_Shininess = -1.0f;
-    m_PolygonOffset[0] = m_PolygonOffset[1] = -1000.0f;
-    for (TextureUnitStateGLES& unit : m_TextureUnits)
-        unit.Reset();
-    m_ActiveTextureUnits = m_CombinerStageCount = 0;
-    m_TexGenPositionMask = m_TexGenNormalMask = 0;
-    m_LightCount = 0;
-    for (int& type : m_LightTypes)
-        type = 1;
-    m_WindingFlip = false;
-    ApplyFrontFace();
-    g_HasVertexColors = true;
-    m_ActiveProgram = nullptr;
-    m_ActiveParams = nullptr;
-    m_ParamBuffer.clear();
-    InvalidateCurrentGLProgram();
-    for (int i = 0; i < 4; ++i)
-        m_Viewport[i] = m_ScissorRect[i] = 0;
-    ResetImmediateMode();
-    m_ExternalProgramIndices.clear();
-    ResetVertexAttribsGLES2();
+    InvalidateFixedFunctionState(*this);
 
     m_TransformDirty = 7;
     m_CurrentRasterState = nullptr;
@@ -376,7 +383,8 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
 
     const bool hasColor = CurrentTargetHasColor();
     int mask = hasColor ? int(desc.renderTargetWriteMask & 15) : 0;
-    if (caps.gles.colorMaskWorkaround && mask != 0 && mask != 15 && !blendOff && CurrentTargetIsMultisampled())
+    if (caps.gles.colorMaskWorkaround && mask != 0 && mask != 15 && !blendOff &&
+        CurrentTargetIsMultisampled())
         mask = 15; // partial masks with blending into multisampled targets draw wrongly there
     // The mask forced off belongs to this target, not to the state: the next set of the same
     // state on a target with colour must send the state's own mask again.
@@ -882,9 +890,9 @@ DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
     return *m_DynamicVBO;
 }
 
-RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
-                                                              int, TextureDimension dimension, int format,
-                                                              uint32_t createFlags)
+RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID texture, int width, int height,
+                                                              int samples, int, TextureDimension dimension,
+                                                              int format, uint32_t createFlags)
 {
     RenderSurfaceHandle handle;
     handle.object =
@@ -892,11 +900,13 @@ RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID texture,
     return handle;
 }
 
-RenderSurfaceHandle GfxDeviceGLES20::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
-                                                              TextureDimension, int depthFormat, uint32_t createFlags)
+RenderSurfaceHandle GfxDeviceGLES20::CreateRenderDepthSurface(TextureID texture, int width, int height,
+                                                              int samples, TextureDimension, int depthFormat,
+                                                              uint32_t createFlags)
 {
     RenderSurfaceHandle handle;
-    handle.object = CreateDepthSurfaceGLES20(*this, texture, 0, width, height, createFlags, depthFormat, samples);
+    handle.object =
+        CreateDepthSurfaceGLES20(*this, texture, 0, width, height, createFlags, depthFormat, samples);
     return handle;
 }
 
@@ -905,8 +915,8 @@ void GfxDeviceGLES20::DestroyRenderSurface(RenderSurfaceHandle& surface)
     DestroyRenderSurfaceGLES20(*this, surface);
 }
 
-void GfxDeviceGLES20::SetRenderTargets(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
-                                       int mipLevel, int cubeFace)
+void GfxDeviceGLES20::SetRenderTargets(int count, const RenderSurfaceHandle* colors,
+                                       RenderSurfaceHandle depth, int mipLevel, int cubeFace)
 {
     if (!m_HelperFramebuffers[0] && GetGraphicsCaps().hasRenderToTexture)
         GLES_CHK(glGenFramebuffers(1, &m_HelperFramebuffers[0]));
@@ -941,8 +951,8 @@ void GfxDeviceGLES20::UploadTexture2D(TextureID texture, TextureDimension dimens
                                                    format, mipCount, uploadFlags));
 }
 
-void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y,
-                                             int width, int height, int format)
+void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x,
+                                             int y, int width, int height, int format)
 {
     UploadTextureSubData2DGLES2(*this, texture, data, mipLevel, x, y, width, height, format);
 }
@@ -1214,7 +1224,7 @@ void GfxDeviceGLES20::UploadPerDrawMatrices(const BuiltinShaderParamIndices& ind
     };
     if (mat[kShaderInstanceMatMVP].location >= 0)
         upload(mat[kShaderInstanceMatMVP],
-                     Multiply(m_BuiltinParamValues.GetMatrixParam(kShaderMatProj), m_WorldViewMatrix));
+               Multiply(m_BuiltinParamValues.GetMatrixParam(kShaderMatProj), m_WorldViewMatrix));
     upload(mat[kShaderInstanceMatMV], m_WorldViewMatrix);
     if (mat[kShaderInstanceMatTransMV].location >= 0)
     {
@@ -1499,7 +1509,10 @@ void GfxDeviceGLES20::ReloadResources()
 
 int GfxDeviceGLES20::GetDefaultRTFormat() const
 {
-    return GetCurrentRTFormat();
+    const int format = GetCurrentRTFormat();
+    const bool listed = format >= 0 && format < kRenderTextureFormatCount &&
+                        GetGraphicsCaps().supportsRenderTextureFormat[format];
+    return listed ? format : 0;
 }
 
 int GfxDeviceGLES20::GetDefaultHDRRTFormat() const

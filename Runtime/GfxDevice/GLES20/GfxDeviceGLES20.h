@@ -225,6 +225,7 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
     void GetFixedFunctionInputs(FixedFunctionDeviceStateGLES& out) const;
 
   protected:
+    friend void InvalidateFixedFunctionState(GfxDeviceGLES20& device);
     // For the devices built on this one: no greeting, no state set-up.
     struct NoSetUp
     {
@@ -238,8 +239,8 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
     virtual bool CurrentTargetHasColor() const;
     virtual bool CurrentTargetIsMultisampled() const;
     // Writes one per-draw matrix (rows 4, or 3 for the normal matrix) where the program declares it.
-    virtual void SetBuiltinMatrixParam(const BuiltinShaderParamIndices::MatrixParamData& entry, const float* matrix,
-                                       int rows);
+    virtual void SetBuiltinMatrixParam(const BuiltinShaderParamIndices::MatrixParamData& entry,
+                                       const float* matrix, int rows);
 
     struct ImmediateVertexGLES
     {
@@ -321,6 +322,10 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
     std::unordered_map<GLuint, BuiltinShaderParamIndices> m_ExternalProgramIndices;
 };
 
+// Resets the device's state as its state invalidation does: every cached GL value unknown, the
+// texture units, lights, material and alpha-test inputs of the fixed-function key at their start,
+// immediate mode emptied and the vertex attribute arrays disabled.
+void InvalidateFixedFunctionState(GfxDeviceGLES20& device);
 // Runs the OpenGL ES 2.0 capability fill on the global record, then makes the device for the
 // current context.
 GfxDevice* CreateGLES20GfxDevice();

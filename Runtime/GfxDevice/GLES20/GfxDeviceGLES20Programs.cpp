@@ -38,7 +38,7 @@ bool ApplyFixedFunction(GfxDeviceGLES20& device, GLuint& outProgram,
     FixedFunctionDeviceStateGLES inputs;
     device.GetFixedFunctionInputs(inputs);
     FixedFunctionStateGLES key;
-    BuildFixedFunctionStateGLES(inputs, device.GetFogParams().fogMode, key);
+    BuildFixedFunctionStateGLES(inputs, device.GetFogParams(), key);
     FixedFunctionProgramGLES& program = GetFixedFunctionProgramCache(ShadingLanguageVersion(device)).Get(key);
     ApplyFixedFunctionProgram(program, device.GetBuiltinParamValues(), GetActiveConstantBuffers());
     outProgram = program.GetGLProgram();

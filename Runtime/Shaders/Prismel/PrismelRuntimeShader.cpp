@@ -250,7 +250,7 @@ uint32_t Pass::ComputeStateHash(const uint32_t extra[2], const PropertySheet* sh
     write += 2 * sizeof(uint32_t);
     for (const GpuProgramParameters* slotParams : params)
         if (slotParams)
-            write = slotParams->PrepareValues(sheet, write, bytes + size, nullptr);
+            write = slotParams->PrepareValues(sheet, write, nullptr, nullptr);
     return MurmurHash2(bytes, int32_t(write - bytes), 0x9747b28c);
 }
 

@@ -128,7 +128,7 @@ const uint8_t* PackProgramValues(const GpuProgramParameters& params, const Prope
     if (size == 0)
         return nullptr;
     buffer.assign(size, 0);
-    params.PrepareValues(sheet, buffer.data(), buffer.data() + size, nullptr);
+    params.PrepareValues(sheet, buffer.data(), nullptr, nullptr);
     return buffer.data();
 }
 

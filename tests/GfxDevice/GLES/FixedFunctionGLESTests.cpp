@@ -15,7 +15,9 @@ const uint32_t kReplaceTexture = MakeCombinerCode(0, kCombinerSourceTexture, kCo
 FixedFunctionStateGLES KeyOf(const FixedFunctionDeviceStateGLES& state, int fog = 0)
 {
     FixedFunctionStateGLES key;
-    BuildFixedFunctionStateGLES(state, fog, key);
+    GfxFogParams params;
+    params.fogMode = fog;
+    BuildFixedFunctionStateGLES(state, params, key);
     return key;
 }
 

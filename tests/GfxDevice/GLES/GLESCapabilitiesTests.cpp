@@ -1,5 +1,6 @@
 // The capability fill and the entry-point loaders on recorded driver answers, and once on the
 // live Mesa context.
+#include <EGL/egl.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,7 +18,10 @@
 
 namespace
 {
-void StubFunction() {}
+// Do-nothing functions with distinct addresses, so that a test can tell which name resolved.
+template <int N> void StubFunction() {}
+template <int... N> constexpr void (*kStubs[])() = {&StubFunction<N>...};
+constexpr void (*const* kStubFunctions)() = kStubs<0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15>;
 
 // A driver as recorded: its strings, limits and the functions it exports.
 class RecordedDriver : public GLESQueries
@@ -52,7 +56,15 @@ class RecordedDriver : public GLESQueries
     }
     void* GetProcAddress(const char* name) override
     {
-        return functions.count(name) ? reinterpret_cast<void*>(&StubFunction) : nullptr;
+        return functions.count(name) ? Address(name) : nullptr;
+    }
+    // The function this driver exports under the name (one per name of `functions`).
+    void* Address(const std::string& name) const
+    {
+        const auto found = functions.find(name);
+        if (found == functions.end())
+            return nullptr;
+        return reinterpret_cast<void*>(kStubFunctions[std::distance(functions.begin(), found) % 16]);
     }
     bool TestRenderFormat(uint32_t internalFormat, uint32_t format, uint32_t type) override
     {
@@ -296,6 +308,53 @@ TEST_F(GLESCapabilitiesTest, EntryPointsTakeTheFirstNameThatResolves)
     EXPECT_TRUE(caps.gles.hasDebugOutput) << "the core names serve when both KHR names are missing";
     EXPECT_EQ(entry.glUniformBlockBinding, nullptr) << "no uniform blocks on 2.0";
     EXPECT_FALSE(caps.gles.hasDiscardFramebuffer);
+}
+
+TEST_F(GLESCapabilitiesTest, TwoPointZeroLookUpsTryTheCoreNameThenKHROESEXTAndNV)
+{
+    const struct
+    {
+        std::set<std::string> offered;
+        const char* expected;
+    } cases[] = {{{"glGenQueries", "glGenQueriesKHR", "glGenQueriesEXT"}, "glGenQueries"},
+                 {{"glGenQueriesNV", "glGenQueriesKHR", "glGenQueriesOES"}, "glGenQueriesKHR"},
+                 {{"glGenQueriesNV", "glGenQueriesEXT", "glGenQueriesOES"}, "glGenQueriesOES"},
+                 {{"glGenQueriesNV", "glGenQueriesEXT"}, "glGenQueriesEXT"},
+                 {{"glGenQueriesNV"}, "glGenQueriesNV"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        RecordedDriver driver("PowerVR", "OpenGL ES 2.0 x", "");
+        driver.functions = c.offered;
+        for (const char* mapping : {"glMapBufferRangeEXT", "glMapBufferRangeNV", "glUnmapBufferOES",
+                                    "glUnmapBufferEXT", "glFlushMappedBufferRangeKHR"})
+            driver.functions.insert(mapping);
+        Fill(driver);
+        const GLExtensionEntryPoints& entry = GetGLExtensionEntryPoints();
+        EXPECT_EQ(reinterpret_cast<void*>(entry.glGenQueries), driver.Address(c.expected));
+        EXPECT_EQ(reinterpret_cast<void*>(entry.glMapBufferRange), driver.Address("glMapBufferRangeEXT"));
+        EXPECT_EQ(reinterpret_cast<void*>(entry.glUnmapBuffer), driver.Address("glUnmapBufferOES"));
+        EXPECT_EQ(reinterpret_cast<void*>(entry.glFlushMappedBufferRange),
+                  driver.Address("glFlushMappedBufferRangeKHR"));
+    }
+}
+
+TEST_F(GLESCapabilitiesTest, LiveLookUpsAnswerOnlyWhatTheContextOffers)
+{
+    ASSERT_NE(GLESTestContext::Get(), nullptr) << GLESTestContext::Error();
+    SetGLESQueries(nullptr);
+    ASSERT_EQ(GetGLESContextMajorVersion(), 2);
+    GLESQueries& live = GetGLESQueries();
+    // EGL answers every name; the core 3.0 names and names no offered extension defines are
+    // not functions of this context.
+    ASSERT_NE(reinterpret_cast<void*>(eglGetProcAddress("glUnmapBufferEXT")), nullptr);
+    for (const char* absent : {"glGenQueries", "glMapBufferRange", "glUnmapBuffer", "glUnmapBufferEXT",
+                               "glGenQueriesKHR", "glQueryCounterNV", "glAlphaFuncQCOM"})
+        EXPECT_EQ(live.GetProcAddress(absent), nullptr) << absent;
+    // Extension functions are found although the library exports none of them.
+    ASSERT_TRUE(QueryGLExtension("GL_OES_mapbuffer"));
+    EXPECT_NE(live.GetProcAddress("glMapBufferOES"), nullptr);
+    EXPECT_EQ(live.GetProcAddress("glMapBufferOES"), GetGLProcAddress("glMapBufferOES"));
 }
 
 TEST_F(GLESCapabilitiesTest, LiveMesaContextFillsTheRecord)

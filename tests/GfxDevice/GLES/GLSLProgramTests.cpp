@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <set>
 #include <string>
 
 #include "GfxDevice/GLES/ProgramDeviceFixture.h"
@@ -470,6 +471,24 @@ TEST(GpuProgramParameters, LookupsFindParametersAddedInAnyOrder)
     CleanupBuiltinShaderParamNames();
 }
 
+TEST(GpuProgramParameters, ThePropertyNameSetCountsEachNewNameOnce)
+{
+    InitializeBuiltinShaderParamNames();
+    ASSERT_GE(uint32_t(GetShaderPropertyID("glstate_lightmodel_ambient")), 0x40000000u);
+    GpuProgramParameters params;
+    PropertyNameSet names;
+    params.AddVectorParam(0, kShaderParamFloat, 4, "_Color", -1, &names);
+    params.AddVectorParam(1, kShaderParamFloat, 4, "_Color", -1, &names);
+    params.AddMatrixParam(2, 4, 4, "_Warp", -1, &names);
+    params.AddVectorParam(6, kShaderParamFloat, 4, "glstate_lightmodel_ambient", -1, &names);
+    params.AddMatrixParam(7, 4, 4, "glstate_matrix_mvp", -1, &names);
+    params.AddTextureParam(0, -1, "_MainTex", kTexDim2D, &names);
+    EXPECT_EQ(names.names, (std::set<int32_t>{GetShaderPropertyID("_Color"), GetShaderPropertyID("_Warp"),
+                                              GetShaderPropertyID("_MainTex")}));
+    EXPECT_EQ(names.byteCount, 3 * 16);
+    CleanupBuiltinShaderParamNames();
+}
+
 namespace
 {
 bool SheetValue(const ShaderPropertySheet*, int32_t, int rows, ShaderSheetValue& out)
@@ -492,7 +511,7 @@ TEST(GpuProgramParameters, ValueBufferHoldsFloatsAsVectorsAndMatricesWithCounts)
     params.AddTextureParam(0, -1, "_Tex", kTexDim2D, nullptr);
     std::vector<uint8_t> buffer(size_t(params.GetValuesSize()), 0xAB);
     bool missing = false;
-    uint8_t* end = params.PrepareValues(nullptr, buffer.data(), buffer.data() + buffer.size(), &missing);
+    uint8_t* end = params.PrepareValues(nullptr, buffer.data(), nullptr, nullptr, &missing);
     SetGpuProgramServices(GpuProgramServices());
     EXPECT_EQ(end - buffer.data(), 16 + 68 + 80);
     float vector[4];
@@ -575,14 +594,12 @@ TEST(GpuProgramParameters, DependencyRecordListsValuesNotFromTheMaterial)
     // Sorted by property ID: where each lands depends on the IDs, so find offsets by writing.
     std::vector<uint8_t> plain(size_t(params.GetValuesSize()) + 8, 0);
     bool missing = true;
-    const uint8_t* plainEnd =
-        params.PrepareValues(nullptr, plain.data(), plain.data() + plain.size(), &missing);
+    const uint8_t* plainEnd = params.PrepareValues(nullptr, plain.data(), nullptr, nullptr, &missing);
     EXPECT_FALSE(missing);
     // A record written from the middle of a buffer counts offsets from the buffer's start.
     GpuProgramDependencies record;
     std::vector<uint8_t> big(plain.size() + 8, 0);
-    uint8_t* recordedEnd =
-        params.PrepareValues(nullptr, big.data() + 8, big.data() + big.size(), &missing, big.data(), &record);
+    uint8_t* recordedEnd = params.PrepareValues(nullptr, big.data() + 8, big.data(), &record, &missing);
     SetGpuProgramServices(GpuProgramServices());
     ASSERT_EQ(recordedEnd - (big.data() + 8), plainEnd - plain.data());
     EXPECT_EQ(std::memcmp(big.data() + 8, plain.data(), size_t(plainEnd - plain.data())), 0)
@@ -641,7 +658,7 @@ TEST(GpuProgramParameters, DependencyRecordListsValuesNotFromTheMaterial)
     services.getSheetTexture = SourcedTexture;
     SetGpuProgramServices(services);
     std::vector<uint8_t> one(sizeof(TexEnvData), 0);
-    gone.PrepareValues(nullptr, one.data(), one.data() + one.size(), &missing, nullptr, &record);
+    gone.PrepareValues(nullptr, one.data(), nullptr, &record, &missing);
     SetGpuProgramServices(GpuProgramServices());
     EXPECT_TRUE(missing);
 }
@@ -691,10 +708,13 @@ TEST_F(GLSLProgramTest, TheExtraTangentInputIsTheSameWhenCompiledAndWhenLoaded)
     const bool es3 = IsES3();
     const std::string in = es3 ? "in" : "attribute";
     // A text of this run only, so that the first program misses the cache.
-    const std::string unique = "// run " + std::to_string(getpid()) + " " + std::to_string(time(nullptr)) + "\n";
-    const std::string vertex = unique + in + " highp vec4 _glesVertex;\n" + in + " highp vec4 _glesTANGENT;\n"
-                               "uniform highp mat4 glstate_matrix_mvp;\n"
-                               "void main() { gl_Position = glstate_matrix_mvp * (_glesVertex + 0.001 * _glesTANGENT); }\n";
+    const std::string unique =
+        "// run " + std::to_string(getpid()) + " " + std::to_string(time(nullptr)) + "\n";
+    const std::string vertex =
+        unique + in + " highp vec4 _glesVertex;\n" + in +
+        " highp vec4 _glesTANGENT;\n"
+        "uniform highp mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * (_glesVertex + 0.001 * _glesTANGENT); }\n";
     const std::string fragment = es3 ? "out lowp vec4 fragColor;\nvoid main() { fragColor = _Color; }\n"
                                      : "void main() { gl_FragColor = _Color; }\n";
     const std::string text = ProgramText(es3, "uniform lowp vec4 _Color;\n", vertex, fragment);
@@ -708,8 +728,8 @@ TEST_F(GLSLProgramTest, TheExtraTangentInputIsTheSameWhenCompiledAndWhenLoaded)
         for (int input = 7; input <= 11; ++input)
             if (holder.output.channels->GetSourceForTarget(VertexComponent(input)) == kShaderChannelTangent)
                 inputs[run] = input;
-        locations[run] =
-            glGetAttribLocation(static_cast<GlslGpuProgramGLES*>(holder.program)->GetGLProgram(0), "_glesTANGENT");
+        locations[run] = glGetAttribLocation(
+            static_cast<GlslGpuProgramGLES*>(holder.program)->GetGLProgram(0), "_glesTANGENT");
         EXPECT_EQ(locations[run], inputs[run] - 2) << (run == 0 ? "compiled" : "loaded from its binary");
     }
     EXPECT_EQ(inputs[0], inputs[1]);

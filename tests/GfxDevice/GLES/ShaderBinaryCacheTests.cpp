@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/GLES/GLESCapabilities.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GLES/ShaderBinaryCache.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -39,21 +40,28 @@ class ShaderBinaryCacheTest : public ::testing::Test
         Platform::SetUserDomainRoot(m_Root);
         SetGLESQueries(nullptr);
         InitGLES20Caps(m_Caps);
+        // The cache read binds attributes within the global record's attribute budget.
+        m_SavedAttributes = GetGraphicsCaps().gles.maxAttributes;
+        GetGraphicsCaps().gles.maxAttributes = m_Caps.gles.maxAttributes;
     }
-    void TearDown() override { Platform::SetUserDomainRoot(""); }
+    void TearDown() override
+    {
+        GetGraphicsCaps().gles.maxAttributes = m_SavedAttributes;
+        Platform::SetUserDomainRoot("");
+    }
 
     // Links the program from the cache, or from source when the cache misses; counts compiles.
     GLuint Link(const char* vertex, const char* fragment)
     {
-        const std::string key = MakeProgramBinaryKey(vertex, fragment, 0);
+        SelectProgramBinaryFile(MakeProgramBinaryKey(vertex, fragment, 0));
         GLuint program = glCreateProgram();
-        if (LoadProgramBinary(program, key))
+        if (LoadProgramBinary(program, 0, vertex, nullptr, 0))
             return program;
         glDeleteProgram(program);
         m_Compiles++;
         program = BuildTestProgram(vertex, fragment);
         if (program)
-            StoreProgramBinary(program, key);
+            StoreProgramBinary(program);
         return program;
     }
 
@@ -89,6 +97,7 @@ class ShaderBinaryCacheTest : public ::testing::Test
     TempFolder m_Folder;
     std::string m_Root;
     GraphicsCapabilities m_Caps;
+    int m_SavedAttributes = 0;
     int m_Compiles = 0;
 };
 } // namespace
@@ -199,17 +208,77 @@ TEST_F(ShaderBinaryCacheTest, DifferentProgramsAndFogVariantsNeverShareAFile)
     EXPECT_NE(a, MakeProgramBinaryKey(kVertex, "void main() { gl_FragColor = vec4(1.0); }", 0));
 }
 
+// The live driver with another renderer string.
+class RenamedDriver : public GLESQueries
+{
+  public:
+    RenamedDriver(GLESQueries& live, const char* renderer) : m_Live(live), m_Renderer(renderer) {}
+    const char* GetString(uint32_t name) override
+    {
+        return name == GL_RENDERER ? m_Renderer : m_Live.GetString(name);
+    }
+    void GetInteger(uint32_t name, int32_t* out) override { m_Live.GetInteger(name, out); }
+    void* GetProcAddress(const char* name) override { return m_Live.GetProcAddress(name); }
+    bool TestRenderFormat(uint32_t internalFormat, uint32_t format, uint32_t type) override
+    {
+        return m_Live.TestRenderFormat(internalFormat, format, type);
+    }
+
+  private:
+    GLESQueries& m_Live;
+    const char* m_Renderer;
+};
+
 TEST_F(ShaderBinaryCacheTest, ExcludedRenderersAndNoFormatsDisableTheCache)
 {
-    GraphicsCapabilities caps = m_Caps;
-    caps.rendererString = "Vivante GC1000";
-    EXPECT_FALSE(InitShaderBinaryCache(caps));
-    caps.rendererString = "Immersion.16";
-    EXPECT_FALSE(InitShaderBinaryCache(caps));
+    for (const char* renderer : {"Vivante GC1000", "Immersion.16"})
+    {
+        RenamedDriver driver(GetGLESQueries(), renderer);
+        SetGLESQueries(&driver);
+        EXPECT_FALSE(InitShaderBinaryCache()) << renderer;
+        SetGLESQueries(nullptr);
+    }
+    SelectProgramBinaryFile(MakeProgramBinaryKey(kVertex, kFragment, 0));
     GLuint program = glCreateProgram();
-    EXPECT_FALSE(LoadProgramBinary(program, MakeProgramBinaryKey(kVertex, kFragment, 0))) << "inactive cache";
+    EXPECT_FALSE(LoadProgramBinary(program, 0, kVertex, nullptr, 0)) << "inactive cache";
     glDeleteProgram(program);
-    EXPECT_TRUE(InitShaderBinaryCache(m_Caps));
+    EXPECT_TRUE(InitShaderBinaryCache());
+}
+
+// A fog variant read from the cache takes its attribute bindings from the mode-0 program, not
+// from its text: its channel assignments are left as they are. Mode 0 binds from the text, and
+// a binding that fails is a miss.
+TEST_F(ShaderBinaryCacheTest, FogVariantsTakeTheModeZeroBindings)
+{
+    ASSERT_TRUE(m_Caps.gles.hasBinaryShaderCache);
+    const GLuint mode0 = Link(kVertex, kFragment);
+    ASSERT_NE(mode0, 0u);
+    const std::string variantKey = MakeProgramBinaryKey(kVertex, kFragment, 1);
+    SelectProgramBinaryFile(variantKey);
+    StoreProgramBinary(mode0); // the variant's binary: the same program suffices here
+
+    ChannelAssigns channels;
+    GLuint variant = glCreateProgram();
+    EXPECT_TRUE(LoadProgramBinary(variant, 1, kVertex, &channels, mode0));
+    EXPECT_EQ(channels.GetSourceMap(), 0u) << "no binding from the variant's text";
+    EXPECT_EQ(glGetAttribLocation(variant, "_glesVertex"), 0);
+    EXPECT_EQ(DrawWith(variant), RGBA(0, 255, 0, 255));
+    glDeleteProgram(variant);
+
+    GLuint fromText = glCreateProgram();
+    EXPECT_TRUE(LoadProgramBinary(fromText, 0, kVertex, &channels, 0));
+    EXPECT_EQ(channels.GetSourceForTarget(kVertexCompVertex), kShaderChannelVertex);
+    glDeleteProgram(fromText);
+
+    const int attributes = GetGraphicsCaps().gles.maxAttributes;
+    GetGraphicsCaps().gles.maxAttributes = 0;
+    GLuint tooMany = glCreateProgram();
+    EXPECT_FALSE(LoadProgramBinary(tooMany, 0, kVertex, nullptr, 0));
+    EXPECT_TRUE(m_Log.Saw("Shader uses too many vertex attributes for this platform"));
+    GetGraphicsCaps().gles.maxAttributes = attributes;
+    glDeleteProgram(tooMany);
+    glDeleteProgram(mode0);
+    std::filesystem::remove(GetProgramBinaryPath(variantKey));
 }
 
 TEST(ProgramBinaryFileTest, ParsingChecksTheLength)

@@ -133,7 +133,8 @@ TEST_F(GLES20SurfaceTest, DrawingIntoATextureCanBeSampledAfterwards)
     GLuint fbo = 0;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(LookupTextureIDMap(texture)), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           GLuint(LookupTextureIDMap(texture)), 0);
     glReadPixels(14, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &corner[0]);
     glReadPixels(1, 14, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &corner[1]);
     glDeleteFramebuffers(1, &fbo);
@@ -247,6 +248,26 @@ TEST_F(GLES20SurfaceTest, FormatsWithoutStorageAreUnsupportedAndGetNoSurface)
     }
 }
 
+TEST_F(GLES20SurfaceTest, DefaultFormatsAreTheCurrentTargetsOnlyWhenTheyAreUsable)
+{
+    GraphicsCapabilities& caps = GetGraphicsCaps();
+    ASSERT_TRUE(caps.supportsRenderTextureFormat[4]);
+    Target(Color(16, nullptr, 4), Depth(16));
+    const struct
+    {
+        bool rgb565, halfFloat;
+        int format, hdrFormat;
+    } cases[] = {{true, false, 4, 4}, {false, false, 0, 0}, {false, true, 0, 2}, {true, true, 4, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "565 " << c.rgb565 << ", half float " << c.halfFloat);
+        caps.supportsRenderTextureFormat[4] = c.rgb565;
+        caps.supportsRenderTextureFormat[2] = c.halfFloat;
+        EXPECT_EQ(m_Device->GetDefaultRTFormat(), c.format);
+        EXPECT_EQ(m_Device->GetDefaultHDRRTFormat(), c.hdrFormat);
+    }
+}
+
 TEST_F(GLES20SurfaceTest, ASurfaceMadeInPlaceOfADestroyedOneNeverDrawsIntoTheOldFramebuffer)
 {
     for (int round = 0; round < 3; ++round)
@@ -259,8 +280,9 @@ TEST_F(GLES20SurfaceTest, ASurfaceMadeInPlaceOfADestroyedOneNeverDrawsIntoTheOld
         m_Device->SetViewport(0, 0, 8 + 8 * round, 8 + 8 * round);
         const float* colors[3] = {kRed, kGreen, kBlue};
         ClearTo(colors[round][0], colors[round][1], colors[round][2], 1);
-        EXPECT_EQ(SampleOnBackBuffer(texture), RGBA(uint8_t(colors[round][0] * 255), uint8_t(colors[round][1] * 255),
-                                                    uint8_t(colors[round][2] * 255), 255));
+        EXPECT_EQ(SampleOnBackBuffer(texture),
+                  RGBA(uint8_t(colors[round][0] * 255), uint8_t(colors[round][1] * 255),
+                       uint8_t(colors[round][2] * 255), 255));
         m_Device->DestroyRenderSurface(m_Surfaces[m_Surfaces.size() - 2]);
         m_Device->DestroyRenderSurface(m_Surfaces.back());
         m_Surfaces.clear();
@@ -273,7 +295,8 @@ TEST_F(GLES20SurfaceTest, DestroyingTheActiveTargetSwitchesToTheBackBuffer)
     Target(color, Depth(16));
     ClearTo(0, 0, 1, 1);
     m_Device->DestroyRenderSurface(m_Surfaces[0]);
-    EXPECT_TRUE(m_Log.Saw("RenderTexture warning: Destroying active render texture. Switching to main context."));
+    EXPECT_TRUE(
+        m_Log.Saw("RenderTexture warning: Destroying active render texture. Switching to main context."));
     m_Log.Clear();
     EXPECT_FALSE(m_Surfaces[0].IsValid());
     DrawFullScreen(0, kGreen);

@@ -438,7 +438,9 @@ TEST_F(GLES20DeviceTest, AReloadForgetsFixedFunctionProgramsWithoutDeletingTheir
 {
     FixedFunctionDeviceStateGLES state;
     FixedFunctionStateGLES key;
-    BuildFixedFunctionStateGLES(state, 0, key);
+    GfxFogParams fog;
+    fog.fogMode = kFogDisabled;
+    BuildFixedFunctionStateGLES(state, fog, key);
     FixedFunctionProgramCacheGLES& cache = GetFixedFunctionProgramCache(200);
     const GLuint lost = cache.Get(key).GetGLProgram();
     ASSERT_NE(lost, 0u);
