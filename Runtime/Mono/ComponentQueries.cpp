@@ -124,40 +124,6 @@ MonoObject* GetComponentOfScriptingType(Vantu::GameObject& gameObject, MonoRefle
     return nullptr;
 }
 
-bool TryGetExistingComponentOfScriptingType(Vantu::GameObject& gameObject, MonoReflectionType* type,
-                                            MonoObject** result)
-{
-    MonoManager* manager = GetMonoManagerIfExists();
-    if (!manager || !type)
-        return false;
-    ComponentQueryTarget target;
-    if (!manager->GetTypeRegistry().FindKnownTypeForClass(
-            mono_class_from_mono_type(mono_reflection_type_get_type(type)), &target.klass))
-        return false;
-    if (target.klass)
-        target.classID = manager->ScriptingClassToClassID(target.klass);
-    MonoObject* found = nullptr;
-    if (target.klass)
-    {
-        const Vantu::GameObject::ComponentList& components = gameObject.GetComponentList();
-        for (size_t i = 0; i < components.size(); ++i)
-        {
-            if (components[i].component.IsUnresolved())
-                return false;
-            auto* component = reinterpret_cast<Vantu::Component*>(components[i].component.GetRawValue());
-            if (!component || !ComponentMatchesQuery(components[i].classID, *component, target))
-                continue;
-            found = ToMonoObject(component->GetCachedScriptingObject());
-            if (!found)
-                return false;
-            break;
-        }
-    }
-    // The caller's slot is a local of its managed frame, which needs no write barrier.
-    *result = found;
-    return true;
-}
-
 MonoArray* GetComponentsOfScriptingType(Vantu::GameObject& gameObject, MonoReflectionType* type,
                                         const ComponentQueryFlags& flags)
 {

@@ -29,13 +29,6 @@ bool ComponentMatchesQuery(int32_t componentClassID, Vantu::Component& component
 // A null type raises the managed ArgumentException: call from an internal call only.
 MonoObject* GetComponentOfScriptingType(Vantu::GameObject& gameObject, MonoReflectionType* type);
 
-// The raw calls' form of GetComponentOfScriptingType, which only reads: false, changing
-// nothing, where the query would need more (a null type, a type not seen yet, an unresolved
-// component slot, a match without its wrapper yet); otherwise true with the first match's
-// existing wrapper, or null, in result.
-bool TryGetExistingComponentOfScriptingType(Vantu::GameObject& gameObject, MonoReflectionType* type,
-                                            MonoObject** result);
-
 struct ComponentQueryFlags
 {
     bool typedResult = false; // the array's element class is the type's, else Component

@@ -25,15 +25,6 @@ MonoClass* ScriptingTypeRegistry::GetTypeForClass(MonoClass* klass)
     return type;
 }
 
-bool ScriptingTypeRegistry::FindKnownTypeForClass(MonoClass* klass, MonoClass** type) const
-{
-    std::map<MonoClass*, MonoClass*>::const_iterator found = m_ByClass.find(klass);
-    if (found == m_ByClass.end())
-        return false;
-    *type = found->second;
-    return true;
-}
-
 MonoClass* ScriptingTypeRegistry::GetTypeFromReflectionType(MonoReflectionType* type)
 {
     if (!type)

@@ -26,15 +26,11 @@ class ScriptingTypeRegistry
 
     MonoClass* GetType(const char* assembly, const char* nameSpace, const char* name);
     MonoClass* GetTypeForClass(MonoClass* klass);
-    // The type already remembered for the class, asking the provider nothing and remembering
-    // nothing (for callers that must not reach the runtime's loader): false when the class has
-    // not been seen yet.
-    bool FindKnownTypeForClass(MonoClass* klass, MonoClass** type) const;
     // Null gives null.
     MonoClass* GetTypeFromReflectionType(MonoReflectionType* type);
     // Whether klass is parent or derives from it, interfaces included. The answers are kept in a
     // small fixed table (a newer pair may take an older one's slot), so that component queries
-    // repeated every frame stop asking the runtime, and a raw call may ask: it allocates nothing.
+    // repeated every frame stop asking the runtime.
     bool IsSameOrSubclass(MonoClass* klass, MonoClass* parent);
     void Clear();
 

@@ -9,7 +9,6 @@
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
-#include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Rendering/BatchRenderer.h"
@@ -152,7 +151,6 @@ void Renderer::SetMaterialCount(int count)
     if (count < 0 || count == int(m_Materials.size()))
         return;
     m_Materials.resize(size_t(count));
-    m_OwnFirstMaterial = nullptr;
     ResizeSubsetIndices();
     MarkBoundsDirty();
 }
@@ -167,8 +165,6 @@ Vantu::Material* Renderer::GetInstantiatedMaterial(int index, bool persistent)
         SetMaterialCount(std::max(GetMaterialCount(), index + 1));
         SetMaterial(instance, index);
     }
-    if (index == 0 && instance && instance->GetOwner() == GetInstanceID())
-        RememberOwnFirstMaterial(instance, GetDestroyedObjectCount());
     return instance;
 }
 

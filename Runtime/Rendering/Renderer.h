@@ -68,27 +68,9 @@ class Renderer : public Vantu::Component, public BaseRenderer
     // Materials.
     void SetMaterialCount(int count);
     // No range check: callers size the list first.
-    void SetMaterial(PPtr<Vantu::Material> material, int index)
-    {
-        m_Materials[size_t(index)] = material;
-        m_OwnFirstMaterial = nullptr;
-    }
+    void SetMaterial(PPtr<Vantu::Material> material, int index) { m_Materials[size_t(index)] = material; }
     PPtr<Vantu::Material> GetMaterialPPtr(int index) const { return m_Materials[size_t(index)]; }
     Vantu::Material* GetInstantiatedMaterial(int index, bool persistent);
-    // The renderer's own copy of its first material (GetInstantiatedMaterial(0)'s) without
-    // resolving or reading the slot: the copy last made or found there, while no object has been
-    // destroyed since (GetDestroyedObjectCount); null otherwise. Every change of the slots (a
-    // material set, a new slot count, a transfer) forgets it. Main thread.
-    Vantu::Material* PeekOwnFirstMaterial(uint32_t destroyedCount) const
-    {
-        return m_OwnFirstMaterialDestroyedCount == destroyedCount ? m_OwnFirstMaterial : nullptr;
-    }
-    // Remembers the first slot's own copy, found with the destroyed count read before resolving.
-    void RememberOwnFirstMaterial(Vantu::Material* material, uint32_t destroyedCount)
-    {
-        m_OwnFirstMaterial = material;
-        m_OwnFirstMaterialDestroyedCount = destroyedCount;
-    }
     void ResizeSubsetIndices();
     void ClearSubsetIndices();
     bool IsStaticBatched() const { return !m_SubsetIndices.empty(); }
@@ -142,9 +124,6 @@ class Renderer : public Vantu::Component, public BaseRenderer
     Renderer* m_PendingPrev = nullptr;
     Renderer* m_PendingNext = nullptr;
     dynamic_array<PPtr<Vantu::Material>> m_Materials;
-    // PeekOwnFirstMaterial's memory: valid only while the destroyed count stands.
-    Vantu::Material* m_OwnFirstMaterial = nullptr;
-    uint32_t m_OwnFirstMaterialDestroyedCount = 0;
     dynamic_array<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
     LODGroup* m_LODGroup = nullptr;
@@ -163,7 +142,6 @@ void RegisterClass_Renderer();
 template <class TransferFunction> void Renderer::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    m_OwnFirstMaterial = nullptr;
     if constexpr (TransferFunction::IsRemapPPtrTransfer())
     {
         transfer.Transfer(m_Materials, "m_Materials");

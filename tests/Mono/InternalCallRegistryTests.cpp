@@ -37,29 +37,21 @@ constexpr uint32_t kMethodImplInternalCall = 0x1000;
 constexpr uint32_t kFieldStatic = 0x10;
 
 std::vector<std::string>* g_Recorded = nullptr;
-std::set<std::string>* g_RecordedRaw = nullptr;
 
-void RecordInternalCall(const char* name, const void* function, InternalCallKind kind)
+void RecordInternalCall(const char* name, const void* function)
 {
     g_Recorded->push_back(name);
-    if (kind == kRawInternalCall)
-        g_RecordedRaw->insert(name);
     EXPECT_NE(function, nullptr) << name;
 }
 
-std::vector<std::string> RegisteredNames(std::set<std::string>* raw = nullptr)
+std::vector<std::string> RegisteredNames()
 {
     std::vector<std::string> names;
-    std::set<std::string> rawNames;
     g_Recorded = &names;
-    g_RecordedRaw = &rawNames;
     SetInternalCallAdder(&RecordInternalCall);
     RegisterAllInternalCalls();
     SetInternalCallAdder(nullptr);
     g_Recorded = nullptr;
-    g_RecordedRaw = nullptr;
-    if (raw)
-        *raw = rawNames;
     return names;
 }
 
@@ -109,63 +101,6 @@ TEST(InternalCallRegistry, EveryExternOfTheEngineAssemblyIsRegisteredAndNothingE
         EXPECT_TRUE(unique.count(name)) << "extern without a binding: " << name;
     for (const std::string& name : unique)
         EXPECT_TRUE(externs.count(name)) << "binding without an extern: " << name;
-}
-
-// The calls that skip the runtime's wrapper (see InternalCallRegistry.h for what each must not
-// do). A name joins this list only after its whole code path has been checked for it.
-const char* const kRawInternalCalls[] = {
-    "VantuEngine.Component::INTERNAL_raw_GetComponent",
-    "VantuEngine.GameObject::INTERNAL_raw_GetComponent",
-    "VantuEngine.Mathf::NextPowerOfTwo",
-    "VantuEngine.Matrix4x4::INTERNAL_CALL_TRS",
-    "VantuEngine.Quaternion::INTERNAL_CALL_AngleAxis",
-    "VantuEngine.Quaternion::INTERNAL_CALL_FromToRotation",
-    "VantuEngine.Quaternion::INTERNAL_CALL_Slerp",
-    "VantuEngine.Quaternion::INTERNAL_CALL_Inverse",
-    "VantuEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad",
-    "VantuEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",
-    "VantuEngine.Renderer::INTERNAL_raw_get_material",
-    "VantuEngine.Time::get_time",
-    "VantuEngine.Time::get_deltaTime",
-    "VantuEngine.Time::get_unscaledTime",
-    "VantuEngine.Time::get_unscaledDeltaTime",
-    "VantuEngine.Time::get_timeScale",
-    "VantuEngine.Time::get_frameCount",
-    "VantuEngine.Time::get_realtimeSinceStartup",
-    "VantuEngine.Transform::INTERNAL_raw_get_position",
-    "VantuEngine.Transform::INTERNAL_raw_set_position",
-    "VantuEngine.Transform::INTERNAL_raw_get_localPosition",
-    "VantuEngine.Transform::INTERNAL_raw_set_localPosition",
-    "VantuEngine.Transform::INTERNAL_raw_get_localEulerAngles",
-    "VantuEngine.Transform::INTERNAL_raw_set_localEulerAngles",
-    "VantuEngine.Transform::INTERNAL_raw_get_rotation",
-    "VantuEngine.Transform::INTERNAL_raw_set_rotation",
-    "VantuEngine.Transform::INTERNAL_raw_get_localRotation",
-    "VantuEngine.Transform::INTERNAL_raw_set_localRotation",
-    "VantuEngine.Transform::INTERNAL_raw_get_localScale",
-    "VantuEngine.Transform::INTERNAL_raw_set_localScale",
-};
-
-TEST(InternalCallRegistry, OnlyTheCheckedCallsAreRaw)
-{
-    std::set<std::string> raw;
-    RegisteredNames(&raw);
-    const std::set<std::string> expected(std::begin(kRawInternalCalls), std::end(kRawInternalCalls));
-    for (const std::string& name : raw)
-        EXPECT_TRUE(expected.count(name)) << "raw but not checked: " << name;
-    for (const std::string& name : expected)
-        EXPECT_TRUE(raw.count(name)) << "checked but wrapped: " << name;
-}
-
-// Accessors that the engine assembly wraps in managed code of its own (a raw fast path before
-// the wrapped call) still bind under their property's accessor names, so an interface that
-// declares the property extern finds them.
-TEST(InternalCallRegistry, WrappedPropertiesKeepTheirAccessorNames)
-{
-    const std::vector<std::string> registered = RegisteredNames();
-    const std::set<std::string> unique(registered.begin(), registered.end());
-    for (const char* name : {"VantuEngine.Renderer::get_material", "VantuEngine.Renderer::set_material"})
-        EXPECT_TRUE(unique.count(name)) << name;
 }
 
 TEST(InternalCallRegistry, ClassesRegisterInCaseInsensitiveAlphabeticalOrder)

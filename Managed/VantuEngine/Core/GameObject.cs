@@ -52,19 +52,10 @@ namespace VantuEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Component GetComponent(Type type);
 
-        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public T GetComponent<T>() where T : Component
         {
-            Component found;
-            if (!INTERNAL_raw_GetComponent(typeof(T), out found))
-                found = GetComponent(typeof(T));
-            return found as T;
+            return GetComponent(typeof(T)) as T;
         }
-
-        // GetComponent when the match already has its wrapper (no loading, no new objects):
-        // false sends the caller to GetComponent.
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern bool INTERNAL_raw_GetComponent(Type type, out Component component);
 
         // The first component whose engine class or script class has the name.
         public Component GetComponent(string type)

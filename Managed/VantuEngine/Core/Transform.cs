@@ -11,65 +11,27 @@ namespace VantuEngine
     {
         private const float Deg2Rad = 0.0174532924f;
 
-        // The pose properties try the raw call first (it refuses what needs the full binding:
-        // another thread, a destroyed transform, an unresolved hierarchy) and are inlined into
-        // their callers: once the call itself is cheap, the property's own frame is a good part
-        // of what is left. The raw calls are there so that a pose read or write costs no more
-        // than the call itself: the runtime's ordinary entry adds a thread-state transition to
-        // every call, which a call that may raise, load or notify cannot leave out.
         public Vector3 position
         {
-            [MethodImpl(MethodImplOptions.AggressiveInlining)]
-            get
-            {
-                Vector3 value;
-                if (!INTERNAL_raw_get_position(out value))
-                    INTERNAL_get_position(out value);
-                return value;
-            }
-            [MethodImpl(MethodImplOptions.AggressiveInlining)]
-            set
-            {
-                if (!INTERNAL_raw_set_position(ref value))
-                    INTERNAL_set_position(ref value);
-            }
+            get { Vector3 value; INTERNAL_get_position(out value); return value; }
+            set { INTERNAL_set_position(ref value); }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void INTERNAL_get_position(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void INTERNAL_set_position(ref Vector3 value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern bool INTERNAL_raw_get_position(out Vector3 value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern bool INTERNAL_raw_set_position(ref Vector3 value);
 
         public Vector3 localPosition
         {
-            [MethodImpl(MethodImplOptions.AggressiveInlining)]
-            get
-            {
-                Vector3 value;
-                if (!INTERNAL_raw_get_localPosition(out value))
-                    INTERNAL_get_localPosition(out value);
-                return value;
-            }
-            [MethodImpl(MethodImplOptions.AggressiveInlining)]
-            set
-            {
-                if (!INTERNAL_raw_set_localPosition(ref value))
-                    INTERNAL_set_localPosition(ref value);
-            }
+            get { Vector3 value; INTERNAL_get_localPosition(out value); return value; }
+            set { INTERNAL_set_localPosition(ref value); }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void INTERNAL_get_localPosition(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void INTERNAL_set_localPosition(ref Vector3 value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern bool INTERNAL_raw_get_localPosition(out Vector3 value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern bool INTERNAL_raw_set_localPosition(ref Vector3 value);
 
         public Vector3 eulerAngles
         {
@@ -79,30 +41,14 @@ namespace VantuEngine
 
         public Vector3 localEulerAngles
         {
-            [MethodImpl(MethodImplOptions.AggressiveInlining)]
-            get
-            {
-                Vector3 value;
-                if (!INTERNAL_raw_get_localEulerAngles(out value))
-                    INTERNAL_get_localEulerAngles(out value);
-                return value;
-            }
-            [MethodImpl(MethodImplOptions.AggressiveInlining)]
-            set
-            {
-                if (!INTERNAL_raw_set_localEulerAngles(ref value))
-                    INTERNAL_set_localEulerAngles(ref value);
-            }
+            get { Vector3 value; INTERNAL_get_localEulerAngles(out value); return value; }
+            set { INTERNAL_set_localEulerAngles(ref value); }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void INTERNAL_get_localEulerAngles(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void INTERNAL_set_localEulerAngles(ref Vector3 value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern bool INTERNAL_raw_get_localEulerAngles(out Vector3 value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern bool INTERNAL_raw_set_localEulerAngles(ref Vector3 value);
 
         public Vector3 right
         {
@@ -124,84 +70,36 @@ namespace VantuEngine
 
         public Quaternion rotation
         {
-            [MethodImpl(MethodImplOptions.AggressiveInlining)]
-            get
-            {
-                Quaternion value;
-                if (!INTERNAL_raw_get_rotation(out value))
-                    INTERNAL_get_rotation(out value);
-                return value;
-            }
-            [MethodImpl(MethodImplOptions.AggressiveInlining)]
-            set
-            {
-                if (!INTERNAL_raw_set_rotation(ref value))
-                    INTERNAL_set_rotation(ref value);
-            }
+            get { Quaternion value; INTERNAL_get_rotation(out value); return value; }
+            set { INTERNAL_set_rotation(ref value); }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void INTERNAL_get_rotation(out Quaternion value);
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void INTERNAL_set_rotation(ref Quaternion value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern bool INTERNAL_raw_get_rotation(out Quaternion value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern bool INTERNAL_raw_set_rotation(ref Quaternion value);
 
         public Quaternion localRotation
         {
-            [MethodImpl(MethodImplOptions.AggressiveInlining)]
-            get
-            {
-                Quaternion value;
-                if (!INTERNAL_raw_get_localRotation(out value))
-                    INTERNAL_get_localRotation(out value);
-                return value;
-            }
-            [MethodImpl(MethodImplOptions.AggressiveInlining)]
-            set
-            {
-                if (!INTERNAL_raw_set_localRotation(ref value))
-                    INTERNAL_set_localRotation(ref value);
-            }
+            get { Quaternion value; INTERNAL_get_localRotation(out value); return value; }
+            set { INTERNAL_set_localRotation(ref value); }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void INTERNAL_get_localRotation(out Quaternion value);
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void INTERNAL_set_localRotation(ref Quaternion value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern bool INTERNAL_raw_get_localRotation(out Quaternion value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern bool INTERNAL_raw_set_localRotation(ref Quaternion value);
 
         public Vector3 localScale
         {
-            [MethodImpl(MethodImplOptions.AggressiveInlining)]
-            get
-            {
-                Vector3 value;
-                if (!INTERNAL_raw_get_localScale(out value))
-                    INTERNAL_get_localScale(out value);
-                return value;
-            }
-            [MethodImpl(MethodImplOptions.AggressiveInlining)]
-            set
-            {
-                if (!INTERNAL_raw_set_localScale(ref value))
-                    INTERNAL_set_localScale(ref value);
-            }
+            get { Vector3 value; INTERNAL_get_localScale(out value); return value; }
+            set { INTERNAL_set_localScale(ref value); }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void INTERNAL_get_localScale(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void INTERNAL_set_localScale(ref Vector3 value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern bool INTERNAL_raw_get_localScale(out Vector3 value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern bool INTERNAL_raw_set_localScale(ref Vector3 value);
 
         // Setting keeps the world position, rotation and scale; null makes this a root.
         public extern Transform parent

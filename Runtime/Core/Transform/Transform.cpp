@@ -806,30 +806,6 @@ void Transform::NotifySubtree(uint32_t changeFlags, bool reevaluateActivation)
             child->NotifySubtree(changeFlags | kPositionChanged, false);
 }
 
-bool Transform::CanChangePoseWithoutResolving() const
-{
-    return CanReadPoseWithoutResolving() && IsSubtreeResolvedAndQuiet();
-}
-
-// What NotifySubtree would touch: the game object slot, the components' receivers and the child
-// slots.
-bool Transform::IsSubtreeResolvedAndQuiet() const
-{
-    if (m_NotifyComponents && PeekGameObject())
-        return false;
-    if (!PeekGameObject() && GetGameObjectInstanceID() != 0)
-        return false;
-    for (size_t i = 0; i < m_Children.size(); ++i)
-    {
-        if (m_Children[i].IsUnresolved())
-            return false;
-        const Transform* child = reinterpret_cast<const Transform*>(m_Children[i].GetRawValue());
-        if (child && !child->IsSubtreeResolvedAndQuiet())
-            return false;
-    }
-    return true;
-}
-
 void Transform::InvalidateHierarchyCaches()
 {
     m_HasCachedLocalToWorld = 0;

@@ -143,22 +143,6 @@ class Transform : public Vantu::Component
     bool GetHasChanged() const { return m_HasChanged != 0; }
     void SetHasChanged(bool changed) { m_HasChanged = changed ? 1 : 0; }
     bool HasCachedLocalToWorld() const { return m_HasCachedLocalToWorld != 0; }
-    // For callers that may neither load, nor lock, nor reach other code (the scripts' raw calls):
-    // whether the world pose can be read without resolving a reference (every parent slot is
-    // resolved), and whether it can also be changed so (every child and game object slot of the
-    // subtree is resolved and no component in it takes the change notification). Both read the
-    // slots only; a false answer sends such a caller to the full path.
-    bool CanReadPoseWithoutResolving() const
-    {
-        for (const Transform* t = this; !t->m_Father.IsUnresolved();)
-        {
-            t = reinterpret_cast<const Transform*>(t->m_Father.GetRawValue());
-            if (!t)
-                return true;
-        }
-        return false;
-    }
-    bool CanChangePoseWithoutResolving() const;
 
     // Object-model hooks.
     void Reset() override;
@@ -181,7 +165,6 @@ class Transform : public Vantu::Component
     Matrix4x4f GetLocalInverseMatrix() const;
     void ComputeCacheUncached();
     void NotifySubtree(uint32_t changeFlags, bool reevaluateActivation);
-    bool IsSubtreeResolvedAndQuiet() const;
     void RestoreWorldRotationScale(const Matrix3x3f& worldRotationScale);
     int FindInParentList() const;
     bool RemoveFromParentList();

@@ -33,38 +33,34 @@ void GeometryUtility_CUSTOM_INTERNAL_CALL_Internal_ExtractPlanes(MonoArray* plan
 
 } // namespace
 
-// The pure rotation and matrix constructions are raw calls: they neither raise, log, lock nor
-// allocate. The look rotation may log, the random draws share a generator that starts on first
-// use, and the others raise or read engine state: those stay wrapped.
 VANTU_INTERNAL_CALL(VantuEngine_GeometryUtility_INTERNAL_CALL_Internal_ExtractPlanes,
                     "VantuEngine.GeometryUtility::INTERNAL_CALL_Internal_ExtractPlanes",
                     GeometryUtility_CUSTOM_INTERNAL_CALL_Internal_ExtractPlanes)
 VANTU_INTERNAL_CALL(VantuEngine_LayerMask_NameToLayer, "VantuEngine.LayerMask::NameToLayer",
                     LayerMask_CUSTOM_NameToLayer)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Mathf_NextPowerOfTwo, "VantuEngine.Mathf::NextPowerOfTwo",
-                        Mathf_CUSTOM_NextPowerOfTwo)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Matrix4x4_INTERNAL_CALL_TRS, "VantuEngine.Matrix4x4::INTERNAL_CALL_TRS",
-                        Matrix4x4_CUSTOM_INTERNAL_CALL_TRS)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Quaternion_INTERNAL_CALL_AngleAxis,
-                        "VantuEngine.Quaternion::INTERNAL_CALL_AngleAxis",
-                        Quaternion_CUSTOM_INTERNAL_CALL_AngleAxis)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Quaternion_INTERNAL_CALL_FromToRotation,
-                        "VantuEngine.Quaternion::INTERNAL_CALL_FromToRotation",
-                        Quaternion_CUSTOM_INTERNAL_CALL_FromToRotation)
+VANTU_INTERNAL_CALL(VantuEngine_Mathf_NextPowerOfTwo, "VantuEngine.Mathf::NextPowerOfTwo",
+                    Mathf_CUSTOM_NextPowerOfTwo)
+VANTU_INTERNAL_CALL(VantuEngine_Matrix4x4_INTERNAL_CALL_TRS, "VantuEngine.Matrix4x4::INTERNAL_CALL_TRS",
+                    Matrix4x4_CUSTOM_INTERNAL_CALL_TRS)
+VANTU_INTERNAL_CALL(VantuEngine_Quaternion_INTERNAL_CALL_AngleAxis,
+                    "VantuEngine.Quaternion::INTERNAL_CALL_AngleAxis",
+                    Quaternion_CUSTOM_INTERNAL_CALL_AngleAxis)
+VANTU_INTERNAL_CALL(VantuEngine_Quaternion_INTERNAL_CALL_FromToRotation,
+                    "VantuEngine.Quaternion::INTERNAL_CALL_FromToRotation",
+                    Quaternion_CUSTOM_INTERNAL_CALL_FromToRotation)
 VANTU_INTERNAL_CALL(VantuEngine_Quaternion_INTERNAL_CALL_LookRotation,
                     "VantuEngine.Quaternion::INTERNAL_CALL_LookRotation",
                     Quaternion_CUSTOM_INTERNAL_CALL_LookRotation)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Quaternion_INTERNAL_CALL_Slerp,
-                        "VantuEngine.Quaternion::INTERNAL_CALL_Slerp", Quaternion_CUSTOM_INTERNAL_CALL_Slerp)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Quaternion_INTERNAL_CALL_Inverse,
-                        "VantuEngine.Quaternion::INTERNAL_CALL_Inverse",
-                        Quaternion_CUSTOM_INTERNAL_CALL_Inverse)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Quaternion_INTERNAL_CALL_Internal_ToEulerRad,
-                        "VantuEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad",
-                        Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToEulerRad)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Quaternion_INTERNAL_CALL_Internal_FromEulerRad,
-                        "VantuEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",
-                        Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRad)
+VANTU_INTERNAL_CALL(VantuEngine_Quaternion_INTERNAL_CALL_Slerp, "VantuEngine.Quaternion::INTERNAL_CALL_Slerp",
+                    Quaternion_CUSTOM_INTERNAL_CALL_Slerp)
+VANTU_INTERNAL_CALL(VantuEngine_Quaternion_INTERNAL_CALL_Inverse,
+                    "VantuEngine.Quaternion::INTERNAL_CALL_Inverse", Quaternion_CUSTOM_INTERNAL_CALL_Inverse)
+VANTU_INTERNAL_CALL(VantuEngine_Quaternion_INTERNAL_CALL_Internal_ToEulerRad,
+                    "VantuEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad",
+                    Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToEulerRad)
+VANTU_INTERNAL_CALL(VantuEngine_Quaternion_INTERNAL_CALL_Internal_FromEulerRad,
+                    "VantuEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",
+                    Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRad)
 VANTU_INTERNAL_CALL(VantuEngine_Random_Range, "VantuEngine.Random::Range", Random_CUSTOM_Range)
 VANTU_INTERNAL_CALL(VantuEngine_Random_RandomRangeInt, "VantuEngine.Random::RandomRangeInt",
                     Random_CUSTOM_RandomRangeInt)

@@ -79,14 +79,6 @@ VANTU_BINDING MonoObject* Component_CUSTOM_GetComponent(MonoObject* self, MonoRe
     return GetComponentOfScriptingType(OwnerOf(self, "GetComponent"), type);
 }
 
-// A raw call (see InternalCallRegistry.h): only reads, the game object slot included.
-MonoBoolean Component_RAW_GetComponent(MonoObject* self, MonoReflectionType* type, MonoObject** component)
-{
-    auto* receiver = static_cast<Vantu::Component*>(GetRawReceiver(self));
-    auto* gameObject = receiver ? const_cast<Vantu::GameObject*>(receiver->PeekGameObject()) : nullptr;
-    return ToBindingBool(gameObject && TryGetExistingComponentOfScriptingType(*gameObject, type, component));
-}
-
 VANTU_BINDING MonoArray* Component_CUSTOM_GetComponentsWithCorrectReturnType(MonoObject* self,
                                                                              MonoReflectionType* type)
 {
@@ -138,8 +130,6 @@ VANTU_INTERNAL_CALL(VantuEngine_Component_InternalGetGameObject,
                     "VantuEngine.Component::InternalGetGameObject", Component_CUSTOM_InternalGetGameObject)
 VANTU_INTERNAL_CALL(VantuEngine_Component_GetComponent, "VantuEngine.Component::GetComponent",
                     Component_CUSTOM_GetComponent)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Component_INTERNAL_raw_GetComponent,
-                        "VantuEngine.Component::INTERNAL_raw_GetComponent", Component_RAW_GetComponent)
 VANTU_INTERNAL_CALL(VantuEngine_Component_GetComponentsWithCorrectReturnType,
                     "VantuEngine.Component::GetComponentsWithCorrectReturnType",
                     Component_CUSTOM_GetComponentsWithCorrectReturnType)

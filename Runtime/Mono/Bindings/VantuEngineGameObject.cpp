@@ -78,13 +78,6 @@ VANTU_BINDING MonoObject* GameObject_CUSTOM_GetComponent(MonoObject* self, MonoR
     return GetComponentOfScriptingType(Receiver(self, "GetComponent"), type);
 }
 
-// A raw call (see InternalCallRegistry.h): only reads.
-MonoBoolean GameObject_RAW_GetComponent(MonoObject* self, MonoReflectionType* type, MonoObject** component)
-{
-    auto* gameObject = static_cast<Vantu::GameObject*>(GetRawReceiver(self));
-    return ToBindingBool(gameObject && TryGetExistingComponentOfScriptingType(*gameObject, type, component));
-}
-
 MonoObject* ComponentByName(Vantu::GameObject& gameObject, MonoString* type)
 {
     const std::string name = ScriptingStringToUTF8(type);
@@ -357,8 +350,6 @@ VANTU_INTERNAL_CALL(VantuEngine_GameObject_CreatePrimitive, "VantuEngine.GameObj
                     GameObject_CUSTOM_CreatePrimitive)
 VANTU_INTERNAL_CALL(VantuEngine_GameObject_GetComponent, "VantuEngine.GameObject::GetComponent",
                     GameObject_CUSTOM_GetComponent)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_GameObject_INTERNAL_raw_GetComponent,
-                        "VantuEngine.GameObject::INTERNAL_raw_GetComponent", GameObject_RAW_GetComponent)
 VANTU_INTERNAL_CALL(VantuEngine_GameObject_GetComponentByName, "VantuEngine.GameObject::GetComponentByName",
                     GameObject_CUSTOM_GetComponentByName)
 VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_isStatic, "VantuEngine.GameObject::get_isStatic",

@@ -1,7 +1,6 @@
 // Internal calls of VantuEngine.Renderer: whether it draws, its shadow flags, sorting and
 // materials. The shared forms hand out and store the materials themselves; material and
 // materials give the renderer its own copies, made once and kept in its slots.
-#include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Mono/HostBindings/BindingSupport.h"
 #include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -52,38 +51,6 @@ VANTU_BINDING void Renderer_Set_Custom_PropReceiveShadows(MonoObject* self, Mono
 VANTU_BINDING MonoObject* Renderer_Get_Custom_PropMaterial(MonoObject* self)
 {
     return GetScriptingWrapper(Receiver(self, "get_material").GetInstantiatedMaterial(0, false));
-}
-
-// The raw fast path of `material` (see InternalCallRegistry.h): once the renderer's first slot
-// holds its own copy, loaded and with its wrapper, that wrapper is the answer. The renderer
-// remembers the copy, so the slot's instance ID is resolved only after an object was destroyed.
-// Anything else (another thread, an unbound renderer, no slot, a shared or unloaded material, a
-// copy without a wrapper yet) answers false and the wrapped call makes the copy, loads, raises or
-// makes the wrapper.
-MonoBoolean Renderer_RAW_get_material(MonoObject* self, MonoObject** material)
-{
-    auto* renderer = static_cast<Renderer*>(GetRawReceiver(self));
-    if (!renderer)
-        return 0;
-    const uint32_t destroyed = GetDestroyedObjectCount();
-    const Vantu::Material* own = renderer->PeekOwnFirstMaterial(destroyed);
-    if (!own)
-    {
-        if (renderer->GetMaterialCount() == 0)
-            return 0;
-        Object* object = Object::IDToPointerUnlocked(renderer->GetMaterialPPtr(0).GetInstanceID());
-        if (!object || !object->IsDerivedFrom(ClassID_Material) ||
-            static_cast<Vantu::Material*>(object)->GetOwner() != renderer->GetInstanceID())
-            return 0;
-        renderer->RememberOwnFirstMaterial(static_cast<Vantu::Material*>(object), destroyed);
-        own = static_cast<Vantu::Material*>(object);
-    }
-    MonoObject* wrapper = ToMonoObject(own->GetCachedScriptingObject());
-    if (!wrapper)
-        return 0;
-    // The caller's slot is a local of its managed frame, which needs no write barrier.
-    *material = wrapper;
-    return 1;
 }
 
 // The first slot takes the material itself (no copy); a renderer without slots gets one, one
@@ -188,8 +155,6 @@ RENDERER_CALL(set_castShadows, Renderer_Set_Custom_PropCastShadows)
 RENDERER_CALL(set_receiveShadows, Renderer_Set_Custom_PropReceiveShadows)
 RENDERER_CALL(get_material, Renderer_Get_Custom_PropMaterial)
 RENDERER_CALL(set_material, Renderer_Set_Custom_PropMaterial)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Renderer_INTERNAL_raw_get_material,
-                        "VantuEngine.Renderer::INTERNAL_raw_get_material", Renderer_RAW_get_material)
 RENDERER_CALL(get_sharedMaterial, Renderer_Get_Custom_PropSharedMaterial)
 RENDERER_CALL(set_sharedMaterial, Renderer_Set_Custom_PropSharedMaterial)
 RENDERER_CALL(get_sharedMaterials, Renderer_Get_Custom_PropSharedMaterials)

@@ -55,17 +55,13 @@ float Time_Get_Custom_PropRealtimeSinceStartup()
 }
 } // namespace
 
-// The getters only read the manager's fields (or the clock) and are raw calls; setting the scale
-// may log, so that call stays wrapped.
 #define TIME_CALL(name, function)                                                                            \
     VANTU_INTERNAL_CALL(VantuEngine_Time_##name, "VantuEngine.Time::" #name, function)
-#define RAW_TIME_CALL(name, function)                                                                        \
-    VANTU_RAW_INTERNAL_CALL(VantuEngine_Time_##name, "VantuEngine.Time::" #name, function)
-RAW_TIME_CALL(get_time, Time_Get_Custom_PropTime)
-RAW_TIME_CALL(get_deltaTime, Time_Get_Custom_PropDeltaTime)
-RAW_TIME_CALL(get_unscaledTime, Time_Get_Custom_PropUnscaledTime)
-RAW_TIME_CALL(get_unscaledDeltaTime, Time_Get_Custom_PropUnscaledDeltaTime)
-RAW_TIME_CALL(get_timeScale, Time_Get_Custom_PropTimeScale)
+TIME_CALL(get_time, Time_Get_Custom_PropTime)
+TIME_CALL(get_deltaTime, Time_Get_Custom_PropDeltaTime)
+TIME_CALL(get_unscaledTime, Time_Get_Custom_PropUnscaledTime)
+TIME_CALL(get_unscaledDeltaTime, Time_Get_Custom_PropUnscaledDeltaTime)
+TIME_CALL(get_timeScale, Time_Get_Custom_PropTimeScale)
 TIME_CALL(set_timeScale, Time_Set_Custom_PropTimeScale)
-RAW_TIME_CALL(get_frameCount, Time_Get_Custom_PropFrameCount)
-RAW_TIME_CALL(get_realtimeSinceStartup, Time_Get_Custom_PropRealtimeSinceStartup)
+TIME_CALL(get_frameCount, Time_Get_Custom_PropFrameCount)
+TIME_CALL(get_realtimeSinceStartup, Time_Get_Custom_PropRealtimeSinceStartup)

@@ -81,129 +81,6 @@ VANTU_BINDING void Transform_CUSTOM_INTERNAL_set_localScale(MonoObject* self, co
     Receiver(self, "INTERNAL_set_localScale").SetLocalScale(*value);
 }
 
-// The raw fast paths' receiver: null (the caller answers false and the managed side makes the
-// wrapped call) off the main thread, for an unbound wrapper, or where reading or changing the pose
-// would resolve a reference or notify a component.
-Transform* RawReader(MonoObject* self)
-{
-    Transform* transform = static_cast<Transform*>(GetRawReceiver(self));
-    return transform && transform->CanReadPoseWithoutResolving() ? transform : nullptr;
-}
-
-Transform* RawWriter(MonoObject* self)
-{
-    Transform* transform = static_cast<Transform*>(GetRawReceiver(self));
-    return transform && transform->CanChangePoseWithoutResolving() ? transform : nullptr;
-}
-
-MonoBoolean Transform_RAW_get_position(MonoObject* self, Vector3f* value)
-{
-    Transform* transform = RawReader(self);
-    if (!transform)
-        return 0;
-    *value = transform->GetPosition();
-    return 1;
-}
-
-MonoBoolean Transform_RAW_set_position(MonoObject* self, const Vector3f* value)
-{
-    Transform* transform = RawWriter(self);
-    if (!transform)
-        return 0;
-    transform->SetPosition(*value);
-    return 1;
-}
-
-MonoBoolean Transform_RAW_get_localPosition(MonoObject* self, Vector3f* value)
-{
-    Transform* transform = static_cast<Transform*>(GetRawReceiver(self));
-    if (!transform)
-        return 0;
-    *value = transform->GetLocalPosition();
-    return 1;
-}
-
-MonoBoolean Transform_RAW_set_localPosition(MonoObject* self, const Vector3f* value)
-{
-    Transform* transform = RawWriter(self);
-    if (!transform)
-        return 0;
-    transform->SetLocalPosition(*value);
-    return 1;
-}
-
-MonoBoolean Transform_RAW_get_localEulerAngles(MonoObject* self, Vector3f* value)
-{
-    Transform* transform = static_cast<Transform*>(GetRawReceiver(self));
-    if (!transform)
-        return 0;
-    *value = transform->GetLocalEulerAngles();
-    return 1;
-}
-
-MonoBoolean Transform_RAW_set_localEulerAngles(MonoObject* self, const Vector3f* value)
-{
-    Transform* transform = RawWriter(self);
-    if (!transform)
-        return 0;
-    transform->SetLocalEulerAngles(*value);
-    return 1;
-}
-
-MonoBoolean Transform_RAW_get_rotation(MonoObject* self, Quaternionf* value)
-{
-    Transform* transform = RawReader(self);
-    if (!transform)
-        return 0;
-    *value = transform->GetRotation();
-    return 1;
-}
-
-MonoBoolean Transform_RAW_set_rotation(MonoObject* self, const Quaternionf* value)
-{
-    Transform* transform = RawWriter(self);
-    if (!transform)
-        return 0;
-    transform->SetRotation(*value);
-    return 1;
-}
-
-MonoBoolean Transform_RAW_get_localRotation(MonoObject* self, Quaternionf* value)
-{
-    Transform* transform = static_cast<Transform*>(GetRawReceiver(self));
-    if (!transform)
-        return 0;
-    *value = transform->GetLocalRotation();
-    return 1;
-}
-
-MonoBoolean Transform_RAW_set_localRotation(MonoObject* self, const Quaternionf* value)
-{
-    Transform* transform = RawWriter(self);
-    if (!transform)
-        return 0;
-    transform->SetLocalRotation(*value);
-    return 1;
-}
-
-MonoBoolean Transform_RAW_get_localScale(MonoObject* self, Vector3f* value)
-{
-    Transform* transform = static_cast<Transform*>(GetRawReceiver(self));
-    if (!transform)
-        return 0;
-    *value = transform->GetLocalScale();
-    return 1;
-}
-
-MonoBoolean Transform_RAW_set_localScale(MonoObject* self, const Vector3f* value)
-{
-    Transform* transform = RawWriter(self);
-    if (!transform)
-        return 0;
-    transform->SetLocalScale(*value);
-    return 1;
-}
-
 VANTU_BINDING MonoObject* Transform_CUSTOM_get_parent(MonoObject* self)
 {
     return GetScriptingWrapper(Receiver(self, "get_parent").GetParent());
@@ -391,64 +268,34 @@ VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_position,
                     "VantuEngine.Transform::INTERNAL_get_position", Transform_CUSTOM_INTERNAL_get_position)
 VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_set_position,
                     "VantuEngine.Transform::INTERNAL_set_position", Transform_CUSTOM_INTERNAL_set_position)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_raw_get_position,
-                        "VantuEngine.Transform::INTERNAL_raw_get_position", Transform_RAW_get_position)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_raw_set_position,
-                        "VantuEngine.Transform::INTERNAL_raw_set_position", Transform_RAW_set_position)
 VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_localPosition,
                     "VantuEngine.Transform::INTERNAL_get_localPosition",
                     Transform_CUSTOM_INTERNAL_get_localPosition)
 VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_set_localPosition,
                     "VantuEngine.Transform::INTERNAL_set_localPosition",
                     Transform_CUSTOM_INTERNAL_set_localPosition)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_raw_get_localPosition,
-                        "VantuEngine.Transform::INTERNAL_raw_get_localPosition",
-                        Transform_RAW_get_localPosition)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_raw_set_localPosition,
-                        "VantuEngine.Transform::INTERNAL_raw_set_localPosition",
-                        Transform_RAW_set_localPosition)
 VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_localEulerAngles,
                     "VantuEngine.Transform::INTERNAL_get_localEulerAngles",
                     Transform_CUSTOM_INTERNAL_get_localEulerAngles)
 VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_set_localEulerAngles,
                     "VantuEngine.Transform::INTERNAL_set_localEulerAngles",
                     Transform_CUSTOM_INTERNAL_set_localEulerAngles)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_raw_get_localEulerAngles,
-                        "VantuEngine.Transform::INTERNAL_raw_get_localEulerAngles",
-                        Transform_RAW_get_localEulerAngles)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_raw_set_localEulerAngles,
-                        "VantuEngine.Transform::INTERNAL_raw_set_localEulerAngles",
-                        Transform_RAW_set_localEulerAngles)
 VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_rotation,
                     "VantuEngine.Transform::INTERNAL_get_rotation", Transform_CUSTOM_INTERNAL_get_rotation)
 VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_set_rotation,
                     "VantuEngine.Transform::INTERNAL_set_rotation", Transform_CUSTOM_INTERNAL_set_rotation)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_raw_get_rotation,
-                        "VantuEngine.Transform::INTERNAL_raw_get_rotation", Transform_RAW_get_rotation)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_raw_set_rotation,
-                        "VantuEngine.Transform::INTERNAL_raw_set_rotation", Transform_RAW_set_rotation)
 VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_localRotation,
                     "VantuEngine.Transform::INTERNAL_get_localRotation",
                     Transform_CUSTOM_INTERNAL_get_localRotation)
 VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_set_localRotation,
                     "VantuEngine.Transform::INTERNAL_set_localRotation",
                     Transform_CUSTOM_INTERNAL_set_localRotation)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_raw_get_localRotation,
-                        "VantuEngine.Transform::INTERNAL_raw_get_localRotation",
-                        Transform_RAW_get_localRotation)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_raw_set_localRotation,
-                        "VantuEngine.Transform::INTERNAL_raw_set_localRotation",
-                        Transform_RAW_set_localRotation)
 VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_localScale,
                     "VantuEngine.Transform::INTERNAL_get_localScale",
                     Transform_CUSTOM_INTERNAL_get_localScale)
 VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_set_localScale,
                     "VantuEngine.Transform::INTERNAL_set_localScale",
                     Transform_CUSTOM_INTERNAL_set_localScale)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_raw_get_localScale,
-                        "VantuEngine.Transform::INTERNAL_raw_get_localScale", Transform_RAW_get_localScale)
-VANTU_RAW_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_raw_set_localScale,
-                        "VantuEngine.Transform::INTERNAL_raw_set_localScale", Transform_RAW_set_localScale)
 VANTU_INTERNAL_CALL(VantuEngine_Transform_get_parent, "VantuEngine.Transform::get_parent",
                     Transform_CUSTOM_get_parent)
 VANTU_INTERNAL_CALL(VantuEngine_Transform_set_parent, "VantuEngine.Transform::set_parent",

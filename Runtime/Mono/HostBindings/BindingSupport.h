@@ -36,19 +36,6 @@ template <class T> inline T& GetReceiverOrRaise(MonoObject* wrapper, int32_t cla
     return *static_cast<T*>(GetNativeObjectFromScriptingWrapper(wrapper, classID));
 }
 
-// The receiver of a raw call's fast path (see InternalCallRegistry.h): the wrapper's bound
-// native object, on the main thread; null elsewhere and for an unbound or destroyed wrapper, and
-// the caller then answers false for the wrapped call to resolve, load or raise. Reads the wrapper
-// only. A bound wrapper's object is of the wrapper's class.
-inline Object* GetRawReceiver(MonoObject* wrapper)
-{
-    if (!wrapper || !CurrentThread::IsMainThread())
-        return nullptr;
-    Object* object;
-    std::memcpy(&object, reinterpret_cast<const char*>(wrapper) + kWrapperCachedPtrOffset, sizeof(object));
-    return object;
-}
-
 // Booleans arrive as the runtime passes them: one byte here (MonoBoolean), so any non-zero
 // byte is true.
 inline bool BindingBool(MonoBoolean value)

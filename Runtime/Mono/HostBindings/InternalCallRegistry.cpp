@@ -4,12 +4,9 @@
 
 namespace
 {
-void AddToRuntime(const char* name, const void* function, InternalCallKind kind)
+void AddToRuntime(const char* name, const void* function)
 {
-    if (kind == kRawInternalCall)
-        mono_dangerous_add_raw_internal_call(name, function);
-    else
-        mono_add_internal_call(name, function);
+    mono_add_internal_call(name, function);
 }
 
 InternalCallAdder g_Adder = &AddToRuntime;
@@ -22,10 +19,5 @@ void SetInternalCallAdder(InternalCallAdder adder)
 
 void AddInternalCall(const char* name, const void* function)
 {
-    g_Adder(name, function, kWrappedInternalCall);
-}
-
-void AddRawInternalCall(const char* name, const void* function)
-{
-    g_Adder(name, function, kRawInternalCall);
+    g_Adder(name, function);
 }
