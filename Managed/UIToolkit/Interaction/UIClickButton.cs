@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using VantuEngine;
 
 // The toolkit's button: a state tint that also swaps its target's sprite per state, runs its
@@ -14,7 +15,7 @@ public class UIClickButton : UIStateTint
     public Sprite HoverSprite2D;
     public Sprite PressedSprite2D;
     public Sprite DisabledSprite2D;
-    public BetterList<UIEventCallback> ClickHandlers = new BetterList<UIEventCallback>();
+    public List<UIEventCallback> ClickHandlers = new List<UIEventCallback>();
     public bool DragHighlight = false;
     public bool PixelSnap = false;
 

@@ -39,7 +39,7 @@ public class UIDropdownList : UIControlBase
     public string MarkerSprite;
     public List<string> Entries = new List<string>();
     public List<EngineObject> EntryData = new List<EngineObject>();
-    public BetterList<UIEventCallback> ChangeHandlers = new BetterList<UIEventCallback>();
+    public List<UIEventCallback> ChangeHandlers = new List<UIEventCallback>();
     [SerializeField] private string value;
     [System.NonSerialized] private UIPanel panel;
     [System.NonSerialized] private GameObject listObject;

@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using VantuEngine;
 
 // A value between 0 and 1, optionally in steps, shown by filling a foreground over a background
@@ -23,7 +24,7 @@ public class UIValueBar : UIControlBase
     public UIWidget foreground;
     [System.NonSerialized] private Transform cachedTransform;
     [System.NonSerialized] protected Camera cachedCamera;
-    public BetterList<UIEventCallback> ChangeHandlers = new BetterList<UIEventCallback>();
+    public List<UIEventCallback> ChangeHandlers = new List<UIEventCallback>();
     public float rawValue = 1f;
     public UIFillDirection fillDirection = UIFillDirection.LeftToRight;
     [System.NonSerialized] protected bool isDirty = false;
