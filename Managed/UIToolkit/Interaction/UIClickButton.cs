@@ -148,19 +148,19 @@ public class UIClickButton : UIStateTint
         }
     }
 
-    protected override void OnDragOut()
+    public override void OnDragOut()
     {
         if (IsEnabled && (DragHighlight || PressedHere()))
             base.OnDragOut();
     }
 
-    protected override void OnDragOver()
+    public override void OnDragOver()
     {
         if (IsEnabled && (DragHighlight || PressedHere()))
             base.OnDragOver();
     }
 
-    protected override void OnEnable()
+    public override void OnEnable()
     {
         if (!IsEnabled)
         {
@@ -177,7 +177,7 @@ public class UIClickButton : UIStateTint
             SetState(UIControlState.Normal, false);
     }
 
-    protected override void InitState()
+    public override void InitState()
     {
         base.InitState();
         spriteWidget = cachedWidget as UISprite;
@@ -188,7 +188,7 @@ public class UIClickButton : UIStateTint
             normalSprite2D = engineSpriteWidget.Sprite;
     }
 
-    protected virtual void OnClick()
+    public virtual void OnClick()
     {
         if (Current != null || !IsEnabled)
             return;
