@@ -147,7 +147,7 @@ public class UITweenTrigger : MonoBehaviour
         }
     }
 
-    private void OnSwitchChanged()
+    public void OnSwitchChanged()
     {
         UISwitch s = UISwitch.Current;
         if (!enabled || s == null)
@@ -374,7 +374,7 @@ public class UIAnimationTrigger : MonoBehaviour
             Play(selected, false);
     }
 
-    private void OnSwitchChanged()
+    public void OnSwitchChanged()
     {
         UISwitch s = UISwitch.Current;
         if (!enabled || s == null)
