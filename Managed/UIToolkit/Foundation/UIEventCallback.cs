@@ -319,20 +319,20 @@ public class UIEventCallback
     // the next one before the call, naming the same handler) would otherwise run without end, so
     // that replacement counts as run and is left in place; equal entries that were in the list
     // all run.
-    public static void ExecuteList(BetterList<UIEventCallback> list)
+    public static void ExecuteList(List<UIEventCallback> list)
     {
         if (list == null)
             return;
         int i = 0;
-        while (i < list.count)
+        while (i < list.Count)
         {
-            UIEventCallback entry = list.items[i];
+            UIEventCallback entry = list[i];
             if (entry == null)
             {
                 ++i;
                 continue;
             }
-            UIEventCallback following = i + 1 < list.count ? list.items[i + 1] : null;
+            UIEventCallback following = i + 1 < list.Count ? list[i + 1] : null;
             try
             {
                 entry.Execute();
@@ -341,9 +341,9 @@ public class UIEventCallback
             {
                 Debug.LogError(e.InnerException != null ? e.InnerException.Message : e.Message);
             }
-            if (i >= list.count)
+            if (i >= list.Count)
                 break;
-            UIEventCallback now = list.items[i];
+            UIEventCallback now = list[i];
             if (now != entry)
             {
                 if (now != null && !ReferenceEquals(now, following) && SameHandler(now, entry))
@@ -366,20 +366,20 @@ public class UIEventCallback
         return a.mTarget != null && a.Equals(b);
     }
 
-    public static bool IsValidList(BetterList<UIEventCallback> list)
+    public static bool IsValidList(List<UIEventCallback> list)
     {
         if (list == null)
             return false;
-        for (int i = 0; i < list.count; ++i)
+        for (int i = 0; i < list.Count; ++i)
         {
-            UIEventCallback entry = list.items[i];
+            UIEventCallback entry = list[i];
             if (entry != null && entry.isValid)
                 return true;
         }
         return false;
     }
 
-    public static UIEventCallback Set(BetterList<UIEventCallback> list, Callback callback)
+    public static UIEventCallback Set(List<UIEventCallback> list, Callback callback)
     {
         if (list == null)
             return null;
@@ -389,7 +389,7 @@ public class UIEventCallback
         return entry;
     }
 
-    public static void Set(BetterList<UIEventCallback> list, UIEventCallback entry)
+    public static void Set(List<UIEventCallback> list, UIEventCallback entry)
     {
         if (list == null)
             return;
@@ -397,23 +397,23 @@ public class UIEventCallback
         list.Add(entry);
     }
 
-    public static UIEventCallback Add(BetterList<UIEventCallback> list, Callback callback)
+    public static UIEventCallback Add(List<UIEventCallback> list, Callback callback)
     {
         return AddEx(list, callback, false);
     }
 
     // A callback already present is returned as it is, its one-shot flag untouched.
-    public static UIEventCallback AddEx(BetterList<UIEventCallback> list, Callback callback, bool oneShot)
+    public static UIEventCallback AddEx(List<UIEventCallback> list, Callback callback, bool oneShot)
     {
         if (list == null)
         {
             Debug.LogWarning(MissingListWarning);
             return null;
         }
-        int count = list.count;
+        int count = list.Count;
         for (int i = 0; i < count; ++i)
         {
-            UIEventCallback present = list.items[i];
+            UIEventCallback present = list[i];
             if (present != null && present.Equals(callback))
                 return present;
         }
@@ -423,13 +423,13 @@ public class UIEventCallback
         return entry;
     }
 
-    public static void Add(BetterList<UIEventCallback> list, UIEventCallback entry)
+    public static void Add(List<UIEventCallback> list, UIEventCallback entry)
     {
         AddEx(list, entry, entry.runOnce);
     }
 
     // Appends a copy that shares the entry's argument sources.
-    public static void AddEx(BetterList<UIEventCallback> list, UIEventCallback entry, bool oneShot)
+    public static void AddEx(List<UIEventCallback> list, UIEventCallback entry, bool oneShot)
     {
         if (entry.isRawCallback || entry.mTarget == null || string.IsNullOrEmpty(entry.mMethodName))
         {
@@ -441,10 +441,10 @@ public class UIEventCallback
             Debug.LogWarning(MissingListWarning);
             return;
         }
-        int count = list.count;
+        int count = list.Count;
         for (int i = 0; i < count; ++i)
         {
-            UIEventCallback present = list.items[i];
+            UIEventCallback present = list[i];
             if (present != null && present.Equals(entry))
                 return;
         }
@@ -459,23 +459,23 @@ public class UIEventCallback
         list.Add(copy);
     }
 
-    public static bool Remove(BetterList<UIEventCallback> list, Callback callback)
+    public static bool Remove(List<UIEventCallback> list, Callback callback)
     {
         return RemoveFirst(list, callback);
     }
 
-    public static bool Remove(BetterList<UIEventCallback> list, UIEventCallback entry)
+    public static bool Remove(List<UIEventCallback> list, UIEventCallback entry)
     {
         return RemoveFirst(list, entry);
     }
 
-    private static bool RemoveFirst(BetterList<UIEventCallback> list, object match)
+    private static bool RemoveFirst(List<UIEventCallback> list, object match)
     {
         if (list == null)
             return false;
-        for (int i = 0; i < list.count; ++i)
+        for (int i = 0; i < list.Count; ++i)
         {
-            UIEventCallback present = list.items[i];
+            UIEventCallback present = list[i];
             if (present != null && present.Equals(match))
             {
                 list.RemoveAt(i);

@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using System.Text;
 using VantuEngine;
 
@@ -25,7 +26,7 @@ public class TypewriterEffect : MonoBehaviour
     public float LineBreakPause = 0f;
     public UIScrollArea ScrollArea;
     public bool KeepFullDimensions = false;
-    public BetterList<UIEventCallback> FinishedHandlers = new BetterList<UIEventCallback>();
+    public List<UIEventCallback> FinishedHandlers = new List<UIEventCallback>();
 
     [System.NonSerialized] private UITextLabel label;
     [System.NonSerialized] private string fullText = "";

@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using VantuEngine;
 
 // Which way a play goes; Toggle is the opposite of the last play (Reverse after Forward, else
@@ -33,7 +34,7 @@ public class UIAnimationPlayer : MonoBehaviour
     // The player whose finished handlers are running.
     public static UIAnimationPlayer current;
 
-    public BetterList<UIEventCallback> FinishedHandlers = new BetterList<UIEventCallback>();
+    public List<UIEventCallback> FinishedHandlers = new List<UIEventCallback>();
     public GameObject NotifyObject;
     public string NotifyMethodName;
     public Animation anim;

@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using VantuEngine;
 
 // The toolkit's button: a state tint that also swaps its target's sprite per state, runs its
@@ -14,7 +15,7 @@ public class UIClickButton : UIStateTint
     public Sprite HoverSprite2D;
     public Sprite PressedSprite2D;
     public Sprite DisabledSprite2D;
-    public BetterList<UIEventCallback> ClickHandlers = new BetterList<UIEventCallback>();
+    public List<UIEventCallback> ClickHandlers = new List<UIEventCallback>();
     public bool DragHighlight = false;
     public bool PixelSnap = false;
 
@@ -147,19 +148,19 @@ public class UIClickButton : UIStateTint
         }
     }
 
-    protected override void OnDragOut()
+    public override void OnDragOut()
     {
         if (IsEnabled && (DragHighlight || PressedHere()))
             base.OnDragOut();
     }
 
-    protected override void OnDragOver()
+    public override void OnDragOver()
     {
         if (IsEnabled && (DragHighlight || PressedHere()))
             base.OnDragOver();
     }
 
-    protected override void OnEnable()
+    public override void OnEnable()
     {
         if (!IsEnabled)
         {
@@ -176,7 +177,7 @@ public class UIClickButton : UIStateTint
             SetState(UIControlState.Normal, false);
     }
 
-    protected override void InitState()
+    public override void InitState()
     {
         base.InitState();
         spriteWidget = cachedWidget as UISprite;
@@ -187,7 +188,7 @@ public class UIClickButton : UIStateTint
             normalSprite2D = engineSpriteWidget.Sprite;
     }
 
-    protected virtual void OnClick()
+    public virtual void OnClick()
     {
         if (Current != null || !IsEnabled)
             return;

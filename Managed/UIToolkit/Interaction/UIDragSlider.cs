@@ -21,7 +21,7 @@ public class UIDragSlider : UIValueBar
         set { }
     }
 
-    protected override void ConvertOldSettings()
+    public override void ConvertOldSettings()
     {
         if (LegacyDirection == 2)
             return;
@@ -40,7 +40,7 @@ public class UIDragSlider : UIValueBar
         return go.GetComponent<Collider>() != null || go.GetComponent<Collider2D>() != null;
     }
 
-    protected override void StartHook()
+    public override void StartHook()
     {
         GameObject source = background != null && HasCollider(background.gameObject) ? background.gameObject
                                                                                        : gameObject;
@@ -98,7 +98,7 @@ public class UIDragSlider : UIValueBar
         Value = grabOffset + ScreenPointToValue(UICamera.lastTouchPosition);
     }
 
-    protected void OnKey(KeyCode key)
+    public void OnKey(KeyCode key)
     {
         if (!enabled)
             return;

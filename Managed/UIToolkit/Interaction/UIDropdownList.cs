@@ -39,7 +39,7 @@ public class UIDropdownList : UIControlBase
     public string MarkerSprite;
     public List<string> Entries = new List<string>();
     public List<EngineObject> EntryData = new List<EngineObject>();
-    public BetterList<UIEventCallback> ChangeHandlers = new BetterList<UIEventCallback>();
+    public List<UIEventCallback> ChangeHandlers = new List<UIEventCallback>();
     [SerializeField] private string value;
     [System.NonSerialized] private UIPanel panel;
     [System.NonSerialized] private GameObject listObject;
@@ -485,7 +485,7 @@ public class UIDropdownList : UIControlBase
 
     // ---- Opening tweens ----
 
-    private static void FadeIn(UIWidget w)
+    public void FadeIn(UIWidget w)
     {
         Color c = w.Color;
         Color clear = c;
@@ -494,7 +494,7 @@ public class UIDropdownList : UIControlBase
         UIColorTween.Begin(w.gameObject, OpenDuration, c).easing = UITweenEasing.EaseOut;
     }
 
-    private static void SlideIn(UIWidget w, bool above, float bottom)
+    public void SlideIn(UIWidget w, bool above, float bottom)
     {
         Transform t = w.transform;
         Vector3 target = t.localPosition;
@@ -502,13 +502,13 @@ public class UIDropdownList : UIControlBase
         UIPositionTween.Begin(w.gameObject, OpenDuration, target).easing = UITweenEasing.EaseOut;
     }
 
-    private static void FadeAndSlideIn(UIWidget w, bool above, float bottom)
+    public void FadeAndSlideIn(UIWidget w, bool above, float bottom)
     {
         FadeIn(w);
         SlideIn(w, above, bottom);
     }
 
-    private void StretchIn(UIWidget w, bool above, float bottom)
+    public void StretchIn(UIWidget w, bool above, float bottom)
     {
         float h = EntryFontSize * EntryFontScale + frameBottomBorder * 2f;
         Transform t = w.transform;
@@ -524,7 +524,7 @@ public class UIDropdownList : UIControlBase
 
     // ---- The marker ----
 
-    private void MoveMarker(UITextLabel label, bool instant)
+    public void MoveMarker(UITextLabel label, bool instant)
     {
         if (marker == null)
             return;
@@ -559,7 +559,7 @@ public class UIDropdownList : UIControlBase
         markerTracking = false;
     }
 
-    private Vector3 GetMarkerPosition()
+    public Vector3 GetMarkerPosition()
     {
         if (markedLabel == null || marker == null)
             return Vector3.zero;
@@ -572,7 +572,7 @@ public class UIDropdownList : UIControlBase
 
     // ---- Choosing ----
 
-    private void ChooseEntry(UITextLabel label, bool instant)
+    public void ChooseEntry(UITextLabel label, bool instant)
     {
         MoveMarker(label, instant);
         int i = label != null ? labels.IndexOf(label) : -1;

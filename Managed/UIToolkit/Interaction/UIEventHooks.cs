@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using VantuEngine;
 
 // Runs a callback list for each kind of interface event on its object, so that screens can be
@@ -7,22 +8,22 @@ public class UIEventHooks : MonoBehaviour
 {
     public static UIEventHooks Current;
 
-    public BetterList<UIEventCallback> HoverInHandlers = new BetterList<UIEventCallback>();
-    public BetterList<UIEventCallback> HoverOutHandlers = new BetterList<UIEventCallback>();
-    public BetterList<UIEventCallback> PressHandlers = new BetterList<UIEventCallback>();
-    public BetterList<UIEventCallback> ReleaseHandlers = new BetterList<UIEventCallback>();
-    public BetterList<UIEventCallback> SelectHandlers = new BetterList<UIEventCallback>();
-    public BetterList<UIEventCallback> DeselectHandlers = new BetterList<UIEventCallback>();
-    public BetterList<UIEventCallback> ClickHandlers = new BetterList<UIEventCallback>();
-    public BetterList<UIEventCallback> DoubleClickHandlers = new BetterList<UIEventCallback>();
+    public List<UIEventCallback> HoverInHandlers = new List<UIEventCallback>();
+    public List<UIEventCallback> HoverOutHandlers = new List<UIEventCallback>();
+    public List<UIEventCallback> PressHandlers = new List<UIEventCallback>();
+    public List<UIEventCallback> ReleaseHandlers = new List<UIEventCallback>();
+    public List<UIEventCallback> SelectHandlers = new List<UIEventCallback>();
+    public List<UIEventCallback> DeselectHandlers = new List<UIEventCallback>();
+    public List<UIEventCallback> ClickHandlers = new List<UIEventCallback>();
+    public List<UIEventCallback> DoubleClickHandlers = new List<UIEventCallback>();
     // Drag over, drag out, drop and drag end, in that order.
-    public BetterList<UIEventCallback> DragNoticeHandlersA = new BetterList<UIEventCallback>();
-    public BetterList<UIEventCallback> DragNoticeHandlersB = new BetterList<UIEventCallback>();
-    public BetterList<UIEventCallback> DragNoticeHandlersC = new BetterList<UIEventCallback>();
-    public BetterList<UIEventCallback> DragNoticeHandlersD = new BetterList<UIEventCallback>();
-    public BetterList<UIEventCallback> DragHandlers = new BetterList<UIEventCallback>();
+    public List<UIEventCallback> DragNoticeHandlersA = new List<UIEventCallback>();
+    public List<UIEventCallback> DragNoticeHandlersB = new List<UIEventCallback>();
+    public List<UIEventCallback> DragNoticeHandlersC = new List<UIEventCallback>();
+    public List<UIEventCallback> DragNoticeHandlersD = new List<UIEventCallback>();
+    public List<UIEventCallback> DragHandlers = new List<UIEventCallback>();
 
-    private void Run(BetterList<UIEventCallback> list)
+    private void Run(List<UIEventCallback> list)
     {
         if (Current != null)
             return;

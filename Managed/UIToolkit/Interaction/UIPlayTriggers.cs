@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using VantuEngine;
 
 // The interaction that starts a tween or animation trigger.
@@ -26,7 +27,7 @@ public class UITweenTrigger : MonoBehaviour
     public static UITweenTrigger Current;
 
     public GameObject TweenObject;
-    public BetterList<UIEventCallback> FinishedHandlers = new BetterList<UIEventCallback>();
+    public List<UIEventCallback> FinishedHandlers = new List<UIEventCallback>();
     public GameObject LegacyReceiver;
     public string LegacyFunctionName;
     [System.NonSerialized] public UITweenBase[] tweens;
@@ -146,7 +147,7 @@ public class UITweenTrigger : MonoBehaviour
         }
     }
 
-    private void OnSwitchChanged()
+    public void OnSwitchChanged()
     {
         UISwitch s = UISwitch.Current;
         if (!enabled || s == null)
@@ -258,7 +259,7 @@ public class UIAnimationTrigger : MonoBehaviour
     public Animation TargetAnimation;
     public Animator TargetAnimator;
     public string AnimationName;
-    public BetterList<UIEventCallback> FinishedHandlers = new BetterList<UIEventCallback>();
+    public List<UIEventCallback> FinishedHandlers = new List<UIEventCallback>();
     public GameObject LegacyReceiver;
     public string LegacyFunctionName;
     public UIPlayTrigger TriggerEvent = UIPlayTrigger.Click;
@@ -373,7 +374,7 @@ public class UIAnimationTrigger : MonoBehaviour
             Play(selected, false);
     }
 
-    private void OnSwitchChanged()
+    public void OnSwitchChanged()
     {
         UISwitch s = UISwitch.Current;
         if (!enabled || s == null)
@@ -433,7 +434,7 @@ public class UIAnimationTrigger : MonoBehaviour
             return;
         if (RestartOnPlay)
             player.Reset();
-        if (FinishedHandlers.count > 0)
+        if (FinishedHandlers.Count > 0)
             UIEventCallback.AddEx(player.FinishedHandlers, FinishedCallback, true);
     }
 

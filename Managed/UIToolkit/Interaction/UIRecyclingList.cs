@@ -74,7 +74,7 @@ public class UIRecyclingList : MonoBehaviour
                                                 : new Vector3(0f, -i * ItemSpacing, 0f);
     }
 
-    protected virtual void RefreshItem(Transform item, int slotIndex)
+    public virtual void RefreshItem(Transform item, int slotIndex)
     {
         if (ItemInitHandler == null || ItemSpacing <= 0)
             return;
@@ -83,12 +83,12 @@ public class UIRecyclingList : MonoBehaviour
         ItemInitHandler(item.gameObject, slotIndex, Mathf.RoundToInt(along / ItemSpacing));
     }
 
-    protected virtual void OnClipMoved(UIPanel movedPanel)
+    public virtual void OnClipMoved(UIPanel movedPanel)
     {
         RecycleItems();
     }
 
-    protected virtual void Start()
+    public virtual void Start()
     {
         if (!CanWork())
             return;
@@ -182,7 +182,7 @@ public class UIRecyclingList : MonoBehaviour
         scrollArea.KeepInside = !allInside;
     }
 
-    protected void OnValidate()
+    public void OnValidate()
     {
         if (MaxIndex < MinIndex)
             MaxIndex = MinIndex;

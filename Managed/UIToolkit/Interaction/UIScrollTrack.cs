@@ -43,7 +43,7 @@ public class UIScrollTrack : UIDragSlider
     }
 
     // A vertical track runs top to bottom unless inverted, unlike a vertical slider.
-    protected override void ConvertOldSettings()
+    public override void ConvertOldSettings()
     {
         if (LegacyScrollDirection == 2)
             return;
@@ -55,7 +55,7 @@ public class UIScrollTrack : UIDragSlider
         LegacyScrollDirection = 2;
     }
 
-    protected override void StartHook()
+    public override void StartHook()
     {
         base.StartHook();
         if (foreground != null && foreground.gameObject != gameObject && HasCollider(foreground.gameObject))

@@ -75,7 +75,7 @@ public class UIStateTint : UIControlBase
         }
     }
 
-    protected virtual void OnSelect(bool selected)
+    public virtual void OnSelect(bool selected)
     {
         if (!IsEnabled || EffectTarget == null)
             return;
@@ -85,7 +85,7 @@ public class UIStateTint : UIControlBase
             OnHover(false);
     }
 
-    protected virtual void OnDragOut()
+    public virtual void OnDragOut()
     {
         if (!IsEnabled)
             return;
@@ -94,7 +94,7 @@ public class UIStateTint : UIControlBase
             SetState(UIControlState.Normal, false);
     }
 
-    protected virtual void OnDragOver()
+    public virtual void OnDragOver()
     {
         if (!IsEnabled)
             return;
@@ -103,7 +103,7 @@ public class UIStateTint : UIControlBase
             SetState(UIControlState.Pressed, false);
     }
 
-    protected virtual void OnPress(bool pressed)
+    public virtual void OnPress(bool pressed)
     {
         UICamera.MouseOrTouch touch = UICamera.currentTouch;
         if (!IsEnabled || touch == null)
@@ -128,7 +128,7 @@ public class UIStateTint : UIControlBase
         }
     }
 
-    protected virtual void OnHover(bool over)
+    public virtual void OnHover(bool over)
     {
         if (!IsEnabled)
             return;
@@ -137,7 +137,7 @@ public class UIStateTint : UIControlBase
             SetState(over ? UIControlState.Hover : UIControlState.Normal, false);
     }
 
-    protected virtual void OnDisable()
+    public virtual void OnDisable()
     {
         if (!initialized || EffectTarget == null)
             return;
@@ -150,7 +150,7 @@ public class UIStateTint : UIControlBase
         }
     }
 
-    protected virtual void OnEnable()
+    public virtual void OnEnable()
     {
         if (initialized)
             OnHover(UICamera.IsHighlighted(gameObject));
@@ -164,7 +164,7 @@ public class UIStateTint : UIControlBase
         }
     }
 
-    protected virtual void InitState()
+    public virtual void InitState()
     {
         initialized = true;
         if (EffectTarget == null)
@@ -203,17 +203,21 @@ public class UIStateTint : UIControlBase
         get { return enabled; }
     }
 
-    protected void Start()
+    public void Start()
     {
         if (!IsEnabled)
             SetState(UIControlState.Disabled, true);
     }
 
-    // Without a colour target no tween is started: it would only sit on an object with nothing
-    // to colour.
+    // A tint asked for a colour before it has seen its target reads the target first, so the
+    // normal state's colour is the target's own and not a colour never read; after a failed
+    // initialisation the target is gone and is not looked for again here (SetState has just
+    // tried). Without a target no tween is started: the tween starter needs an object.
     public void ApplyStateColor(bool instant)
     {
-        if (!initialized || EffectTarget == null)
+        if (!initialized && EffectTarget != null)
+            InitState();
+        if (EffectTarget == null)
             return;
         Color color;
         switch (currentState)

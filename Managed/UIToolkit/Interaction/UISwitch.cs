@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using VantuEngine;
 
 // The toolkit's on/off control: check box, radio button or tab. A click inverts it; switches
@@ -12,7 +13,7 @@ public class UISwitch : UIControlBase
 
     public UIWidget CheckMark;
     public Animation CheckAnimation;
-    public BetterList<UIEventCallback> ChangeHandlers = new BetterList<UIEventCallback>();
+    public List<UIEventCallback> ChangeHandlers = new List<UIEventCallback>();
     public UIWidget LegacyCheckMark;
     public Animation LegacyAnimation;
     public GameObject LegacyReceiver;

@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using VantuEngine;
 
 // A value between 0 and 1, optionally in steps, shown by filling a foreground over a background
@@ -23,7 +24,7 @@ public class UIValueBar : UIControlBase
     public UIWidget foreground;
     [System.NonSerialized] private Transform cachedTransform;
     [System.NonSerialized] protected Camera cachedCamera;
-    public BetterList<UIEventCallback> ChangeHandlers = new BetterList<UIEventCallback>();
+    public List<UIEventCallback> ChangeHandlers = new List<UIEventCallback>();
     public float rawValue = 1f;
     public UIFillDirection fillDirection = UIFillDirection.LeftToRight;
     [System.NonSerialized] protected bool isDirty = false;
@@ -253,17 +254,16 @@ public class UIValueBar : UIControlBase
         return PointToValue(new Vector2(local.x, local.y));
     }
 
-    // A foreground of no extent along the bar gives the current value.
+    // A foreground of no extent along the bar divides by zero: a point past its start gives an
+    // infinite value that the setter clamps to an end; the start itself gives NaN, which the
+    // setter ignores.
     public virtual float PointToValue(Vector2 localPoint)
     {
         if (Foreground == null)
             return Value;
         Vector3[] c = Foreground.LocalCorners;
         Vector3 size = c[2] - c[0];
-        float extent = RunsHorizontally ? size.x : size.y;
-        if (extent == 0f)
-            return Value;
-        float t = RunsHorizontally ? (localPoint.x - c[0].x) / extent : (localPoint.y - c[0].y) / extent;
+        float t = RunsHorizontally ? (localPoint.x - c[0].x) / size.x : (localPoint.y - c[0].y) / size.y;
         return RunsBackwards ? 1f - t : t;
     }
 
@@ -285,15 +285,15 @@ public class UIValueBar : UIControlBase
         }
     }
 
-    protected virtual void StartHook()
+    public virtual void StartHook()
     {
     }
 
-    protected virtual void ConvertOldSettings()
+    public virtual void ConvertOldSettings()
     {
     }
 
-    protected void Start()
+    public void Start()
     {
         ConvertOldSettings();
         if (Application.isPlaying)
@@ -317,13 +317,13 @@ public class UIValueBar : UIControlBase
         Refresh();
     }
 
-    protected void Update()
+    public void Update()
     {
         if (isDirty)
             Refresh();
     }
 
-    protected void OnValidate()
+    public void OnValidate()
     {
         if (UITools.IsBehaviourActive(this))
         {

@@ -173,32 +173,32 @@ public class UIVariableGrid : UIControlBase
         UICellGrid.ShiftAllChildren(transform, fx, fy);
     }
 
-    protected virtual void LateUpdate()
+    public virtual void LateUpdate()
     {
         if (layoutRequested)
             Rearrange();
         enabled = false;
     }
 
-    protected virtual void Initialise()
+    public virtual void Initialise()
     {
         initialised = true;
         panel = UITools.FindComponentUpwards<UIPanel>(gameObject);
     }
 
-    protected virtual void Start()
+    public virtual void Start()
     {
         Initialise();
         Rearrange();
         enabled = false;
     }
 
-    protected virtual void SortChildren(List<Transform> list)
+    public virtual void SortChildren(List<Transform> list)
     {
         list.Sort(UICellGrid.CompareByName);
     }
 
-    protected void OnValidate()
+    public void OnValidate()
     {
         if (!Application.isPlaying && UITools.IsBehaviourActive(this))
             Rearrange();

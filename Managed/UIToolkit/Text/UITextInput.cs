@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using System.Text;
 using VantuEngine;
 
@@ -46,8 +47,8 @@ public partial class UITextInput : MonoBehaviour
     public UITextLabel label;
     public string prefsKey;
     public GameObject legacyNextField;
-    public BetterList<UIEventCallback> onSubmit = new BetterList<UIEventCallback>();
-    public BetterList<UIEventCallback> onChange = new BetterList<UIEventCallback>();
+    public List<UIEventCallback> onSubmit = new List<UIEventCallback>();
+    public List<UIEventCallback> onChange = new List<UIEventCallback>();
     [System.NonSerialized] public CharValidator charValidator;
     public string value;
     public string defaultText = "";

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using VantuEngine;
 
 public enum UITweenEasing
@@ -29,10 +30,10 @@ public abstract class UITweenBase : MonoBehaviour
     public static UITweenBase finishingTween;
 
     public AnimationCurve easingCurve = DefaultCurve();
-    public BetterList<UIEventCallback> finishedCallbacks = new BetterList<UIEventCallback>();
+    public List<UIEventCallback> finishedCallbacks = new List<UIEventCallback>();
     public GameObject finishedMessageTarget;
     public string finishedMessageName;
-    [NonSerialized] public BetterList<UIEventCallback> callbacksInFlight;
+    [NonSerialized] public List<UIEventCallback> callbacksInFlight;
     public UITweenEasing easing = UITweenEasing.Linear;
     public UITweenStyle playStyle = UITweenStyle.Once;
     public bool useRealTime = true;
@@ -162,11 +163,11 @@ public abstract class UITweenBase : MonoBehaviour
             if (finishedCallbacks != null)
             {
                 callbacksInFlight = finishedCallbacks;
-                finishedCallbacks = new BetterList<UIEventCallback>();
+                finishedCallbacks = new List<UIEventCallback>();
                 UIEventCallback.ExecuteList(callbacksInFlight);
-                for (int i = 0; i < callbacksInFlight.count; ++i)
+                for (int i = 0; i < callbacksInFlight.Count; ++i)
                 {
-                    UIEventCallback entry = callbacksInFlight.items[i];
+                    UIEventCallback entry = callbacksInFlight[i];
                     if (entry != null && !entry.runOnce)
                         UIEventCallback.AddEx(finishedCallbacks, entry, false);
                 }

@@ -85,7 +85,7 @@ namespace VantuTests.UIToolkit
                 Assert.IsTrue(UIAnimationPlayer.current == null, "no player current afterwards");
 
                 player = UIAnimationPlayer.Play(p.anim, UIPlayDirection.Toggle);
-                Assert.IsTrue(player.CurrentDirection == 1 && player.FinishedHandlers.count == 0,
+                Assert.IsTrue(player.CurrentDirection == 1 && player.FinishedHandlers.Count == 0,
                               "toggle after a reverse: forward, earlier handlers dropped");
                 p.RunOut(player);
                 Assert.IsTrue(Near(10f, p.X) && finished == 1, "at the end, the old handler not run");

@@ -104,6 +104,8 @@ namespace VantuTests.UIToolkit
                 Assert.IsTrue(UIClickButton.Current == null, "no button current afterwards");
                 UIControlScene.Send(other, "OnClick");
                 Assert.AreEqual("a:True b", string.Join(" ", log.ToArray()), "the other clicks afterwards");
+                b.OnClick();
+                Assert.AreEqual("a:True b b", string.Join(" ", log.ToArray()), "a caller clicks it too");
             }
         }
 

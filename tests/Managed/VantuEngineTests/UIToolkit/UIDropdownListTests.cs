@@ -119,6 +119,36 @@ namespace VantuTests.UIToolkit
             }
         }
 
+        // A caller moves the marker, chooses an entry and starts the opening tweens itself.
+        [Test]
+        public void ACallerMovesTheMarkerAndChoosesItself()
+        {
+            using (Dropdown d = new Dropdown())
+            {
+                d.list.OpenList();
+                d.Log();
+                d.list.MoveMarker(d.Label(1), true);
+                Assert.IsTrue(d.list.GetMarkerPosition() == d.Part("marker").transform.localPosition &&
+                                  d.list.GetMarkerPosition() == d.Label(1).transform.localPosition + new Vector3(0f, 0f, 1f),
+                              "the marker on the second entry");
+                d.list.ChooseEntry(d.Label(1), true);
+                Assert.IsTrue(d.list.Value == "b" && d.Log() == "b", "chosen and announced");
+                UISprite frame = d.Part("frame");
+                Color c = frame.Color;
+                d.list.FadeIn(frame);
+                Assert.IsTrue(frame.Alpha == 0f && frame.GetComponent<UIColorTween>().to == c, "faded in from nothing");
+                Vector3 at = d.Label(0).transform.localPosition;
+                d.list.SlideIn(d.Label(0), false, -50f);
+                d.list.FadeAndSlideIn(d.Label(1), true, -50f);
+                Assert.IsTrue(d.Label(0).transform.localPosition == new Vector3(at.x, 0f, at.z) &&
+                                  d.Label(1).transform.localPosition.y == -50f,
+                              "slid in from the control or from the bottom");
+                d.list.StretchIn(frame, false, 0f);
+                Assert.IsTrue(frame.transform.localScale.y < 1f && frame.GetComponent<UIScaleTween>() != null,
+                              "stretched in from one row");
+            }
+        }
+
         [Test]
         public void TheTriggerDecidesWhichClickOpens()
         {

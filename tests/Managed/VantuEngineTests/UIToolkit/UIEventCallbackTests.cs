@@ -18,7 +18,7 @@ namespace VantuTests.UIToolkit
     // Handlers for the callback lists; each records its call on the fixture.
     public class CallbackFixture : CallbackFixtureBase
     {
-        public BetterList<UIEventCallback> list;
+        public List<UIEventCallback> list;
         public int number = 41;
 
         public void Plain()
@@ -74,7 +74,7 @@ namespace VantuTests.UIToolkit
             using (Scratch scratch = new Scratch())
             {
                 CallbackFixture fixture = scratch.Make("f").AddComponent<CallbackFixture>();
-                fixture.list = new BetterList<UIEventCallback>();
+                fixture.list = new List<UIEventCallback>();
                 use(fixture);
             }
         }
@@ -110,7 +110,7 @@ namespace VantuTests.UIToolkit
                     List<string> log = LogCapture.During(() => UIEventCallback.ExecuteList(fixture.list));
                     Assert.AreEqual(cases[row, 2], string.Join(",", fixture.calls.ToArray()), "calls " + row);
                     string left = "";
-                    for (int i = 0; i < fixture.list.count; ++i)
+                    for (int i = 0; i < fixture.list.Count; ++i)
                         left += (i > 0 ? "," : "") + fixture.list[i].methodName;
                     Assert.AreEqual(cases[row, 3], left, "left " + row);
                     bool throws = cases[row, 0].StartsWith("Throw");
@@ -181,13 +181,13 @@ namespace VantuTests.UIToolkit
         {
             WithFixture(fixture =>
             {
-                BetterList<UIEventCallback> list = fixture.list;
+                List<UIEventCallback> list = fixture.list;
                 UIEventCallback.Callback plain = fixture.Plain;
                 UIEventCallback first = UIEventCallback.AddEx(list, plain, true);
                 UIEventCallback again = UIEventCallback.AddEx(list, plain, false);
-                Assert.IsTrue(first == again && first.runOnce && list.count == 1, "a present callback comes back unchanged");
+                Assert.IsTrue(first == again && first.runOnce && list.Count == 1, "a present callback comes back unchanged");
                 UIEventCallback.Add(list, new UIEventCallback(fixture, "Plain"));
-                Assert.AreEqual(1, list.count, "an equal entry is not added");
+                Assert.AreEqual(1, list.Count, "an equal entry is not added");
 
                 int raw = 0;
                 UIEventCallback.Callback lambda = () => ++raw;
@@ -196,21 +196,21 @@ namespace VantuTests.UIToolkit
                 Assert.IsTrue(rawEntry.target == null && rawEntry.isValid && rawEntry.isEnabled, "raw and valid");
                 UIEventCallback.ExecuteList(list);
                 Assert.AreEqual(1, raw, "the raw callback ran");
-                Assert.AreEqual(1, list.count, "the one-shot entry left");
+                Assert.AreEqual(1, list.Count, "the one-shot entry left");
                 UIEventCallback.AddEx(list, new UIEventCallback(lambda), true);
-                Assert.AreEqual(1, list.count, "a raw entry adds its callback, which is present");
+                Assert.AreEqual(1, list.Count, "a raw entry adds its callback, which is present");
 
                 UIEventCallback withSources = new UIEventCallback(fixture, "Two");
                 UIEventParameter[] sources = withSources.parameters;
                 UIEventCallback.AddEx(list, withSources, true);
-                UIEventCallback copy = list[list.count - 1];
+                UIEventCallback copy = list[list.Count - 1];
                 Assert.IsTrue(copy != withSources && copy.runOnce, "a copy is appended with the flag given");
                 Assert.IsTrue(copy.parameters[0] == sources[0], "sharing the argument sources");
 
                 Assert.IsTrue(UIEventCallback.Remove(list, lambda), "removed by callback");
                 Assert.IsTrue(UIEventCallback.Remove(list, new UIEventCallback(fixture, "Two")), "removed by entry");
                 Assert.IsTrue(!UIEventCallback.Remove(list, lambda) && !UIEventCallback.Remove(null, lambda), "nothing to remove");
-                Assert.IsTrue(!UIEventCallback.IsValidList(new BetterList<UIEventCallback>()) && !UIEventCallback.IsValidList(null),
+                Assert.IsTrue(!UIEventCallback.IsValidList(new List<UIEventCallback>()) && !UIEventCallback.IsValidList(null),
                               "an empty list has no valid entry");
 
                 List<string> log = LogCapture.During(() =>
@@ -227,6 +227,66 @@ namespace VantuTests.UIToolkit
                 VantuEngine.Object.DestroyImmediate(fixture);
                 Assert.IsTrue(a.Equals(null), "once its target is destroyed it does");
             });
+        }
+
+        // The notification lists of the toolkit's components are settings stored with them: an
+        // instantiated copy keeps each list's entry, bound to the copy's own handler.
+        [Test]
+        public void ComponentsStoreTheirCallbackLists()
+        {
+            var lists = new List<KeyValuePair<string, Func<GameObject, List<UIEventCallback>>>>();
+            Action<string, Func<GameObject, List<UIEventCallback>>> row = (what, list) =>
+                lists.Add(new KeyValuePair<string, Func<GameObject, List<UIEventCallback>>>(what, list));
+            row("button clicks", go => go.GetComponent<UIClickButton>().ClickHandlers);
+            row("typewriter finished", go => go.GetComponent<TypewriterEffect>().FinishedHandlers);
+            row("bar changes", go => go.GetComponent<UIValueBar>().ChangeHandlers);
+            row("dropdown changes", go => go.GetComponent<UIDropdownList>().ChangeHandlers);
+            row("switch changes", go => go.GetComponent<UISwitch>().ChangeHandlers);
+            row("tween trigger finished", go => go.GetComponent<UITweenTrigger>().FinishedHandlers);
+            row("animation trigger finished", go => go.GetComponent<UIAnimationTrigger>().FinishedHandlers);
+            row("animation player finished", go => go.GetComponent<UIAnimationPlayer>().FinishedHandlers);
+            row("hover in", go => go.GetComponent<UIEventHooks>().HoverInHandlers);
+            row("hover out", go => go.GetComponent<UIEventHooks>().HoverOutHandlers);
+            row("press", go => go.GetComponent<UIEventHooks>().PressHandlers);
+            row("release", go => go.GetComponent<UIEventHooks>().ReleaseHandlers);
+            row("select", go => go.GetComponent<UIEventHooks>().SelectHandlers);
+            row("deselect", go => go.GetComponent<UIEventHooks>().DeselectHandlers);
+            row("click", go => go.GetComponent<UIEventHooks>().ClickHandlers);
+            row("double click", go => go.GetComponent<UIEventHooks>().DoubleClickHandlers);
+            row("drag notice A", go => go.GetComponent<UIEventHooks>().DragNoticeHandlersA);
+            row("drag notice B", go => go.GetComponent<UIEventHooks>().DragNoticeHandlersB);
+            row("drag notice C", go => go.GetComponent<UIEventHooks>().DragNoticeHandlersC);
+            row("drag notice D", go => go.GetComponent<UIEventHooks>().DragNoticeHandlersD);
+            row("drag", go => go.GetComponent<UIEventHooks>().DragHandlers);
+            using (Scratch scratch = new Scratch())
+            {
+                // Kept inactive so that no lifecycle call of the components runs.
+                GameObject original = scratch.Make("original");
+                original.SetActive(false);
+                StoredCallbacks holder = original.AddComponent<StoredCallbacks>();
+                original.AddComponent<UIClickButton>();
+                original.AddComponent<TypewriterEffect>();
+                original.AddComponent<UIDropdownList>();
+                original.AddComponent<UISwitch>();
+                original.AddComponent<UITweenTrigger>();
+                original.AddComponent<UIAnimationTrigger>();
+                original.AddComponent<UIAnimationPlayer>();
+                original.AddComponent<UIEventHooks>();
+                original.AddComponent<UIValueBar>();
+                foreach (var list in lists)
+                    UIEventCallback.Add(list.Value(original), new UIEventCallback(holder, "Ping"));
+
+                GameObject copy = (GameObject)VantuEngine.Object.Instantiate(original);
+                scratch.Keep(copy);
+                StoredCallbacks copiedHolder = copy.GetComponent<StoredCallbacks>();
+                foreach (var list in lists)
+                {
+                    List<UIEventCallback> copied = list.Value(copy);
+                    Assert.IsTrue(copied != null && copied.Count == 1, list.Key + ": the entry is kept");
+                    Assert.IsTrue(copied[0].target == copiedHolder && copied[0].methodName == "Ping",
+                                  list.Key + ": bound to the copy");
+                }
+            }
         }
     }
 }

@@ -7,7 +7,7 @@ namespace VantuTests.UIToolkit
 {
     public class UIEventHookTests
     {
-        private static void Log(BetterList<UIEventCallback> list, List<string> log, string name)
+        private static void Log(List<UIEventCallback> list, List<string> log, string name)
         {
             UIEventCallback.Add(list, () => log.Add(name));
         }

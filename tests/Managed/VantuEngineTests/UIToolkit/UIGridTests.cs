@@ -223,6 +223,27 @@ namespace VantuTests.UIToolkit
                               "the request ran");
             }
         }
+
+        // A caller runs the grid's start and sort itself: its own order is by name.
+        [Test]
+        public void ACallerStartsAndSortsAVariableGrid()
+        {
+            using (Scratch scratch = new Scratch())
+            {
+                UIPanel panel = UIScene.Panel(scratch, "panel");
+                GameObject go = scratch.Make("grid", panel.gameObject);
+                UIVariableGrid grid = go.AddComponent<UIVariableGrid>();
+                Cell(scratch, go, "b", 10, 10);
+                Cell(scratch, go, "a", 20, 10);
+                List<Transform> list = new List<Transform> { go.transform.GetChild(0), go.transform.GetChild(1) };
+                grid.SortChildren(list);
+                Assert.AreEqual("a b", list[0].name + " " + list[1].name, "sorted by name");
+                grid.Sorting = UIVariableGrid.SortMode.Custom;
+                grid.Start();
+                Assert.IsTrue(!grid.enabled && LeftTop(Children(go.transform)) == "20,0 0,0",
+                              "started: arranged in its own order, then off: " + LeftTop(Children(go.transform)));
+            }
+        }
     }
 
     public class UIRecyclingListTests
@@ -281,6 +302,24 @@ namespace VantuTests.UIToolkit
                 s.area.ShiftContentBy(new Vector3(0f, 150f, 0f));
                 Assert.AreEqual(new Vector3(0f, -600f, 0f), s.Item(6).localPosition, "moved 1000 down");
                 Assert.AreEqual("4:6:-6", string.Join(" ", s.inits.ToArray()), "filled for an index 10 lower");
+            }
+        }
+
+        // A caller starts the list, refills an item and reports a clip move itself.
+        [Test]
+        public void ACallerStartsAndRefreshesTheList()
+        {
+            using (ListScene s = new ListScene(UIScrollAxis.Vertical, 10))
+            {
+                s.list.Start();
+                Assert.IsTrue(s.inits.Count == 10 && s.Item(6).localPosition == new Vector3(0f, 400f, 0f), "started");
+                s.inits.Clear();
+                s.list.RefreshItem(s.Item(2), 7);
+                Assert.AreEqual("item2:7:-2", string.Join(" ", s.inits.ToArray()), "an item refilled for its place");
+                s.inits.Clear();
+                s.list.transform.localPosition = new Vector3(0f, 150f, 0f);
+                s.list.OnClipMoved(s.panel);
+                Assert.AreEqual("4:6:-6", string.Join(" ", s.inits.ToArray()), "a clip move recycles");
             }
         }
 

@@ -196,6 +196,18 @@ namespace VantuTests.UIToolkit
                 p.RunOut(player);
                 box.Value = false;
                 Assert.IsTrue(!player.enabled, "turning off plays nothing for SwitchOn");
+                hover.TriggerEvent = UIPlayTrigger.SwitchOff;
+                UISwitch.Current = box;
+                try
+                {
+                    hover.OnSwitchChanged();
+                }
+                finally
+                {
+                    UISwitch.Current = null;
+                }
+                Assert.IsTrue(player.enabled && player.CurrentDirection == -1, "a caller reports the switch off: backward");
+                p.RunOut(player);
 
                 UICamera.currentTouchId = -2;
                 hover.TriggerEvent = UIPlayTrigger.Click;

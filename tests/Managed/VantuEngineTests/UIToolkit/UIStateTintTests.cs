@@ -177,6 +177,43 @@ namespace VantuTests.UIToolkit
             }
         }
 
+        // A caller reaches the tint's operations and handlers itself; a colour applied before the
+        // tint has seen its target is the target's own, not a colour never read.
+        [Test]
+        public void ACallerDrivesTheTintDirectly()
+        {
+            using (UIControlScene scene = new UIControlScene())
+            {
+                UIStateTint tint = scene.Go.AddComponent<UIStateTint>();
+                tint.EffectTarget = scene.Go;
+                tint.ApplyStateColor(true);
+                UIColorTween tween = scene.Go.GetComponent<UIColorTween>();
+                Assert.IsTrue(tween != null && tween.to == UIControlScene.Start && scene.widget.Color == UIControlScene.Start,
+                              "applied before initialisation: the widget's own colour");
+                tint.InitState();
+                tint.Start();
+                UIControlScene.Touch(UICamera.ControlScheme.Mouse, scene.Go, scene.Go);
+                UICamera.hoveredObject = scene.Go;
+                // (handler, state after)
+                object[,] steps = {
+                    { (Action)(() => tint.OnHover(true)), UIControlState.Hover },
+                    { (Action)(() => tint.OnDragOver()), UIControlState.Pressed },
+                    { (Action)(() => tint.OnDragOut()), UIControlState.Normal },
+                    { (Action)(() => tint.OnPress(true)), UIControlState.Pressed },
+                    { (Action)(() => tint.OnPress(false)), UIControlState.Hover },
+                    { (Action)(() => tint.OnSelect(false)), UIControlState.Normal },
+                    { (Action)(() => tint.OnEnable()), UIControlState.Pressed },
+                    { (Action)(() => tint.OnDisable()), UIControlState.Normal },
+                };
+                for (int i = 0; i < steps.GetLength(0); ++i)
+                {
+                    ((Action)steps[i, 0])();
+                    Assert.AreEqual(steps[i, 1], tint.State, "step " + i);
+                }
+                Assert.IsTrue(!tween.enabled && scene.widget.Color == UIControlScene.Start, "the disable handler snaps back");
+            }
+        }
+
         [Test]
         public void TargetsWithALightAnotherWidgetOrNothing()
         {

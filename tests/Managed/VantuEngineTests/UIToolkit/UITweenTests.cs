@@ -236,7 +236,7 @@ namespace VantuTests.UIToolkit
                 Assert.IsTrue(begun.playStyle == UITweenStyle.Once && begun.factor == 0f &&
                                   begun.AmountPerDelta == 0.5f && begun.enabled,
                               "timing and direction start again");
-                Assert.IsTrue(begun.startDelay == 0.25f && begun.finishedCallbacks.count == 1, "delay and callbacks kept");
+                Assert.IsTrue(begun.startDelay == 0.25f && begun.finishedCallbacks.Count == 1, "delay and callbacks kept");
                 free.groupId = 2;
                 UIScaleTween third = UIScaleTween.Begin(go, 0f, new Vector3(3, 3, 3));
                 Assert.IsTrue(third != free && third != grouped, "a new one when every tween has a group");

@@ -160,8 +160,8 @@ namespace VantuTests.UIToolkit
             }
         }
 
-        // Local points become values along the foreground; a foreground of no extent or a bar
-        // that no camera draws keeps the current value.
+        // Local points become values along the foreground; a foreground of no extent sends them
+        // to an end, and a bar that no camera draws keeps the current value.
         [Test]
         public void PointsBecomeValuesAndDegenerateCasesKeepTheValue()
         {
@@ -176,8 +176,21 @@ namespace VantuTests.UIToolkit
                 Assert.IsTrue(Near(0.75f, bar.ScreenPointToValue(new Vector2(64f + 25f, 64f))), "a screen point");
                 bar.fillDirection = UIValueBar.UIFillDirection.TopToBottom;
                 Assert.IsTrue(Near(0f, bar.PointToValue(new Vector2(0f, 10f))), "inverted and vertical");
+                // A flat foreground sends a point on either side of it to an end (the division
+                // gives an infinity that the setter clamps); the flat edge itself keeps the value.
                 fore.height = 0;
-                Assert.IsTrue(Near(0.5f, bar.PointToValue(new Vector2(0f, 10f))), "no height: the value stays");
+                float[,] flat = {
+                    // point y, value after (inverted: above is the start)
+                    { 10f, 0f },
+                    { -10f, 1f },
+                    { 0f, 0.5f },
+                };
+                for (int i = 0; i < flat.GetLength(0); ++i)
+                {
+                    bar.rawValue = 0.5f;
+                    bar.Value = bar.PointToValue(new Vector2(0f, flat[i, 0]));
+                    Assert.IsTrue(Near(flat[i, 1], bar.Value), "no height, point " + flat[i, 0] + ": " + bar.Value);
+                }
                 bar.fillDirection = UIValueBar.UIFillDirection.LeftToRight;
                 scene.camera.cullingMask = 0;
                 bar.CachedCamera = null;
@@ -363,5 +376,59 @@ namespace VantuTests.UIToolkit
                               "an inverted horizontal track");
             }
         }
-    }
+
+        // A caller steps a bar, a slider and a track itself: the conversion and start hooks, and
+        // the start, update and validation a frame would run.
+        [Test]
+        public void ACallerRunsTheHooksAndTheLifecycle()
+        {
+            using (Scratch scratch = new Scratch())
+            {
+                UIPanel panel = UIScene.Panel(scratch, "panel");
+                UIDragSlider slider = Bar<UIDragSlider>(scratch, panel, "slider");
+                slider.LegacyDirection = 0;
+                slider.legacyValue = 0.25f;
+                slider.ConvertOldSettings();
+                Assert.IsTrue(slider.LegacyDirection == 2 && slider.rawValue == 0.25f &&
+                                  slider.FillDirection == UIValueBar.UIFillDirection.LeftToRight,
+                              "the slider's conversion");
+                MaterialWidget back = Rect(scratch, panel, "back", 100, 20);
+                back.gameObject.AddComponent<BoxCollider>();
+                slider.Background = back;
+                slider.StartHook();
+                UIEventForwarder forwarder = back.GetComponent<UIEventForwarder>();
+                Assert.IsTrue(forwarder != null && forwarder.onPress != null && forwarder.onDrag != null,
+                              "the slider's start hook listens on its background");
+
+                UIScrollTrack track = Bar<UIScrollTrack>(scratch, panel, "track");
+                track.LegacyScrollDirection = 1;
+                track.legacyScrollValue = 0.5f;
+                track.ConvertOldSettings();
+                Assert.IsTrue(track.LegacyScrollDirection == 2 && track.FillDirection == UIValueBar.UIFillDirection.TopToBottom,
+                              "the track's conversion");
+                MaterialWidget section = Rect(scratch, panel, "section", 10, 20);
+                section.gameObject.AddComponent<BoxCollider>();
+                track.Foreground = section;
+                track.StartHook();
+                Assert.IsTrue(section.GetComponent<UIEventForwarder>() != null && section.autoResizeBoxCollider,
+                              "the track's start hook listens on its section");
+
+                UIValueBar bar = Bar<UIValueBar>(scratch, panel, "bar");
+                bar.Foreground = Rect(scratch, panel, "fore", 100, 20);
+                List<string> heard = new List<string>();
+                UIEventCallback.Add(bar.ChangeHandlers, () => heard.Add(UIValueBar.Current.name));
+                bar.StartHook();
+                bar.Start();
+                Assert.AreEqual("bar", string.Join(" ", heard.ToArray()), "the start announces the value");
+                bar.rawValue = 0.5f;
+                bar.Background = back;
+                bar.Update();
+                Assert.IsTrue(bar.Foreground.DrawRegion == new Vector4(0f, 0f, 0.5f, 1f), "the update refreshes a dirty bar");
+                bar.Steps = 30;
+                bar.rawValue = 2f;
+                bar.OnValidate();
+                Assert.IsTrue(bar.Steps == 20 && bar.rawValue == 1f, "the validation clamps");
+            }
+        }
+}
 }

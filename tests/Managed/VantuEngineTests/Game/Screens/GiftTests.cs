@@ -41,7 +41,7 @@ namespace VantuTests.GameScreens
                 f.FlyingItem("Second", items, Vector3.zero);
                 UIClickButton collect = f.Button("Collect");
                 GiftRewardPopup popup = Reward(f, items, collect);
-                Assert.AreEqual(1, collect.ClickHandlers.count, "the collect control has one callback");
+                Assert.AreEqual(1, collect.ClickHandlers.Count, "the collect control has one callback");
                 UIEventCallback.ExecuteList(collect.ClickHandlers);
                 Assert.IsTrue(popup.closed && target.transform.childCount == 2 && items.transform.childCount == 0, "closed, the items under the target");
                 Assert.IsTrue(f.Data.coins == 10 && !f.Data.progressFlag1, "nothing credited before the first lands");
@@ -111,7 +111,7 @@ namespace VantuTests.GameScreens
                 UIClickButton connect = f.Button("Connect");
                 UITextLabel amount = f.Label("Amount");
                 GiftNoticePopup notice = f.Screen<GiftNoticePopup>("Notice", p => { p.connectButton = connect; p.amountLabelHolder = amount; }, true);
-                Assert.IsTrue(amount.Text == Localization.Get(GiftNoticePopup.NoticeKey, 70) && connect.ClickHandlers.count == 1, "the text and the connect callback");
+                Assert.IsTrue(amount.Text == Localization.Get(GiftNoticePopup.NoticeKey, 70) && connect.ClickHandlers.Count == 1, "the text and the connect callback");
                 ShopScenes.opened.Clear();
                 UIEventCallback.ExecuteList(connect.ClickHandlers);
                 Assert.IsTrue(notice.closed && ShopScenes.opened.Count == 1, "connect: closed, the panel's scene opened");

@@ -142,7 +142,7 @@ namespace VantuTests.GameScreens
                     shop.RestrictToFocusedEntry();
                     Assert.AreEqual(c.focused, shop.IndexOfFocusedEntry(), "the focused entry");
                     for (int i = 0; i < 4; i++)
-                        Assert.AreEqual(c.clickable[i] ? 1 : 0, shop.entries[i].button.ClickHandlers.count, "focus " + c.focused + ": entry " + i);
+                        Assert.AreEqual(c.clickable[i] ? 1 : 0, shop.entries[i].button.ClickHandlers.Count, "focus " + c.focused + ": entry " + i);
                 }
             }
         }
