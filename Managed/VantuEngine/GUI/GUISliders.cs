@@ -6,31 +6,31 @@ namespace VantuEngine
     public static partial class GUI
     {
         // Control-ID hints, one per kind of control, so that IDs stay apart across kinds.
-        internal static readonly int boxHint = "Box".GetHashCode();
-        internal static readonly int repeatButtonHint = "repeatButton".GetHashCode();
-        internal static readonly int toggleHint = "Toggle".GetHashCode();
-        internal static readonly int gridHint = "ButtonGrid".GetHashCode();
-        internal static readonly int sliderHint = "Slider".GetHashCode();
-        internal static readonly int groupHint = "BeginGroup".GetHashCode();
-        internal static readonly int scrollViewHint = "scrollView".GetHashCode();
+        public static int boxHint = "Box".GetHashCode();
+        public static int repeatButtonHint = "repeatButton".GetHashCode();
+        public static int toggleHint = "Toggle".GetHashCode();
+        public static int gridHint = "ButtonGrid".GetHashCode();
+        public static int sliderHint = "Slider".GetHashCode();
+        public static int groupHint = "BeginGroup".GetHashCode();
+        public static int scrollViewHint = "scrollView".GetHashCode();
 
         // Value change per click of a scrollbar arrow button.
-        internal static float arrowStepSize = 10;
+        public static float arrowStepSize = 10;
         // The scrollbar whose arrow button is held; 0 for none.
-        internal static int heldArrowScrollbar;
-        internal static int lastPressedTextField = -1;
-        internal static GenericStack openScrollViews = new GenericStack();
+        public static int heldArrowScrollbar;
+        public static int lastPressedTextField = -1;
+        public static GenericStack openScrollViews = new GenericStack();
         static Rect s_TooltipArea;
         static DateTime s_NextRepeatTime = DateTime.Now;
         static int s_HeldTroughSide;
 
         public static Rect tooltipArea { get { return s_TooltipArea; } set { s_TooltipArea = value; } }
         // The earliest time of the next automatic repeat of a held arrow or trough.
-        internal static DateTime nextRepeatTime { get { return s_NextRepeatTime; } set { s_NextRepeatTime = value; } }
+        public static DateTime nextRepeatTime { get { return s_NextRepeatTime; } set { s_NextRepeatTime = value; } }
         // The side of the slider trough being held: -1, 0 or 1.
-        internal static int heldTroughSide { get { return s_HeldTroughSide; } set { s_HeldTroughSide = value; } }
+        public static int heldTroughSide { get { return s_HeldTroughSide; } set { s_HeldTroughSide = value; } }
 
-        static GUISkin currentSkin;
+        public static GUISkin currentSkin;
 
         // The skin the controls given no style draw with; setting none restores the default.
         public static GUISkin skin

@@ -37,6 +37,23 @@ namespace VantuTests
             Assert.AreEqual(TextEditor.CharacterType.WhiteSpace, editor.ClassifyChar(' '), "classified by an editor");
             Assert.IsTrue(editor.IsLetterLikeChar('\''), "the apostrophe is letter-like");
 
+            // The GUI's shared state, as its table gives it: read and written from outside.
+            float step = GUI.arrowStepSize;
+            int held = GUI.heldArrowScrollbar;
+            Assert.AreEqual(10f, step, "the arrow step's initial value");
+            GUI.heldArrowScrollbar = held;
+            Assert.IsTrue(GUI.boxHint != GUI.repeatButtonHint && GUI.toggleHint != GUI.gridHint &&
+                          GUI.sliderHint != GUI.groupHint && GUI.scrollViewHint != 0, "the hints");
+            GUISkin current = GUI.currentSkin;
+            GUI.currentSkin = current;
+            Assert.IsTrue(GUI.openScrollViews != null, "the scroll-view stack");
+            int lastPressed = GUI.lastPressedTextField;
+            GUI.lastPressedTextField = lastPressed;
+            DateTime repeat = GUI.nextRepeatTime;
+            GUI.nextRepeatTime = repeat;
+            int side = GUI.heldTroughSide;
+            GUI.heldTroughSide = side;
+
             Font font = new Font();
             int rebuilt = 0;
             font.textureRebuildCallback = () => rebuilt++;
