@@ -99,7 +99,8 @@ bool IsGLES20API(int api)
 
 // The device must not go on naming or drawing into a 3.0 wrapper that goes: its back-buffer
 // handles move to the replacement (or none), and a current framebuffer that holds the wrapper
-// gives way to the back buffer before the cache frees it.
+// gives way to the back buffer before the cache frees it (the device would read the freed
+// framebuffer otherwise).
 void MoveDeviceOffSurface(RenderSurfaceHandle going, RenderSurfaceHandle replacement)
 {
     GfxDevice* device = GetGfxDevice();
@@ -581,6 +582,8 @@ RenderSurfaceHandle CreateEngineColorSurface(int api, RenderSurfaceHandle existi
                                             CreateExternalColorSurfaceGLES30(existing, texture, renderbuffer, width,
                                                                              height, is32bit, samples, backBuffer),
                                             texture);
+    // No device, no surface: the displays' surfaces are made once the device exists, and a
+    // missing one is not called.
     GfxDevice* device = GetGfxDevice();
     if (!device)
         return RenderSurfaceHandle();
@@ -597,6 +600,8 @@ RenderSurfaceHandle CreateEngineDepthSurface(int api, RenderSurfaceHandle existi
                                             CreateExternalDepthSurfaceGLES30(existing, texture, renderbuffer, width,
                                                                              height, is24bit, samples, backBuffer),
                                             texture);
+    // No device, no surface: the displays' surfaces are made once the device exists, and a
+    // missing one is not called.
     GfxDevice* device = GetGfxDevice();
     if (!device)
         return RenderSurfaceHandle();
@@ -626,7 +631,7 @@ void BindEngineSurfacesToFramebuffer(int api, RenderSurfaceHandle color, RenderS
 void SetBackBufferSurfaces(int api, RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
     // A display without engine surfaces (no context yet) has nothing to hand over: the device
-    // keeps its back buffer.
+    // keeps its back buffer rather than be handed a null pair.
     if (!color.object || !depth.object)
         return;
     if (IsGLES20API(api))
@@ -642,8 +647,9 @@ void SetBackBufferSurfaces(int api, RenderSurfaceHandle color, RenderSurfaceHand
     }
     // Registers the pair's framebuffer as the default one and binds it.
     SetDefaultFramebufferGLES30(color, depth);
-    // A target the device still holds as current gives way, so that its next bind is not
-    // skipped (the 2.0 device's back buffer becomes its current target likewise).
+    // A target the device still holds as current gives way (the 2.0 device's back buffer
+    // becomes its current target likewise): the device would otherwise skip its next bind of that
+    // target, and the drawing meant for it would land on the screen.
     if (device)
         device->SetRenderTargets(1, &color, depth, 0, -1);
 }

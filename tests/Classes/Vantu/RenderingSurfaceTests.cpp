@@ -543,9 +543,9 @@ TEST_F(RenderingSurfaceTest, TheTextureCacheTurnsBGRAFramesIntoRGBATextures)
 }
 } // namespace
 
-// The platform's engine surfaces installed as a GLES 2.0 device's back buffer: the device and
-// the engine read the handles as render surfaces, so coming back from a texture target to the
-// screen draws over the whole screen.
+// The platform's engine surfaces handed to a GLES 2.0 device as its back buffer through the
+// device's own entry points: the engine reads the back buffer's size from them, so coming back
+// from a texture target to the screen draws over the whole screen.
 namespace
 {
 class EngineSurfaceBackBufferTest : public GLES20DeviceTest
