@@ -13,6 +13,8 @@
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
+#include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
+#include "Runtime/GfxDevice/GLES30/RenderSurfaceGLES30.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Screenshots/Screenshot.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -89,105 +91,61 @@ bool Multisampled(const VantuRenderingSurface* surface)
     return supportsMultisampleFramebuffer && surface->msaaSamples > 1;
 }
 
-// The platform's external render surfaces (see the header).
-GLESStandInSurface* StandIn(RenderSurfaceHandle surface)
+// API 1 or 2 is the 2.0 device's, anything else the 3.0 device's.
+bool IsGLES20API(int api)
 {
-    return static_cast<GLESStandInSurface*>(surface.object);
+    return api <= 2;
 }
 
-RenderSurfaceHandle StandInCreate(RenderSurfaceHandle existing, uint32_t texture, uint32_t renderbuffer, int width,
-                                  int height, int format, int samples, bool backBuffer, bool color)
-{
-    GLESStandInSurface* surface = StandIn(existing);
-    if (!surface)
-    {
-        surface = new GLESStandInSurface();
-        GfxDevice* device = GetGfxDevice();
-        static TextureID s_Counter = 0x40000000u;
-        surface->textureID = device ? device->CreateTextureID() : ++s_Counter;
-    }
-    surface->texture = texture;
-    surface->renderbuffer = renderbuffer;
-    surface->width = width;
-    surface->height = height;
-    surface->format = format;
-    surface->samples = samples;
-    surface->isColor = color;
-    surface->isBackBuffer = backBuffer;
-    if (texture)
-        InsertTextureIDMap(surface->textureID, intptr_t(texture));
-    RenderSurfaceHandle handle;
-    handle.object = surface;
-    return handle;
-}
-
-RenderSurfaceHandle StandInCreateColor(RenderSurfaceHandle existing, uint32_t texture, uint32_t renderbuffer,
-                                       int width, int height, bool is32bit, int samples, bool backBuffer)
-{
-    return StandInCreate(existing, texture, renderbuffer, width, height, is32bit ? 0 : 4, samples, backBuffer,
-                         true);
-}
-
-RenderSurfaceHandle StandInCreateDepth(RenderSurfaceHandle existing, uint32_t texture, uint32_t renderbuffer,
-                                       int width, int height, bool is24bit, int samples, bool backBuffer)
-{
-    return StandInCreate(existing, texture, renderbuffer, width, height, is24bit ? 2 : 1, samples, backBuffer,
-                         false);
-}
-
-void StandInDestroy(RenderSurfaceHandle& handle)
-{
-    if (GLESStandInSurface* surface = StandIn(handle))
-    {
-        if (surface->texture)
-            EraseTextureIDMap(surface->textureID);
-        if (GfxDevice* device = GetGfxDevice())
-        {
-            if (device->GetBackBufferColorSurface().object == handle.object)
-                device->SetBackBufferColorSurface(RenderSurfaceHandle());
-            if (device->GetBackBufferDepthSurface().object == handle.object)
-                device->SetBackBufferDepthSurface(RenderSurfaceHandle());
-        }
-        delete surface;
-    }
-    handle.object = nullptr;
-}
-
-void StandInBindFramebuffer(RenderSurfaceHandle color, RenderSurfaceHandle depth, uint32_t framebuffer)
-{
-    if (GLESStandInSurface* surface = StandIn(color))
-        surface->framebuffer = framebuffer;
-    if (GLESStandInSurface* surface = StandIn(depth))
-        surface->framebuffer = framebuffer;
-}
-
-void StandInSetBackBuffer(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+// The device must not go on naming or drawing into a 3.0 wrapper that goes: its back-buffer
+// handles move to the replacement (or none), and a current framebuffer that holds the wrapper
+// gives way to the back buffer before the cache frees it (the device would read the freed
+// framebuffer otherwise).
+void MoveDeviceOffSurface(RenderSurfaceHandle going, RenderSurfaceHandle replacement)
 {
     GfxDevice* device = GetGfxDevice();
-    if (device)
-    {
-        device->SetBackBufferColorSurface(color);
-        device->SetBackBufferDepthSurface(depth);
-    }
-    // The devices draw into whatever framebuffer is bound: the back buffer's is bound here.
-    const GLESStandInSurface* surface = StandIn(color);
-    if (!surface)
+    if (!device || !going.object)
         return;
-    GLESHELPER_CHK(glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer));
-    if (device)
-        device->SetViewport(0, 0, surface->width, surface->height);
-    else
-        GLESHELPER_CHK(glViewport(0, 0, surface->width, surface->height));
+    bool active = device->GetActiveRenderDepthSurface().object == going.object;
+    for (int i = 0; i < 4; ++i)
+        active = active || device->GetActiveRenderColorSurface(i).object == going.object;
+    if (device->GetBackBufferColorSurface().object == going.object)
+        device->SetBackBufferColorSurface(replacement);
+    if (device->GetBackBufferDepthSurface().object == going.object)
+        device->SetBackBufferDepthSurface(replacement);
+    if (!active)
+        return;
+    RenderSurfaceHandle backColor = device->GetBackBufferColorSurface();
+    device->SetRenderTargets(1, &backColor, device->GetBackBufferDepthSurface(), 0, -1);
 }
 
-const GLESExternalSurfaceFunctions kStandInFunctions = {StandInCreateColor, StandInCreateDepth, StandInDestroy,
-                                                        StandInBindFramebuffer, StandInSetBackBuffer};
-const GLESExternalSurfaceFunctions* g_Functions[2] = {&kStandInFunctions, &kStandInFunctions};
-
-// API 1 or 2 goes to the 2.0 device, anything else to the 3.0 device.
-const GLESExternalSurfaceFunctions& Functions(int api)
+// The 3.0 device wraps again as a new object with the old one's texture identity: the old one
+// is freed here, or every re-creation would leave one behind.
+RenderSurfaceHandle ReplaceExternalSurfaceGLES30(RenderSurfaceHandle existing, RenderSurfaceHandle made,
+                                                 uint32_t texture)
 {
-    return *g_Functions[api <= 2 ? 0 : 1];
+    if (!existing.object || existing.object == made.object)
+        return made;
+    MoveDeviceOffSurface(existing, made);
+    DestroyExternalSurfaceGLES30(existing);
+    // The old wrapper took the identity they share with it.
+    if (made.object)
+        InsertTextureIDMap(made.object->textureID, intptr_t(texture));
+    return made;
+}
+
+void DestroyEngineSurface(int api, RenderSurfaceHandle& surface)
+{
+    if (!surface.object)
+        return;
+    if (IsGLES20API(api))
+        FreeSurfaceRecord(surface);
+    else
+    {
+        MoveDeviceOffSurface(surface, RenderSurfaceHandle());
+        DestroyExternalSurfaceGLES30(surface);
+    }
+    surface.object = nullptr;
 }
 
 // Draws the target texture over the bound framebuffer: the copy of the screen blit, with the
@@ -258,16 +216,6 @@ void DrawTextureOverViewport(uint32_t texture)
         device->InvalidateState();
 }
 } // namespace
-
-void SetGLESExternalSurfaceFunctions(int api, const GLESExternalSurfaceFunctions* functions)
-{
-    g_Functions[api <= 2 ? 0 : 1] = functions ? functions : &kStandInFunctions;
-}
-
-const GLESStandInSurface* GetGLESStandInSurface(RenderSurfaceHandle surface)
-{
-    return StandIn(surface);
-}
 
 void SetForcedGLESAPI(int api)
 {
@@ -629,39 +577,81 @@ RenderSurfaceHandle CreateEngineColorSurface(int api, RenderSurfaceHandle existi
                                              uint32_t renderbuffer, int width, int height, bool is32bit,
                                              int samples, bool backBuffer)
 {
-    return Functions(api).createColor(existing, texture, renderbuffer, width, height, is32bit, samples, backBuffer);
+    if (!IsGLES20API(api))
+        return ReplaceExternalSurfaceGLES30(existing,
+                                            CreateExternalColorSurfaceGLES30(existing, texture, renderbuffer, width,
+                                                                             height, is32bit, samples, backBuffer),
+                                            texture);
+    // No device, no surface: the displays' surfaces are made once the device exists, and a
+    // missing one is not called.
+    GfxDevice* device = GetGfxDevice();
+    if (!device)
+        return RenderSurfaceHandle();
+    return WrapBackBufferColorSurface(*device, existing, texture, renderbuffer, width, height, is32bit, samples,
+                                      backBuffer);
 }
 
 RenderSurfaceHandle CreateEngineDepthSurface(int api, RenderSurfaceHandle existing, uint32_t texture,
                                              uint32_t renderbuffer, int width, int height, bool is24bit,
                                              int samples, bool backBuffer)
 {
-    return Functions(api).createDepth(existing, texture, renderbuffer, width, height, is24bit, samples, backBuffer);
+    if (!IsGLES20API(api))
+        return ReplaceExternalSurfaceGLES30(existing,
+                                            CreateExternalDepthSurfaceGLES30(existing, texture, renderbuffer, width,
+                                                                             height, is24bit, samples, backBuffer),
+                                            texture);
+    // No device, no surface: the displays' surfaces are made once the device exists, and a
+    // missing one is not called.
+    GfxDevice* device = GetGfxDevice();
+    if (!device)
+        return RenderSurfaceHandle();
+    return WrapBackBufferDepthSurface(*device, existing, texture, renderbuffer, width, height, is24bit, samples,
+                                      backBuffer);
 }
 
 void DestroyEngineColorSurface(int api, RenderSurfaceHandle& surface)
 {
-    if (surface.IsValid())
-        Functions(api).destroy(surface);
-    surface.object = nullptr;
+    DestroyEngineSurface(api, surface);
 }
 
 void DestroyEngineDepthSurface(int api, RenderSurfaceHandle& surface)
 {
-    if (surface.IsValid())
-        Functions(api).destroy(surface);
-    surface.object = nullptr;
+    DestroyEngineSurface(api, surface);
 }
 
 void BindEngineSurfacesToFramebuffer(int api, RenderSurfaceHandle color, RenderSurfaceHandle depth,
                                      uint32_t framebuffer)
 {
-    Functions(api).bindFramebuffer(color, depth, framebuffer);
+    if (IsGLES20API(api))
+        RegisterFramebufferForSurfaces(color, depth, framebuffer);
+    else
+        CreateExternalFramebufferGLES30(color, depth, framebuffer);
 }
 
 void SetBackBufferSurfaces(int api, RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
-    Functions(api).setBackBuffer(color, depth);
+    // A display without engine surfaces (no context yet) has nothing to hand over: the device
+    // keeps its back buffer rather than be handed a null pair.
+    if (!color.object || !depth.object)
+        return;
+    if (IsGLES20API(api))
+    {
+        SetBackBufferSurfaces(color, depth);
+        return;
+    }
+    GfxDevice* device = GetGfxDevice();
+    if (device)
+    {
+        device->SetBackBufferColorSurface(color);
+        device->SetBackBufferDepthSurface(depth);
+    }
+    // Registers the pair's framebuffer as the default one and binds it.
+    SetDefaultFramebufferGLES30(color, depth);
+    // A target the device still holds as current gives way (the 2.0 device's back buffer
+    // becomes its current target likewise): the device would otherwise skip its next bind of that
+    // target, and the drawing meant for it would land on the screen.
+    if (device)
+        device->SetRenderTargets(1, &color, depth, 0, -1);
 }
 
 void BlitTargetToSystemBuffer(uint32_t texture, uint32_t targetW, uint32_t targetH, uint32_t systemW,

@@ -96,8 +96,10 @@ void PreparePresentRenderingSurface(VantuRenderingSurface* surface, Platform::GL
 // Whether the system framebuffer is complete; false with a console line naming the status.
 bool IsSystemFramebufferComplete(VantuRenderingSurface* surface);
 
-// Engine surfaces over existing GL objects, handed to the device of the API (1 or 2: the 2.0
-// device, otherwise the 3.0 device).
+// Engine surfaces over existing GL objects, made by the current device through its entry points
+// for the platform (API 1 or 2: the 2.0 device's, otherwise the 3.0 device's). The GL objects
+// stay the platform's: destroying a surface frees only the engine's object. Null without a
+// device.
 RenderSurfaceHandle CreateEngineColorSurface(int api, RenderSurfaceHandle existing, uint32_t texture,
                                              uint32_t renderbuffer, int width, int height, bool is32bit,
                                              int samples, bool backBuffer);
@@ -111,31 +113,3 @@ void BindEngineSurfacesToFramebuffer(int api, RenderSurfaceHandle color, RenderS
 void SetBackBufferSurfaces(int api, RenderSurfaceHandle color, RenderSurfaceHandle depth);
 void BlitTargetToSystemBuffer(uint32_t texture, uint32_t targetW, uint32_t targetH, uint32_t systemW,
                               uint32_t systemH);
-
-// A device's external render surfaces. Until a device offers its own, the platform's table
-// stands in: it records the GL objects, keeps texture identities in the texture-name map, and
-// binds the back buffer's framebuffer itself.
-struct GLESExternalSurfaceFunctions
-{
-    RenderSurfaceHandle (*createColor)(RenderSurfaceHandle existing, uint32_t texture, uint32_t renderbuffer,
-                                       int width, int height, bool is32bit, int samples, bool backBuffer);
-    RenderSurfaceHandle (*createDepth)(RenderSurfaceHandle existing, uint32_t texture, uint32_t renderbuffer,
-                                       int width, int height, bool is24bit, int samples, bool backBuffer);
-    void (*destroy)(RenderSurfaceHandle& surface);
-    void (*bindFramebuffer)(RenderSurfaceHandle color, RenderSurfaceHandle depth, uint32_t framebuffer);
-    void (*setBackBuffer)(RenderSurfaceHandle color, RenderSurfaceHandle depth);
-};
-// api 2 for the 2.0 device, 3 for the 3.0 device; null restores the platform's table.
-void SetGLESExternalSurfaceFunctions(int api, const GLESExternalSurfaceFunctions* functions);
-
-// What the platform's table records of a surface (tests, screenshots): null for none. The
-// handle the devices hold points at it, and engine code reads it as any render surface (its
-// size, whether it is the back buffer): it is one, with the GL objects beside.
-struct GLESStandInSurface : RenderSurfaceBase
-{
-    uint32_t texture = 0;
-    uint32_t renderbuffer = 0;
-    uint32_t framebuffer = 0;
-    int format = 0; // colour 0 (32-bit) or 4 (565); depth 2 (24-bit) or 1 (16-bit)
-};
-const GLESStandInSurface* GetGLESStandInSurface(RenderSurfaceHandle surface);

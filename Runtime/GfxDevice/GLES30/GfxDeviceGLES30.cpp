@@ -204,8 +204,11 @@ GfxDeviceGLES30::~GfxDeviceGLES30()
         SetBackBufferColorSurface(RenderSurfaceHandle());
     if (GetBackBufferDepthSurface().object == m_BackDepth)
         SetBackBufferDepthSurface(RenderSurfaceHandle());
-    DestroyExternalSurfaceGLES30(*this, m_BackColor);
-    DestroyExternalSurfaceGLES30(*this, m_BackDepth);
+    RenderSurfaceHandle ownColor, ownDepth;
+    ownColor.object = m_BackColor;
+    ownDepth.object = m_BackDepth;
+    DestroyRenderSurfaceGLES30(*this, ownColor);
+    DestroyRenderSurfaceGLES30(*this, ownDepth);
     GetFramebufferCacheGLES30().Clear();
     CleanupTransformFeedbackSkinning();
     GetFixedFunctionProgramCache(300).Clear();

@@ -71,11 +71,13 @@ class DummyRenderSurfaceGLES30 : public RenderSurfaceGLES30
 class RenderBufferGLES30 : public RenderSurfaceGLES30
 {
   public:
-    RenderBufferGLES30(GLenum internalFormat, int w, int h, int samplesWanted, bool color, GLuint existing = 0)
+    // A wrapper takes the name as it is, 0 included (a surface without GL storage).
+    RenderBufferGLES30(GLenum internalFormat, int w, int h, int samplesWanted, bool color, GLuint existing = 0,
+                       bool wrapper = false)
     {
         InitRecord(*this, kSurfaceRenderbuffer, internalFormat, w, h, samplesWanted, color);
         name = existing;
-        if (existing)
+        if (existing || wrapper)
             return;
         GLES_CHK(glGenRenderbuffers(1, &name));
         GLES_CHK(glBindRenderbuffer(GL_RENDERBUFFER, name));
@@ -87,7 +89,7 @@ class RenderBufferGLES30 : public RenderSurfaceGLES30
     }
     ~RenderBufferGLES30() override
     {
-        if (name)
+        if (name && ownsGLObject)
             GLES_CHK(glDeleteRenderbuffers(1, &name));
     }
     void AttachColor(int index, int) override
@@ -147,7 +149,8 @@ class RenderTexture2DGLES30 : public RenderSurfaceGLES30
     }
     ~RenderTexture2DGLES30() override
     {
-        if (kind == kSurfaceTexture2D && textureID)
+        // A wrapper leaves the platform's texture alone (DestroyExternalSurfaceGLES30 says why).
+        if (kind == kSurfaceTexture2D && textureID && ownsGLObject)
             device.DeleteTexture(textureID);
     }
     void Attach(GLenum attachment, int face)
@@ -234,7 +237,10 @@ FramebufferGLES30* FramebufferCacheGLES30::GetFramebuffer(const FramebufferDescG
     FramebufferGLES30* framebuffer = new FramebufferGLES30();
     framebuffer->desc = desc;
     if (existingName >= 0)
+    {
         framebuffer->name = GLuint(existingName);
+        framebuffer->ownsName = false;
+    }
     else
     {
         GLint previous = 0;
@@ -298,7 +304,8 @@ void FramebufferCacheGLES30::ReleaseSurface(const RenderSurfaceGLES30* surface)
         FramebufferGLES30* framebuffer = it->second;
         if (framebuffer == g_DefaultFramebuffer)
             g_DefaultFramebuffer = nullptr;
-        if (framebuffer->name)
+        // A registered framebuffer is the platform's (see DestroyExternalSurfaceGLES30).
+        if (framebuffer->name && framebuffer->ownsName)
             GLES_CHK(glDeleteFramebuffers(1, &framebuffer->name));
         delete framebuffer;
         it = m_Framebuffers.erase(it);
@@ -311,7 +318,8 @@ void FramebufferCacheGLES30::Clear()
     {
         if (entry.second == g_DefaultFramebuffer)
             g_DefaultFramebuffer = nullptr;
-        if (entry.second->name)
+        // A registered framebuffer is the platform's (see DestroyExternalSurfaceGLES30).
+        if (entry.second->name && entry.second->ownsName)
             GLES_CHK(glDeleteFramebuffers(1, &entry.second->name));
         delete entry.second;
     }
@@ -483,12 +491,11 @@ RenderSurfaceGLES30* CreateRenderDepthSurfaceGLES30(GfxDevice& device, TextureID
     return surface;
 }
 
-void DestroyRenderSurfaceGLES30(GfxDevice& device, RenderSurfaceHandle& handle)
+void DestroyRenderSurfaceGLES30(GfxDevice&, RenderSurfaceHandle& handle)
 {
-    RenderSurfaceGLES30* surface = static_cast<RenderSurfaceGLES30*>(handle.object);
-    if (!surface)
+    if (!handle.object)
         return;
-    DestroyExternalSurfaceGLES30(device, surface);
+    DestroyExternalSurfaceGLES30(handle);
     handle.object = nullptr;
 }
 
@@ -569,64 +576,86 @@ bool ResolveColorSurfaceGLES30(RenderSurfaceGLES30* source, RenderSurfaceGLES30*
     return true;
 }
 
-RenderSurfaceGLES30* CreateExternalColorSurfaceGLES30(GfxDevice& device, RenderSurfaceGLES30* existing,
-                                                      GLuint texture, GLuint renderbuffer, int width, int height,
-                                                      bool is32Bit, int samples, bool isBackBuffer)
+namespace
 {
-    const TextureID id = existing ? existing->textureID : device.CreateTextureID();
-    InsertTextureIDMap(id, intptr_t(texture));
-    const GLenum format = is32Bit ? GL_RGBA8 : GL_RGB565;
-    RenderSurfaceGLES30* surface;
-    if (texture)
-        surface = new RenderTexture2DGLES30(device, id, format, width, height, true, false, false);
-    else
-        surface = new RenderBufferGLES30(format, width, height, samples, true, renderbuffer);
-    surface->textureID = id;
-    surface->isBackBuffer = isBackBuffer;
-    return surface;
+RenderSurfaceGLES30* Wrapper(RenderSurfaceHandle handle)
+{
+    return static_cast<RenderSurfaceGLES30*>(handle.object);
 }
 
-RenderSurfaceGLES30* CreateExternalDepthSurfaceGLES30(GfxDevice& device, RenderSurfaceGLES30* existing,
-                                                      GLuint texture, GLuint renderbuffer, int width, int height,
-                                                      int samples, bool isBackBuffer)
+RenderSurfaceHandle WrapExternal(RenderSurfaceHandle existing, GLuint texture, GLuint renderbuffer, int width,
+                                 int height, GLenum format, bool color, int samples, bool isBackBuffer)
 {
-    const TextureID id = existing ? existing->textureID : device.CreateTextureID();
+    RenderSurfaceHandle handle;
+    // The identity comes from the device: without one there is nothing to wrap for.
+    GfxDevice* device = GetGfxDevice();
+    if (!device)
+        return handle;
+    const TextureID id = existing.object ? existing.object->textureID : device->CreateTextureID();
     InsertTextureIDMap(id, intptr_t(texture));
     RenderSurfaceGLES30* surface;
     if (texture)
-        surface = new RenderTexture2DGLES30(device, id, GL_DEPTH24_STENCIL8, width, height, false, false, false);
+        surface = new RenderTexture2DGLES30(*device, id, format, width, height, color, false, false);
     else
-        surface = new RenderBufferGLES30(GL_DEPTH24_STENCIL8, width, height, samples, false, renderbuffer);
+        surface = new RenderBufferGLES30(format, width, height, samples, color, renderbuffer, true);
+    surface->ownsGLObject = false;
     surface->textureID = id;
     surface->isBackBuffer = isBackBuffer;
-    return surface;
+    handle.object = surface;
+    return handle;
 }
 
-void DestroyExternalSurfaceGLES30(GfxDevice&, RenderSurfaceGLES30* surface)
+FramebufferDescGLES30 PairDescription(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
+    FramebufferDescGLES30 desc;
+    desc.count = 1;
+    desc.colors[0] = Wrapper(color);
+    desc.depth = Wrapper(depth);
+    return desc;
+}
+} // namespace
+
+RenderSurfaceHandle CreateExternalColorSurfaceGLES30(RenderSurfaceHandle existing, GLuint texture, GLuint renderbuffer,
+                                                     int width, int height, bool is32Bit, int samples,
+                                                     bool isBackBuffer)
+{
+    return WrapExternal(existing, texture, renderbuffer, width, height, is32Bit ? GL_RGBA8 : GL_RGB565, true,
+                        samples, isBackBuffer);
+}
+
+RenderSurfaceHandle CreateExternalDepthSurfaceGLES30(RenderSurfaceHandle existing, GLuint texture, GLuint renderbuffer,
+                                                     int width, int height, bool, int samples, bool isBackBuffer)
+{
+    return WrapExternal(existing, texture, renderbuffer, width, height, GL_DEPTH24_STENCIL8, false, samples,
+                        isBackBuffer);
+}
+
+// Destroying a wrapper leaves the renderbuffer or texture it wraps, and dropping a framebuffer
+// registered under the platform's name leaves that framebuffer, instead of deleting them: the
+// platform deletes and remakes its display buffers before it wraps them again, and GL hands the
+// freed names out again, so deleting by the old wrapper's names would delete the display's new
+// buffers (lost data: the display would draw nothing).
+void DestroyExternalSurfaceGLES30(RenderSurfaceHandle handle)
+{
+    RenderSurfaceGLES30* surface = Wrapper(handle);
     if (!surface)
         return;
     GetFramebufferCacheGLES30().ReleaseSurface(surface);
+    // A wrapper's identity goes with it; the GL object it named stays.
+    if (!surface->ownsGLObject && surface->textureID)
+        EraseTextureIDMap(surface->textureID);
     delete surface;
 }
 
-FramebufferGLES30* CreateExternalFramebufferGLES30(RenderSurfaceGLES30* color, RenderSurfaceGLES30* depth,
+FramebufferGLES30* CreateExternalFramebufferGLES30(RenderSurfaceHandle color, RenderSurfaceHandle depth,
                                                    GLuint framebuffer)
 {
-    FramebufferDescGLES30 desc;
-    desc.count = 1;
-    desc.colors[0] = color;
-    desc.depth = depth;
-    return GetFramebufferCacheGLES30().GetFramebuffer(desc, int64_t(framebuffer));
+    return GetFramebufferCacheGLES30().GetFramebuffer(PairDescription(color, depth), int64_t(framebuffer));
 }
 
-void SetDefaultFramebufferGLES30(RenderSurfaceGLES30* color, RenderSurfaceGLES30* depth)
+void SetDefaultFramebufferGLES30(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
-    FramebufferDescGLES30 desc;
-    desc.count = 1;
-    desc.colors[0] = color;
-    desc.depth = depth;
-    g_DefaultFramebuffer = GetFramebufferCacheGLES30().GetFramebuffer(desc);
+    g_DefaultFramebuffer = GetFramebufferCacheGLES30().GetFramebuffer(PairDescription(color, depth));
     BindFramebufferGLES30(*g_DefaultFramebuffer);
 }
 

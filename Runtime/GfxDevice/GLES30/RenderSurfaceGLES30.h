@@ -36,6 +36,9 @@ class RenderSurfaceGLES30 : public RenderSurfaceBase
     uint32_t pending = 0; // bit 0: discard at the next bind
     // Unique per surface: a surface made at the address of a destroyed one is a new key.
     uint32_t serial = 0;
+    // False for the platform's wrappers of its display buffers: destroying the wrapper leaves
+    // the GL renderbuffer or texture alone (see CreateExternalColorSurfaceGLES30).
+    bool ownsGLObject = true;
 };
 
 struct FramebufferDescGLES30
@@ -53,6 +56,9 @@ struct FramebufferGLES30
 {
     GLuint name = 0;
     FramebufferDescGLES30 desc;
+    // False for a framebuffer the platform registered under its own name: leaving the cache
+    // never deletes it (see CreateExternalFramebufferGLES30).
+    bool ownsName = true;
 };
 
 class RenderBufferGLES30;
@@ -98,17 +104,24 @@ void BindDefaultFramebufferGLES30();
 // texture); false when either is not a colour surface of the same size.
 bool ResolveColorSurfaceGLES30(RenderSurfaceGLES30* source, RenderSurfaceGLES30* destination);
 
-// Platform entry points.
-RenderSurfaceGLES30* CreateExternalColorSurfaceGLES30(GfxDevice& device, RenderSurfaceGLES30* existing,
-                                                      GLuint texture, GLuint renderbuffer, int width, int height,
-                                                      bool is32Bit, int samples, bool isBackBuffer);
-RenderSurfaceGLES30* CreateExternalDepthSurfaceGLES30(GfxDevice& device, RenderSurfaceGLES30* existing,
-                                                      GLuint texture, GLuint renderbuffer, int width, int height,
-                                                      int samples, bool isBackBuffer);
-void DestroyExternalSurfaceGLES30(GfxDevice& device, RenderSurfaceGLES30* surface);
-FramebufferGLES30* CreateExternalFramebufferGLES30(RenderSurfaceGLES30* color, RenderSurfaceGLES30* depth,
+// Platform entry points: the platform's display buffers as surfaces of the current device. The
+// wrappers and the registered framebuffers never delete the platform's GL objects.
+// A new wrapper, with the texture identity of `existing` when given (a new one from the current
+// device otherwise); null without a device.
+RenderSurfaceHandle CreateExternalColorSurfaceGLES30(RenderSurfaceHandle existing, GLuint texture, GLuint renderbuffer,
+                                                     int width, int height, bool is32Bit, int samples,
+                                                     bool isBackBuffer);
+// Always GL_DEPTH24_STENCIL8, whatever the 24-bit flag; renderbuffer 0 gives a wrapper without
+// GL storage.
+RenderSurfaceHandle CreateExternalDepthSurfaceGLES30(RenderSurfaceHandle existing, GLuint texture, GLuint renderbuffer,
+                                                     int width, int height, bool is24Bit, int samples,
+                                                     bool isBackBuffer);
+// Drops the surface's framebuffers from the cache and frees it (a wrapper's texture identity
+// goes with it).
+void DestroyExternalSurfaceGLES30(RenderSurfaceHandle surface);
+FramebufferGLES30* CreateExternalFramebufferGLES30(RenderSurfaceHandle color, RenderSurfaceHandle depth,
                                                    GLuint framebuffer);
-void SetDefaultFramebufferGLES30(RenderSurfaceGLES30* color, RenderSurfaceGLES30* depth);
+void SetDefaultFramebufferGLES30(RenderSurfaceHandle color, RenderSurfaceHandle depth);
 FramebufferGLES30* GetDefaultFramebufferGLES30();
 
 GLenum GetGLInternalFormatForRenderTextureFormat(int format);

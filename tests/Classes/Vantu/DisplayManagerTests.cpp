@@ -3,8 +3,10 @@
 // the main display is never presented with the others.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "Classes/Vantu/DisplayDeviceFixture.h"
 #include "Classes/Vantu/DisplayManager.h"
 #include "Core/Objects/ObjectTestSupport.h"
 #include "Runtime/Camera/Camera.h"
@@ -72,6 +74,13 @@ TEST_F(DisplayManagerTest, AConnectedScreenIsBuiltOnItsFirstQueryAndTakesRequest
     EXPECT_EQ(external->surface.context, nullptr);
     EXPECT_EQ(external->screenSize.width, 320.0f);
 
+    // The engine runs, with its device, before it asks about a display (the device is made on
+    // the display's context here, as there is no main one).
+    external->CreateView(true);
+    external->CreateContext(nullptr);
+    ASSERT_NE(external->surface.context, nullptr) << Platform::GetGLPlatformError();
+    Platform::GLContext::SetCurrentContext(external->surface.context);
+    auto device = std::make_unique<ScopedDisplayDevice>(external->surface.context->GetAPI());
     int width = 0, height = 0;
     GetDisplayRenderingSize(screen, &width, &height);
     EXPECT_EQ(width, 320);
@@ -104,9 +113,12 @@ TEST_F(DisplayManagerTest, AConnectedScreenIsBuiltOnItsFirstQueryAndTakesRequest
     }
     EXPECT_EQ(external->GetPresentCount(), 2u);
 
+    // The device goes first, as at shutdown; the display's surfaces then go without it.
+    device.reset();
     Platform::DisconnectSecondScreen();
     EXPECT_EQ(manager.DisplayCount(), 1);
     EXPECT_FALSE(IsDisplayAvailable(screen));
+    Platform::GLContext::SetCurrentContext(nullptr);
 }
 
 TEST_F(DisplayManagerTest, AScreenGoneBeforeItWasBuiltLeavesOnlyTheMainDisplay)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TestTemporaryRoot.h"
+#include "Classes/Vantu/DisplayDeviceFixture.h"
 #include "GfxDevice/GLES20/GLES20TestFixture.h"
 #include "Classes/PlayerScreenshots.h"
 #include "Classes/Vantu/CVTextureCache.h"
@@ -24,6 +25,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
+#include "Runtime/GfxDevice/GLES30/RenderSurfaceGLES30.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Shaders/Textures/ImageDecoder.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
@@ -43,6 +45,26 @@ uint32_t ReadPixel(uint32_t framebuffer, int x, int y)
 
 constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0xFF00FF00u, kBlue = 0xFFFF0000u;
 
+// Opaque green over the viewport of the bound framebuffer, with a program of the current
+// context (each display has a context of its own).
+void DrawGreenOverViewport()
+{
+    const GLuint program = BuildTestProgram("attribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }",
+                                            "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }");
+    glUseProgram(program);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    const float quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableVertexAttribArray(0);
+    glUseProgram(0);
+    glDeleteProgram(program);
+}
+
 void ClearBound(float r, float g, float b)
 {
     glDisable(GL_SCISSOR_TEST);
@@ -50,7 +72,8 @@ void ClearBound(float r, float g, float b)
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-// A second-screen connection of the given size, with its own context (no main display here).
+// A second-screen connection of the given size, with its own context (no main display here),
+// and the device of its API made on that context.
 class RenderingSurfaceTest : public ::testing::Test
 {
   protected:
@@ -64,14 +87,22 @@ class RenderingSurfaceTest : public ::testing::Test
     }
     void TearDown() override
     {
-        m_Connection.reset();
-        Platform::GLContext::SetCurrentContext(nullptr);
-        Platform::DisconnectSecondScreen();
-        SetForcedGLESAPI(0);
+        Disconnect();
         supportsDiscardFramebuffer = m_SavedFlags[0];
         supportsMultisampleFramebuffer = m_SavedFlags[1];
         supportsPackedDepthStencil = m_SavedFlags[2];
         ios70OrLater = m_SavedIos70;
+        ResetGLExtensionCache();
+    }
+    // The display's engine surfaces go while their device exists, as a display connected while
+    // the engine runs goes.
+    void Disconnect()
+    {
+        m_Connection.reset();
+        m_Device.reset();
+        Platform::GLContext::SetCurrentContext(nullptr);
+        Platform::DisconnectSecondScreen();
+        SetForcedGLESAPI(0);
         ResetGLExtensionCache();
     }
     // False when EGL cannot give a context of that API here.
@@ -86,8 +117,19 @@ class RenderingSurfaceTest : public ::testing::Test
             return false;
         Platform::GLContext::SetCurrentContext(m_Connection->surface.context);
         ResetGLExtensionCache();
+        m_Device = std::make_unique<ScopedDisplayDevice>(api);
         InitGLESExtensionFlags(api);
         return true;
+    }
+    // The framebuffer the device draws into once the surface's engine buffers are its back buffer.
+    GLuint BackBufferFramebuffer()
+    {
+        SetEngineBuffersAsBackBuffer(&S());
+        const float black[4] = {0, 0, 0, 1};
+        (*m_Device)->Clear(kGfxClearColor, black, 1.0f, 0);
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        return GLuint(bound);
     }
     void Build(int samples, int targetW, int targetH, bool depth24 = true)
     {
@@ -104,6 +146,7 @@ class RenderingSurfaceTest : public ::testing::Test
 
     Platform::DisplayScreen* m_Screen = nullptr;
     std::unique_ptr<DisplayConnection> m_Connection;
+    std::unique_ptr<ScopedDisplayDevice> m_Device;
     bool m_SavedFlags[3] = {};
     bool m_SavedIos70 = false;
 };
@@ -130,23 +173,38 @@ TEST_F(RenderingSurfaceTest, EachRequestBuildsTheGroupsItNeeds)
         EXPECT_EQ(S().msaaFB, 0u);
         EXPECT_EQ(S().msaaSamples, 0);
         EXPECT_EQ(GetRenderingFramebuffer(S()), c.target ? S().targetFB : S().systemFB);
-        const GLESStandInSurface* color = GetGLESStandInSurface(S().vantuColorBuffer);
+        const RenderSurfaceBase* color = S().vantuColorBuffer.object;
         ASSERT_NE(color, nullptr);
-        EXPECT_EQ(color->framebuffer, GetRenderingFramebuffer(S()));
         EXPECT_EQ(color->width, int(S().targetW));
+        EXPECT_EQ(BackBufferFramebuffer(), GetRenderingFramebuffer(S()));
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
 }
 
 TEST_F(RenderingSurfaceTest, TheEngineSurfaceKeepsItsTextureIdentityAcrossRebuilds)
 {
-    ASSERT_TRUE(Connect(64, 32, 2)) << Platform::GetGLPlatformError();
-    Build(0, 32, 16);
-    const TextureID first = GetGLESStandInSurface(S().vantuColorBuffer)->textureID;
-    EXPECT_EQ(LookupTextureIDMap(first), intptr_t(S().targetColorRT));
-    Build(0, 48, 24);
-    EXPECT_EQ(GetGLESStandInSurface(S().vantuColorBuffer)->textureID, first);
-    EXPECT_EQ(LookupTextureIDMap(first), intptr_t(S().targetColorRT));
+    for (const int api : {2, 3})
+    {
+        SCOPED_TRACE("API " + std::to_string(api));
+        if (!Connect(64, 32, api))
+        {
+            EXPECT_EQ(api, 3) << Platform::GetGLPlatformError();
+            Disconnect();
+            continue;
+        }
+        Build(0, 32, 16);
+        const TextureID first = S().vantuColorBuffer.object->textureID;
+        EXPECT_EQ(LookupTextureIDMap(first), intptr_t(S().targetColorRT));
+        Build(0, 48, 24);
+        EXPECT_EQ(S().vantuColorBuffer.object->textureID, first);
+        EXPECT_EQ(LookupTextureIDMap(first), intptr_t(S().targetColorRT));
+        EXPECT_EQ(BackBufferFramebuffer(), S().targetFB);
+        // Without a target the surface wraps the system renderbuffer: the identity names no texture.
+        Build(0, -1, -1);
+        EXPECT_EQ(S().vantuColorBuffer.object->textureID, first);
+        EXPECT_EQ(LookupTextureIDMap(first), 0);
+        Disconnect();
+    }
 }
 
 TEST_F(RenderingSurfaceTest, DepthFormatFollowsTheRequestAndPackedSupport)
@@ -179,10 +237,7 @@ TEST_F(RenderingSurfaceTest, ATargetIsDrawnOverTheWholeSystemBufferAndPresented)
 {
     ASSERT_TRUE(Connect(64, 32, 2)) << Platform::GetGLPlatformError();
     Build(0, 16, 8);
-    SetBackBufferSurfaces(2, S().vantuColorBuffer, S().vantuDepthBuffer);
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    EXPECT_EQ(GLuint(bound), S().targetFB);
+    EXPECT_EQ(BackBufferFramebuffer(), S().targetFB);
     // Green with a red quad in the target's upper right quarter.
     ClearBound(0, 1, 0);
     glEnable(GL_SCISSOR_TEST);
@@ -215,6 +270,119 @@ TEST_F(RenderingSurfaceTest, ATargetIsDrawnOverTheWholeSystemBufferAndPresented)
     EXPECT_EQ(lowerLeft[1], 0);
     EXPECT_EQ(lowerLeft[2], 255);
     remove(path.c_str());
+}
+
+// The engine's screen through each device: after drawing into a render texture the device comes
+// back to the display's whole rendering framebuffer, also after the display's buffers were
+// deleted and made again (GL hands their names out again) and with a target drawn into the
+// system buffer.
+TEST_F(RenderingSurfaceTest, TheScreenDrawsWholeAfterARecreationAndAfterARenderTexture)
+{
+    for (const int api : {2, 3})
+    {
+        SCOPED_TRACE("API " + std::to_string(api));
+        if (!Connect(64, 32, api))
+        {
+            EXPECT_EQ(api, 3) << Platform::GetGLPlatformError();
+            Disconnect();
+            continue;
+        }
+        GfxDevice& device = **m_Device;
+        RenderSurfaceHandle textureColor =
+            device.CreateRenderColorSurface(device.CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0);
+        RenderSurfaceHandle textureDepth = device.CreateRenderDepthSurface(0, 8, 8, 1, kTexDim2D, 2, 0);
+        struct Case
+        {
+            float w, h;
+            int targetW, targetH;
+        } cases[] = {{64, 32, -1, -1}, {96, 48, -1, -1}, {96, 48, 48, 24}, {64, 32, -1, -1}};
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::to_string(int(c.w)) + "x" + std::to_string(int(c.h)) + " target " +
+                         std::to_string(c.targetW));
+            m_Connection->view->SetBounds({0, 0, c.w, c.h});
+            Build(0, c.targetW, c.targetH);
+            ASSERT_TRUE(m_Connection->IsSurfaceComplete());
+            SetEngineBuffersAsBackBuffer(&S());
+            EXPECT_EQ(device.GetBackBufferColorSurface().object->width, int(S().targetW));
+            // The 3.0 device's default framebuffer is the one the platform registered.
+            if (api == 3)
+            {
+                ASSERT_NE(GetDefaultFramebufferGLES30(), nullptr);
+                EXPECT_EQ(GetDefaultFramebufferGLES30()->name, GetRenderingFramebuffer(S()));
+            }
+            RenderTexture::SetActiveSurfaces(1, &textureColor, textureDepth, nullptr, 0, -1, 0);
+            const float red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+            device.Clear(kGfxClearAll, red, 1.0f, 0);
+            RenderSurfaceHandle back = device.GetBackBufferColorSurface();
+            RenderTexture::SetActiveSurfaces(1, &back, device.GetBackBufferDepthSurface(), nullptr, 0, -1, 0);
+            int viewport[4] = {};
+            device.GetViewport(viewport);
+            EXPECT_EQ(viewport[2], int(S().targetW));
+            EXPECT_EQ(viewport[3], int(S().targetH));
+            device.Clear(kGfxClearAll, blue, 1.0f, 0);
+            DrawGreenOverViewport();
+            device.InvalidateState();
+            const uint32_t far = ReadPixel(GetRenderingFramebuffer(S()), int(S().targetW) - 1, int(S().targetH) - 1);
+            EXPECT_EQ(far, kGreen);
+            EXPECT_EQ(ReadPixel(GetRenderingFramebuffer(S()), 0, 0), kGreen);
+            m_Connection->Present();
+            EXPECT_EQ(ReadPixel(S().systemFB, int(S().systemW) - 1, int(S().systemH) - 1), kGreen);
+            EXPECT_EQ(ReadPixel(S().systemFB, 0, 0), kGreen);
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        }
+        device.DestroyRenderSurface(textureColor);
+        device.DestroyRenderSurface(textureDepth);
+        Disconnect();
+    }
+}
+
+// A display's surfaces as the device's current target (a camera drawing into a second screen):
+// when they are made again or destroyed the device leaves them for its back buffer, and
+// handing the display to the device as its back buffer ends a texture target it held.
+TEST_F(RenderingSurfaceTest, TheDeviceLetsGoOfADisplaysSurfacesThatGo)
+{
+    for (const int api : {2, 3})
+    {
+        SCOPED_TRACE("API " + std::to_string(api));
+        if (!Connect(32, 32, api))
+        {
+            EXPECT_EQ(api, 3) << Platform::GetGLPlatformError();
+            Disconnect();
+            continue;
+        }
+        GfxDevice& device = **m_Device;
+        const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+        Build(0, -1, -1);
+        device.SetRenderTargets(1, &S().vantuColorBuffer, S().vantuDepthBuffer, 0, -1);
+        EXPECT_EQ(device.GetActiveRenderColorSurface(0).object, S().vantuColorBuffer.object);
+        m_Connection->view->SetBounds({0, 0, 48, 48});
+        Build(0, -1, -1);
+        // The 2.0 device fills its record again in place; the 3.0 device's wrapper is a new one.
+        if (api == 3)
+            EXPECT_EQ(device.GetActiveRenderColorSurface(0).object, device.GetBackBufferColorSurface().object);
+        device.SetRenderTargets(1, &S().vantuColorBuffer, S().vantuDepthBuffer, 0, -1);
+        device.Clear(kGfxClearAll, green, 1.0f, 0);
+        EXPECT_EQ(ReadPixel(S().systemFB, 47, 47), kGreen);
+
+        RenderSurfaceHandle textureColor =
+            device.CreateRenderColorSurface(device.CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0);
+        RenderSurfaceHandle textureDepth = device.CreateRenderDepthSurface(0, 8, 8, 1, kTexDim2D, 2, 0);
+        device.SetRenderTargets(1, &textureColor, textureDepth, 0, -1);
+        SetEngineBuffersAsBackBuffer(&S());
+        device.SetRenderTargets(1, &textureColor, textureDepth, 0, -1);
+        device.Clear(kGfxClearAll, red, 1.0f, 0);
+        EXPECT_EQ(ReadPixel(S().systemFB, 47, 47), kGreen);
+
+        device.SetRenderTargets(1, &S().vantuColorBuffer, S().vantuDepthBuffer, 0, -1);
+        device.DestroyRenderSurface(textureColor);
+        device.DestroyRenderSurface(textureDepth);
+        const RenderSurfaceBase* going = S().vantuColorBuffer.object;
+        DestroyEngineBuffers(&S());
+        EXPECT_NE(device.GetActiveRenderColorSurface(0).object, going);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        Disconnect();
+    }
 }
 
 // A target without the system engine surfaces is a programming error: presenting it stops the
@@ -375,9 +543,9 @@ TEST_F(RenderingSurfaceTest, TheTextureCacheTurnsBGRAFramesIntoRGBATextures)
 }
 } // namespace
 
-// The platform's engine surfaces installed as a GLES 2.0 device's back buffer: the device and
-// the engine read the handles as render surfaces, so coming back from a texture target to the
-// screen draws over the whole screen.
+// The platform's engine surfaces handed to a GLES 2.0 device as its back buffer through the
+// device's own entry points: the engine reads the back buffer's size from them, so coming back
+// from a texture target to the screen draws over the whole screen.
 namespace
 {
 class EngineSurfaceBackBufferTest : public GLES20DeviceTest

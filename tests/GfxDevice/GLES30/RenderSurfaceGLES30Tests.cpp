@@ -211,3 +211,61 @@ TEST_F(RenderSurfaceGLES30Test, PlaceholdersShadowMapsAndDiscards)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 } // namespace
+
+// The platform's display buffers wrapped for the current device: the wrappers and the
+// framebuffer registered under the platform's name come and go without deleting the platform's
+// GL objects, a new wrapper keeps the texture identity it is given, and the registered
+// framebuffer becomes the default one.
+TEST_F(RenderSurfaceGLES30Test, ExternalWrappersLeaveThePlatformsObjects)
+{
+    struct CurrentDevice
+    {
+        explicit CurrentDevice(GfxDevice* device) : previous(GetGfxDevice()) { SetGfxDevice(device); }
+        ~CurrentDevice() { SetGfxDevice(previous); }
+        GfxDevice* previous;
+    } current(m_Device.get());
+    GLuint texture = 0, depth = 0, framebuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 8, 8);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+
+    RenderSurfaceHandle color = CreateExternalColorSurfaceGLES30(RenderSurfaceHandle(), texture, 0, 8, 8, true, 1, true);
+    RenderSurfaceHandle depthSurface =
+        CreateExternalDepthSurfaceGLES30(RenderSurfaceHandle(), 0, depth, 8, 8, true, 1, true);
+    ASSERT_TRUE(color.IsValid() && depthSurface.IsValid());
+    EXPECT_TRUE(color.object->isBackBuffer);
+    EXPECT_EQ(LookupTextureIDMap(color.object->textureID), intptr_t(texture));
+    FramebufferGLES30* registered = CreateExternalFramebufferGLES30(color, depthSurface, framebuffer);
+    EXPECT_EQ(registered->name, framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SetDefaultFramebufferGLES30(color, depthSurface);
+    EXPECT_EQ(GetDefaultFramebufferGLES30(), registered);
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(GLuint(bound), framebuffer);
+
+    RenderSurfaceHandle again = CreateExternalColorSurfaceGLES30(color, texture, 0, 8, 8, true, 1, true);
+    EXPECT_NE(again.object, color.object);
+    const TextureID id = color.object->textureID;
+    EXPECT_EQ(again.object->textureID, id);
+    DestroyExternalSurfaceGLES30(color);
+    EXPECT_EQ(GetDefaultFramebufferGLES30(), nullptr);
+    EXPECT_EQ(LookupTextureIDMap(id), 0); // the identity goes with the wrapper
+    DestroyExternalSurfaceGLES30(again);
+    DestroyExternalSurfaceGLES30(depthSurface);
+    EXPECT_TRUE(glIsTexture(texture));
+    EXPECT_TRUE(glIsRenderbuffer(depth));
+    EXPECT_TRUE(glIsFramebuffer(framebuffer));
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &depth);
+    glDeleteTextures(1, &texture);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
