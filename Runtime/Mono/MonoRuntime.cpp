@@ -130,7 +130,8 @@ bool InitializeMonoRuntime(const std::vector<std::string>& monoPaths, const std:
     // (mono_runtime_unhandled_exception_policy_set is not exported); its configuration reader
     // sets it from this element, as an application's configuration file would. Under the legacy
     // policy this runtime raises no UnhandledException event for such a thread: it ends quietly.
-    mono_config_parse_memory("<configuration><legacyUnhandledExceptionPolicy enabled=\"1\"/></configuration>");
+    mono_config_parse_memory(
+        "<configuration><legacyUnhandledExceptionPolicy enabled=\"1\"/></configuration>");
     mono_security_set_core_clr_platform_callback(&IsPlatformAssemblyCallback);
     g_RuntimeInitialized = true;
 

@@ -249,7 +249,8 @@ TEST(MonoRuntime, StackTracesArePostprocessedOnThreadsWithARuntimeThreadObject)
         });
     runtimeThread.join();
     EXPECT_EQ(onRuntimeThread, onMain);
-    EXPECT_EQ(log.Text().find("Thread is not attached to scripting runtime"), std::string::npos) << log.Text();
+    EXPECT_EQ(log.Text().find("Thread is not attached to scripting runtime"), std::string::npos)
+        << log.Text();
 
     std::thread foreignThread([&] { PostprocessStacktrace(trace, onForeignThread); });
     foreignThread.join();

@@ -361,17 +361,19 @@ TEST_F(ProceduralTextureTest, DestructorsLetTheGeneratorTakeTheObjectRegistry)
         bool processing = false;
         bool tookRegistry = false;
         LockObjectRegistry();
-        std::thread generator([&] {
-            MutexLock hold(GetProceduralMaterialQueue()->GetProcessingLock());
+        std::thread generator(
+            [&]
             {
-                std::lock_guard<std::mutex> lock(mutex);
-                processing = true;
-            }
-            changed.notify_all();
-            LockObjectRegistry();
-            tookRegistry = true;
-            UnlockObjectRegistry();
-        });
+                MutexLock hold(GetProceduralMaterialQueue()->GetProcessingLock());
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    processing = true;
+                }
+                changed.notify_all();
+                LockObjectRegistry();
+                tookRegistry = true;
+                UnlockObjectRegistry();
+            });
         {
             std::unique_lock<std::mutex> lock(mutex);
             changed.wait(lock, [&] { return processing; });
