@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Startup/PlayerFrameStats.h"
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ShaderDevicePrograms.h"
@@ -90,10 +91,16 @@ GfxDevice* CreateGLESGfxDevice()
     return new PlatformGfxDeviceGLES20();
 }
 
-void PresentFrameHook()
+void FillFrameStats(VantuFrameStats& stats)
 {
-    VantuFrameStats stats;
     std::memset(&stats, 0, sizeof(stats));
+    // Words 0 to 13: the loop's seven 64-bit phase sums, in their order and memory layout.
+    const PlayerFrameStats& timing = GetPlayerFrameStats();
+    const uint64_t phases[7] = {timing.fixedBehaviourTicks, timing.physicsTicks,  timing.behaviourTicks,
+                                timing.delayedCallTicks,    timing.skinningTicks, timing.animationTicks,
+                                timing.renderTicks};
+    std::memcpy(&stats.words[0], phases, sizeof(phases));
+    stats.words[18] = timing.fixedStepCount;
     if (GfxDevice* device = GetGfxDevice())
     {
         const GfxDeviceStats& frame = device->GetFrameStats();
@@ -103,9 +110,18 @@ void PresentFrameHook()
         stats.words[16] = uint32_t(draw.vertices);
         stats.words[17] = uint32_t(draw.batchedCalls);
     }
+}
+
+void PresentFrameHook()
+{
+    VantuFrameStats stats;
+    FillFrameStats(stats);
     RequestPresent(&stats);
 }
 
+// Nothing calls these: the device hooks that would forward to them are two unnamed virtual slots
+// of the graphics device, and a C++ member function cannot be declared without a name (the
+// devices leave those slots out, as they do the other unnamed ones).
 void PlatformGfxHookA(GfxDevice*, int) {}
 
 void PlatformGfxHookB(GfxDevice*, int) {}

@@ -23,6 +23,9 @@ struct VantuFrameStats
 };
 static_assert(sizeof(VantuFrameStats) == 29 * 4, "the frame record is 29 words");
 
+// Words 0 to 13 and 18: the player loop's frame-timing record; 14 to 17: the device's draw
+// counters; the rest 0.
+void FillFrameStats(VantuFrameStats& stats);
 void PresentFrameHook();
 void PlatformGfxHookA(GfxDevice* device, int value);
 void PlatformGfxHookB(GfxDevice* device, int value);

@@ -436,7 +436,7 @@ void MonoManager::RebuildCommonMonoClasses()
     std::string folder = GetCurrentDirectory();
     if (!folder.empty())
         folder += "/";
-    if (!IsCurrentThreadAttachedToRuntime())
+    if (!CurrentThreadHasRuntimeThreadObject())
     {
         ReportLogMessage("Thread is not attached to scripting runtime", 0, "", __LINE__, 0x40001, 0, 0);
         return;
@@ -465,7 +465,7 @@ void PostprocessStacktrace(const char* trace, std::string& output)
         manager ? manager->GetCommonClasses().stackTraceUtility_PostprocessStacktrace : nullptr;
     if (!method)
         return;
-    if (!IsCurrentThreadAttachedToRuntime())
+    if (!CurrentThreadHasRuntimeThreadObject())
     {
         ReportLogMessage("Thread is not attached to scripting runtime", 0, "", __LINE__, 0x40001, 0, 0);
         return;

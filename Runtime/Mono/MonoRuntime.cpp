@@ -13,11 +13,13 @@
 #include "Runtime/Mono/MonoThreadStates.h"
 #include "Runtime/Mono/ScriptingProcessExit.h"
 #include "Runtime/Mono/Serialization/MonoBehaviourFields.h"
+#include <mono/metadata/mono-config.h>
 #include <mono/metadata/mono-debug.h>
 
 // Exported by the runtime library, but its installed headers do not declare them.
 extern "C" void mono_set_defaults(int verboseLevel, uint32_t optimizations);
 extern "C" uint32_t mono_parse_default_optimizations(const char* options);
+extern "C" void* mono_thread_internal_current(void);
 
 namespace
 {
@@ -122,6 +124,14 @@ bool InitializeMonoRuntime(const std::vector<std::string>& monoPaths, const std:
         MonoGCUnsafeRegion unsafeRegion;
         mono_thread_set_main(mono_thread_current());
     }
+    // The legacy unhandled-exception policy: an exception that nothing catches on a thread a
+    // script started (or in a finalizer, or in a pool work item) ends only that thread's work,
+    // not the game. This runtime version has no call that sets the policy
+    // (mono_runtime_unhandled_exception_policy_set is not exported); its configuration reader
+    // sets it from this element, as an application's configuration file would. Under the legacy
+    // policy this runtime raises no UnhandledException event for such a thread: it ends quietly.
+    mono_config_parse_memory(
+        "<configuration><legacyUnhandledExceptionPolicy enabled=\"1\"/></configuration>");
     mono_security_set_core_clr_platform_callback(&IsPlatformAssemblyCallback);
     g_RuntimeInitialized = true;
 
@@ -138,6 +148,12 @@ void CleanupMonoRuntime()
     // Nothing managed may run for a log line from here on.
     SetLogPreprocessHook(nullptr);
     mono_runtime_set_shutting_down();
+    // Not in this runtime version, so not called: mono_threads_set_shutting_down and
+    // mono_thread_pool_cleanup (neither is exported; mono_jit_cleanup marks the threads as
+    // shutting down and cleans the thread pool up itself), and
+    // mono_thread_suspend_all_other_threads (removed from the runtime; nothing exported
+    // suspends another thread for good, and mono_jit_cleanup first waits for every foreground
+    // thread and aborts the background ones).
     // A thread parked for the end of the process never returns to the runtime, whose shutdown
     // would wait for it: the process ends with the runtime still standing.
     if (!IsScriptingThreadParked())
@@ -220,6 +236,11 @@ bool DetachCurrentThreadFromRuntime()
             return true;
         }
     return false;
+}
+
+bool CurrentThreadHasRuntimeThreadObject()
+{
+    return g_RuntimeInitialized && mono_thread_internal_current() != nullptr;
 }
 
 bool IsCurrentThreadAttachedToRuntime()

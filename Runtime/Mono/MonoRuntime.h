@@ -27,3 +27,6 @@ ThreadID AttachCurrentThreadToRuntime(MonoDomain* domain);
 bool DetachCurrentThreadFromRuntime();
 // The main thread and every thread attached to the runtime may run managed code.
 bool IsCurrentThreadAttachedToRuntime();
+// True when the calling thread has a runtime thread object: the main thread, a thread attached
+// through the table above, and every thread the runtime runs of its own or for a script.
+bool CurrentThreadHasRuntimeThreadObject();

@@ -42,10 +42,10 @@ std::atomic<bool> s_Parked{false};
 void OnUnhandledException(MonoObject* exception, void*)
 {
     LogScriptingException(exception, 0, "Unhandled exception on a script thread: ");
-    // The runtime calls this on the thread that threw, the finalizer with its locks held: the
-    // main thread could neither collect nor shut the runtime down in order any more. The
-    // process ends here, at once, without running any clean-up under the frames that still
-    // run; the report above is its last output.
+    // The runtime calls this on the thread that threw, and exits once it returns, on that
+    // thread: the main thread could neither collect nor shut the runtime down in order any
+    // more. The process ends here, at once, without running any clean-up under the frames that
+    // still run; the report above is its last output.
     fflush(nullptr);
     _exit(kUnhandledExceptionStatus);
 }

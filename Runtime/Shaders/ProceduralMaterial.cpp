@@ -113,7 +113,12 @@ ProceduralMaterial::~ProceduralMaterial()
 {
     if (ProceduralMaterialQueue* queue = GetProceduralMaterialQueue())
         if (!(m_Flags & kForgotten))
+        {
+            // The generator may need the registry to finish with this material, which the
+            // queue waits for.
+            ObjectRegistryReleased released;
             queue->UnregisterMaterial(this);
+        }
     m_Flags |= kForgotten;
     ReleaseLinkedHandle();
 }

@@ -112,7 +112,7 @@ static const bool g_GfxPlatformInfoInstalled = []
     // A device that gives no version answers empty, as the graphics library's default does.
     info.getSystemVersion = []
     {
-        const char* version = GetDeviceSystemVersion();
+        const char* version = GetSystemVersion();
         return std::string(version ? version : "");
     };
     SetGfxPlatformInfo(info);
@@ -233,7 +233,7 @@ std::string GetCPUArchitectureName()
 std::string GetSystemVersionString()
 {
     const char* name = GetSystemName();
-    const char* version = GetDeviceSystemVersion();
+    const char* version = GetSystemVersion();
     return std::string(name ? name : "") + " " + (version ? version : "");
 }
 
@@ -302,7 +302,7 @@ const char* GetSystemName()
     return Kept(g_SystemName, [] { return Property("systemName"); });
 }
 
-const char* GetDeviceSystemVersion()
+const char* GetSystemVersion()
 {
     return Kept(g_SystemVersion, [] { return Property("systemVersion"); });
 }

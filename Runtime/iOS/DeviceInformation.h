@@ -52,6 +52,6 @@ bool QueryDeviceProperty(const char* selector, std::string& value);
 const char* GetVendorIdentifier();
 const char* GetDeviceName();
 const char* GetSystemName();
-// (Not GetSystemVersion: the graphics library owns that name and asks this one through its
-// platform information, as it does for the device generation and the memory.)
-const char* GetDeviceSystemVersion();
+// The graphics library asks for it through its platform information, as it does for the device
+// generation and the memory.
+const char* GetSystemVersion();

@@ -5,6 +5,7 @@
 #include "Classes/PlayerPrefs.h"
 #include "Classes/UI/VantuAds.h"
 #include "Classes/Vantu/DisplayManager.h"
+#include "Classes/Vantu/EngineBridge.h"
 #include "Platform/UI/TextInput.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Runtime/Core/Input/InputManager.h"
@@ -263,6 +264,8 @@ class ScriptDisplayList : public DisplayListInterface
     {
         SetDisplayRenderingResolution(Screen(display), width, height);
     }
+    // The bridge's ActivateDisplay, for every display.
+    void ActivateDisplay(void*) override { ::ActivateDisplay(); }
 };
 
 ScriptDeviceServices g_DeviceServices;

@@ -236,10 +236,11 @@ if wanted threads; then
     else
         echo "ok   native-crash (status $status)"
     fi
+    # An exception nothing catches on a script's own thread, or in a finalizer, ends only that.
     game thread-throws ThreadThrowingScript
-    run thread-throws 200 1 "thread boom"
+    run thread-throws 200 0 "ThreadThrowingScript: the game goes on, next thread ran True"
     game finalizer-throws FinalizerThrowingScript
-    run finalizer-throws 200 1 "finalizer boom"
+    run finalizer-throws 200 0 "FinalizerThrowingScript: finalizers still run True"
     game thread-queries ThreadQueryingScript
     run thread-queries 100 0 "ThreadQueryingScript: refused"
 fi

@@ -10,6 +10,7 @@
 #include "Mono/MonoTestSupport.h"
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Files/CurrentDirectory.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoThreadStates.h"
 #include "Runtime/Mono/ScriptingArrays.h"
@@ -222,6 +223,39 @@ TEST(MonoRuntime, AttachCountsNestAndDetachWithoutAttachFails)
     EXPECT_TRUE(attachedBetween);
     EXPECT_TRUE(results[2]);
     EXPECT_FALSE(results[3]);
+}
+
+// A thread the runtime runs without the engine's attach table (as it runs a script's own
+// threads) has its stack traces post-processed like the main thread; a thread the runtime does
+// not know gets the error and its trace unchanged.
+TEST(MonoRuntime, StackTracesArePostprocessedOnThreadsWithARuntimeThreadObject)
+{
+    GetTestMonoManager();
+    const char* trace = "  at Game.Player.Jump () [0x00012] in <0d5c5d1ccd6a44eaad35c6b24f4465db>:0 \n";
+    std::string onMain;
+    PostprocessStacktrace(trace, onMain);
+    ASSERT_FALSE(onMain.empty());
+    ASSERT_NE(onMain, trace);
+
+    LogCapture log;
+    std::string onRuntimeThread = "unchanged";
+    std::string onForeignThread = "unchanged";
+    std::thread runtimeThread(
+        [&]
+        {
+            MonoThread* thread = mono_thread_attach(mono_get_root_domain());
+            PostprocessStacktrace(trace, onRuntimeThread);
+            mono_thread_detach(thread);
+        });
+    runtimeThread.join();
+    EXPECT_EQ(onRuntimeThread, onMain);
+    EXPECT_EQ(log.Text().find("Thread is not attached to scripting runtime"), std::string::npos)
+        << log.Text();
+
+    std::thread foreignThread([&] { PostprocessStacktrace(trace, onForeignThread); });
+    foreignThread.join();
+    EXPECT_EQ(onForeignThread, "unchanged");
+    EXPECT_NE(log.Text().find("Thread is not attached to scripting runtime"), std::string::npos);
 }
 
 namespace

@@ -171,7 +171,7 @@ TEST(DeviceInformation, NoSystemVersionGivesTheGraphicsLibraryAnEmptyVersion)
     EXPECT_EXIT(
         {
             Platform::SetSystemVersion("");
-            const bool empty = GetDeviceSystemVersion() == nullptr && GetGfxPlatformSystemVersion().empty();
+            const bool empty = GetSystemVersion() == nullptr && GetGfxPlatformSystemVersion().empty();
             std::exit(empty ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -7,9 +7,10 @@ using VantuEngine;
 
 // A small tree of named values with a line-based text form: one line a node, indented by one
 // tab a level, holding the escaped name and, when there is one, the value with a type marker.
-// Reading resolves only the fixed short type names, the value types written here and
-// enumerations: any other type name read from the text gives a warning and the value as text,
-// so that outside text cannot choose what code parses it.
+// A type name read from the text resolves, beyond the types this process wrote itself and the
+// fixed short names, only to the types whose text the reader parses itself, the class
+// library's other numbers and enumerations: any other name gives a warning and no value, so
+// that outside text cannot choose whose parse function runs.
 public class UIDataNode
 {
     private const string Separator = " = ";
@@ -21,16 +22,22 @@ public class UIDataNode
     public object value;
     public List<UIDataNode> children = new List<UIDataNode>();
 
-    private static readonly Dictionary<string, Type> namedTypes = new Dictionary<string, Type> {
-        { "int", typeof(int) },         { "uint", typeof(uint) },     { "short", typeof(short) },
-        { "ushort", typeof(ushort) },   { "byte", typeof(byte) },     { "bool", typeof(bool) },
-        { "float", typeof(float) },     { "double", typeof(double) }, { "String", typeof(string) },
-        { "Int32", typeof(int) },       { "UInt32", typeof(uint) },   { "Int16", typeof(short) },
-        { "UInt16", typeof(ushort) },   { "Byte", typeof(byte) },     { "Boolean", typeof(bool) },
-        { "Single", typeof(float) },    { "Double", typeof(double) }, { "Vector2", typeof(Vector2) },
-        { "Vector3", typeof(Vector3) }, { "Vector4", typeof(Vector4) }, { "Quaternion", typeof(Quaternion) },
-        { "Color", typeof(Color) },     { "Color32", typeof(Color32) }, { "Rect", typeof(Rect) },
+    private const string ParseFunction = "Parse";
+
+    private static readonly Dictionary<string, Type> shortTypeNames = new Dictionary<string, Type> {
+        { "int", typeof(int) },       { "uint", typeof(uint) }, { "short", typeof(short) },  { "ushort", typeof(ushort) },
+        { "byte", typeof(byte) },     { "bool", typeof(bool) }, { "float", typeof(float) },  { "double", typeof(double) },
     };
+    // The types a name from the text may resolve to through the type system (enumerations too):
+    // those the reader parses itself, and numbers whose parse function is the class library's.
+    private static readonly HashSet<Type> readableTypes = new HashSet<Type> {
+        typeof(string),  typeof(bool),    typeof(byte),    typeof(sbyte),   typeof(short),      typeof(ushort),
+        typeof(int),     typeof(uint),    typeof(long),    typeof(ulong),   typeof(char),       typeof(float),
+        typeof(double),  typeof(decimal), typeof(Vector2), typeof(Vector3), typeof(Vector4),    typeof(Quaternion),
+        typeof(Color),   typeof(Color32), typeof(Rect),
+    };
+    private static readonly object[] parseArguments = new object[1];
+    private static readonly Dictionary<string, Type> nameTypes = new Dictionary<string, Type>();
     private static readonly Dictionary<Type, string> typeNames = new Dictionary<Type, string>();
 
     public Type type
@@ -186,6 +193,9 @@ public class UIDataNode
         else if (text.StartsWith(EnginePrefix, StringComparison.Ordinal))
             text = text.Substring(EnginePrefix.Length);
         typeNames[type] = text;
+        // A name this process wrote reads back as its type.
+        if (!nameTypes.ContainsKey(text))
+            nameTypes[text] = type;
         return text;
     }
 
@@ -331,8 +341,7 @@ public class UIDataNode
             if (type == null)
             {
                 Debug.LogWarning("The data node '" + name + "' names a type that is not read, " + typeName +
-                                 ": its value is kept as text");
-                value = inside;
+                                 ": it has no value");
                 return;
             }
             ParseValue(inside, type);
@@ -341,20 +350,24 @@ public class UIDataNode
         value = text;
     }
 
-    // The fixed names, the value types written here, and enumerations of the loaded assemblies.
+    // The cache (the types written here and those found before), then the type system, then the
+    // short names.
     private static Type FindType(string typeName)
     {
         Type type;
-        if (namedTypes.TryGetValue(typeName, out type))
+        if (nameTypes.TryGetValue(typeName, out type))
             return type;
         foreach (System.Reflection.Assembly assembly in AppDomain.CurrentDomain.GetAssemblies())
         {
             Type found = LoadedType(assembly, typeName) ?? LoadedType(assembly, SystemPrefix + typeName) ??
                          LoadedType(assembly, EnginePrefix + typeName);
-            if (found != null && found.IsEnum)
+            if (found != null && (found.IsEnum || readableTypes.Contains(found)))
+            {
+                nameTypes[typeName] = found;
                 return found;
+            }
         }
-        return null;
+        return shortTypeNames.TryGetValue(typeName, out type) ? type : null;
     }
 
     // A name the type system cannot parse is no type.
@@ -418,7 +431,8 @@ public class UIDataNode
             }
             else if (type.IsEnum)
                 value = Enum.Parse(type, Unescape(text).Trim());
-            else
+            else if (type == typeof(Vector2) || type == typeof(Vector3) || type == typeof(Vector4) ||
+                     type == typeof(Quaternion) || type == typeof(Color) || type == typeof(Rect))
             {
                 int count = type == typeof(Vector2) ? 2 : type == typeof(Vector3) ? 3 : 4;
                 float[] f = Floats(text, count);
@@ -437,6 +451,27 @@ public class UIDataNode
                 else if (type == typeof(Rect))
                     value = new Rect(f[0], f[1], f[2], f[3]);
             }
+            else if (!typeof(VantuEngine.Object).IsAssignableFrom(type))
+            {
+                System.Reflection.MethodInfo parse = type.GetMethod(ParseFunction,
+                    System.Reflection.BindingFlags.Public | System.Reflection.BindingFlags.Static, null,
+                    new Type[] { typeof(string) }, null);
+                if (parse == null)
+                    return;
+                parseArguments[0] = Unescape(text);
+                try
+                {
+                    value = parse.Invoke(null, parseArguments);
+                }
+                finally
+                {
+                    parseArguments[0] = null;
+                }
+            }
+        }
+        catch (System.Reflection.TargetInvocationException e)
+        {
+            Debug.LogWarning(e.InnerException != null ? e.InnerException.Message : e.Message);
         }
         catch (Exception e)
         {

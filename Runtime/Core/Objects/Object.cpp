@@ -81,6 +81,14 @@ void UnlockObjectRegistry()
     ObjectRegistryMutex().Unlock();
 }
 
+ObjectRegistryReleased::ObjectRegistryReleased() : m_Released(ObjectRegistryMutex().UnlockIfOwned()) {}
+
+ObjectRegistryReleased::~ObjectRegistryReleased()
+{
+    if (m_Released)
+        LockObjectRegistry();
+}
+
 void EnsureRuntimeIDsBelow10000()
 {
     MutexLock lock(ObjectRegistryMutex());

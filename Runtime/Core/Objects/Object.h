@@ -180,6 +180,21 @@ class Object
 
 void LockObjectRegistry();
 void UnlockObjectRegistry();
+// Releases one hold of the object-registry lock for the scope (UnlockObjectRegistry) and takes
+// it again at the end (LockObjectRegistry), so that a destructor can wait for a thread that
+// needs the registry. On a thread that does not hold the lock it does neither: some objects are
+// destroyed without it (those never registered), and taking it at the end would leave it held.
+class ObjectRegistryReleased
+{
+  public:
+    ObjectRegistryReleased();
+    ~ObjectRegistryReleased();
+    ObjectRegistryReleased(const ObjectRegistryReleased&) = delete;
+    ObjectRegistryReleased& operator=(const ObjectRegistryReleased&) = delete;
+
+  private:
+    bool m_Released;
+};
 void EnsureRuntimeIDsBelow10000();
 void SetDisallowDestroyImmediate(bool disallow);
 bool IsDestroyImmediateDisallowed();

@@ -15,6 +15,9 @@ void Mutex::Lock() { pthread_mutex_lock(&m_Mutex); }
 
 void Mutex::Unlock() { pthread_mutex_unlock(&m_Mutex); }
 
+// A recursive mutex refuses the unlock of a thread that does not hold it.
+bool Mutex::UnlockIfOwned() { return pthread_mutex_unlock(&m_Mutex) == 0; }
+
 bool Mutex::TryLock() { return pthread_mutex_trylock(&m_Mutex) == 0; }
 
 bool Mutex::IsLocked()

@@ -12,6 +12,8 @@ public:
 
     void Lock();
     void Unlock();
+    // Unlocks once when the calling thread holds the lock; false, and nothing done, otherwise.
+    bool UnlockIfOwned();
     bool TryLock();
     // True when another thread holds the lock (a successful try is undone at once).
     bool IsLocked();

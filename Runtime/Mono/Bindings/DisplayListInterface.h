@@ -22,6 +22,8 @@ class DisplayListInterface
         colorBuffer = depthBuffer = nullptr;
     }
     virtual void SetRenderingResolution(void* display, int32_t width, int32_t height) {}
+    // The platform's display activation; nothing to do by default.
+    virtual void ActivateDisplay(void* display) {}
 };
 
 // Never null.

@@ -37,7 +37,10 @@ void Display_CUSTOM_SetRenderingResolutionImpl(void* display, int32_t width, int
     GetDisplayListInterface().SetRenderingResolution(display, width, height);
 }
 
-void Display_CUSTOM_ActivateDisplayImpl(void*) {}
+void Display_CUSTOM_ActivateDisplayImpl(void* display)
+{
+    GetDisplayListInterface().ActivateDisplay(display);
+}
 } // namespace
 
 #define DISPLAY_CALL(name, function)                                                                         \

@@ -32,7 +32,12 @@ ProceduralTexture::~ProceduralTexture()
     if (ProceduralMaterialQueue* queue = GetProceduralMaterialQueue())
         if (owner && !(owner->GetFlags() & ProceduralMaterial::kForgotten))
         {
-            queue->UnregisterMaterial(owner);
+            {
+                // The generator may need the registry to finish with the owner, which the
+                // queue waits for.
+                ObjectRegistryReleased released;
+                queue->UnregisterMaterial(owner);
+            }
             owner->SetFlags(owner->GetFlags() | ProceduralMaterial::kForgotten);
         }
     DeleteDeviceTexture();

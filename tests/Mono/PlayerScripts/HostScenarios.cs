@@ -83,11 +83,28 @@ namespace Game
         }
     }
 
+    // A script thread that throws ends alone: the frames go on, and so do other script threads.
     public class ThreadThrowingScript : MonoBehaviour
     {
+        private Thread m_Thrower;
+        private int m_Frames;
+
         void Start()
         {
-            new Thread(() => { throw new InvalidOperationException("thread boom"); }).Start();
+            m_Thrower = new Thread(() => { throw new InvalidOperationException("thread boom"); });
+            m_Thrower.Start();
+        }
+
+        void Update()
+        {
+            if (m_Thrower == null || m_Thrower.IsAlive || ++m_Frames < 10)
+                return;
+            m_Thrower = null;
+            bool ran = false;
+            Thread next = new Thread(() => ran = true);
+            next.Start();
+            next.Join();
+            System.IO.VantuLogWriter.WriteStringToVantuLog("ThreadThrowingScript: the game goes on, next thread ran " + ran + "\n");
         }
     }
 
@@ -99,12 +116,30 @@ namespace Game
         }
     }
 
+    public class Counted
+    {
+        public static int s_Finalized;
+
+        ~Counted()
+        {
+            Interlocked.Increment(ref s_Finalized);
+        }
+    }
+
+    // A finalizer that throws ends only its own run: the finalizers after it still run.
     public class FinalizerThrowingScript : MonoBehaviour
     {
+        private int m_Frames;
+
         void Update()
         {
             new Thrower();
+            new Counted();
             GC.Collect();
+            GC.WaitForPendingFinalizers();
+            if (++m_Frames == 100)
+                System.IO.VantuLogWriter.WriteStringToVantuLog("FinalizerThrowingScript: finalizers still run " +
+                                                               (Counted.s_Finalized > 50) + "\n");
         }
     }
 

@@ -2,8 +2,12 @@
 // known gradient, its texture's pixels read back from the driver as a placeholder, after
 // generation and after a reload from its baked pixels; input values and their conditioning;
 // materials that cannot be linked.
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -337,5 +341,50 @@ TEST_F(ProceduralTextureTest, InputValuesAreConditionedBeforeTheyAreStored)
     material->ApplyInputValue("clamped", same);
     EXPECT_FALSE(material->FindInput("clamped")->flags & SubstanceInput::kChanged);
     EXPECT_EQ(material->GetFlags(), 0u);
+}
+
+// Destroying a material, or one of its textures, waits for the generator while the generator
+// holds the queue's processing lock; a generator that needs the object registry to finish
+// must get it meanwhile. Destroyed as a batch does: registry held, then the destructor.
+TEST_F(ProceduralTextureTest, DestructorsLetTheGeneratorTakeTheObjectRegistry)
+{
+    for (bool throughTexture : {false, true})
+    {
+        ProceduralTexture* texture = nullptr;
+        ProceduralMaterial* material = MakeRampMaterial(texture, 0);
+        texture->SetMaterialIfUnset(*material);
+        Object* destroyed = throughTexture ? static_cast<Object*>(texture) : material;
+        m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), destroyed));
+
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool processing = false;
+        bool tookRegistry = false;
+        LockObjectRegistry();
+        std::thread generator(
+            [&]
+            {
+                MutexLock hold(GetProceduralMaterialQueue()->GetProcessingLock());
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    processing = true;
+                }
+                changed.notify_all();
+                LockObjectRegistry();
+                tookRegistry = true;
+                UnlockObjectRegistry();
+            });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return processing; });
+        }
+        Object::PreDestroy(destroyed);
+        Object::DestroyAndFree(destroyed);
+        UnlockObjectRegistry();
+        generator.join();
+        EXPECT_TRUE(tookRegistry) << (throughTexture ? "texture" : "material");
+        if (throughTexture)
+            EXPECT_TRUE(material->GetFlags() & ProceduralMaterial::kForgotten) << "the owner is forgotten";
+    }
 }
 } // namespace

@@ -13,6 +13,31 @@ namespace VantuTests.UIToolkit
             Fancy = 3,
         }
 
+        // A value type of the caller's own, read back through its parse function.
+        public struct Money
+        {
+            public int cents;
+
+            public static Money Parse(string text)
+            {
+                return new Money { cents = int.Parse(text) };
+            }
+
+            public override string ToString()
+            {
+                return cents.ToString();
+            }
+        }
+
+        // One without a parse function.
+        public struct Opaque
+        {
+            public override string ToString()
+            {
+                return "opaque";
+            }
+        }
+
         private static UIDataNode Back(UIDataNode node)
         {
             return UIDataNode.Read(new StringReader(node.ToString()));
@@ -29,6 +54,8 @@ namespace VantuTests.UIToolkit
                 // Floats that need more than seven digits to come back the same.
                 1f / 3f, (float)Math.PI, 16777218f, 123456.789f, new Vector3(1f / 3f, (float)Math.PI, 16777218f),
                 new Color(1f / 3f, 0.1f, 0.7f, 1f),
+                // The class library's other numbers, and a type written here with a parse function.
+                5000000000L, 18446744073709551615UL, (sbyte)-5, 'x', 1.25m, new Money { cents = 1250 },
             };
             UIDataNode root = new UIDataNode { name = "root" };
             for (int i = 0; i < values.Length; ++i)
@@ -48,6 +75,14 @@ namespace VantuTests.UIToolkit
             Assert.AreEqual(Kind.Plain, back.GetChild<Kind>("v0"), "a text that names no member");
             Assert.AreEqual(9, back.GetChild<int>("absent", 9), "a missing child's default");
             Assert.AreEqual(42, back.GetChild<int>("v1"), "typed");
+
+            UIDataNode opaque = new UIDataNode { name = "root" };
+            opaque.AddChild("o", new Opaque());
+            UIDataNode opaqueBack = null;
+            List<string> log = LogCapture.During(() => opaqueBack = Back(opaque));
+            Assert.AreEqual("root\n\to = VantuTests.UIToolkit.UIDataNodeTests+Opaque(opaque)\n", opaque.ToString(), "written");
+            Assert.IsTrue(opaqueBack.GetChild("o").value == null, "no parse function: no value");
+            Assert.AreEqual(0, LogCapture.Count(log, "W:"), "quietly");
         }
 
         [Test]
@@ -70,7 +105,9 @@ namespace VantuTests.UIToolkit
                 { "root\n\tone\n\t\t\ttoo deep\n\ttwo\n", "one", 1 },
                 { "// comment\nroot\n\t// inner comment\n\tone\n", "one", 0 },
                 { "root\n\tone = 5\n\ttwo = ab\n\tthree = abc\n", "one:,two:,three:abc", 0 },
-                { "root\n\tt = Klingon(1)\n\tu = Int32(x)\n", "t:1,u:", 1 },
+                { "root\n\tt = Klingon(1)\n\tu = Int32(x)\n", "t:,u:", 1 },
+                // A type that text alone names is not asked to parse it.
+                { "root\n\tv = Version(1.2.3)\n\tw = Int64(-7)\n", "v:,w:-7", 1 },
                 { "root\n\tv = (1, 2, 3, 4, 5)\n\tw = \"say \"hi\"\"\n", "v:1, 2, 3, 4, 5,w:say \"hi\"", 0 },
             };
             for (int row = 0; row < cases.GetLength(0); ++row)
