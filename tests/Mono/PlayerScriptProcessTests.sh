@@ -185,7 +185,10 @@ fi
 stop() {
     local name=$1 start elapsed status
     shift
-    "$PLAYER" "$WORK/endless" >"$WORK/$name.log" 2>&1 &
+    # The log exists before the follower starts: the background player's own redirection may
+    # not have made it yet, and a follower that finds no file ends at once.
+    : >"$WORK/$name.log"
+    "$PLAYER" "$WORK/endless" >>"$WORK/$name.log" 2>&1 &
     local pid=$!
     # Follows the log until the line comes or the player ends (then the check below fails); a
     # loaded machine may take a minute or more to start a sanitizer build of the player.
