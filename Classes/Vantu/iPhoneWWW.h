@@ -1,6 +1,6 @@
 #pragma once
 // The platform's web request object: one stands behind every request the engine makes
-// (CreateWWW), whatever the URL's scheme. The transfer runs over a connection delegate; its
+// (WWW::Create), whatever the URL's scheme. The transfer runs over a connection delegate; its
 // events, which arrive on the main thread through the main queue, become the state the engine's
 // WWW operations report.
 #include <cstdint>
@@ -13,8 +13,8 @@ class iPhoneWWW : public WWW, private WWWConnectionOwner
 {
   public:
     // A body of at least one byte is posted; otherwise the request is a GET.
-    iPhoneWWW(const char* url, const void* body, int32_t length, const Headers& headers, bool cached, int32_t version,
-              uint32_t crc);
+    iPhoneWWW(const char* url, const void* body, int32_t length, const Headers& headers, bool cached,
+              int32_t version, uint32_t crc);
     ~iPhoneWWW() override;
 
     const uint8_t* GetData() override;
@@ -61,7 +61,7 @@ class iPhoneWWW : public WWW, private WWWConnectionOwner
     bool m_ResponseReceived = false;
 };
 
-// Installs iPhoneWWW as the object CreateWWW makes, and the image decoding of WWW.texture;
+// Installs iPhoneWWW as the object WWW::Create makes, and the image decoding of WWW.texture;
 // RemovePlatformWWW takes both out again.
 void InstallPlatformWWW();
 void RemovePlatformWWW();

@@ -87,7 +87,8 @@ int32_t ComputeHardwareStatsFlags(const HardwareStatsInputs& inputs)
 std::string BuildHardwareStatsBody(const HardwareStatsInputs& in, const std::string& key)
 {
     const std::string version = StripDriverFromVersion(in.gfxVersion, in.gfxDriver);
-    const std::string digestInput = key + in.vendorIdentifier + in.os + in.cpu + in.gfxName + in.gfxVendor + version;
+    const std::string digestInput =
+        key + in.vendorIdentifier + in.os + in.cpu + in.gfxName + in.gfxVendor + version;
     uint8_t digest[16];
     ComputeMD5(digestInput.data(), uint32_t(digestInput.size()), digest);
     static const char kHex[] = "0123456789abcdef";
@@ -194,7 +195,9 @@ void SendHardwareStatsReport(WWW*& slot)
     SavePrefs();
     const std::string body = BuildHardwareStatsBody(GatherHardwareStatsInputs(), GetHardwareStatsKey());
     const WWW::Headers headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
-    slot = CreateWWW(endpoint.c_str(), body.data(), int32_t(body.size()), headers, false, false, 0, 0);
+    // Not cached, version 0, no CRC (the factory takes no cross-domain flag: this platform
+    // never checks one).
+    slot = WWW::Create(endpoint.c_str(), body.data(), int32_t(body.size()), headers, false, 0, 0);
     // The answer is not read; the bound is the other services' own.
     if (slot)
         slot->LimitReply(kHardwareStatsReplyLimit, "The hardware report");

@@ -88,8 +88,10 @@ class ServerProcess
     ServerProcess()
     {
         m_Folder = TestTemporaryRoot() + "/WWWConnectionTests-" + std::to_string(getpid());
-        const std::string make = "mkdir -p '" + m_Folder + "' && openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
-                                 "-keyout '" + m_Folder + "/key.pem' -out '" + m_Folder + "/cert.pem' >/dev/null 2>&1";
+        const std::string make = "mkdir -p '" + m_Folder +
+                                 "' && openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+                                 "-keyout '" +
+                                 m_Folder + "/key.pem' -out '" + m_Folder + "/cert.pem' >/dev/null 2>&1";
         if (system(make.c_str()) != 0)
             return;
         std::ofstream(m_Folder + "/server.py") << kServer;
@@ -100,7 +102,8 @@ class ServerProcess
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string script = m_Folder + "/server.py", cert = m_Folder + "/cert.pem", key = m_Folder + "/key.pem";
+        const std::string script = m_Folder + "/server.py", cert = m_Folder + "/cert.pem",
+                          key = m_Folder + "/key.pem";
         const char* argv[] = {"python3", script.c_str(), cert.c_str(), key.c_str(), nullptr};
         if (posix_spawnp(&m_Pid, "python3", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
             m_Pid = -1;
@@ -180,7 +183,8 @@ bool PumpUntilDone(RecordingOwner& owner, double seconds = 10)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!owner.done)
     {
-        const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        const double left =
+            std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             return false;
         if (Platform::WaitForMainThreadCalls(left))
@@ -193,7 +197,8 @@ bool PumpUntilDone(RecordingOwner& owner, double seconds = 10)
 std::string Body(VantuWWWConnectionDelegate* delegate)
 {
     const uint8_t* bytes = GetWWWConnectionDataBytes(delegate);
-    return bytes ? std::string(reinterpret_cast<const char*>(bytes), GetWWWConnectionDataLength(delegate)) : "";
+    return bytes ? std::string(reinterpret_cast<const char*>(bytes), GetWWWConnectionDataLength(delegate))
+                 : "";
 }
 
 class WWWConnectionTest : public ::testing::Test
@@ -209,7 +214,8 @@ class WWWConnectionTest : public ::testing::Test
         OverrideWWWConnectionClassNames(nullptr, nullptr);
         Platform::ClearMainThreadCalls();
     }
-    VantuWWWConnectionDelegate* Get(RecordingOwner& owner, const std::string& url, const WWWHeaderDictionary& headers = {})
+    VantuWWWConnectionDelegate* Get(RecordingOwner& owner, const std::string& url,
+                                    const WWWHeaderDictionary& headers = {})
     {
         return StartWWWGetConnection(&owner, headers, url.c_str());
     }
@@ -292,8 +298,9 @@ TEST_F(WWWConnectionTest, PostsSendTheBodyWithItsOwnLength)
 {
     RecordingOwner owner;
     const std::string body = std::string("a=1&b=") + std::string(3000, 'x');
-    VantuWWWConnectionDelegate* delegate = StartWWWPostConnection(
-        &owner, {{"Content-Length", "3"}, {"X-Test", "yes"}}, Server().URL("/echo").c_str(), body.data(), int32_t(body.size()));
+    VantuWWWConnectionDelegate* delegate =
+        StartWWWPostConnection(&owner, {{"Content-Length", "3"}, {"X-Test", "yes"}},
+                               Server().URL("/echo").c_str(), body.data(), int32_t(body.size()));
     ASSERT_TRUE(PumpUntilDone(owner));
     const std::string seen = Body(delegate);
     EXPECT_EQ(seen.compare(0, 5, "POST\n"), 0) << seen;
@@ -307,8 +314,9 @@ TEST_F(WWWConnectionTest, PostsSendTheBodyWithItsOwnLength)
 TEST_F(WWWConnectionTest, CredentialsGoOnceAndOnlyToTheirHost)
 {
     RecordingOwner owner;
-    VantuWWWConnectionDelegate* delegate = Get(owner, "http://ann:secret@127.0.0.1:" +
-                                                          Server().URL("").substr(Server().URL("").rfind(':') + 1) + "/auth");
+    VantuWWWConnectionDelegate* delegate =
+        Get(owner, "http://ann:secret@127.0.0.1:" + Server().URL("").substr(Server().URL("").rfind(':') + 1) +
+                       "/auth");
     ASSERT_TRUE(PumpUntilDone(owner));
     EXPECT_EQ(owner.events, (std::vector<std::string>{"response 200 7", "finished"}));
     EXPECT_EQ(Body(delegate), "welcome");
@@ -317,8 +325,9 @@ TEST_F(WWWConnectionTest, CredentialsGoOnceAndOnlyToTheirHost)
     // Wrong credentials are offered once, then the challenge is cancelled; a redirect to another
     // host never gets the URL's credentials; no credentials at all cancel at once.
     const std::string port = Server().URL("").substr(Server().URL("").rfind(':') + 1);
-    for (const std::string& url : {"http://ann:wrong@127.0.0.1:" + port + "/auth",
-                                   "http://ann:secret@127.0.0.1:" + port + "/elsewhere", Server().URL("/auth")})
+    for (const std::string& url :
+         {"http://ann:wrong@127.0.0.1:" + port + "/auth",
+          "http://ann:secret@127.0.0.1:" + port + "/elsewhere", Server().URL("/auth")})
     {
         RecordingOwner refused;
         VantuWWWConnectionDelegate* d = Get(refused, url);
@@ -404,7 +413,8 @@ bool PumpUntilDone(WWW& request, const std::function<void()>& each = {}, double 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!request.IsTransferDone())
     {
-        const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        const double left =
+            std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             return false;
         if (Platform::WaitForMainThreadCalls(left))
@@ -428,7 +438,7 @@ std::string ErrorOf(WWW& request)
 }
 } // namespace
 
-TEST_F(iPhoneWWWTest, GetsAndPostsThroughCreateWWW)
+TEST_F(iPhoneWWWTest, GetsAndPostsThroughCreate)
 {
     const std::string form = "a=1&b=" + std::string(3000, 'x');
     struct Case
@@ -437,8 +447,8 @@ TEST_F(iPhoneWWWTest, GetsAndPostsThroughCreateWWW)
         const char* path;
         const char* body;
         int32_t length;
-        const char* error;   // "(null)", or the error's start
-        const char* answer;  // the response body's start
+        const char* error;  // "(null)", or the error's start
+        const char* answer; // the response body's start
     };
     const Case cases[] = {
         {"GET", "/text", nullptr, -1, "(null)", "hello"},
@@ -452,7 +462,7 @@ TEST_F(iPhoneWWWTest, GetsAndPostsThroughCreateWWW)
     for (const Case& c : cases)
     {
         const std::string url = Server().URL(c.path);
-        WWW* request = CreateWWW(url.c_str(), c.body, c.length, {{"X-Test", "yes"}}, true, false, 0, 0);
+        WWW* request = WWW::Create(url.c_str(), c.body, c.length, {{"X-Test", "yes"}}, false, 0, 0);
         ASSERT_NE(request, nullptr) << c.what;
         EXPECT_EQ(request->GetKind(), kWebRequestPlain);
         ASSERT_TRUE(PumpUntilDone(*request)) << c.what;
@@ -481,24 +491,27 @@ TEST_F(iPhoneWWWTest, GetsAndPostsThroughCreateWWW)
 TEST_F(iPhoneWWWTest, ProgressFollowsTheAnnouncedLength)
 {
     // No length announced: 0 until done, then 1.
-    WWW* request = CreateWWW(Server().URL("/nolength").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    WWW* request = WWW::Create(Server().URL("/nolength").c_str(), nullptr, -1, {}, false, 0, 0);
     bool onlyZero = true;
-    ASSERT_TRUE(PumpUntilDone(*request, [&] {
-        if (!request->IsTransferDone())
-            onlyZero = onlyZero && request->GetDownloadProgress() == 0.0f;
-    }));
+    ASSERT_TRUE(PumpUntilDone(*request,
+                              [&]
+                              {
+                                  if (!request->IsTransferDone())
+                                      onlyZero = onlyZero && request->GetDownloadProgress() == 0.0f;
+                              }));
     EXPECT_TRUE(onlyZero);
     EXPECT_FLOAT_EQ(request->GetDownloadProgress(), 1.0f);
     EXPECT_EQ(static_cast<iPhoneWWW*>(request)->GetExpectedSize(), 0); // and no web stream either
     request->Release();
 
     // A large body with its length: the fraction received, never falling.
-    request = CreateWWW(Server().URL("/large").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    request = WWW::Create(Server().URL("/large").c_str(), nullptr, -1, {}, false, 0, 0);
     float last = 0.0f;
     bool rising = true;
     ASSERT_TRUE(PumpUntilDone(
         *request,
-        [&] {
+        [&]
+        {
             const float now = request->GetDownloadProgress();
             rising = rising && now >= last && now <= 1.0f;
             last = now;
@@ -515,13 +528,13 @@ TEST_F(iPhoneWWWTest, ProgressFollowsTheAnnouncedLength)
 TEST_F(iPhoneWWWTest, AbortEndsTheRequestAtOnceAndAfterDoneChangesNothing)
 {
     // Before any event, and against a stalled server once its response has come.
-    WWW* early = CreateWWW(Server().URL("/stall").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    WWW* early = WWW::Create(Server().URL("/stall").c_str(), nullptr, -1, {}, false, 0, 0);
     early->Abort();
     EXPECT_TRUE(early->IsDone());
     EXPECT_EQ(ErrorOf(*early), "cancelled");
     early->Release();
 
-    WWW* stalled = CreateWWW(Server().URL("/stall").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    WWW* stalled = WWW::Create(Server().URL("/stall").c_str(), nullptr, -1, {}, false, 0, 0);
     while (stalled->GetUploadProgress() < 1.0f)
         if (Platform::WaitForMainThreadCalls(10))
             Platform::RunMainThreadCalls();
@@ -532,7 +545,7 @@ TEST_F(iPhoneWWWTest, AbortEndsTheRequestAtOnceAndAfterDoneChangesNothing)
     EXPECT_EQ(ErrorOf(*stalled), "cancelled");
     stalled->Release();
 
-    WWW* done = CreateWWW(Server().URL("/text").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    WWW* done = WWW::Create(Server().URL("/text").c_str(), nullptr, -1, {}, false, 0, 0);
     ASSERT_TRUE(PumpUntilDone(*done));
     done->Abort();
     EXPECT_EQ(ErrorOf(*done), "(null)");
@@ -543,7 +556,7 @@ TEST_F(iPhoneWWWTest, AbortEndsTheRequestAtOnceAndAfterDoneChangesNothing)
 TEST_F(iPhoneWWWTest, AReleasedRequestHearsNothingMore)
 {
     // Released with events of its transfer still queued: none of them reaches it.
-    WWW* request = CreateWWW(Server().URL("/large").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    WWW* request = WWW::Create(Server().URL("/large").c_str(), nullptr, -1, {}, false, 0, 0);
     while (request->GetSize() == 0)
         if (Platform::WaitForMainThreadCalls(10))
             Platform::RunMainThreadCalls();
