@@ -3,6 +3,7 @@
 // whole-pixel rectangles, and the GUI element set behind the GUI layer.
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "Rendering/RendererTestSupport.h"
 #include "Runtime/Camera/GUILayer.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
+#include "Runtime/Core/Utilities/FixedBlockAllocator.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Shaders/GraphicsHelper.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -43,7 +45,8 @@ std::string ContentShader(const char* file)
 
 // The source texture's colour with red and green swapped: shows that a pass read the source.
 const char* kSwapShader =
-    "Shader \"Test/Swap\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass { ZTest Always "
+    "Shader \"Test/Swap\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass { ZTest "
+    "Always "
     "Cull Off ZWrite Off Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" Vertex Bind \"texcoord\" "
     "TexCoord0 \"#ifdef VERTEX\nattribute vec4 _glesVertex; attribute vec4 _glesMultiTexCoord0; uniform mat4 "
     "glstate_matrix_mvp;\nvarying mediump vec2 v_UV;\nvoid main() { gl_Position = glstate_matrix_mvp * "
@@ -84,13 +87,15 @@ class ImageFilterDrawTests : public RendererDrawFixture
         for (int32_t local = 9002;; local += 100000)
         {
             GetBuiltinResourceManager().Clear();
-            id = GetBuiltinResourceManager().RegisterBuiltinResource(local, "Internal-GUITexture.shader", "Shader");
+            id = GetBuiltinResourceManager().RegisterBuiltinResource(local, "Internal-GUITexture.shader",
+                                                                     "Shader");
             if (!Object::IDToPointer(id) || local > 9002 + 100000 * 1000)
                 break;
         }
         GetBuiltinResourceManager().SortEntries();
         ASSERT_EQ(Object::IDToPointer(id), nullptr) << id;
-        Shader* gui = static_cast<Shader*>(Object::Produce(ClassID_Shader, id, kMemShader, kCreateObjectDefault));
+        Shader* gui =
+            static_cast<Shader*>(Object::Produce(ClassID_Shader, id, kMemShader, kCreateObjectDefault));
         created.push_back(id);
         ASSERT_TRUE(gui->SetScript(ContentShader("Internal-GUITexture.shader"))) << m_Log.Text();
     }
@@ -292,10 +297,11 @@ TEST_F(ImageFilterDrawTests, AGUITextureCoversItsWholePixelRectangle)
     {
         int x, y;
         uint32_t color;
-    } cases[] = {{8, 4, red}, {23, 15, red}, {16, 10, red}, {7, 4, black},
+    } cases[] = {{8, 4, red},     {23, 15, red}, {16, 10, red}, {7, 4, black},
                  {24, 15, black}, {8, 3, black}, {8, 16, black}};
     for (const auto& c : cases)
-        EXPECT_TRUE(Near(Pixel(c.x, c.y), c.color)) << c.x << "," << c.y << ": " << std::hex << Pixel(c.x, c.y);
+        EXPECT_TRUE(Near(Pixel(c.x, c.y), c.color))
+            << c.x << "," << c.y << ": " << std::hex << Pixel(c.x, c.y);
 
     ClearBackBuffer();
     LoadPixels();
@@ -324,8 +330,8 @@ TEST(GUITextureGeometry, EdgesRoundToWholePixelsAndBordersKeepTheirTexels)
     // Borders of 8 texels on a 64 x 64 texture, in two rectangle sizes.
     for (float width : {40.0f, 300.0f})
     {
-        ASSERT_EQ(BuildGUITextureGeometry(Rectf(0, 0, width, 100), Rectf(0, 0, 1, 1), 8, 8, 8, 8, 64, 64, 0, v,
-                                          indices, indexCount),
+        ASSERT_EQ(BuildGUITextureGeometry(Rectf(0, 0, width, 100), Rectf(0, 0, 1, 1), 8, 8, 8, 8, 64, 64, 0,
+                                          v, indices, indexCount),
                   16);
         EXPECT_EQ(indexCount, 54);
         EXPECT_FLOAT_EQ(v[1].x - v[0].x, 8);
@@ -348,11 +354,21 @@ TEST(GUIElementSetTests, ChangesWaitInArrivalOrderUntilApplied)
     set.QueueAdd(3);
     EXPECT_TRUE(set.GetElements().empty());
     set.ApplyPendingChanges();
-    EXPECT_EQ(set.GetElements(), (std::set<int32_t>{3}));
+    EXPECT_EQ(std::vector<int32_t>(set.GetElements().begin(), set.GetElements().end()),
+              std::vector<int32_t>{3});
     set.QueueRemove(3);
     set.QueueAdd(5);
+    set.QueueAdd(1);
     set.ApplyPendingChanges();
-    EXPECT_EQ(set.GetElements(), (std::set<int32_t>{5}));
+    EXPECT_EQ(std::vector<int32_t>(set.GetElements().begin(), set.GetElements().end()),
+              (std::vector<int32_t>{1, 5}));
+
+    // The tree's nodes come from the set's own block pool, one node a block, 32 KB a chunk.
+    const FixedBlockAllocator* pool = GetGUIElementNodePool();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_GE(pool->GetChunkCount(), 1u);
+    EXPECT_EQ(pool->GetBlocksPerChunk(), 0x8000u / pool->GetBlockSize());
+    EXPECT_GT(pool->GetBlockSize(), sizeof(int32_t));
 }
 
 TEST_F(ImageFilterDrawTests, AHitTestOutsideTheCamerasViewportFindsNothing)
