@@ -13,8 +13,8 @@ class iPhoneWWW : public WWW, private WWWConnectionOwner
 {
   public:
     // A body of at least one byte is posted; otherwise the request is a GET.
-    iPhoneWWW(const char* url, const void* body, int32_t length, const Headers& headers, bool cached,
-              int32_t version, uint32_t crc);
+    iPhoneWWW(const char* url, const void* body, int32_t length, const Headers& headers, bool cached, int32_t version,
+              uint32_t crc);
     ~iPhoneWWW() override;
 
     const uint8_t* GetData() override;

@@ -196,8 +196,7 @@ GUIElement* GUILayer::HitTest(const Vector3f& screenPosition)
 void RenderGUILayerOf(Camera& camera)
 {
     Vantu::GameObject* go = camera.GetGameObject();
-    GUILayer* layer =
-        go ? static_cast<GUILayer*>(go->QueryComponentByExactClassID(ClassID_GUILayer)) : nullptr;
+    GUILayer* layer = go ? static_cast<GUILayer*>(go->QueryComponentByExactClassID(ClassID_GUILayer)) : nullptr;
     if (layer && layer->GetEnabled())
         layer->RenderGUILayer();
 }

@@ -18,9 +18,8 @@ BlendshapePropertyBinding* g_Binding = nullptr;
 SkinnedMeshRenderer* TargetRenderer(const BoundCurve& bound)
 {
     Object* target = bound.targetObject;
-    return target && target->IsDerivedFrom(ClassID_SkinnedMeshRenderer)
-               ? static_cast<SkinnedMeshRenderer*>(target)
-               : nullptr;
+    return target && target->IsDerivedFrom(ClassID_SkinnedMeshRenderer) ? static_cast<SkinnedMeshRenderer*>(target)
+                                                                         : nullptr;
 }
 
 bool StartsWith(const std::string& text, const char* prefix)
@@ -56,8 +55,7 @@ bool BlendshapePropertyBinding::GenerateBinding(const std::string& attribute, bo
     return true;
 }
 
-int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBinding& binding,
-                                             BoundCurve& bound) const
+int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const
 {
     if (!target.IsDerivedFrom(ClassID_SkinnedMeshRenderer))
         return -1;

@@ -18,8 +18,7 @@ class BlendshapePropertyBinding : public IAnimationBinding
     void SetPPtrValue(const BoundCurve&, int32_t) const override {}
     int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
     bool GenerateBinding(const std::string& attribute, bool isPPtrCurve) const override;
-    bool GenerateBinding(const std::string& attribute, bool isPPtrCurve,
-                         GenericBinding& output) const override;
+    bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& output) const override;
     int32_t GetBoundValueType() const override { return kValueType; }
     // -1 when the target has no mesh or its mesh no channel of that name hash.
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;

@@ -87,8 +87,7 @@ int32_t ComputeHardwareStatsFlags(const HardwareStatsInputs& inputs)
 std::string BuildHardwareStatsBody(const HardwareStatsInputs& in, const std::string& key)
 {
     const std::string version = StripDriverFromVersion(in.gfxVersion, in.gfxDriver);
-    const std::string digestInput =
-        key + in.vendorIdentifier + in.os + in.cpu + in.gfxName + in.gfxVendor + version;
+    const std::string digestInput = key + in.vendorIdentifier + in.os + in.cpu + in.gfxName + in.gfxVendor + version;
     uint8_t digest[16];
     ComputeMD5(digestInput.data(), uint32_t(digestInput.size()), digest);
     static const char kHex[] = "0123456789abcdef";

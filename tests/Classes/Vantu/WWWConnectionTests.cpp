@@ -88,10 +88,8 @@ class ServerProcess
     ServerProcess()
     {
         m_Folder = TestTemporaryRoot() + "/WWWConnectionTests-" + std::to_string(getpid());
-        const std::string make = "mkdir -p '" + m_Folder +
-                                 "' && openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
-                                 "-keyout '" +
-                                 m_Folder + "/key.pem' -out '" + m_Folder + "/cert.pem' >/dev/null 2>&1";
+        const std::string make = "mkdir -p '" + m_Folder + "' && openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+                                 "-keyout '" + m_Folder + "/key.pem' -out '" + m_Folder + "/cert.pem' >/dev/null 2>&1";
         if (system(make.c_str()) != 0)
             return;
         std::ofstream(m_Folder + "/server.py") << kServer;
@@ -102,8 +100,7 @@ class ServerProcess
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string script = m_Folder + "/server.py", cert = m_Folder + "/cert.pem",
-                          key = m_Folder + "/key.pem";
+        const std::string script = m_Folder + "/server.py", cert = m_Folder + "/cert.pem", key = m_Folder + "/key.pem";
         const char* argv[] = {"python3", script.c_str(), cert.c_str(), key.c_str(), nullptr};
         if (posix_spawnp(&m_Pid, "python3", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
             m_Pid = -1;
@@ -183,8 +180,7 @@ bool PumpUntilDone(RecordingOwner& owner, double seconds = 10)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!owner.done)
     {
-        const double left =
-            std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             return false;
         if (Platform::WaitForMainThreadCalls(left))
@@ -197,8 +193,7 @@ bool PumpUntilDone(RecordingOwner& owner, double seconds = 10)
 std::string Body(VantuWWWConnectionDelegate* delegate)
 {
     const uint8_t* bytes = GetWWWConnectionDataBytes(delegate);
-    return bytes ? std::string(reinterpret_cast<const char*>(bytes), GetWWWConnectionDataLength(delegate))
-                 : "";
+    return bytes ? std::string(reinterpret_cast<const char*>(bytes), GetWWWConnectionDataLength(delegate)) : "";
 }
 
 class WWWConnectionTest : public ::testing::Test
@@ -214,8 +209,7 @@ class WWWConnectionTest : public ::testing::Test
         OverrideWWWConnectionClassNames(nullptr, nullptr);
         Platform::ClearMainThreadCalls();
     }
-    VantuWWWConnectionDelegate* Get(RecordingOwner& owner, const std::string& url,
-                                    const WWWHeaderDictionary& headers = {})
+    VantuWWWConnectionDelegate* Get(RecordingOwner& owner, const std::string& url, const WWWHeaderDictionary& headers = {})
     {
         return StartWWWGetConnection(&owner, headers, url.c_str());
     }
@@ -298,9 +292,8 @@ TEST_F(WWWConnectionTest, PostsSendTheBodyWithItsOwnLength)
 {
     RecordingOwner owner;
     const std::string body = std::string("a=1&b=") + std::string(3000, 'x');
-    VantuWWWConnectionDelegate* delegate =
-        StartWWWPostConnection(&owner, {{"Content-Length", "3"}, {"X-Test", "yes"}},
-                               Server().URL("/echo").c_str(), body.data(), int32_t(body.size()));
+    VantuWWWConnectionDelegate* delegate = StartWWWPostConnection(
+        &owner, {{"Content-Length", "3"}, {"X-Test", "yes"}}, Server().URL("/echo").c_str(), body.data(), int32_t(body.size()));
     ASSERT_TRUE(PumpUntilDone(owner));
     const std::string seen = Body(delegate);
     EXPECT_EQ(seen.compare(0, 5, "POST\n"), 0) << seen;
@@ -314,9 +307,8 @@ TEST_F(WWWConnectionTest, PostsSendTheBodyWithItsOwnLength)
 TEST_F(WWWConnectionTest, CredentialsGoOnceAndOnlyToTheirHost)
 {
     RecordingOwner owner;
-    VantuWWWConnectionDelegate* delegate =
-        Get(owner, "http://ann:secret@127.0.0.1:" + Server().URL("").substr(Server().URL("").rfind(':') + 1) +
-                       "/auth");
+    VantuWWWConnectionDelegate* delegate = Get(owner, "http://ann:secret@127.0.0.1:" +
+                                                          Server().URL("").substr(Server().URL("").rfind(':') + 1) + "/auth");
     ASSERT_TRUE(PumpUntilDone(owner));
     EXPECT_EQ(owner.events, (std::vector<std::string>{"response 200 7", "finished"}));
     EXPECT_EQ(Body(delegate), "welcome");
@@ -325,9 +317,8 @@ TEST_F(WWWConnectionTest, CredentialsGoOnceAndOnlyToTheirHost)
     // Wrong credentials are offered once, then the challenge is cancelled; a redirect to another
     // host never gets the URL's credentials; no credentials at all cancel at once.
     const std::string port = Server().URL("").substr(Server().URL("").rfind(':') + 1);
-    for (const std::string& url :
-         {"http://ann:wrong@127.0.0.1:" + port + "/auth",
-          "http://ann:secret@127.0.0.1:" + port + "/elsewhere", Server().URL("/auth")})
+    for (const std::string& url : {"http://ann:wrong@127.0.0.1:" + port + "/auth",
+                                   "http://ann:secret@127.0.0.1:" + port + "/elsewhere", Server().URL("/auth")})
     {
         RecordingOwner refused;
         VantuWWWConnectionDelegate* d = Get(refused, url);
@@ -413,8 +404,7 @@ bool PumpUntilDone(WWW& request, const std::function<void()>& each = {}, double 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!request.IsTransferDone())
     {
-        const double left =
-            std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             return false;
         if (Platform::WaitForMainThreadCalls(left))
@@ -447,8 +437,8 @@ TEST_F(iPhoneWWWTest, GetsAndPostsThroughCreate)
         const char* path;
         const char* body;
         int32_t length;
-        const char* error;  // "(null)", or the error's start
-        const char* answer; // the response body's start
+        const char* error;   // "(null)", or the error's start
+        const char* answer;  // the response body's start
     };
     const Case cases[] = {
         {"GET", "/text", nullptr, -1, "(null)", "hello"},
@@ -493,12 +483,10 @@ TEST_F(iPhoneWWWTest, ProgressFollowsTheAnnouncedLength)
     // No length announced: 0 until done, then 1.
     WWW* request = WWW::Create(Server().URL("/nolength").c_str(), nullptr, -1, {}, false, 0, 0);
     bool onlyZero = true;
-    ASSERT_TRUE(PumpUntilDone(*request,
-                              [&]
-                              {
-                                  if (!request->IsTransferDone())
-                                      onlyZero = onlyZero && request->GetDownloadProgress() == 0.0f;
-                              }));
+    ASSERT_TRUE(PumpUntilDone(*request, [&] {
+        if (!request->IsTransferDone())
+            onlyZero = onlyZero && request->GetDownloadProgress() == 0.0f;
+    }));
     EXPECT_TRUE(onlyZero);
     EXPECT_FLOAT_EQ(request->GetDownloadProgress(), 1.0f);
     EXPECT_EQ(static_cast<iPhoneWWW*>(request)->GetExpectedSize(), 0); // and no web stream either
@@ -510,8 +498,7 @@ TEST_F(iPhoneWWWTest, ProgressFollowsTheAnnouncedLength)
     bool rising = true;
     ASSERT_TRUE(PumpUntilDone(
         *request,
-        [&]
-        {
+        [&] {
             const float now = request->GetDownloadProgress();
             rising = rising && now >= last && now <= 1.0f;
             last = now;

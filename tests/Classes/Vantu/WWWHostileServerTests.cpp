@@ -62,7 +62,10 @@ class HostileServerTest : public ::testing::Test
         return true;
     }
 
-    static WWW* Get(const std::string& url) { return WWW::Create(url.c_str(), nullptr, 0, {}, false, 0, 0); }
+    static WWW* Get(const std::string& url)
+    {
+        return WWW::Create(url.c_str(), nullptr, 0, {}, false, 0, 0);
+    }
 
     static std::string ErrorOf(WWW& request)
     {

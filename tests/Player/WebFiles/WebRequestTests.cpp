@@ -386,8 +386,7 @@ TEST(ScriptWebRequestTests, OnlyHttpUrlsCarryTheEngineVersion)
     };
     for (const Case& c : cases)
     {
-        WWW::Headers headers = {
-            {"X-Vantu-Version", "script"}, {"x-vantu-version", "lower"}, {"X-Other", "1"}};
+        WWW::Headers headers = {{"X-Vantu-Version", "script"}, {"x-vantu-version", "lower"}, {"X-Other", "1"}};
         ApplyVersionHeader(c.url, headers);
         EXPECT_EQ(headers["X-Vantu-Version"], c.carries ? "4.5.4p2" : "script") << c.url;
         // The script's header of that name in another case goes too.
