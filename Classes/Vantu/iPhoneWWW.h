@@ -1,6 +1,6 @@
 #pragma once
 // The platform's web request object: one stands behind every request the engine makes
-// (CreateWWW), whatever the URL's scheme. The transfer runs over a connection delegate; its
+// (WWW::Create), whatever the URL's scheme. The transfer runs over a connection delegate; its
 // events, which arrive on the main thread through the main queue, become the state the engine's
 // WWW operations report.
 #include <cstdint>
@@ -61,7 +61,7 @@ class iPhoneWWW : public WWW, private WWWConnectionOwner
     bool m_ResponseReceived = false;
 };
 
-// Installs iPhoneWWW as the object CreateWWW makes, and the image decoding of WWW.texture;
+// Installs iPhoneWWW as the object WWW::Create makes, and the image decoding of WWW.texture;
 // RemovePlatformWWW takes both out again.
 void InstallPlatformWWW();
 void RemovePlatformWWW();

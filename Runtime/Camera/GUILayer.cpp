@@ -3,19 +3,57 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Objects/InstanceIDResolution.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/FixedBlockAllocator.h"
+#include "Runtime/Core/Utilities/RuntimeStatic.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
 
 namespace
 {
 GUIElementSet* g_Elements = nullptr;
+
+constexpr uint32_t kGUINodeChunkSize = 0x8000;
+
+FixedBlockAllocator* s_GUINodePool = nullptr;
+// Once registered, the allocator registry owns the pool and frees it with the statics.
+bool s_GUINodePoolRegistered = false;
+
+// Forgets the pool when the runtime statics go, so that a later first use makes a new one.
+void* s_GUINodePoolStatic = RegisterRuntimeStaticObject(
+    nullptr, nullptr,
+    []
+    {
+        if (s_GUINodePool && !s_GUINodePoolRegistered)
+        {
+            s_GUINodePool->~FixedBlockAllocator();
+            MemoryFree(s_GUINodePool, kFixedBlockAllocatorRegistryLabel);
+        }
+        s_GUINodePool = nullptr;
+        s_GUINodePoolRegistered = false;
+    },
+    0);
+
+FixedBlockAllocator* GetGUINodePool(size_t nodeSize)
+{
+    if (s_GUINodePool)
+        return s_GUINodePool;
+    void* memory = VANTU_MALLOC(kFixedBlockAllocatorRegistryLabel, sizeof(FixedBlockAllocator));
+    if (!memory)
+        return nullptr;
+    s_GUINodePool = new (memory) FixedBlockAllocator("mempoolalloc", uint32_t(nodeSize), kGUINodeChunkSize,
+                                                     kFixedBlockAllocatorRegistryLabel);
+    s_GUINodePoolRegistered = RegisterFixedBlockAllocator(s_GUINodePool);
+    return s_GUINodePool;
+}
 
 bool LayerVisible(uint32_t mask, uint32_t layer)
 {
@@ -60,14 +98,35 @@ void GUIElement::LeaveUpdateLists()
         g_Elements->QueueRemove(GetInstanceID());
 }
 
+void* AllocateGUIElementNode(size_t size)
+{
+    FixedBlockAllocator* pool = GetGUINodePool(size);
+    if (pool && size == pool->GetBlockSize())
+        return pool->Allocate();
+    return VANTU_MALLOC(kMemPoolAlloc, size);
+}
+
+void FreeGUIElementNode(void* node, size_t size)
+{
+    if (s_GUINodePool && size == s_GUINodePool->GetBlockSize())
+        s_GUINodePool->Deallocate(node);
+    else
+        MemoryFree(node, kMemPoolAlloc);
+}
+
+const FixedBlockAllocator* GetGUIElementNodePool()
+{
+    return s_GUINodePool;
+}
+
 void GUIElementSet::ApplyPendingChanges()
 {
-    for (const auto& [add, id] : m_Pending)
+    for (const PendingChange& change : m_Pending)
     {
-        if (add)
-            m_Elements.insert(id);
+        if (change.add)
+            m_Elements.insert(change.instanceID);
         else
-            m_Elements.erase(id);
+            m_Elements.erase(change.instanceID);
     }
     m_Pending.clear();
 }
@@ -87,7 +146,7 @@ void GUILayer::RenderGUILayer()
         return;
     dynamic_array<GUIElement*> elements(kMemTempAlloc);
     for (int32_t id : g_Elements->GetElements())
-        if (GUIElement* element = dynamic_cast<GUIElement*>(Object::IDToPointer(id)))
+        if (GUIElement* element = dynamic_cast<GUIElement*>(ResolveInstanceID(id)))
             elements.push_back(element);
     std::sort(elements.begin(), elements.end(),
               [](GUIElement* a, GUIElement* b) { return LocalZ(*a) < LocalZ(*b); });

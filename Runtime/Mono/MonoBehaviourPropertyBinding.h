@@ -14,11 +14,6 @@ class MonoBehaviourPropertyBinding : public IAnimationBinding
     int32_t GetPPtrValue(const BoundCurve& bound) const override { return 0; }
     bool GenerateBinding(const std::string& attribute, bool isPPtrCurve) const override;
     int32_t GetBoundValueType() const override { return kBooleanValueType; }
-    std::string SerializedPropertyPathToCurveAttribute(const std::string& path) const override { return {}; }
-    std::string CurveAttributeToSerializedPropertyPath(const std::string& attribute) const override
-    {
-        return {};
-    }
 
     static constexpr int32_t kCustomBindingType = 24;
     static constexpr int32_t kBooleanValueType = 100001;

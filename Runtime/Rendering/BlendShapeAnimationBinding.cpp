@@ -1,6 +1,7 @@
 #include "Runtime/Rendering/BlendShapeAnimationBinding.h"
 
 #include <cstdlib>
+#include <string>
 #include <cstring>
 
 #include "Runtime/Core/Objects/ClassIDs.h"
@@ -69,29 +70,28 @@ int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBindin
     return kValueType;
 }
 
-std::string BlendshapePropertyBinding::CurveAttributeToSerializedPropertyPath(const std::string& attribute) const
+void BlendshapePropertyBinding::SerializedPropertyPathToCurveAttribute(Object* component,
+                                                                       const std::string& propertyPath,
+                                                                       std::string& attribute) const
 {
-    return BoundIndexToSerializedPath(atoi(attribute.c_str()));
-}
-
-std::string BlendshapePropertyBinding::SerializedPathToAttribute(Object* component, const std::string& path)
-{
-    if (!StartsWith(path, kPathPrefix) || !component || !component->IsDerivedFrom(ClassID_SkinnedMeshRenderer))
-        return {};
-    const char* digits = path.c_str() + strlen(kPathPrefix);
+    attribute.clear();
+    if (!StartsWith(propertyPath, kPathPrefix))
+        return;
+    const char* digits = propertyPath.c_str() + strlen(kPathPrefix);
     char* end = nullptr;
     const long index = strtol(digits, &end, 10);
-    if (end == digits || index < 0)
-        return {};
+    if (end == digits || index < 0 || !component || !component->IsDerivedFrom(ClassID_SkinnedMeshRenderer))
+        return;
     Mesh* mesh = static_cast<SkinnedMeshRenderer*>(component)->GetMesh();
     if (!mesh || size_t(index) >= mesh->m_Shapes.channels.size())
-        return {};
-    return kAttributePrefix + mesh->m_Shapes.GetChannelName(int(index));
+        return;
+    attribute = kAttributePrefix + mesh->m_Shapes.GetChannelName(int(index));
 }
 
-std::string BlendshapePropertyBinding::BoundIndexToSerializedPath(int index)
+void BlendshapePropertyBinding::CurveAttributeToSerializedPropertyPath(const BoundCurve& bound,
+                                                                       std::string& propertyPath) const
 {
-    return kPathPrefix + std::to_string(index) + "]";
+    propertyPath = kPathPrefix + std::to_string(bound.customBinding) + "]";
 }
 
 void InitializeBlendShapeAnimationBinding()

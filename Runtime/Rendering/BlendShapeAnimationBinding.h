@@ -22,14 +22,12 @@ class BlendshapePropertyBinding : public IAnimationBinding
     int32_t GetBoundValueType() const override { return kValueType; }
     // -1 when the target has no mesh or its mesh no channel of that name hash.
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
-    // Without the component the channel's name cannot be known.
-    std::string SerializedPropertyPathToCurveAttribute(const std::string&) const override { return {}; }
-    // The attribute is the channel index in decimal.
-    std::string CurveAttributeToSerializedPropertyPath(const std::string& attribute) const override;
-
     // "blendShape." + the channel's name for the weight the path names on that component, else "".
-    static std::string SerializedPathToAttribute(Object* component, const std::string& path);
-    static std::string BoundIndexToSerializedPath(int index);
+    void SerializedPropertyPathToCurveAttribute(Object* component, const std::string& propertyPath,
+                                                std::string& attribute) const override;
+    // The serialized path of the bound curve's channel index.
+    void CurveAttributeToSerializedPropertyPath(const BoundCurve& bound,
+                                                std::string& propertyPath) const override;
 };
 
 // The skinned mesh renderer class's start-up and shut-down hooks call these.

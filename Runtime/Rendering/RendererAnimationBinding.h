@@ -23,8 +23,6 @@ class RendererAnimationBinding : public IAnimationBinding
                          GenericBinding& output) const override;
     int32_t GetBoundValueType() const override { return kValueType; }
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
-    std::string SerializedPropertyPathToCurveAttribute(const std::string&) const override { return {}; }
-    std::string CurveAttributeToSerializedPropertyPath(const std::string&) const override { return {}; }
 };
 
 // The property word: bits 30-31 the kind, bits 28-29 the component, bits 0-27 the name's hash
@@ -55,8 +53,6 @@ class RendererMaterialAnimationBinding : public IAnimationBinding
                          GenericBinding& output) const override;
     int32_t GetBoundValueType() const override { return kValueType; }
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
-    std::string SerializedPropertyPathToCurveAttribute(const std::string&) const override { return {}; }
-    std::string CurveAttributeToSerializedPropertyPath(const std::string&) const override { return {}; }
 };
 
 class SpriteRendererAnimationBinding : public IAnimationBinding
@@ -74,8 +70,6 @@ class SpriteRendererAnimationBinding : public IAnimationBinding
                          GenericBinding& output) const override;
     int32_t GetBoundValueType() const override { return kValueType; }
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
-    std::string SerializedPropertyPathToCurveAttribute(const std::string&) const override { return {}; }
-    std::string CurveAttributeToSerializedPropertyPath(const std::string&) const override { return {}; }
 };
 
 // The renderer classes' start-up and shut-down hooks call these.

@@ -194,7 +194,9 @@ void SendHardwareStatsReport(WWW*& slot)
     SavePrefs();
     const std::string body = BuildHardwareStatsBody(GatherHardwareStatsInputs(), GetHardwareStatsKey());
     const WWW::Headers headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
-    slot = CreateWWW(endpoint.c_str(), body.data(), int32_t(body.size()), headers, false, false, 0, 0);
+    // Not cached, version 0, no CRC (the factory takes no cross-domain flag: this platform
+    // never checks one).
+    slot = WWW::Create(endpoint.c_str(), body.data(), int32_t(body.size()), headers, false, 0, 0);
     // The answer is not read; the bound is the other services' own.
     if (slot)
         slot->LimitReply(kHardwareStatsReplyLimit, "The hardware report");

@@ -44,7 +44,7 @@ const std::string& GetHardwareStatsKey();
 // "" when no report is to be sent.
 std::string GetHardwareStatsEndpoint();
 
-// Builds and starts the report (a POST made with CreateWWW) into the slot when someone is
+// Builds and starts the report (a POST made with WWW::Create) into the slot when someone is
 // watching, the player settings enable it, none has been attempted before and an endpoint is set.
 void SendHardwareStatsReport(WWW*& slot);
 // The player's shutdown: releases the request (a running one is cancelled).

@@ -38,14 +38,6 @@ struct RecordingBinding : IAnimationBinding
         bound.customBinding = 100;
         return kBoundValueFloat;
     }
-    std::string SerializedPropertyPathToCurveAttribute(const std::string& path) const override
-    {
-        return path;
-    }
-    std::string CurveAttributeToSerializedPropertyPath(const std::string& attribute) const override
-    {
-        return attribute;
-    }
 };
 
 struct GenericBindingCacheTest : AnimationFixture

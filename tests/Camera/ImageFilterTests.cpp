@@ -3,6 +3,7 @@
 // whole-pixel rectangles, and the GUI element set behind the GUI layer.
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "Rendering/RendererTestSupport.h"
 #include "Runtime/Camera/GUILayer.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
+#include "Runtime/Core/Utilities/FixedBlockAllocator.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Shaders/GraphicsHelper.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -348,11 +350,20 @@ TEST(GUIElementSetTests, ChangesWaitInArrivalOrderUntilApplied)
     set.QueueAdd(3);
     EXPECT_TRUE(set.GetElements().empty());
     set.ApplyPendingChanges();
-    EXPECT_EQ(set.GetElements(), (std::set<int32_t>{3}));
+    EXPECT_EQ(std::vector<int32_t>(set.GetElements().begin(), set.GetElements().end()),
+              std::vector<int32_t>{3});
     set.QueueRemove(3);
     set.QueueAdd(5);
+    set.QueueAdd(1);
     set.ApplyPendingChanges();
-    EXPECT_EQ(set.GetElements(), (std::set<int32_t>{5}));
+    EXPECT_EQ(std::vector<int32_t>(set.GetElements().begin(), set.GetElements().end()),
+              (std::vector<int32_t>{1, 5}));
+
+    // The tree's nodes come from the set's own block pool, one node a block, 32 KB a chunk.
+    const FixedBlockAllocator* pool = GetGUIElementNodePool();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_GE(pool->GetChunkCount(), 1u);
+    EXPECT_EQ(pool->GetBlocksPerChunk(), 0x8000u / pool->GetBlockSize());
 }
 
 TEST_F(ImageFilterDrawTests, AHitTestOutsideTheCamerasViewportFindsNothing)

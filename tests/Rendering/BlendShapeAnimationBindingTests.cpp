@@ -67,26 +67,38 @@ TEST_F(BlendShapeAnimationBindingTests, CurvesBindToTheChannelOfTheirNameAndDriv
     EXPECT_EQ(binding.BindValue(*NewRenderer(false), generic, none), -1) << "no mesh";
 }
 
+// Called through the binding interface, as the tools reach every custom binding.
 TEST_F(BlendShapeAnimationBindingTests, SerializedPathsAndAttributesConvert)
 {
+    const IAnimationBinding& through = binding;
     SkinnedMeshRenderer* renderer = NewRenderer(true);
     struct Case
     {
+        Object* component;
         const char* path;
         const char* attribute;
     } const cases[] = {
-        {"m_BlendShapeWeights.Array.data[2]", "blendShape.frown"},
-        {"m_BlendShapeWeights.Array.data[0]", "blendShape.smile"},
-        {"m_BlendShapeWeights.Array.data[7]", ""},
-        {"m_BlendShapeWeights.Array.data[]", ""},
-        {"m_Materials.Array.data[0]", ""},
+        {renderer, "m_BlendShapeWeights.Array.data[2]", "blendShape.frown"},
+        {renderer, "m_BlendShapeWeights.Array.data[0]", "blendShape.smile"},
+        {renderer, "m_BlendShapeWeights.Array.data[7]", ""},
+        {renderer, "m_BlendShapeWeights.Array.data[]", ""},
+        {renderer, "m_Materials.Array.data[0]", ""},
+        {NewRenderer(false), "m_BlendShapeWeights.Array.data[0]", ""},
+        {Make(ClassID_Mesh), "m_BlendShapeWeights.Array.data[0]", ""},
+        {nullptr, "m_BlendShapeWeights.Array.data[0]", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BlendshapePropertyBinding::SerializedPathToAttribute(renderer, c.path), c.attribute) << c.path;
-    EXPECT_EQ(BlendshapePropertyBinding::SerializedPathToAttribute(NewRenderer(false),
-                                                                   "m_BlendShapeWeights.Array.data[0]"),
-              "");
-    EXPECT_EQ(BlendshapePropertyBinding::BoundIndexToSerializedPath(4), "m_BlendShapeWeights.Array.data[4]");
-    EXPECT_EQ(binding.CurveAttributeToSerializedPropertyPath("1"), "m_BlendShapeWeights.Array.data[1]");
+    {
+        std::string attribute = "stale";
+        through.SerializedPropertyPathToCurveAttribute(c.component, c.path, attribute);
+        EXPECT_EQ(attribute, c.attribute) << c.path;
+    }
+
+    BoundCurve bound;
+    bound.targetObject = renderer;
+    bound.customBinding = 4;
+    std::string path;
+    through.CurveAttributeToSerializedPropertyPath(bound, path);
+    EXPECT_EQ(path, "m_BlendShapeWeights.Array.data[4]");
 }
 } // namespace

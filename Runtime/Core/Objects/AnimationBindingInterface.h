@@ -66,8 +66,19 @@ class IAnimationBinding
         bound.targetObject = &target;
         return GetBoundValueType();
     }
-    virtual std::string SerializedPropertyPathToCurveAttribute(const std::string& path) const = 0;
-    virtual std::string CurveAttributeToSerializedPropertyPath(const std::string& attribute) const = 0;
+    // The conversions between a component's serialized property path and a curve attribute path
+    // (the second from a bound curve). Each writes the empty text unless the binding knows the
+    // path.
+    virtual void SerializedPropertyPathToCurveAttribute(Object* component, const std::string& propertyPath,
+                                                        std::string& attribute) const
+    {
+        attribute.clear();
+    }
+    virtual void CurveAttributeToSerializedPropertyPath(const BoundCurve& bound,
+                                                        std::string& propertyPath) const
+    {
+        propertyPath.clear();
+    }
 };
 
 class AnimationBindingCacheInterface

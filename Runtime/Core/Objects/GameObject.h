@@ -44,7 +44,9 @@ class GameObject : public EditorExtension
     void AwakeAfterLoad(int32_t awakeMode) override;
     void CheckConsistency() override;
     void Reset() override;
-    const char* GetName() const override { return m_Name.c_str(); }
+    // A name handle is null once released, and before the common-name table exists for one
+    // made empty: callers compare and copy names, so those read as the empty name.
+    const char* GetName() const override { return m_Name.c_str() ? m_Name.c_str() : ""; }
     void SetName(const char* name) override;
     void SetHideFlags(uint32_t hideFlags) override;
 

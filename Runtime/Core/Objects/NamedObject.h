@@ -13,7 +13,9 @@ class NamedObject : public EditorExtension
     explicit NamedObject(MemoryLabel label) : EditorExtension(label) {}
     ~NamedObject() override;
 
-    const char* GetName() const override { return m_Name.c_str(); }
+    // A name handle is null once released, and before the common-name table exists for one
+    // made empty: callers compare and copy names, so those read as the empty name.
+    const char* GetName() const override { return m_Name.c_str() ? m_Name.c_str() : ""; }
     // Assigning the current name again changes nothing.
     void SetName(const char* name) override;
 
@@ -24,7 +26,7 @@ class NamedObject : public EditorExtension
             return; // the name holds no references
         std::string name;
         if (!transfer.IsReading())
-            name = m_Name.c_str();
+            name = GetName();
         transfer.Transfer(name, "m_Name", 0x1);
         if (transfer.IsReading())
             m_Name.Assign(name.c_str(), GetAllocationLabel());

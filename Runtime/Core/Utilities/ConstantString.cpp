@@ -1,36 +1,77 @@
 #include "Runtime/Core/Utilities/ConstantString.h"
 
 #include <cstring>
+#include <new>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/RuntimeStatic.h"
 
 namespace
 {
-// The most common names, the empty one and the text mesh's: shared, never copied. Aligned
-// entries keep bit 0 of their addresses clear for the owned tag.
-struct alignas(8) CommonString
+const char* const kCommonNames[] = {"", "TextMesh"};
+
+CommonStringTable* g_CommonStrings = nullptr;
+
+void CreateCommonStringTable()
 {
-    char text[16];
-};
-const CommonString kCommonStrings[] = {
-    {""},
-    {"TextMesh"},
-};
+    void* memory = VANTU_MALLOC(kMemStaticString, sizeof(CommonStringTable));
+    if (!memory)
+        return;
+    g_CommonStrings = new (memory) CommonStringTable(kMemStaticString);
+    for (const char* name : kCommonNames)
+    {
+        const size_t size = strlen(name) + 1;
+        char* copy =
+            static_cast<char*>(MemoryAllocateNoOptions(size, kMemStaticString, 16, __FILE__, __LINE__));
+        if (!copy)
+            continue;
+        memcpy(copy, name, size);
+        if (!g_CommonStrings->push_back(copy))
+            MemoryFree(copy, kMemStaticString);
+    }
+}
+
+void DestroyCommonStringTable()
+{
+    if (!g_CommonStrings)
+        return;
+    for (char* copy : *g_CommonStrings)
+        MemoryFree(copy, kMemStaticString);
+    g_CommonStrings->~CommonStringTable();
+    MemoryFree(g_CommonStrings, kMemStaticString);
+    g_CommonStrings = nullptr;
+}
+
+void* const g_CommonStringsStatic =
+    RegisterRuntimeStaticObject(&g_CommonStrings, &CreateCommonStringTable, &DestroyCommonStringTable, 0);
 
 constexpr uint32_t kCountMask = 0xFFFF;
 } // namespace
 
+const CommonStringTable* GetCommonStringTable()
+{
+    return g_CommonStrings;
+}
+
 const char* FindCommonString(const char* text)
 {
-    for (const CommonString& common : kCommonStrings)
-        if (strcmp(common.text, text) == 0)
-            return common.text;
+    if (!g_CommonStrings)
+        return nullptr;
+    for (const char* common : *g_CommonStrings)
+        if (strcmp(common, text) == 0)
+            return common;
     return nullptr;
 }
 
 const char* ConstantString::GetEmptyCommonString()
 {
-    return kCommonStrings[0].text;
+    return g_CommonStrings && !g_CommonStrings->empty() ? (*g_CommonStrings)[0] : nullptr;
+}
+
+void ConstantString::CreateEmpty()
+{
+    Release();
+    m_Buffer = reinterpret_cast<uintptr_t>(GetEmptyCommonString());
 }
 
 ConstantString::ConstantString(const ConstantString& other)
@@ -90,5 +131,5 @@ void ConstantString::Release()
         if ((__atomic_sub_fetch(header, 1u, __ATOMIC_SEQ_CST) & kCountMask) == 0)
             MemoryFree(header, MemoryLabel(*header >> 16));
     }
-    m_Buffer = reinterpret_cast<uintptr_t>(GetEmptyCommonString());
+    m_Buffer = 0;
 }

@@ -1,5 +1,5 @@
 // Internal calls of VantuEngine.WWW: a handle object that owns one reference of an engine web
-// request (CreateWWW). The finalizer calls DestroyWWW on the collector's finalizer thread: the
+// request (WWW::Create). The finalizer calls DestroyWWW on the collector's finalizer thread: the
 // release then waits for the main thread. Every other call raises "WWW class has already been
 // disposed." on a handle without a request.
 #include <algorithm>
@@ -70,8 +70,9 @@ VANTU_BINDING void WWW_CUSTOM_InitWWW(MonoObject* self, MonoString* url, MonoArr
         length = int32_t(GetScriptingArrayLengthNoNullCheck(postData));
         body = length > 0 ? GetScriptingArrayElementAddress(postData, 0, 1) : nullptr;
     }
-    // The request copies the body before this returns.
-    WWW* request = CreateWWW(ScriptingStringToUTF8(url).c_str(), body, length, headerMap, true, false, 0, 0);
+    // The request copies the body before this returns. Not cached, version 0, no CRC; the
+    // factory takes no cross-domain flag, which this platform never checks.
+    WWW* request = WWW::Create(ScriptingStringToUTF8(url).c_str(), body, length, headerMap, false, 0, 0);
     // A second InitWWW on one object gives the first request back.
     if (WWW* earlier = static_cast<WWW*>(GetHandleRecord(self)))
         earlier->ReleaseFromAnyThread();

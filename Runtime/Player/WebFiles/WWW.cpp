@@ -74,22 +74,22 @@ void ApplyVersionHeader(const std::string& url, WWW::Headers& headers)
     headers["X-Vantu-Version"] = kEngineVersion;
 }
 
-WWW* CreateWWW(const char* url, const void* body, int32_t length, const WWW::Headers& headers, bool,
-               bool cached, int32_t version, uint32_t crc)
+WWW* WWW::Create(const char* url, const void* postData, int32_t postLength, const Headers& headers,
+                 bool cached, int32_t version, uint32_t crc)
 {
     if (!url)
     {
-        ErrorString("CreateWWW: no URL given");
+        ErrorString("WWW::Create: no URL given");
         return nullptr;
     }
     if (!g_Factory)
     {
-        ErrorString("CreateWWW: this build has no web requests");
+        ErrorString("WWW::Create: this build has no web requests");
         return nullptr;
     }
-    WWW::Headers completed = headers;
+    Headers completed = headers;
     ApplyVersionHeader(url, completed);
-    return g_Factory(url, body, length, completed, cached, version, crc);
+    return g_Factory(url, postData, postLength, completed, cached, version, crc);
 }
 
 double EstimateRemainingTime(uint32_t downloaded, uint32_t total, double startTime)
@@ -211,12 +211,12 @@ bool WWW::IsDone()
 
 void WWW::Retain()
 {
-    m_References.fetch_add(1, std::memory_order_relaxed);
+    m_References.fetch_add(1, std::memory_order_seq_cst);
 }
 
 void WWW::Release()
 {
-    if (m_References.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (m_References.fetch_sub(1, std::memory_order_seq_cst) == 1)
         delete this;
 }
 

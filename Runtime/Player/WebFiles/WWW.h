@@ -8,8 +8,8 @@
 // carries its URL and version to the download, whose files then go through the disk-cache streams
 // into the web player cache.
 //
-// Every request is made by CreateWWW, which completes the headers and asks the platform's factory
-// (installed by the platform layer at start) for the object.
+// Every request is made by WWW::Create, which completes the headers and asks the platform's
+// factory (installed by the platform layer at start) for the object.
 //
 // Reference counted (atomically): the creator holds the first reference. The queries and the
 // feeding run on the main thread; only the release of a script's handle may come from another
@@ -33,6 +33,11 @@ class WWW
 {
   public:
     typedef std::map<std::string, std::string> Headers;
+
+    // Every web request starts here: copies the headers, applies the version header and makes
+    // the platform's request. Null (logged) when no factory is installed or the URL is null.
+    static WWW* Create(const char* url, const void* postData, int32_t postLength, const Headers& headers,
+                       bool cached, int32_t version, uint32_t crc);
 
     virtual const uint8_t* GetData() = 0;
     virtual const uint8_t* GetReceivedData() = 0;
@@ -80,7 +85,7 @@ class WWW
 
     // A reply larger than `bytes` is cut off while it arrives: the request ends failed with
     // kReplyTooLargeText and one warning line that names `service` ("The hardware report").
-    // 0 (the default) leaves only the connection's own bound. Main thread, right after CreateWWW.
+    // 0 (the default) leaves only the connection's own bound. Main thread, right after Create.
     void LimitReply(size_t bytes, const std::string& service);
     // The platform's request asks this as bytes arrive; true once they have passed the limit,
     // when the line has been logged and the request must be aborted.
@@ -140,12 +145,6 @@ typedef WWW* WWWFactoryFunction(const char* url, const void* body, int32_t lengt
                                 const WWW::Headers& headers, bool cached, int32_t version, uint32_t crc);
 void SetWWWFactory(WWWFactoryFunction* factory);
 WWWFactoryFunction* GetWWWFactory();
-
-// Every web request starts here: copies the headers, applies the version header and makes the
-// platform's request. `crossDomainChecked` is not used on this platform. Null (logged) when no
-// factory is installed or the URL is null.
-WWW* CreateWWW(const char* url, const void* body, int32_t length, const WWW::Headers& headers,
-               bool crossDomainChecked, bool cached, int32_t version, uint32_t crc);
 
 // Seconds until the body is complete at the rate seen since `startTime` (at least 0.1 s back):
 // infinite with nothing received yet.

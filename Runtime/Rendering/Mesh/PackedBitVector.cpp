@@ -53,6 +53,18 @@ uint32_t ReadBits(const uint8_t* data, uint64_t bit, int bits)
     return uint32_t((word >> shift) & Mask(bits));
 }
 
+// x (in [0, 1]) times mask(bits), in float, truncated. Above 24 bits the float nearest to
+// mask(bits) is 2^bits, so x = 1 gives a code that `bits` bits cannot hold (at 32 bits the
+// conversion to unsigned overflows): such a product is held at mask(bits), else the largest
+// value of the vector would be stored as 0. Below 25 bits the product never passes the mask.
+uint32_t QuantiseUnit(float x, int bits)
+{
+    const float product = x * float(Mask(bits));
+    if (product >= float(Mask(bits)) && bits > 24)
+        return Mask(bits);
+    return uint32_t(product);
+}
+
 void RefuseVector(const char* what)
 {
     char message[160];
@@ -98,8 +110,7 @@ void PackedBitVectorFloat::Pack(const float* data, int itemCountInChunk, int chu
         {
             float x = (chunk[i] - m_Start) * scale;
             x = std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f);
-            const uint32_t q = uint32_t(double(x) * double(Mask(bitSize)));
-            WriteBits(m_Data.data(), bit, q, bitSize);
+            WriteBits(m_Data.data(), bit, QuantiseUnit(x, bitSize), bitSize);
         }
     }
 }

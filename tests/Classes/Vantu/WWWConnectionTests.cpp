@@ -428,7 +428,7 @@ std::string ErrorOf(WWW& request)
 }
 } // namespace
 
-TEST_F(iPhoneWWWTest, GetsAndPostsThroughCreateWWW)
+TEST_F(iPhoneWWWTest, GetsAndPostsThroughCreate)
 {
     const std::string form = "a=1&b=" + std::string(3000, 'x');
     struct Case
@@ -452,7 +452,7 @@ TEST_F(iPhoneWWWTest, GetsAndPostsThroughCreateWWW)
     for (const Case& c : cases)
     {
         const std::string url = Server().URL(c.path);
-        WWW* request = CreateWWW(url.c_str(), c.body, c.length, {{"X-Test", "yes"}}, true, false, 0, 0);
+        WWW* request = WWW::Create(url.c_str(), c.body, c.length, {{"X-Test", "yes"}}, false, 0, 0);
         ASSERT_NE(request, nullptr) << c.what;
         EXPECT_EQ(request->GetKind(), kWebRequestPlain);
         ASSERT_TRUE(PumpUntilDone(*request)) << c.what;
@@ -481,7 +481,7 @@ TEST_F(iPhoneWWWTest, GetsAndPostsThroughCreateWWW)
 TEST_F(iPhoneWWWTest, ProgressFollowsTheAnnouncedLength)
 {
     // No length announced: 0 until done, then 1.
-    WWW* request = CreateWWW(Server().URL("/nolength").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    WWW* request = WWW::Create(Server().URL("/nolength").c_str(), nullptr, -1, {}, false, 0, 0);
     bool onlyZero = true;
     ASSERT_TRUE(PumpUntilDone(*request, [&] {
         if (!request->IsTransferDone())
@@ -493,7 +493,7 @@ TEST_F(iPhoneWWWTest, ProgressFollowsTheAnnouncedLength)
     request->Release();
 
     // A large body with its length: the fraction received, never falling.
-    request = CreateWWW(Server().URL("/large").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    request = WWW::Create(Server().URL("/large").c_str(), nullptr, -1, {}, false, 0, 0);
     float last = 0.0f;
     bool rising = true;
     ASSERT_TRUE(PumpUntilDone(
@@ -515,13 +515,13 @@ TEST_F(iPhoneWWWTest, ProgressFollowsTheAnnouncedLength)
 TEST_F(iPhoneWWWTest, AbortEndsTheRequestAtOnceAndAfterDoneChangesNothing)
 {
     // Before any event, and against a stalled server once its response has come.
-    WWW* early = CreateWWW(Server().URL("/stall").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    WWW* early = WWW::Create(Server().URL("/stall").c_str(), nullptr, -1, {}, false, 0, 0);
     early->Abort();
     EXPECT_TRUE(early->IsDone());
     EXPECT_EQ(ErrorOf(*early), "cancelled");
     early->Release();
 
-    WWW* stalled = CreateWWW(Server().URL("/stall").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    WWW* stalled = WWW::Create(Server().URL("/stall").c_str(), nullptr, -1, {}, false, 0, 0);
     while (stalled->GetUploadProgress() < 1.0f)
         if (Platform::WaitForMainThreadCalls(10))
             Platform::RunMainThreadCalls();
@@ -532,7 +532,7 @@ TEST_F(iPhoneWWWTest, AbortEndsTheRequestAtOnceAndAfterDoneChangesNothing)
     EXPECT_EQ(ErrorOf(*stalled), "cancelled");
     stalled->Release();
 
-    WWW* done = CreateWWW(Server().URL("/text").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    WWW* done = WWW::Create(Server().URL("/text").c_str(), nullptr, -1, {}, false, 0, 0);
     ASSERT_TRUE(PumpUntilDone(*done));
     done->Abort();
     EXPECT_EQ(ErrorOf(*done), "(null)");
@@ -543,7 +543,7 @@ TEST_F(iPhoneWWWTest, AbortEndsTheRequestAtOnceAndAfterDoneChangesNothing)
 TEST_F(iPhoneWWWTest, AReleasedRequestHearsNothingMore)
 {
     // Released with events of its transfer still queued: none of them reaches it.
-    WWW* request = CreateWWW(Server().URL("/large").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    WWW* request = WWW::Create(Server().URL("/large").c_str(), nullptr, -1, {}, false, 0, 0);
     while (request->GetSize() == 0)
         if (Platform::WaitForMainThreadCalls(10))
             Platform::RunMainThreadCalls();

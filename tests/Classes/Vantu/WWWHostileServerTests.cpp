@@ -64,7 +64,7 @@ class HostileServerTest : public ::testing::Test
 
     static WWW* Get(const std::string& url)
     {
-        return CreateWWW(url.c_str(), nullptr, 0, {}, true, false, 0, 0);
+        return WWW::Create(url.c_str(), nullptr, 0, {}, false, 0, 0);
     }
 
     static std::string ErrorOf(WWW& request)

@@ -64,3 +64,34 @@ TEST(ConstantString, CommonNamesMatchInTheirExactCase)
     EXPECT_TRUE(lower.IsOwned());
     EXPECT_STREQ(lower.c_str(), "textmesh");
 }
+
+// Releasing leaves no text behind, not even the empty one; a later empty name is the table's.
+TEST(ConstantString, AReleasedHandleIsNull)
+{
+    for (const char* name : {"Player Ship", "TextMesh", ""})
+    {
+        ConstantString text;
+        text.Assign(name, kMemBaseObject);
+        ConstantString copy(text);
+        text.Release();
+        EXPECT_EQ(text.c_str(), nullptr) << name;
+        EXPECT_FALSE(text.IsOwned()) << name;
+        EXPECT_STREQ(copy.c_str(), name);
+        copy.Release();
+        EXPECT_EQ(copy.c_str(), nullptr) << name;
+        text.CreateEmpty();
+        EXPECT_EQ(text.c_str(), FindCommonString(""));
+    }
+}
+
+// The common names are the table's heap copies, in its order.
+TEST(ConstantString, TheCommonTableHoldsCopiesOfTheCommonNames)
+{
+    const CommonStringTable* table = GetCommonStringTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->size(), 2u);
+    EXPECT_STREQ((*table)[0], "");
+    EXPECT_STREQ((*table)[1], "TextMesh");
+    EXPECT_EQ(FindCommonString(""), (*table)[0]);
+    EXPECT_EQ(FindCommonString("TextMesh"), (*table)[1]);
+}

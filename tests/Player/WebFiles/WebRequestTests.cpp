@@ -100,10 +100,10 @@ struct WebRequestTests : PersistentManagerFixture
         return false;
     }
 
-    static WWW* Get(const std::string& url) { return CreateWWW(url.c_str(), nullptr, 0, {}, false, false, 0, 0); }
+    static WWW* Get(const std::string& url) { return WWW::Create(url.c_str(), nullptr, 0, {}, false, 0, 0); }
     static WWW* GetCached(const std::string& url, int32_t version)
     {
-        return CreateWWW(url.c_str(), nullptr, 0, {}, false, true, version, 0);
+        return WWW::Create(url.c_str(), nullptr, 0, {}, true, version, 0);
     }
 
     static LoopbackHttpServer::Response Serve(const std::vector<uint8_t>& body)
@@ -410,10 +410,10 @@ TEST(ScriptWebRequestTests, WithoutAPlatformFactoryNoRequestIsMade)
 {
     LogCapture log;
     ASSERT_EQ(GetWWWFactory(), nullptr);
-    EXPECT_EQ(CreateWWW("http://127.0.0.1/x", nullptr, 0, {}, true, false, 0, 0), nullptr);
+    EXPECT_EQ(WWW::Create("http://127.0.0.1/x", nullptr, 0, {}, false, 0, 0), nullptr);
     EXPECT_EQ(log.Take().size(), 1u);
     InstallPlatformWWW();
-    EXPECT_EQ(CreateWWW(nullptr, nullptr, 0, {}, true, false, 0, 0), nullptr);
+    EXPECT_EQ(WWW::Create(nullptr, nullptr, 0, {}, false, 0, 0), nullptr);
     EXPECT_EQ(log.Take().size(), 1u);
     RemovePlatformWWW();
 }
@@ -425,7 +425,7 @@ TEST(ScriptWebRequestTests, RefusedStatusesAreErrorsWithTheServersText)
     response.body = "gone";
     LoopbackHttpServer server(response);
     InstallPlatformWWW();
-    WWW* request = CreateWWW(server.URL("/missing").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    WWW* request = WWW::Create(server.URL("/missing").c_str(), nullptr, -1, {}, false, 0, 0);
     ASSERT_NE(request, nullptr);
     while (!request->IsTransferDone())
         if (Platform::WaitForMainThreadCalls(10))

@@ -37,6 +37,46 @@ TEST(PackedBitVectorTests, FloatsAreQuantisedOverTheirRange)
     EXPECT_EQ(packed.m_BitSize, 15);
 }
 
+namespace
+{
+uint32_t ReadCode(const dynamic_array<uint8_t>& data, int item, int bits)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < bits; ++i)
+    {
+        const int bit = item * bits + i;
+        value |= uint64_t((data[bit / 8] >> (bit % 8)) & 1) << i;
+    }
+    return uint32_t(value);
+}
+} // namespace
+
+// The code of x is x × mask(bits) computed in float and truncated, which at times is one above
+// the exact product; the largest value keeps the top code at every width.
+TEST(PackedBitVectorTests, CodesAreTheFloatProductTruncated)
+{
+    struct Case
+    {
+        int bits;
+        float value;
+        uint32_t code;
+    } cases[] = {
+        {10, 0.388074279f, 397}, {16, 0.540260911f, 35406}, {20, 0.948836267f, 994926},
+        {25, 0.5f, 16777216},    {32, 0.5f, 2147483648u},
+    };
+    for (const Case& c : cases)
+    {
+        const float values[3] = {0, c.value, 1};
+        PackedBitVectorFloat packed;
+        packed.Pack(values, 1, 4, 3, c.bits, false);
+        ASSERT_EQ(packed.m_BitSize, c.bits);
+        EXPECT_EQ(ReadCode(packed.m_Data, 0, c.bits), 0u) << c.bits;
+        EXPECT_EQ(ReadCode(packed.m_Data, 1, c.bits), c.code) << c.bits;
+        const uint32_t mask = c.bits == 32 ? 0xFFFFFFFFu : (1u << c.bits) - 1u;
+        EXPECT_EQ(ReadCode(packed.m_Data, 2, c.bits), mask) << c.bits;
+    }
+}
+
 TEST(PackedBitVectorTests, IntegersTakeTheBitsOfTheirLargestValue)
 {
     struct Case

@@ -8,6 +8,7 @@
 #include "LogCapture.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/ConstantString.h"
 #include "Runtime/Core/Utilities/FixedBlockAllocator.h"
 #include "Runtime/Core/Utilities/RuntimeStatic.h"
 
@@ -42,8 +43,17 @@ TEST(RuntimeStatics, LifeOfTheTable)
     EXPECT_EQ(log.Messages().size(), 1u);
     log.Clear();
 
+    // The common-name table is one of the engine's statics: no name is common before it exists.
+    EXPECT_EQ(FindCommonString("TextMesh"), nullptr);
+    {
+        ConstantString name;
+        name.Assign("TextMesh", kMemBaseObject);
+        EXPECT_TRUE(name.IsOwned());
+    }
+
     int before = GetRuntimeStaticCount(); // ours and the engine's own, like the allocator registry
     CreateRuntimeStatics();
+    ASSERT_NE(FindCommonString("TextMesh"), nullptr);
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"create early", "create late", "create nested"}));
     EXPECT_EQ(GetRuntimeStaticCount(), before + 1);
 
@@ -71,6 +81,7 @@ TEST(RuntimeStatics, LifeOfTheTable)
     DestroyRuntimeStatics();
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"destroy late", "destroy early"}));
     EXPECT_FALSE(RegisterFixedBlockAllocator(&stray)); // the registry is gone
+    EXPECT_EQ(GetCommonStringTable(), nullptr);
 }
 
 int main(int argc, char** argv)
