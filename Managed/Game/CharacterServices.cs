@@ -93,12 +93,16 @@ namespace Game
         {
             if (sound == null || source == null || !AudioManager.Exists())
                 return;
-            // The source holds its pitch within -3..3: the line gives the pitch that plays.
-            float playing = Mathf.Clamp(pitch, -3f, 3f);
-            System.IO.VantuLogWriter.WriteStringToVantuLog("Audio: " + sound.name + " at pitch " +
-                                                           playing.ToString("0.00", System.Globalization.CultureInfo.InvariantCulture) + "\n");
+            System.IO.VantuLogWriter.WriteStringToVantuLog("Audio: " + sound.name + " at pitch " + PitchText(pitch) + "\n");
             if (sound.clip != null)
                 source.PlayOneShot(sound.clip);
+        }
+
+        // The pitch a source set to pitch plays, as the log gives it: a source holds its pitch
+        // within -3..3.
+        public static string PitchText(float pitch)
+        {
+            return Mathf.Clamp(pitch, -3f, 3f).ToString("0.00", System.Globalization.CultureInfo.InvariantCulture);
         }
     }
 

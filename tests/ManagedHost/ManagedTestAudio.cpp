@@ -14,7 +14,7 @@
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Mono/ScriptingArrays.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Mono/NativeObjectResolution.h"
 
 namespace
 {
