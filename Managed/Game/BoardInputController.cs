@@ -44,6 +44,8 @@ namespace Game
         private Block m_HoveredBlock;
         private ChainTier m_CurrentTier;
         private AudioSource m_ChainAudio;
+        // The pitch last given to m_ChainAudio, for the sounds played over it.
+        private float m_ChainPitch = 1f;
         private List<Block> m_Chain = new List<Block>();
         private HintFinder m_HintFinder;
         private int m_MinimumLength = -1;
@@ -287,7 +289,8 @@ namespace Game
                 }
                 else
                     m_Board.RefreshHighlights(false);
-                CharacterServices.Audio.PlayOnce(m_ChainAudio, first ? m_Board.firstBlockSound : m_Board.addBlockSound);
+                CharacterServices.Audio.PlayOnce(m_ChainAudio, first ? m_Board.firstBlockSound : m_Board.addBlockSound,
+                                                 m_ChainPitch);
             }
             if (m_Chain.Count >= 2 && m_Board.linkPrefab != null)
                 AddLink(m_Chain[m_Chain.Count - 2], joined);
@@ -357,8 +360,9 @@ namespace Game
 
         private void SetChainPitch()
         {
+            m_ChainPitch = m_Board.pitchBase + m_Chain.Count * m_Board.pitchStep;
             if (m_ChainAudio != null)
-                m_ChainAudio.pitch = m_Board.pitchBase + m_Chain.Count * m_Board.pitchStep;
+                m_ChainAudio.pitch = m_ChainPitch;
         }
 
         public void StepBack(Block b, bool feedback)
@@ -382,7 +386,7 @@ namespace Game
             if (feedback)
             {
                 MarkIfFrontImmune(b);
-                CharacterServices.Audio.PlayOnce(m_ChainAudio, m_Board.stepBackSound);
+                CharacterServices.Audio.PlayOnce(m_ChainAudio, m_Board.stepBackSound, m_ChainPitch);
             }
         }
 

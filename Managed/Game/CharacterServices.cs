@@ -23,8 +23,9 @@ namespace Game
     public interface IGameAudio
     {
         void Play(SoundEffect sound);
-        // The sound's clip once over source (a voice kept for its own pitch); no source, no sound.
-        void PlayOnce(AudioSource source, SoundEffect sound);
+        // The sound's clip once over source (a voice kept for its own pitch), which the caller has
+        // set to pitch (scripts cannot read a source's pitch back); no source, no sound.
+        void PlayOnce(AudioSource source, SoundEffect sound, float pitch);
     }
 
     // The counts a level keeps of its characters when no level flow runs; defeats go to the log.
@@ -74,7 +75,7 @@ namespace Game
     public class SilentAudio : IGameAudio
     {
         public virtual void Play(SoundEffect sound) {}
-        public virtual void PlayOnce(AudioSource source, SoundEffect sound) {}
+        public virtual void PlayOnce(AudioSource source, SoundEffect sound, float pitch) {}
     }
 
     // Hands each sound to the game's audio manager while it exists, with a line in the log.
@@ -88,14 +89,20 @@ namespace Game
             AudioManager.Play(sound);
         }
 
-        public virtual void PlayOnce(AudioSource source, SoundEffect sound)
+        public virtual void PlayOnce(AudioSource source, SoundEffect sound, float pitch)
         {
             if (sound == null || source == null || !AudioManager.Exists())
                 return;
-            System.IO.VantuLogWriter.WriteStringToVantuLog("Audio: " + sound.name + " at pitch " +
-                                                           source.pitch.ToString("0.00", System.Globalization.CultureInfo.InvariantCulture) + "\n");
+            System.IO.VantuLogWriter.WriteStringToVantuLog("Audio: " + sound.name + " at pitch " + PitchText(pitch) + "\n");
             if (sound.clip != null)
                 source.PlayOneShot(sound.clip);
+        }
+
+        // The pitch a source set to pitch plays, as the log gives it: a source holds its pitch
+        // within -3..3.
+        public static string PitchText(float pitch)
+        {
+            return Mathf.Clamp(pitch, -3f, 3f).ToString("0.00", System.Globalization.CultureInfo.InvariantCulture);
         }
     }
 

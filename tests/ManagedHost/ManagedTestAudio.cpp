@@ -2,16 +2,19 @@
 // sources and filters make can be checked sample by sample.
 #include "ManagedHost/ManagedTestAudio.h"
 
+#include <limits>
 #include <string>
 
 #include "Platform/Audio/AudioKit.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Objects/ComponentAddition.h"
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Mono/ScriptingArrays.h"
+#include "Runtime/Mono/NativeObjectResolution.h"
 
 namespace
 {
@@ -73,6 +76,31 @@ int32_t TestPlatform_AudioSampleRate()
     return g_Manager ? g_Manager->GetSoftwareSampleRate() : 0;
 }
 
+// What a source holds of the settings scripts can only set; a null or destroyed source reads as
+// pitch NaN, no loop and priority -1, values no live source holds.
+AudioSource* SourceOf(MonoObject* source)
+{
+    return static_cast<AudioSource*>(TryGetNativeObjectFromScriptingWrapper(source, ClassID_AudioSource));
+}
+
+float TestPlatform_SourcePitch(MonoObject* source)
+{
+    AudioSource* resolved = SourceOf(source);
+    return resolved ? resolved->GetPitch() : std::numeric_limits<float>::quiet_NaN();
+}
+
+MonoBoolean TestPlatform_SourceLoops(MonoObject* source)
+{
+    AudioSource* resolved = SourceOf(source);
+    return resolved && resolved->GetLoop() ? 1 : 0;
+}
+
+int32_t TestPlatform_SourcePriority(MonoObject* source)
+{
+    AudioSource* resolved = SourceOf(source);
+    return resolved ? resolved->GetPriority() : -1;
+}
+
 void AddAudioFunction(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
@@ -85,6 +113,9 @@ void RegisterManagedTestAudio()
     AddAudioFunction("StopAudio", reinterpret_cast<const void*>(&TestPlatform_StopAudio));
     AddAudioFunction("MixAudio", reinterpret_cast<const void*>(&TestPlatform_MixAudio));
     AddAudioFunction("AudioSampleRate", reinterpret_cast<const void*>(&TestPlatform_AudioSampleRate));
+    AddAudioFunction("SourcePitch", reinterpret_cast<const void*>(&TestPlatform_SourcePitch));
+    AddAudioFunction("SourceLoops", reinterpret_cast<const void*>(&TestPlatform_SourceLoops));
+    AddAudioFunction("SourcePriority", reinterpret_cast<const void*>(&TestPlatform_SourcePriority));
 }
 
 void StopManagedTestAudio()

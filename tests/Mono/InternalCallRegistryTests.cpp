@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstddef>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -116,6 +117,35 @@ TEST(InternalCallRegistry, ClassesRegisterInCaseInsensitiveAlphabeticalOrder)
         if (classes.empty() || classes.back() != ClassPart(name))
             classes.push_back(ClassPart(name));
     EXPECT_EQ(std::set<std::string>(classes.begin(), classes.end()).size(), classes.size());
+}
+
+// Classes whose calls scripts reach only partly (set-only properties, a call added for the
+// game's own bound), name by name in registration order.
+TEST(InternalCallRegistry, AudioSourceAndWebRequestRegisterExactlyTheirCalls)
+{
+    struct ClassCalls
+    {
+        const char* prefix;
+        std::vector<std::string> calls;
+    };
+    const ClassCalls cases[] = {
+        {"VantuEngine.AudioSource::",
+         {"get_volume", "set_volume", "set_pitch", "get_clip", "set_clip", "Play", "Stop", "get_isPlaying",
+          "PlayOneShot", "set_loop", "set_priority", "get_mute", "set_mute"}},
+        {"VantuEngine.WWW::",
+         {"DestroyWWW", "InitWWW", "get_responseHeadersString", "get_bytes", "get_error", "GetTexture",
+          "get_isDone", "get_progress", "get_bytesDownloaded", "get_url", "get_assetBundle",
+          "set_threadPriority"}},
+    };
+    const std::vector<std::string> registered = RegisteredNames();
+    for (const ClassCalls& c : cases)
+    {
+        std::vector<std::string> found;
+        for (const std::string& name : registered)
+            if (name.rfind(c.prefix, 0) == 0)
+                found.push_back(name.substr(std::strlen(c.prefix)));
+        EXPECT_EQ(found, c.calls) << c.prefix;
+    }
 }
 
 namespace

@@ -3,7 +3,8 @@ using System.Runtime.CompilerServices;
 namespace VantuEngine
 {
     // Plays clips on its game object: the game's music and effects. Volume is clamped to 0..1
-    // and priority to 0..255; an infinite or NaN pitch is ignored with a warning.
+    // and priority to 0..255; an infinite or NaN pitch is ignored with a warning. Scripts set
+    // pitch, loop and priority but do not read them back.
     public sealed class AudioSource : Behaviour
     {
         public extern float volume
@@ -16,8 +17,6 @@ namespace VantuEngine
 
         public extern float pitch
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
             [MethodImpl(MethodImplOptions.InternalCall)]
             set;
         }
@@ -60,15 +59,11 @@ namespace VantuEngine
         public extern bool loop
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
-            [MethodImpl(MethodImplOptions.InternalCall)]
             set;
         }
 
         public extern int priority
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
             [MethodImpl(MethodImplOptions.InternalCall)]
             set;
         }

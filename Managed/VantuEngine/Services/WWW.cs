@@ -138,7 +138,11 @@ namespace VantuEngine
             get;
         }
 
-        // The response body's bytes received so far, while the download runs too.
+        // The response body's bytes received so far, while the download runs too. Beyond the
+        // class's listed calls, kept: the game cancels a download past its reply limit as soon as
+        // these bytes show it, where the listed members give the body only when it is done, so a
+        // server that streams far more cannot make the game hold all of it (unbounded memory
+        // avoided).
         public extern int bytesDownloaded
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -2,6 +2,37 @@
 // case-insensitive alphabetical order of their name after "VantuEngine.", each class's calls
 // in declaration order. A new class inserts its block at its place; no other code changes.
 // Included with VANTU_INTERNAL_CALL_STUB(stub) defined.
+//
+// Counts. The two lists of the interface's internal calls disagree on Application: the internal
+// call table's own list gives it 45 calls and 800 in all, the start-up registration's list 49
+// and 804 (every other class the same). The disagreement leaves the count open; this list
+// follows the table's own list, 45 and 800, since that list is the one that defines the table.
+// Kept beyond those 800 in 89 classes, calls that neither list names:
+// - LocalClock::INTERNAL_get_frameClock (a class of its own): while the player steps every frame
+//   by a fixed time, the game's clocks (refill timers, countdowns, reminders) follow the frames
+//   from a fixed start; with the wall clock one input played twice gives different pictures
+//   (a wrong result avoided).
+// - Terrain's four calls (a class of its own): recorded beside their block.
+// - WWW::get_bytesDownloaded: the game cancels a download past its reply limit as soon as its
+//   received bytes show it; the listed calls give the body only when it is done, so a server
+//   streaming far more would make the game hold all of it (unbounded memory avoided).
+// So the list holds 806 calls in 91 classes, in list order:
+//   ADBannerView 6, Animation 35, AnimationClip 14, AnimationCurve 16, AnimationEvent 2,
+//   AnimationInfo 1, AnimationState 16, Animator 4, Application 45, AssetBundle 2,
+//   AssetBundleCreateRequest 2, AsyncOperation 1, AudioClip 9, AudioSource 13, Behaviour 2,
+//   BoxCollider 3, BoxCollider2D 2, Camera 36, Collider 7, Collider2D 2, Component 16,
+//   Coroutine 1, Debug 5, Display 5, Event 29, Font 11, GameObject 48, GeometryUtility 1,
+//   Gizmos 3, GL 4, Gradient 8, Graphics 1, GUI 35, GUIClip 6, GUILayer 1, GUILayoutUtility 2,
+//   GUISettings 1, GUIStyle 33, GUIStyleState 4, GUIText 4, GUIUtility 20, Input 16, iPhone 1,
+//   iPhoneKeyboard 1, LayerMask 1, Light 5, LocalClock 1, LocalNotification 5, Material 21,
+//   Mathf 1, Matrix4x4 1, Mesh 45, MeshFilter 4, MonoBehaviour 6, NotificationServices 4,
+//   Object 12, ParticleSystem 1, Physics 2, Physics2D 5, PlayerPrefs 9, QualitySettings 3,
+//   Quaternion 7, Random 3, RectOffset 14, Renderer 15, RenderSettings 5, RenderTexture 2,
+//   Resources 3, Rigidbody 2, Screen 7, ScriptableObject 2, Shader 2, SkinnedMeshRenderer 15,
+//   SocialPlatforms.GameCenter.GameCenterPlatform 18, SocialPlatforms.GameCenter.GcLeaderboard 4,
+//   SphereCollider 2, Sprite 4, SpriteRenderer 3, SystemInfo 7, Terrain 4, TextAsset 2,
+//   TextGenerator 10, TextMesh 1, Texture 2, Texture2D 3, Time 8, TouchScreenKeyboard 9,
+//   Transform 38, UnhandledExceptionHandler 1, VantuLogWriter 1, WWW 12.
 // ADBannerView
 VANTU_INTERNAL_CALL_STUB(VantuEngine_ADBannerView_Native_CreateBanner)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_ADBannerView_Native_ShowBanner)
@@ -171,7 +202,6 @@ VANTU_INTERNAL_CALL_STUB(VantuEngine_AudioClip_Init_Internal)
 // AudioSource
 VANTU_INTERNAL_CALL_STUB(VantuEngine_AudioSource_get_volume)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_AudioSource_set_volume)
-VANTU_INTERNAL_CALL_STUB(VantuEngine_AudioSource_get_pitch)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_AudioSource_set_pitch)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_AudioSource_get_clip)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_AudioSource_set_clip)
@@ -179,9 +209,7 @@ VANTU_INTERNAL_CALL_STUB(VantuEngine_AudioSource_Play)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_AudioSource_Stop)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_AudioSource_get_isPlaying)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_AudioSource_PlayOneShot)
-VANTU_INTERNAL_CALL_STUB(VantuEngine_AudioSource_get_loop)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_AudioSource_set_loop)
-VANTU_INTERNAL_CALL_STUB(VantuEngine_AudioSource_get_priority)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_AudioSource_set_priority)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_AudioSource_get_mute)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_AudioSource_set_mute)
@@ -532,6 +560,7 @@ VANTU_INTERNAL_CALL_STUB(VantuEngine_Light_get_intensity)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_Light_set_intensity)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_Light_set_range)
 // LocalClock
+// The frames' own clock under a fixed frame time, so that the game's clocks follow the frames.
 VANTU_INTERNAL_CALL_STUB(VantuEngine_LocalClock_INTERNAL_get_frameClock)
 // LocalNotification
 VANTU_INTERNAL_CALL_STUB(VantuEngine_LocalNotification_SetFireDate)

@@ -1,6 +1,6 @@
 // Internal calls of VantuEngine.AudioSource: volume, pitch (an infinite or NaN value is refused
 // here with a warning), clip, play (a delay counted in samples at 44100 Hz), stop, one-shots,
-// loop, priority and mute.
+// loop, priority and mute. Pitch, loop and priority are set-only for scripts.
 #include <cstring>
 
 #include "Runtime/Audio/AudioClip.h"
@@ -60,11 +60,6 @@ VANTU_BINDING void AudioSource_Set_Custom_PropPitch(MonoObject* self, float valu
     Receiver(self, "set_pitch").SetPitch(value);
 }
 
-VANTU_BINDING float AudioSource_Get_Custom_PropPitch(MonoObject* self)
-{
-    return Receiver(self, "get_pitch").GetPitch();
-}
-
 VANTU_BINDING MonoObject* AudioSource_Get_Custom_PropClip(MonoObject* self)
 {
     AudioClip* clip = Receiver(self, "get_clip").GetClip();
@@ -113,16 +108,6 @@ VANTU_BINDING void AudioSource_Set_Custom_PropLoop(MonoObject* self, MonoBoolean
     Receiver(self, "set_loop").SetLoop(BindingBool(value));
 }
 
-VANTU_BINDING MonoBoolean AudioSource_Get_Custom_PropLoop(MonoObject* self)
-{
-    return ToBindingBool(Receiver(self, "get_loop").GetLoop());
-}
-
-VANTU_BINDING int32_t AudioSource_Get_Custom_PropPriority(MonoObject* self)
-{
-    return Receiver(self, "get_priority").GetPriority();
-}
-
 VANTU_BINDING void AudioSource_Set_Custom_PropPriority(MonoObject* self, int32_t value)
 {
     Receiver(self, "set_priority").SetPriority(value);
@@ -143,7 +128,6 @@ VANTU_BINDING void AudioSource_Set_Custom_PropMute(MonoObject* self, MonoBoolean
     VANTU_INTERNAL_CALL(VantuEngine_AudioSource_##name, "VantuEngine.AudioSource::" #name, function)
 AUDIO_SOURCE_CALL(get_volume, AudioSource_Get_Custom_PropVolume)
 AUDIO_SOURCE_CALL(set_volume, AudioSource_Set_Custom_PropVolume)
-AUDIO_SOURCE_CALL(get_pitch, AudioSource_Get_Custom_PropPitch)
 AUDIO_SOURCE_CALL(set_pitch, AudioSource_Set_Custom_PropPitch)
 AUDIO_SOURCE_CALL(get_clip, AudioSource_Get_Custom_PropClip)
 AUDIO_SOURCE_CALL(set_clip, AudioSource_Set_Custom_PropClip)
@@ -151,9 +135,7 @@ AUDIO_SOURCE_CALL(Play, AudioSource_CUSTOM_Play)
 AUDIO_SOURCE_CALL(Stop, AudioSource_CUSTOM_Stop)
 AUDIO_SOURCE_CALL(get_isPlaying, AudioSource_Get_Custom_PropIsPlaying)
 AUDIO_SOURCE_CALL(PlayOneShot, AudioSource_CUSTOM_PlayOneShot)
-AUDIO_SOURCE_CALL(get_loop, AudioSource_Get_Custom_PropLoop)
 AUDIO_SOURCE_CALL(set_loop, AudioSource_Set_Custom_PropLoop)
-AUDIO_SOURCE_CALL(get_priority, AudioSource_Get_Custom_PropPriority)
 AUDIO_SOURCE_CALL(set_priority, AudioSource_Set_Custom_PropPriority)
 AUDIO_SOURCE_CALL(get_mute, AudioSource_Get_Custom_PropMute)
 AUDIO_SOURCE_CALL(set_mute, AudioSource_Set_Custom_PropMute)

@@ -60,6 +60,10 @@ VANTU_INTERNAL_CALL(VantuEngine_Debug_Internal_LogException, "VantuEngine.Debug:
                     Debug_CUSTOM_Internal_LogException)
 VANTU_INTERNAL_CALL(VantuEngine_Debug_get_isDebugBuild, "VantuEngine.Debug::get_isDebugBuild",
                     Debug_Get_Custom_PropIsDebugBuild)
+// A call no list of the interface names, kept: while the player steps every frame by a fixed
+// time, LocalClock.now follows the frames from a fixed start, so the game's refill timers,
+// countdowns and reminders do too; read from the wall clock, one input played twice gave
+// different pictures (a wrong result avoided).
 VANTU_INTERNAL_CALL(VantuEngine_LocalClock_INTERNAL_get_frameClock,
                     "VantuEngine.LocalClock::INTERNAL_get_frameClock",
                     LocalClock_CUSTOM_INTERNAL_get_frameClock)

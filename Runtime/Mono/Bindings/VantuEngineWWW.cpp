@@ -201,6 +201,11 @@ VANTU_INTERNAL_CALL(VantuEngine_WWW_GetTexture, "VantuEngine.WWW::GetTexture", W
 VANTU_INTERNAL_CALL(VantuEngine_WWW_get_isDone, "VantuEngine.WWW::get_isDone", WWW_Get_Custom_PropIsDone)
 VANTU_INTERNAL_CALL(VantuEngine_WWW_get_progress, "VantuEngine.WWW::get_progress",
                     WWW_Get_Custom_PropProgress)
+// A call beyond the web class's listed eleven, kept: the game's service requests cancel a
+// download past their reply limit as soon as its received bytes show it. The listed calls give
+// the body only once the request is done (the progress is a fraction only when the response
+// announced its length), so without it a server that streams far more would make the game hold
+// all of it: unbounded memory avoided.
 VANTU_INTERNAL_CALL(VantuEngine_WWW_get_bytesDownloaded, "VantuEngine.WWW::get_bytesDownloaded",
                     WWW_Get_Custom_PropBytesDownloaded)
 VANTU_INTERNAL_CALL(VantuEngine_WWW_get_url, "VantuEngine.WWW::get_url", WWW_Get_Custom_PropUrl)

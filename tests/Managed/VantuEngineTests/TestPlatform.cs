@@ -218,6 +218,14 @@ namespace VantuTests
         public static extern float[] MixAudio(int frames);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int AudioSampleRate();
+        // What the engine's source holds of the settings scripts can only set: pitch, loop and
+        // priority (NaN, false and -1 for a null or destroyed source).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float SourcePitch(VantuEngine.AudioSource source);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool SourceLoops(VantuEngine.AudioSource source);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int SourcePriority(VantuEngine.AudioSource source);
 
         // Opens a GUI pass around the code that follows (false without a GUI state); the pass
         // ends with EndGUIPass.

@@ -79,7 +79,7 @@ namespace VantuTests.GameServices
                               "the sources under the holder");
                 Assert.IsTrue(AudioManager.GetVolume(false) == 0.75f && AudioManager.GetVolume(true) == 0.75f, "volume 0.75");
                 Assert.IsTrue(!AudioManager.IsMuted(false) && !AudioManager.IsMuted(true), "not muted");
-                Assert.IsTrue(m.musicSource.loop && !m.effectsSource.loop, "the music loops");
+                Assert.IsTrue(TestPlatform.SourceLoops(m.musicSource) && !TestPlatform.SourceLoops(m.effectsSource), "the music loops");
 
                 AudioManager.SetVolume(0.5f, false);
                 AudioManager.SetVolume(0.25f, true);
@@ -116,14 +116,14 @@ namespace VantuTests.GameServices
                 theme.volume = 0.5f;
                 theme.pitch = 1.5f;
                 Assert.IsTrue(AudioManager.Play(theme) == music && music.isPlaying && music.clip == theme.clip, "plays");
-                Assert.IsTrue(music.volume == 0.375f && music.pitch == 1.5f, "volume times the start volume, pitch");
+                Assert.IsTrue(music.volume == 0.375f && TestPlatform.SourcePitch(music) == 1.5f, "volume times the start volume, pitch");
 
                 // Stopped by hand: a replay without restart leaves it, but sets volume and pitch.
                 music.Stop();
                 theme.volume = 1f;
                 theme.pitch = 0.5f;
                 AudioManager.Play(theme);
-                Assert.IsTrue(!music.isPlaying && music.volume == 0.75f && music.pitch == 0.5f, "not restarted");
+                Assert.IsTrue(!music.isPlaying && music.volume == 0.75f && TestPlatform.SourcePitch(music) == 0.5f, "not restarted");
                 theme.restart = true;
                 AudioManager.Play(theme);
                 Assert.IsTrue(music.isPlaying, "restarted");
@@ -169,7 +169,8 @@ namespace VantuTests.GameServices
                 Assert.IsTrue(voice != null && m.voices.Count == 1 && m.voices[0] == voice, "a voice");
                 Assert.IsTrue(voice.gameObject.name == AudioManager.VoicePrefix + "cry" && voice.transform.parent == m.root.transform,
                               "named after its sound, under the holder");
-                Assert.IsTrue(voice.volume == 0.375f && voice.pitch == 2f && voice.loop && voice.priority == 7 && voice.isPlaying,
+                Assert.IsTrue(voice.volume == 0.375f && TestPlatform.SourcePitch(voice) == 2f && TestPlatform.SourceLoops(voice) &&
+                                  TestPlatform.SourcePriority(voice) == 7 && voice.isPlaying,
                               "its settings");
                 GameObject voiceObject = voice.gameObject;
                 SceneHelperFixture.Step(4, 0.02f);
@@ -209,7 +210,7 @@ namespace VantuTests.GameServices
                 AudioManager m = AudioManager.instance;
                 AudioSource feedback = AudioManager.GetNamedVoice("feedback");
                 Assert.IsTrue(feedback != null && feedback.gameObject.name == AudioManager.VoicePrefix + "feedback", "made");
-                Assert.IsTrue(feedback.volume == 0.75f && !feedback.mute && !feedback.loop, "with the effects' settings");
+                Assert.IsTrue(feedback.volume == 0.75f && !feedback.mute && !TestPlatform.SourceLoops(feedback), "with the effects' settings");
                 Assert.IsTrue(AudioManager.GetNamedVoice("feedback") == feedback && m.voices.Count == 1, "found again");
                 AudioSource other = AudioManager.GetNamedVoice("other");
                 Assert.IsTrue(other != feedback && m.voices.Count == 2, "another name, another voice");

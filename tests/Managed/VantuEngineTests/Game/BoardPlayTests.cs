@@ -651,11 +651,22 @@ namespace VantuTests.GameBoard
                 played.Add(sound.name);
         }
 
-        // A sound played over a source, with the source's pitch: "add@1.50".
-        public void PlayOnce(AudioSource source, SoundEffect sound)
+        // A sound played over a source, with the pitch the source holds: "add@1.50"; a pitch
+        // passed with it that differs is added: "add@1.50 passed 1.25".
+        public void PlayOnce(AudioSource source, SoundEffect sound, float pitch)
         {
-            if (sound != null && source != null)
-                played.Add(sound.name + "@" + source.pitch.ToString("0.00", System.Globalization.CultureInfo.InvariantCulture));
+            if (sound == null || source == null)
+                return;
+            float held = TestPlatform.SourcePitch(source);
+            string entry = sound.name + "@" + Format(held);
+            if (pitch != held)
+                entry += " passed " + Format(pitch);
+            played.Add(entry);
+        }
+
+        private static string Format(float pitch)
+        {
+            return pitch.ToString("0.00", System.Globalization.CultureInfo.InvariantCulture);
         }
     }
 

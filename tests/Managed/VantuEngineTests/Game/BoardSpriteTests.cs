@@ -488,6 +488,15 @@ namespace VantuTests.GameServices
                         audio.Play(null);
                         Assert.IsTrue(AudioManager.instance.musicSource.clip == chime.clip &&
                                       AudioManager.instance.musicSource.isPlaying, "played by the manager");
+
+                        // A sound over a source logs the pitch that source plays: what it holds.
+                        AudioSource voice = s.Object("voice").AddComponent<AudioSource>();
+                        foreach (float pitch in new[] { 1.25f, 3.25f, -3.5f, 0f })
+                        {
+                            voice.pitch = pitch;
+                            string held = TestPlatform.SourcePitch(voice).ToString("0.00", System.Globalization.CultureInfo.InvariantCulture);
+                            Assert.AreEqual(held, ManagedGameAudio.PitchText(pitch), "pitch " + pitch);
+                        }
                     }
                     finally
                     {

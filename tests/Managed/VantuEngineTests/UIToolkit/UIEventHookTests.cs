@@ -126,7 +126,7 @@ namespace VantuTests.UIToolkit
         {
             source.pitch = 0.25f;
             action();
-            return source.pitch != 0.25f;
+            return TestPlatform.SourcePitch(source) != 0.25f;
         }
 
         [Test]
@@ -160,12 +160,12 @@ namespace VantuTests.UIToolkit
                     enable.Clip = clip;
                     enable.Pitch = 2.5f;
                     enable.TriggerEvent = UISoundTrigger.Event.Enable;
-                    Assert.IsTrue(Played(source, () => b.SetActive(true)) && source.pitch == 2.5f,
+                    Assert.IsTrue(Played(source, () => b.SetActive(true)) && TestPlatform.SourcePitch(source) == 2.5f,
                                   "the enable sound plays on a disabled button");
                     Assert.IsTrue(!click.MayPlay && !Played(source, () => b.SendMessage("OnClick")),
                                   "its click sound is silent");
                     b.GetComponent<BoxCollider>().enabled = true;
-                    Assert.IsTrue(Played(source, () => b.SendMessage("OnClick")) && source.pitch == 1.5f,
+                    Assert.IsTrue(Played(source, () => b.SendMessage("OnClick")) && TestPlatform.SourcePitch(source) == 1.5f,
                                   "enabled: the click sounds");
                     click.TriggerEvent = UISoundTrigger.Event.ByCodeOnly;
                     Assert.IsTrue(!Played(source, () => b.SendMessage("OnClick")) && Played(source, click.Play),

@@ -120,10 +120,10 @@ namespace VantuTests.UIToolkit
                     Assert.IsTrue(source != null && source.gameObject == eye, "a source on the camera's object");
                     AudioListener listener = eye.GetComponent<AudioListener>();
                     Assert.IsTrue(listener != null && UITools.ListenerCache == listener, "a listener added there");
-                    Assert.AreEqual(1.5f, source.pitch, "the sound's pitch");
+                    Assert.AreEqual(1.5f, TestPlatform.SourcePitch(source), "the sound's pitch");
                     Assert.IsTrue(UITools.PlayUISound(clip) == source, "the source reused");
                     Assert.AreEqual(1, eye.GetComponents<AudioListener>().Length, "the listener reused");
-                    Assert.AreEqual(1f, source.pitch, "the latest sound's pitch");
+                    Assert.AreEqual(1f, TestPlatform.SourcePitch(source), "the latest sound's pitch");
 
                     // An unusable cached listener plays nothing while no other is found.
                     listener.enabled = false;
