@@ -20,6 +20,7 @@
 #include "Runtime/Camera/ReplacementRender.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Core/Utilities/ParticleSystemInterface.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderSystem.h"
@@ -483,6 +484,23 @@ TEST_F(RenderLoopDrawTests, ADirectionalLightBrightensTheSideOfASphereItFaces)
     light->GetGameObject()->Deactivate(0);
     DrawFrame();
     EXPECT_EQ(At(-1.2f, 0), kRenderLoopBlack);
+}
+
+TEST_F(RenderLoopDrawTests, FlushingRendererUpdatesWaitsForTheParticlesThenUpdatesTheRenderers)
+{
+    struct Particles : ParticleSystemInterface
+    {
+        int countAtSync = -1;
+        void SyncJobs() override { countAtSync = GetSceneRegistryPtr()->GetCount(); }
+    } particles;
+    ParticleSystemInterface* saved = &GetParticleSystemInterface();
+    SetParticleSystemInterface(&particles);
+    const int before = GetSceneRegistryPtr()->GetCount();
+    NewMeshObject(SquareMesh(0.5f), ColorMaterial("Geometry", "", "vec4(1.0)"), Vector3f::zero);
+    GetRenderPipelineInterface().FlushRendererUpdates();
+    SetParticleSystemInterface(saved);
+    EXPECT_EQ(particles.countAtSync, before);
+    EXPECT_EQ(GetSceneRegistryPtr()->GetCount(), before + 1);
 }
 
 // A view at the origin looking down +z whose projection divides x and y by the depth.

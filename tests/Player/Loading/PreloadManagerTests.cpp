@@ -132,6 +132,7 @@ struct ActivationRecorder : IAudio, GraphicsDeviceInterface, ParticleSystemInter
     void UpdateLegacyEmitters() override { calls.push_back("legacyParticles"); }
     void SyncJobs() override { calls.push_back("syncParticles"); }
     void UpdateChangedRenderers() override { calls.push_back("changedRenderers"); }
+    void FlushRendererUpdates() override { calls.push_back("flushRendererUpdates"); }
 };
 ActivationRecorder* g_Activation = nullptr;
 void RecordFreeGeneratedTexts()
@@ -338,9 +339,9 @@ TEST_F(PreloadManagerTests, ActivationPausesVideoBeforeTheUnloadAndCleansUpInOrd
     ASSERT_GT(frames, 0);
     EXPECT_TRUE(recorder.sceneExistedAtLevelChange);
     EXPECT_EQ(Object::IDToPointer(recorder.sceneObject), nullptr);
-    const std::vector<std::string> expected{"levelChanged",   "freeTexts",       "invalidateState",
-                                            "beginParticles", "endParticles",    "legacyParticles",
-                                            "syncParticles",  "changedRenderers"};
+    const std::vector<std::string> expected{"levelChanged",   "freeTexts",    "invalidateState",
+                                            "beginParticles", "endParticles", "legacyParticles",
+                                            "flushRendererUpdates"};
     EXPECT_EQ(recorder.calls, expected);
     operation->Release();
 }
