@@ -564,7 +564,8 @@ void Camera::CustomCull(uint32_t requestFlags, Shader* shader, const std::string
     }
     // Occlusion culling needs the request and the scene's baked data (which the kit of this
     // platform never builds: the cull then goes by the frustum alone).
-    const SceneSettings* scene = static_cast<const SceneSettings*>(GlobalManagerTable::GetSlot(kSceneSettingsSlot));
+    const SceneSettings* scene =
+        static_cast<const SceneSettings*>(GlobalManagerTable::GetSlot(kSceneSettingsSlot));
     output.setup.useOcclusion = (requestFlags & 2) && scene && scene->IsDerivedFrom(ClassID_SceneSettings) &&
                                 scene->HasOcclusionData();
     output.setup.occlusionData = output.setup.useOcclusion ? scene->GetOcclusionData() : nullptr;

@@ -125,7 +125,8 @@ void SkinnedMeshRenderer::Link(List& list, ListNode SkinnedMeshRenderer::*node, 
     n.listed = true;
 }
 
-void SkinnedMeshRenderer::Unlink(List& list, ListNode SkinnedMeshRenderer::*node, SkinnedMeshRenderer* renderer)
+void SkinnedMeshRenderer::Unlink(List& list, ListNode SkinnedMeshRenderer::*node,
+                                 SkinnedMeshRenderer* renderer)
 {
     ListNode& n = renderer->*node;
     if (!n.listed)
@@ -626,7 +627,8 @@ bool SkinnedMeshRenderer::PrepareVBO(bool skinned, bool blendShapes, bool onGPU,
     return true;
 }
 
-bool SkinnedMeshRenderer::PrepareSkin(uint32_t channels, uint32_t flags, SkinMeshInfo& info, SkinPoseJob* poseJob)
+bool SkinnedMeshRenderer::PrepareSkin(uint32_t channels, uint32_t flags, SkinMeshInfo& info,
+                                      SkinPoseJob* poseJob)
 {
     m_SkinPending = false;
     Mesh* mesh = m_CachedMesh;
@@ -740,7 +742,8 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t channels, uint32_t flags, SkinMes
     return true;
 }
 
-bool SkinnedMeshRenderer::PrepareSkinGPU(uint32_t channels, uint32_t flags, SkinMeshInfo& info, SkinPoseJob* poseJob)
+bool SkinnedMeshRenderer::PrepareSkinGPU(uint32_t channels, uint32_t flags, SkinMeshInfo& info,
+                                         SkinPoseJob* poseJob)
 {
     const bool meshWasDirty = m_MeshDirty;
     if (!PrepareSkin(channels, flags, info, poseJob))
@@ -811,14 +814,15 @@ bool SkinnedMeshRenderer::SkinImmediate(uint32_t channels)
     return prepared;
 }
 
-void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(bool normalPass, dynamic_array<SkinnedMeshRenderer*>* outputList)
+void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(bool normalPass,
+                                                 dynamic_array<SkinnedMeshRenderer*>* outputList)
 {
     GfxDevice* device = GetGfxDevice();
     const int count = GetVisibleSkinCount();
     if (!device || count == 0)
         return;
     const bool simulating = IsSimulationRunning();
-    const uint32_t flags = normalPass ? uint32_t(kSkinAllowGPU)
+    const uint32_t flags = normalPass   ? uint32_t(kSkinAllowGPU)
                            : simulating ? uint32_t(kSkinToCPUArray | kSkinWorldSpace)
                                         : uint32_t(kSkinToCPUArray);
     std::vector<SkinnedMeshRenderer*> renderers;
@@ -916,12 +920,14 @@ void SkinnedMeshRenderer::FeedCloth()
     const VertexData& vertices = m_CachedMesh->GetVertexData();
     const StreamInfo& stream = vertices.GetStream(0);
     uint8_t* base = m_CPUVertices.data();
-    void* normals = (stream.channelMask & kNormalChannel) ? base + vertices.GetChannel(kVertexChannelNormal).offset
-                                                           : nullptr;
-    void* tangents =
-        (stream.channelMask & kTangentChannel) ? base + vertices.GetChannel(kVertexChannelTangent).offset : nullptr;
-    physics->UpdateSkinnedCloth(*cloth, base + vertices.GetChannel(kVertexChannelPosition).offset, normals, tangents,
-                                stream.stride);
+    void* normals = (stream.channelMask & kNormalChannel)
+                        ? base + vertices.GetChannel(kVertexChannelNormal).offset
+                        : nullptr;
+    void* tangents = (stream.channelMask & kTangentChannel)
+                         ? base + vertices.GetChannel(kVertexChannelTangent).offset
+                         : nullptr;
+    physics->UpdateSkinnedCloth(*cloth, base + vertices.GetChannel(kVertexChannelPosition).offset, normals,
+                                tangents, stream.stride);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -934,7 +940,8 @@ void SkinnedMeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels
         return;
     if (mesh->GetSkin().empty() && m_BlendShapeChannelCount == 0)
     {
-        ReportWithContext("SkinnedMeshRenderer requires a mesh with skinning or blendshape information.", this);
+        ReportWithContext("SkinnedMeshRenderer requires a mesh with skinning or blendshape information.",
+                          this);
         return;
     }
     if (m_SkinPending || m_MeshDirty || !m_VBO || m_VBO->VertexBufferLost())
@@ -1026,8 +1033,8 @@ void RegisterSkinnedMeshRendererClass()
 void InitializeSkinnedMeshRendererClass()
 {
     InstallSkinningServices();
-    RegisterMessageCallback(ClassID_SkinnedMeshRenderer, kOnTransformChanged, &Renderer::HandleTransformChanged,
-                            kIntArgument);
+    RegisterMessageCallback(ClassID_SkinnedMeshRenderer, kOnTransformChanged,
+                            &Renderer::HandleTransformChanged, kIntArgument);
     RegisterMessageCallback(ClassID_SkinnedMeshRenderer, kOnDidModifyMeshDelete, &HandleMeshDelete, 0);
     RegisterMessageCallback(ClassID_SkinnedMeshRenderer, kOnDidModifyMesh, &HandleMeshChanged, 0);
     InitializeBlendShapeAnimationBinding();

@@ -40,10 +40,10 @@ class SkinnedMeshRenderer : public Renderer
     // Request flags.
     enum
     {
-        kSkinBake = 1,        // do not create or touch the renderer's vertex buffer
-        kSkinToCPUArray = 2,  // write into the CPU vertex array instead of the device buffer
-        kSkinWorldSpace = 4,  // root space: world orientation with the root's position removed
-        kSkinAllowGPU = 8,    // skinning on the graphics processor is allowed
+        kSkinBake = 1,       // do not create or touch the renderer's vertex buffer
+        kSkinToCPUArray = 2, // write into the CPU vertex array instead of the device buffer
+        kSkinWorldSpace = 4, // root space: world orientation with the root's position removed
+        kSkinAllowGPU = 8,   // skinning on the graphics processor is allowed
     };
 
     explicit SkinnedMeshRenderer(MemoryLabel label);
@@ -85,7 +85,8 @@ class SkinnedMeshRenderer : public Renderer
     // With a pose job record, the poses of a renderer whose bones come from an animator's pose
     // are left to the job the record then describes (its job entry set).
     bool PrepareSkin(uint32_t channels, uint32_t flags, SkinMeshInfo& info, SkinPoseJob* poseJob = nullptr);
-    bool PrepareSkinGPU(uint32_t channels, uint32_t flags, SkinMeshInfo& info, SkinPoseJob* poseJob = nullptr);
+    bool PrepareSkinGPU(uint32_t channels, uint32_t flags, SkinMeshInfo& info,
+                        SkinPoseJob* poseJob = nullptr);
     // `stamp` marks the frame in which the CPU deformation ran (GetDeformedStamp).
     void SkinMesh(SkinMeshInfo& info, bool lastGPUSkin, uint32_t stamp, uint32_t flags);
     // Deforms this renderer now (a batch of one); false when nothing could be skinned.

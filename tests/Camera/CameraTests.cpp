@@ -34,13 +34,14 @@
 
 namespace
 {
-const bool g_RealCameraClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
-                                 UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
-                                 UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
-                                 UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
-                                 UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
-                                 UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture) &&
-                                 UseRealClassForTests(ClassID_OcclusionPortal, &RegisterClass_OcclusionPortal);
+const bool g_RealCameraClasses =
+    UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+    UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+    UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+    UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+    UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
+    UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture) &&
+    UseRealClassForTests(ClassID_OcclusionPortal, &RegisterClass_OcclusionPortal);
 
 using Vantu::GameObject;
 

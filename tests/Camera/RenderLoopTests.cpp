@@ -432,7 +432,8 @@ TEST_F(RenderLoopDrawTests, ARenderersOwnValuesReachThePassState)
     Camera* camera = NewCamera();
     Vantu::Material* material = MaterialFrom(
         "Shader \"Test/Stencilled\" { Properties { _Ref (\"r\", Float) = 1 } SubShader { Pass { Cull Off "
-        "Stencil { Ref [_Ref] Comp Always Pass Keep } Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" "
+        "Stencil { Ref [_Ref] Comp Always Pass Keep } Program \"vp\" { SubProgram \"gles \" { Bind "
+        "\"vertex\" "
         "Vertex \"#ifdef VERTEX\nattribute vec4 _glesVertex; uniform mat4 glstate_matrix_mvp;\nvoid main() { "
         "gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n#ifdef FRAGMENT\nvoid main() { "
         "gl_FragColor = vec4(1.0); }\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"\" } } } } }");
@@ -981,8 +982,8 @@ class LightSelectionTests : public RenderLoopDrawTests
         for (size_t i = 0; i < lights.lights.size(); ++i)
             indices.push_back(int32_t(i));
         m_Buffer.clear();
-        ComputeForwardLights(GetLightManager(), m_Buffer, indices.data(), int(indices.size()), lights, m_Object,
-                             lightmapped, dualLightmaps, false, maxPixelLights, noAddPass,
+        ComputeForwardLights(GetLightManager(), m_Buffer, indices.data(), int(indices.size()), lights,
+                             m_Object, lightmapped, dualLightmaps, false, maxPixelLights, noAddPass,
                              ColorRGBAf{0.5f, 0.25f, 0, 1});
         return *reinterpret_cast<const ForwardLightsBlock*>(m_Buffer.data());
     }

@@ -271,7 +271,8 @@ TEST_F(SkinnedMeshDrawTests, SkinningOnTheGraphicsProcessorCountsItsMeshesAndVer
     UseGPUSkinning();
     Vantu::Material* red = NewMaterial("vec4(1.0, 0.0, 0.0, 1.0)");
     Transform* bone = Bone(Vector3f(1, 1, 0));
-    SkinnedMeshRenderer* renderer = NewSkinned(Quad(std::vector<BoneInfluence>(4, Influence({1})), 1), red, {bone}, 1);
+    SkinnedMeshRenderer* renderer =
+        NewSkinned(Quad(std::vector<BoneInfluence>(4, Influence({1})), 1), red, {bone}, 1);
     DrawSkinnedFrame();
     ASSERT_EQ(renderer->GetGPUSkinningInfo() != nullptr, true);
     GfxDeviceStats::StateStats& stats = m_Device->GetFrameStats().GetStateStats();

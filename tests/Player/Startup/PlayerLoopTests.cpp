@@ -297,8 +297,8 @@ const Trace kFullFrame = {
     "PhysicsInterpolate", "Physics2DAfterFixedSteps", "guiEvents", "sendMouseEvents 0,1", "NavigationUpdate",
     "Update", "delayed2", "AnimatorUpdateFirstPass", "LegacyAnimationUpdate", "AnimatorUpdateSecondPass",
     "network13", "network14", "particlesBegin", "LateUpdate", "delayed2", "audioUpdate", "legacyParticles",
-    "ClothUpdate", "particlesEnd", "flushRendererUpdates", "hookObject", "skinnedMeshes",
-    "queuedMessages", "UpdateManager", "hookObject", "videoTextures", "CanvasPrepareCameraSpace",
+    "ClothUpdate", "particlesEnd", "flushRendererUpdates", "hookObject", "skinnedMeshes", "queuedMessages",
+    "UpdateManager", "hookObject", "videoTextures", "CanvasPrepareCameraSpace",
     // Rendering and present.
     "beginFrame", "offscreenCameras", "onscreenCameras", "CanvasRenderOverlay", "guiRepaint", "delayed32",
     "endFrame", "present",
