@@ -99,7 +99,8 @@ void Frame(RenderLoop& loop, CullOutput& output, std::vector<VisibleEntry>& entr
     for (VisibleEntry& entry : output.visibleEntries)
     {
         entry.lightsOffset = uint32_t(output.objectLights.size());
-        GetObjectLights(output.activeLights, entry, entry.renderer->GetRendererType(), 1, false, false,
+        GetObjectLights(output.activeLights, entry.transform.worldAABB, entry.transform.localAABB, entry,
+                        entry.transform.invScale, entry.renderer->GetRendererType(), 1, false, false,
                         output.objectLights);
         entry.lightsCount = uint32_t(output.objectLights.size()) - entry.lightsOffset;
     }

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightSelection.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
@@ -47,8 +48,8 @@ void UseLight(Light& light)
     const int32_t index = 0;
     std::vector<uint8_t> buffer;
     for (int maxPixelLights : {0, 1})
-        ComputeForwardLights(buffer, &index, 1, lights, object, false, false, false, maxPixelLights, false,
-                             ColorRGBAf{0.2f, 0.2f, 0.2f, 1});
+        ComputeForwardLights(GetLightManager(), buffer, &index, 1, lights, object, false, false, false,
+                             maxPixelLights, false, ColorRGBAf{0.2f, 0.2f, 0.2f, 1});
     ComputeVertexLitLights(buffer, &index, 1, lights, object);
 }
 } // namespace

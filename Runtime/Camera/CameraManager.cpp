@@ -7,11 +7,13 @@
 #include "Runtime/Camera/CameraRender.h"
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Rendering/SkinnedMeshRenderer.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/ParticleSystemInterface.h"
 #include "Runtime/Core/Utilities/RenderPipelineInterface.h"
 #include "Runtime/Core/Utilities/ScreenManagerInterface.h"
 #include "Runtime/Camera/ImageFilters.h"
@@ -67,7 +69,8 @@ class CameraRenderPipeline : public RenderPipelineInterface
         Renderer::ProcessPendingRegistrations();
         SkinnedMeshRenderer::RefreshFollowingRenderers();
     }
-    void UpdateSkinnedMeshes() override { SkinnedMeshRenderer::UpdateAllSkinnedMeshes(); }
+    void FlushRendererUpdates() override { ::FlushRendererUpdates(); }
+    void UpdateSkinnedMeshes() override { SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, nullptr); }
     void ClearPerFrameRenderers() override
     {
         if (SceneRegistry* registry = GetSceneRegistryPtr())
@@ -280,6 +283,9 @@ void CameraManager::RenderList(std::vector<int32_t>& list, bool onscreen)
     for (int32_t id : cameras)
     {
         Camera* camera = Resolve(id);
+        if (onscreen)
+            if (SceneRegistry* registry = GetSceneRegistryPtr())
+                registry->InitOcclusionIfRequested();
         CullOutput output;
         m_CurrentCamera = camera ? id : 0;
         if (camera && camera->GetEnabled() && onscreen && !camera->GetTargetTexture() &&
@@ -301,6 +307,21 @@ void CameraManager::RenderList(std::vector<int32_t>& list, bool onscreen)
     }
     m_Rendering = false;
     ApplyPendingCameraChanges();
+}
+
+void FlushRendererUpdates()
+{
+    GetParticleSystemInterface().SyncJobs();
+    Renderer::ProcessPendingRegistrations();
+    SkinnedMeshRenderer::RefreshFollowingRenderers();
+}
+
+uint8_t IsOcclusionPortalOpen(const OcclusionPortal& portal)
+{
+    Vantu::GameObject* gameObject = portal.GetGameObject();
+    if (!gameObject || !gameObject->IsActiveInHierarchy())
+        return 1;
+    return portal.GetOpen() ? 1 : 0;
 }
 
 void CameraManager::RenderCameras()

@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/Textures/Rectf.h"
 
 class Camera;
+class OcclusionPortal;
 struct CullOutput;
 
 // Objects that draw when the render loops reach a render queue number.
@@ -78,6 +79,12 @@ class CameraManager
 
 // Null before the camera classes are initialised and after shutdown.
 CameraManager* GetCameraManagerPtr();
+
+// Before rendering: waits for the particle jobs, then brings every renderer queued for an update
+// up to date.
+void FlushRendererUpdates();
+// The gate state of a portal: 1 (open) without an active game object, else its open flag.
+uint8_t IsOcclusionPortalOpen(const OcclusionPortal& portal);
 
 // How a listed behaviour receives "OnRenderObject": the scripting host, which lists its
 // behaviours with AddRenderObjectBehaviour, installs the call. It puts the behaviour's node back

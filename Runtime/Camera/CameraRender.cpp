@@ -16,6 +16,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightProbeInterpolation.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/ReplacementRender.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Rendering/BatchRenderer.h"
+#include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
@@ -476,21 +478,14 @@ void UpdateDepthTextures(Camera& camera, const CullOutput& output)
 // The view's lights and, per visible object, the lights that touch it.
 static void CullSceneLights(Camera& camera, CullOutput& output)
 {
-    LightCullView view;
-    view.position = camera.GetPosition();
-    Vector3f forward = -camera.GetCameraToWorldMatrix().GetAxisZ();
-    view.forward = Magnitude(forward) > 0.00001f ? Normalize(forward) : Vector3f(0, 0, 1);
-    view.nearPlane = camera.GetNear();
-    view.farPlane = camera.GetFar();
-    view.cullingMask = camera.GetCullingMask();
-    view.viewProjection = camera.GetWorldToClipMatrix();
-    QualitySettings* quality = GetQualitySettings();
-    view.shadowDistance = quality ? quality->GetShadowDistance() : 0.0f;
-    view.shadowCull = &output.shadowCullData;
-    CullLights(output.setup, view, output.activeLights);
+    CullLights(output.setup, output.shadowCullData, output.activeLights);
     // Lights baked into dual lightmaps still light lightmapped objects up close.
     const LightmapSettings* lightmaps = GetLightmapSettings();
     const bool dualLightmaps = lightmaps && lightmaps->GetLightmapsMode() == 1;
+    // Outside dual lightmaps an object lit by the scene's probes has the baked lights in them.
+    const LightProbes* probes = GetLightProbes();
+    const bool probesLight = !dualLightmaps && probes && !probes->tetrahedra.empty() &&
+                             camera.CalculateRenderingPath() != kRenderPathVertexLit;
     output.objectLights.clear();
     // No light touches anything: each entry's list is empty, without asking each renderer for
     // its layer (a look at its game object).
@@ -505,8 +500,13 @@ static void CullSceneLights(Camera& camera, CullOutput& output)
         }
         entry.lightsOffset = uint32_t(output.objectLights.size());
         BaseRenderer& renderer = *entry.renderer;
-        GetObjectLights(output.activeLights, entry, renderer.GetRendererType(), 1u << renderer.GetLayer(),
-                        renderer.IsLightmapped(), dualLightmaps, output.objectLights);
+        bool lightmapped = renderer.IsLightmapped();
+        if (!lightmapped && probesLight)
+            if (const Renderer* component = dynamic_cast<const Renderer*>(&renderer))
+                lightmapped = component->GetUseLightProbes();
+        GetObjectLights(output.activeLights, entry.transform.worldAABB, entry.transform.localAABB, entry,
+                        entry.transform.invScale, renderer.GetRendererType(), 1u << renderer.GetLayer(),
+                        lightmapped, dualLightmaps, output.objectLights);
         entry.lightsCount = uint32_t(output.objectLights.size()) - entry.lightsOffset;
     }
     output.hasObjectLights = true;
@@ -564,7 +564,8 @@ void Camera::CustomCull(uint32_t requestFlags, Shader* shader, const std::string
     }
     // Occlusion culling needs the request and the scene's baked data (which the kit of this
     // platform never builds: the cull then goes by the frustum alone).
-    const SceneSettings* scene = static_cast<const SceneSettings*>(GlobalManagerTable::GetSlot(kSceneSettingsSlot));
+    const SceneSettings* scene =
+        static_cast<const SceneSettings*>(GlobalManagerTable::GetSlot(kSceneSettingsSlot));
     output.setup.useOcclusion = (requestFlags & 2) && scene && scene->IsDerivedFrom(ClassID_SceneSettings) &&
                                 scene->HasOcclusionData();
     output.setup.occlusionData = output.setup.useOcclusion ? scene->GetOcclusionData() : nullptr;

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CameraRender.h"
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightSelection.h"
 #include "Runtime/Camera/ObjectRenderState.h"
 #include "Runtime/Camera/RenderLoop.h"
@@ -406,9 +407,9 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
         const int32_t* indices =
             output.hasObjectLights ? output.objectLights.data() + visible.lightsOffset : nullptr;
         const int count = output.hasObjectLights ? int(visible.lightsCount) : 0;
-        ComputeForwardLights(lightData, indices, count, output.activeLights, visible, lightmapped,
-                             dualLightmaps, fallback, maxPixelLights, !fallback && !sub.m_HasForwardAddPass,
-                             ambient);
+        ComputeForwardLights(GetLightManager(), lightData, indices, count, output.activeLights, visible,
+                             lightmapped, dualLightmaps, fallback, maxPixelLights,
+                             !fallback && !sub.m_HasForwardAddPass, ambient);
         const auto* block = reinterpret_cast<const ForwardLightsBlock*>(lightData.data() + offset);
         const bool additional = block->pixelLightCount > 0;
         const AABB& bounds = visible.transform.worldAABB;

@@ -7,6 +7,8 @@
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
@@ -122,7 +124,11 @@ void Light::AwakeAfterLoad(int32_t awakeMode)
     {
         Vantu::GameObject* go = GetGameObject();
         if (GetEnabled() && go && go->IsActiveInHierarchy())
-            TransformChanged();
+        {
+            RefreshWorldToLight();
+            SetupHalo();
+            SetupFlare();
+        }
     }
     m_DeviceLightValid = false;
     Precompute();
@@ -130,8 +136,10 @@ void Light::AwakeAfterLoad(int32_t awakeMode)
 
 void Light::JoinUpdateLists()
 {
-    TransformChanged();
+    RefreshWorldToLight();
     GetLightManager().AddLight(*this);
+    SetupHalo();
+    SetupFlare();
 }
 
 void Light::LeaveUpdateLists()
@@ -147,7 +155,7 @@ void Light::LeaveUpdateLists()
     m_FlareHandle = -1;
 }
 
-void Light::TransformChanged()
+void Light::RefreshWorldToLight()
 {
     Vantu::GameObject* go = GetGameObject();
     if (Transform* transform = go ? go->GetTransform() : nullptr)
@@ -155,8 +163,16 @@ void Light::TransformChanged()
         m_WorldToLocal = transform->GetWorldToLocalMatrixNoScale();
         m_WorldPosition = transform->GetPosition();
     }
+}
+
+void Light::OnTransformChanged()
+{
+    if (IsInUpdateLists())
+    {
+        RefreshWorldToLight();
+        Precompute();
+    }
     m_DeviceLightValid = false;
-    Precompute();
 }
 
 Vector3f Light::GetForward() const
@@ -235,7 +251,8 @@ void Light::SetupHalo()
             return;
         auto byte = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
         const float k = s * m_Intensity * m_Color.a;
-        const ColorRGBA color(byte(m_Color.r * k), byte(m_Color.g * k), byte(m_Color.b * k), byte(m_Color.a * k));
+        const ColorRGBA color(byte(m_Color.r * k), byte(m_Color.g * k), byte(m_Color.b * k),
+                              byte(m_Color.a * k));
         const uint32_t layer = go->GetLayer();
         halos->UpdateHalo(m_HaloHandle, m_WorldPosition, color, s * m_Range, layer < 32 ? 1u << layer : 0u);
         return;
@@ -362,6 +379,11 @@ void Light::SetDeviceLight(int index, float scale)
 
 void Light::ComputeLightMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const
 {
+    // A cookie size or range of 0 passes the consistency clamps (they keep values >= 0), and its
+    // reciprocal would be infinite: the matrix would then hold infinities and NaNs (inf x 0), and
+    // the texture coordinates the shader computes from them would sample the cookie at undefined
+    // places. The scale is held to 0 instead, which maps every point to the texture's centre (or
+    // its corner) - a defined result.
     Matrix4x4f m;
     switch (m_MatrixKind)
     {
@@ -415,14 +437,24 @@ void Light::SetLightColorAndTexture(float scale) const
 
 namespace
 {
+void HandleLightTransformChanged(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<Light*>(receiver)->OnTransformChanged();
+}
+
 void RegisterLightClass()
 {
     RegisterObjectClass<Light>();
     RegisterObjectTransfers<Light>();
 }
+
+void InitializeLightClass()
+{
+    RegisterMessageCallback(ClassID_Light, kOnTransformChanged, &HandleLightTransformChanged, kIntArgument);
+}
 } // namespace
 
 void RegisterClass_Light()
 {
-    RegisterClassCallbacks(ClassID_Light, &RegisterLightClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID_Light, &RegisterLightClass, &InitializeLightClass, nullptr, nullptr);
 }

@@ -82,8 +82,9 @@ class Light : public Behaviour
 
     // The derived values again, after a change of the fields or the transform.
     void Precompute();
-    // World-to-light matrix and position from the transform; then Precompute.
-    void TransformChanged();
+    // The "OnTransformChanged" handler: a listed light takes its new world-to-light matrix and
+    // position and recomputes; the fixed-function record is rebuilt at its next use.
+    void OnTransformChanged();
 
     int32_t GetType() const { return m_Type; }
     void SetType(int32_t type)
@@ -170,6 +171,8 @@ class Light : public Behaviour
     Light* m_PreviousLight = nullptr;
 
   private:
+    // World-to-light matrix and position from the transform.
+    void RefreshWorldToLight();
     void Changed()
     {
         m_DeviceLightValid = false;
@@ -201,7 +204,7 @@ class Light : public Behaviour
     int32_t m_KeywordIndex = 1;
     GfxVertexLight m_DeviceLight;
     bool m_DeviceLightValid = false;
-    int32_t m_HaloHandle = 0; // 0: no halo entry
+    int32_t m_HaloHandle = 0;   // 0: no halo entry
     int32_t m_FlareHandle = -1; // -1: no flare slot
 };
 

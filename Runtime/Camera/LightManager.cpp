@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Platform/Occlusion/OcclusionKit.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/Culling.h"
 #include "Runtime/Camera/Light.h"
@@ -75,22 +76,29 @@ int32_t LightmapModeOf(const Light& light)
     return light.GetActuallyLightmapped() ? light.GetLightmapping() : 0;
 }
 
-// Apex, then the four corners of the far face.
-void SpotCorners(const Light& light, Vector3f out[5])
+// Apex, then the four corners of the far face, placed by the light-to-world matrix.
+void SpotCorners(const Light& light, const Matrix4x4f& lightToWorld, Vector3f out[5])
 {
-    const Matrix4x4f& w2l = light.GetWorldToLocalMatrix();
-    const Vector3f right(w2l.Get(0, 0), w2l.Get(0, 1), w2l.Get(0, 2));
-    const Vector3f up(w2l.Get(1, 0), w2l.Get(1, 1), w2l.Get(1, 2));
-    const Vector3f forward(w2l.Get(2, 0), w2l.Get(2, 1), w2l.Get(2, 2));
     const float range = light.GetRange();
     const float half = range / light.GetCotanHalfSpotAngle();
-    const Vector3f p = light.GetWorldPosition();
-    const Vector3f far = p + forward * range;
-    out[0] = p;
-    out[1] = far - right * half - up * half;
-    out[2] = far + right * half - up * half;
-    out[3] = far + right * half + up * half;
-    out[4] = far - right * half + up * half;
+    out[0] = lightToWorld.MultiplyPoint3(Vector3f(0, 0, 0));
+    out[1] = lightToWorld.MultiplyPoint3(Vector3f(-half, -half, range));
+    out[2] = lightToWorld.MultiplyPoint3(Vector3f(half, -half, range));
+    out[3] = lightToWorld.MultiplyPoint3(Vector3f(half, half, range));
+    out[4] = lightToWorld.MultiplyPoint3(Vector3f(-half, half, range));
+}
+
+Matrix4x4f LightToWorld(const Light& light)
+{
+    Matrix4x4f m;
+    if (!light.GetWorldToLocalMatrix().Invert(m))
+        m.SetIdentity();
+    return m;
+}
+
+uint32_t CameraCullingMask(const ShadowCullData& data)
+{
+    return data.camera ? data.camera->GetCullingMask() : 0xFFFFFFFFu;
 }
 
 // Keeps the part of a convex polygon on the positive side of the plane.
@@ -122,10 +130,11 @@ void FillCommon(ActiveLight& record, Light& light)
 }
 } // namespace
 
-bool ComputeLightScreenRect(const LightCullView& view, const Light& light, Rectf& out)
+bool ComputeLightScreenRect(const ShadowCullData& shadowCullData, const Light& light,
+                            const Matrix4x4f& lightToWorld, Rectf& out)
 {
     std::vector<std::vector<Vector3f>> polygons;
-    const Vector3f p = light.GetWorldPosition();
+    const Vector3f p = lightToWorld.GetPosition();
     const float r = light.GetRange();
     if (light.GetType() == kLightPoint)
     {
@@ -140,15 +149,16 @@ bool ComputeLightScreenRect(const LightCullView& view, const Light& light, Rectf
     else if (light.GetType() == kLightSpot)
     {
         Vector3f c[5];
-        SpotCorners(light, c);
+        SpotCorners(light, lightToWorld, c);
         polygons.push_back({c[1], c[2], c[3], c[4]});
         for (int i = 0; i < 4; ++i)
             polygons.push_back({c[0], c[1 + i], c[1 + (i + 1) % 4]});
     }
     else
         return false;
-    const float u = Dot(view.forward, view.position) + view.nearPlane;
-    const Plane nearPlane(view.forward, -(u + 0.0001f * std::fabs(u)));
+    const Vector3f& f = shadowCullData.viewDirection;
+    const float u = Dot(f, shadowCullData.position) + shadowCullData.cameraNear;
+    const Plane nearPlane(f, -(u + 0.0001f * std::fabs(u)));
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     std::vector<Vector3f> clipped;
     for (const auto& polygon : polygons)
@@ -156,7 +166,7 @@ bool ComputeLightScreenRect(const LightCullView& view, const Light& light, Rectf
         ClipPolygon(polygon, nearPlane, clipped);
         for (const Vector3f& v : clipped)
         {
-            const Matrix4x4f& m = view.viewProjection;
+            const Matrix4x4f& m = shadowCullData.cameraClip;
             const float x = m.Get(0, 0) * v.x + m.Get(0, 1) * v.y + m.Get(0, 2) * v.z + m.Get(0, 3);
             const float y = m.Get(1, 0) * v.x + m.Get(1, 1) * v.y + m.Get(1, 2) * v.z + m.Get(1, 3);
             const float w = m.Get(3, 0) * v.x + m.Get(3, 1) * v.y + m.Get(3, 2) * v.z + m.Get(3, 3);
@@ -177,8 +187,10 @@ bool ComputeLightScreenRect(const LightCullView& view, const Light& light, Rectf
     return true;
 }
 
-void CullLights(const CullSetup& setup, const LightCullView& view, ActiveLights& out)
+void CullLights(const CullSetup& setup, const ShadowCullData& shadowCullData, ActiveLights& out)
 {
+    const ShadowCullData& view = shadowCullData;
+    const uint32_t cameraCullingMask = CameraCullingMask(view);
     out.Clear();
     struct PointLike
     {
@@ -195,11 +207,9 @@ void CullLights(const CullSetup& setup, const LightCullView& view, ActiveLights&
     outside.reserve(size_t(total));
     for (Light* light = GetLightManager().GetFirstLight(); light; light = light->m_NextLight)
     {
-        // Transforms tell no one that they moved: the light reads its transform for each view.
-        light->TransformChanged();
         const int type = light->GetType();
         if (type == kLightArea || (light->GetActuallyLightmapped() && light->GetLightmapping() == 2) ||
-            !(light->GetCullingMask() & view.cullingMask) || light->GetIntensity() < 0.01f ||
+            !(light->GetCullingMask() & cameraCullingMask) || light->GetIntensity() < 0.01f ||
             !light->IsValidToRender())
             continue;
         if (type == kLightDirectional)
@@ -307,29 +317,31 @@ void CullLights(const CullSetup& setup, const LightCullView& view, ActiveLights&
     {
         Light& light = *p.light;
         FillCommon(record, light);
+        const Matrix4x4f lightToWorld = LightToWorld(light);
         record.onScreen = onScreen;
         record.offScreen = !onScreen;
         record.screenRect = rect;
         record.fade = p.fade;
-        const float depth = Dot(view.forward, p.centre) - Dot(view.forward, view.position);
+        const Vector3f& forward = view.viewDirection;
+        const float depth = Dot(forward, p.centre) - Dot(forward, view.position);
         float nearest;
         if (light.GetType() == kLightSpot)
         {
             Vector3f c[5];
-            SpotCorners(light, c);
+            SpotCorners(light, lightToWorld, c);
             MinMaxAABB box;
             float lo = 1e30f, hi = -1e30f;
             for (const Vector3f& v : c)
             {
                 box.Encapsulate(v);
-                const float z = Dot(view.forward, v) - Dot(view.forward, view.position);
+                const float z = Dot(forward, v) - Dot(forward, view.position);
                 lo = std::min(lo, z), hi = std::max(hi, z);
             }
             record.bounds = AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
-            record.crossesNear = lo <= view.nearPlane * 1.001f;
-            record.crossesFar = view.farPlane * 0.999f <= hi;
+            record.crossesNear = lo <= view.cameraNear * 1.001f;
+            record.crossesFar = view.cameraFar * 0.999f <= hi;
             nearest = std::max(lo, depth - p.radius);
-            if (nearest > view.farPlane)
+            if (nearest > view.cameraFar)
             {
                 record.onScreen = false;
                 record.screenRect = Rectf(0, 0, 0, 0);
@@ -339,16 +351,16 @@ void CullLights(const CullSetup& setup, const LightCullView& view, ActiveLights&
         {
             record.bounds = AABB(p.centre, Vector3f(p.radius, p.radius, p.radius));
             nearest = depth - p.radius;
-            record.crossesNear = depth - 1.27f * p.radius <= view.nearPlane * 1.001f;
-            record.crossesFar = view.farPlane * 0.999f <= depth + 1.27f * p.radius;
+            record.crossesNear = depth - 1.27f * p.radius <= view.cameraNear * 1.001f;
+            record.crossesFar = view.cameraFar * 0.999f <= depth + 1.27f * p.radius;
         }
         // Shadows are possible up to the shadow distance; the shadow code decides the rest.
-        record.castsShadows = !(view.shadowDistance <= nearest) && view.shadowDistance > view.nearPlane;
-        if (record.castsShadows && view.shadowCull && view.shadowCull->useFadeSphere)
+        record.castsShadows = !(view.shadowDistance <= nearest) && view.shadowDistance > view.cameraNear;
+        if (record.castsShadows && view.useFadeSphere)
         {
-            const float reach = p.radius + view.shadowCull->fadeRadius;
-            record.castsShadows = SqrMagnitude(p.centre - view.shadowCull->fadeCenter) <= reach * reach &&
-                                  IsShadowReceiverInRange(*view.shadowCull, record.bounds);
+            const float reach = p.radius + view.fadeRadius;
+            record.castsShadows = SqrMagnitude(p.centre - view.fadeCenter) <= reach * reach &&
+                                  IsShadowReceiverInRange(view, record.bounds);
         }
         if (record.lightmapMode == 1 && !record.castsShadows)
         {
@@ -365,7 +377,7 @@ void CullLights(const CullSetup& setup, const LightCullView& view, ActiveLights&
             if (p.light->GetType() != kTypes[t])
                 continue;
             Rectf rect;
-            if (!ComputeLightScreenRect(view, *p.light, rect))
+            if (!ComputeLightScreenRect(view, *p.light, LightToWorld(*p.light), rect))
             {
                 outside.push_back({p.light, p.centre, p.radius, 1.0f});
                 continue;
@@ -400,60 +412,64 @@ bool BoxesOverlap(const AABB& a, const AABB& b)
     return true;
 }
 
-// The spot light's pyramid as planes (inside: non-negative), in world space.
-void SpotPlanes(const Light& light, Plane planes[5])
+// The spot light's frustum as a clip matrix of world space: the perspective of the spot cone
+// from near = max(range x 1e-5, 1e-4) to the range, seen from the light with its z axis flipped.
+Matrix4x4f SpotFrustum(const Light& light)
 {
-    Vector3f c[5];
-    SpotCorners(light, c);
-    const Vector3f forward = light.GetForward();
-    for (int i = 0; i < 4; ++i)
-    {
-        const Vector3f& a = c[1 + i];
-        const Vector3f& b = c[1 + (i + 1) % 4];
-        // Pointing into the pyramid: the corners run counter-clockwise seen from the apex.
-        Vector3f n = Cross(a - c[0], b - c[0]);
-        const float length = Magnitude(n);
-        n = length > 0 ? n / length : Vector3f(0, 0, 0);
-        planes[i] = Plane(n, -Dot(n, c[0]));
-    }
-    planes[4] = Plane(-forward, Dot(forward, c[0]) + light.GetRange());
+    const float range = light.GetRange();
+    Matrix4x4f projection;
+    projection.SetPerspectiveCotan(light.GetCotanHalfSpotAngle(), std::max(range * 1e-5f, 1e-4f), range);
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1, 1, -1));
+    Matrix4x4f view, clip;
+    MultiplyMatrices4x4(&flip, &light.GetWorldToLocalMatrix(), &view);
+    MultiplyMatrices4x4(&projection, &view, &clip);
+    return clip;
 }
 } // namespace
 
-void GetObjectLights(const ActiveLights& lights, const VisibleEntry& object, int rendererType,
-                     uint32_t layerMask, bool lightmapped, bool dualLightmaps, std::vector<int32_t>& out)
+void GetObjectLights(const ActiveLights& activeLights, const AABB& worldBounds, const AABB& localBounds,
+                     const VisibleEntry& visibleObject, float inverseScale, int rendererType,
+                     uint32_t layerMask, bool lightmappedFlag, bool dualLightmapsFlag,
+                     std::vector<int32_t>& out)
 {
-    const TransformInfo& info = object.transform;
-    for (size_t i = 0; i < lights.lights.size(); ++i)
+    const Matrix4x4f& objectMatrix = visibleObject.transform.worldMatrix;
+    for (size_t i = 0; i < activeLights.lights.size(); ++i)
     {
-        const ActiveLight& active = lights.lights[i];
-        if ((lightmapped && active.lightmapMode == 1 && !dualLightmaps) || !(active.cullingMask & layerMask))
+        const ActiveLight& active = activeLights.lights[i];
+        if ((lightmappedFlag && active.lightmapMode == 1 && !dualLightmapsFlag) ||
+            !(active.cullingMask & layerMask))
             continue;
         if (active.type == kLightDirectional)
         {
             out.push_back(int32_t(i));
             continue;
         }
-        if (!BoxesOverlap(active.bounds, info.worldAABB))
+        if (!BoxesOverlap(active.bounds, worldBounds))
             continue;
         const Light& light = *active.light;
         if (active.type == kLightSpot)
         {
-            Plane planes[5];
-            SpotPlanes(light, planes);
-            if (IsBoxOutsidePlanes(info.worldAABB, planes, 5))
+            // The frustum taken into the object's own space meets its own box: a long or turned
+            // object beside the cone is not lit because its world box reaches into it.
+            const Matrix4x4f frustum = SpotFrustum(light);
+            Matrix4x4f local;
+            MultiplyMatrices4x4(&frustum, &objectMatrix, &local);
+            Plane planes[6];
+            ExtractProjectionPlanes(local, planes);
+            if (IsBoxOutsidePlanes(localBounds, planes, 6))
                 continue;
         }
         else if (rendererType != 4)
         {
-            const Matrix4x4f& m = info.worldMatrix;
+            const Matrix4x4f& m = objectMatrix;
             const Vector3f d = light.GetWorldPosition() - Vector3f(m.Get(0, 3), m.Get(1, 3), m.Get(2, 3));
-            const float s2 = info.invScale * info.invScale;
+            const float s2 = inverseScale * inverseScale;
             Vector3f local;
             for (int r = 0; r < 3; ++r)
                 local[r] = (m.Get(0, r) * d.x + m.Get(1, r) * d.y + m.Get(2, r) * d.z) * s2;
-            const float radius = light.GetRange() * info.invScale;
-            if (SqrDistanceToAABB(info.localAABB, local) > radius * radius)
+            const float radius = light.GetRange() * inverseScale;
+            if (SqrDistanceToAABB(localBounds, local) > radius * radius)
                 continue;
         }
         out.push_back(int32_t(i));

@@ -38,24 +38,18 @@ class LightManager
 
 LightManager& GetLightManager();
 
-// What light culling needs of the camera beside the culling planes.
-struct LightCullView
-{
-    Vector3f position;
-    Vector3f forward;
-    float nearPlane = 0.3f;
-    float farPlane = 1000.0f;
-    uint32_t cullingMask = 0xFFFFFFFFu;
-    Matrix4x4f viewProjection;
-    // Shadows are rendered up to this view depth; 0 means no shadows.
-    float shadowDistance = 0.0f;
-    // The cull's shadow data; under its fade sphere a light far from the sphere casts nothing.
-    const ShadowCullData* shadowCull = nullptr;
-};
-
-void CullLights(const CullSetup& setup, const LightCullView& view, ActiveLights& out);
+// The view's active lights. The culling set-up gives the planes and the occlusion flag; the
+// shadow culling data gives the camera (near and far, culling mask), its position and view
+// direction, the view-projection matrix, the shadow distance and the fade sphere.
+void CullLights(const CullSetup& cullSetup, const ShadowCullData& shadowCullData, ActiveLights& out);
 // The screen rectangle of a point or spot light (viewport units); false when it has no area.
-bool ComputeLightScreenRect(const LightCullView& view, const Light& light, Rectf& out);
-// Appends the positions of the active lights that touch the object.
-void GetObjectLights(const ActiveLights& lights, const VisibleEntry& object, int rendererType,
-                     uint32_t layerMask, bool lightmapped, bool dualLightmaps, std::vector<int32_t>& out);
+// lightToWorld places the light's volume (the inverse of its world-to-light matrix).
+bool ComputeLightScreenRect(const ShadowCullData& shadowCullData, const Light& light,
+                            const Matrix4x4f& lightToWorld, Rectf& out);
+// Appends the positions of the active lights that touch the object: its world box, its own box,
+// its record (whose world matrix takes the spot frustum into the object's space) and the
+// inverse of its uniform scale.
+void GetObjectLights(const ActiveLights& activeLights, const AABB& worldBounds, const AABB& localBounds,
+                     const VisibleEntry& visibleObject, float inverseScale, int rendererType,
+                     uint32_t layerMask, bool lightmappedFlag, bool dualLightmapsFlag,
+                     std::vector<int32_t>& out);

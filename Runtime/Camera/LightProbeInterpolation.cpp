@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Rendering/Renderer.h"
+
 namespace
 {
 double RealCubeRoot(double x)
@@ -36,7 +38,7 @@ float SolveQuadratic(float a, float b, float c)
 }
 } // namespace
 
-void GetBarycentricWeights(const LightProbeData& probes, int tetrahedron, const Vector3f& position,
+void GetBarycentricWeights(const LightProbes& probes, int tetrahedron, const Vector3f& position,
                            float weights[4], float& t)
 {
     const ProbeTetrahedron& cell = probes.tetrahedra[size_t(tetrahedron)];
@@ -94,7 +96,7 @@ void GetBarycentricWeights(const LightProbeData& probes, int tetrahedron, const 
     weights[3] = 0;
 }
 
-void FindTetrahedron(const LightProbeData& probes, const Vector3f& position, int& tetIndex, float weights[4],
+void FindTetrahedron(const LightProbes& probes, const Vector3f& position, int& tetIndex, float weights[4],
                      float& t, int& steps)
 {
     const int count = int(probes.tetrahedra.size());
@@ -126,7 +128,7 @@ void FindTetrahedron(const LightProbeData& probes, const Vector3f& position, int
     }
 }
 
-void AccumulateProbeSH(const LightProbeData& probes, int tetrahedron, const float weights[4], float sh[27])
+void AccumulateProbeSH(const LightProbes& probes, int tetrahedron, const float weights[4], float sh[27])
 {
     const ProbeTetrahedron& cell = probes.tetrahedra[size_t(tetrahedron)];
     const int corners = cell.indices[3] >= 0 ? 4 : 3;
@@ -141,22 +143,37 @@ void AccumulateProbeSH(const LightProbeData& probes, int tetrahedron, const floa
     }
 }
 
-void InterpolateLightProbes(const LightProbeData& probes, const Vector3f& position, int32_t* rememberedIndex,
+void InterpolateLightProbes(const LightProbes& lightProbes, const Vector3f& position, Renderer* renderer,
                             float sh[27], int& tetIndex, float weights[4], float& t)
 {
     std::memset(sh, 0, sizeof(float) * 27);
-    const int count = int(probes.tetrahedra.size());
+    const int count = int(lightProbes.tetrahedra.size());
     if (count == 0)
     {
         tetIndex = -1;
         weights[0] = weights[1] = weights[2] = weights[3] = 0;
         return;
     }
-    if ((tetIndex < 0 || tetIndex >= count) && rememberedIndex)
-        tetIndex = *rememberedIndex;
+    if ((tetIndex < 0 || tetIndex >= count) && renderer)
+        tetIndex = renderer->GetLightProbeTetrahedron();
     int steps = 0;
-    FindTetrahedron(probes, position, tetIndex, weights, t, steps);
-    if (rememberedIndex)
-        *rememberedIndex = tetIndex;
-    AccumulateProbeSH(probes, tetIndex, weights, sh);
+    FindTetrahedron(lightProbes, position, tetIndex, weights, t, steps);
+    if (renderer)
+        renderer->SetLightProbeTetrahedron(tetIndex);
+    AccumulateProbeSH(lightProbes, tetIndex, weights, sh);
+}
+
+namespace
+{
+LightProbes* g_LightProbes = nullptr;
+} // namespace
+
+LightProbes* GetLightProbes()
+{
+    return g_LightProbes;
+}
+
+void SetLightProbes(LightProbes* probes)
+{
+    g_LightProbes = probes;
 }

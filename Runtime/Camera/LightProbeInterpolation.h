@@ -18,8 +18,16 @@ struct ProbeTetrahedron
     float matrix[3][4];
 };
 
-struct LightProbeData
+// The scene's baked light probes, as the forward path reads them.
+//
+// Left open: no class carries this asset. The lightmap settings keep a reference to it by name
+// ("PPtr<LightProbes>"), but no class ID or stored form is given for it, so nothing can load one
+// and the reference never resolves to probe data. The probes are therefore a plain object here:
+// the scene's set is the one handed to SetLightProbes (none until then), which GetLightProbes
+// answers.
+class LightProbes
 {
+  public:
     std::vector<Vector3f> positions;
     // 27 floats per probe: 9 coefficients of R, G, B.
     std::vector<float> coefficients;
@@ -27,15 +35,22 @@ struct LightProbeData
     std::vector<ProbeTetrahedron> tetrahedra;
 };
 
-void GetBarycentricWeights(const LightProbeData& probes, int tetrahedron, const Vector3f& position,
+class Renderer;
+
+// The scene's light probes, or null.
+LightProbes* GetLightProbes();
+// Null: the scene has none.
+void SetLightProbes(LightProbes* probes);
+
+void GetBarycentricWeights(const LightProbes& probes, int tetrahedron, const Vector3f& position,
                            float weights[4], float& t);
 // Walks from tetIndex towards the point; tetIndex ends on the cell found (the last one visited
 // when none holds it) and steps counts the cells tried.
-void FindTetrahedron(const LightProbeData& probes, const Vector3f& position, int& tetIndex, float weights[4],
+void FindTetrahedron(const LightProbes& probes, const Vector3f& position, int& tetIndex, float weights[4],
                      float& t, int& steps);
-void AccumulateProbeSH(const LightProbeData& probes, int tetrahedron, const float weights[4], float sh[27]);
+void AccumulateProbeSH(const LightProbes& probes, int tetrahedron, const float weights[4], float sh[27]);
 // The blended SH at the position; with no tetrahedra the SH stays zero and tetIndex becomes -1.
-// rememberedIndex, when given, is where the walk starts (when tetIndex is out of range) and
-// receives the cell found.
-void InterpolateLightProbes(const LightProbeData& probes, const Vector3f& position, int32_t* rememberedIndex,
+// The renderer, when given, remembers the cell found: the walk starts there when tetIndex is
+// out of range.
+void InterpolateLightProbes(const LightProbes& lightProbes, const Vector3f& position, Renderer* renderer,
                             float sh[27], int& tetIndex, float weights[4], float& t);

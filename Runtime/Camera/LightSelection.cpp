@@ -7,9 +7,11 @@
 #include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbeInterpolation.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include "Runtime/Camera/CameraRender.h"
@@ -133,12 +135,21 @@ void AddLightToSH(const VisibleEntry& object, const ActiveLight& active, Forward
             block.sh[i][ch] += basis[i] * rgb[ch];
 }
 
-void ComputeForwardLights(std::vector<uint8_t>& buffer, const int32_t* indices, int count,
-                          const ActiveLights& lights, const VisibleEntry& object, bool lightmapped,
-                          bool dualLightmaps, bool vertexLitOnly, int maxPixelLights, bool noAddPass,
-                          const ColorRGBAf& ambient)
+void ComputeForwardLights(LightManager& lightManager, std::vector<uint8_t>& buffer,
+                          const int32_t* lightIndices, int count, const ActiveLights& activeLights,
+                          const VisibleEntry& visibleObject, bool lightmapped, bool dualLightmaps,
+                          bool vertexLitOnly, int maxPixelLights, bool noAddPass, const ColorRGBAf& ambient)
 {
-    (void)dualLightmaps; // Light probes are not part of this engine yet: no object is probe-lit.
+    // The lights come through the active list; the manager is not read here.
+    (void)lightManager;
+    const int32_t* indices = lightIndices;
+    const ActiveLights& lights = activeLights;
+    const VisibleEntry& object = visibleObject;
+    // One-frame renderers are no components and never probe-lit.
+    Renderer* probeRenderer = dynamic_cast<Renderer*>(object.renderer);
+    LightProbes* probes = GetLightProbes();
+    const bool probeLit =
+        probeRenderer && probeRenderer->GetUseLightProbes() && probes && !probes->tetrahedra.empty();
     const Vector3f centre = object.transform.worldAABB.m_Center;
     int used = count;
     if (!vertexLitOnly)
@@ -173,7 +184,9 @@ void ComputeForwardLights(std::vector<uint8_t>& buffer, const int32_t* indices, 
     if (lights.hasMainLight && !lights.lights.empty())
     {
         const ActiveLight& main = lights.lights[0];
-        if ((main.cullingMask & (1u << object.renderer->GetLayer())) && !main.hasCookie)
+        // An automatic main light is baked into the probes that light this object.
+        const bool inProbes = probeLit && !dualLightmaps && main.lightmapMode == 1;
+        if ((main.cullingMask & (1u << object.renderer->GetLayer())) && !main.hasCookie && !inProbes)
             block->mainLight = &main;
     }
     block->sh[0][0] = ambient.r * 3.5449078f;
@@ -256,6 +269,17 @@ void ComputeForwardLights(std::vector<uint8_t>& buffer, const int32_t* indices, 
     {
         AppendLight(buffer, offset, light);
         ++BlockAt(buffer, offset)->vertexLightCount;
+    }
+    if (probeLit)
+    {
+        float sh[27], weights[4], t = 0;
+        int tetIndex = -1;
+        InterpolateLightProbes(*probes, probeRenderer->GetLightProbePosition(centre), probeRenderer, sh,
+                               tetIndex, weights, t);
+        block = BlockAt(buffer, offset);
+        for (int k = 0; k < 9; ++k)
+            for (int ch = 0; ch < 3; ++ch)
+                block->sh[k][ch] += sh[k * 3 + ch];
     }
 }
 

@@ -10,6 +10,7 @@
 
 struct ActiveLight;
 struct ActiveLights;
+class LightManager;
 struct VisibleEntry;
 
 struct ForwardLightsBlock
@@ -40,11 +41,12 @@ struct LightImportance
 // Importance of each listed light for an object at `centre`, highest first.
 void SortLightsByImportance(std::vector<LightImportance>& out, const int32_t* indices, int count,
                             const ActiveLights& lights, const Vector3f& centre);
-// Appends the object's block at the end of `buffer`.
-void ComputeForwardLights(std::vector<uint8_t>& buffer, const int32_t* indices, int count,
-                          const ActiveLights& lights, const VisibleEntry& object, bool lightmapped,
-                          bool dualLightmaps, bool vertexLitOnly, int maxPixelLights, bool noAddPass,
-                          const ColorRGBAf& ambient);
+// Appends the object's block at the end of `buffer`. An object lit by the scene's light probes
+// gets their SH added to its own.
+void ComputeForwardLights(LightManager& lightManager, std::vector<uint8_t>& buffer,
+                          const int32_t* lightIndices, int count, const ActiveLights& activeLights,
+                          const VisibleEntry& visibleObject, bool lightmapped, bool dualLightmaps,
+                          bool vertexLitOnly, int maxPixelLights, bool noAddPass, const ColorRGBAf& ambient);
 // Appends a count and that many lights, the most important first.
 void ComputeVertexLitLights(std::vector<uint8_t>& buffer, const int32_t* indices, int count,
                             const ActiveLights& lights, const VisibleEntry& object);

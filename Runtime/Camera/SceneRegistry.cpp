@@ -5,6 +5,8 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/SceneSettings.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/Component.h"
 #include "Runtime/Core/Utilities/Log.h"
 
@@ -106,6 +108,50 @@ void SceneRegistry::SetBoundsDirty(int handle)
         return;
     m_Entries[size_t(handle)].boundsDirty = true;
     m_DirtyBounds.push_back(handle);
+}
+
+void SceneRegistry::ClearOcclusion()
+{
+    for (SceneEntry& entry : m_Entries)
+        entry.occlusionIndex = -1;
+    // Placeholders stood for renderers the data named; entries removed during callbacks wait for
+    // their deferred removal instead.
+    for (int i = 0; i < GetCount();)
+        if (!m_Entries[size_t(i)].renderer && !m_Entries[size_t(i)].disabled)
+            RemoveRenderer(i);
+        else
+            ++i;
+}
+
+void SceneRegistry::RequestOcclusionInit()
+{
+    ClearOcclusion();
+    m_OcclusionInitRequested = true;
+}
+
+void SceneRegistry::InitOcclusionIfRequested()
+{
+    if (!m_OcclusionInitRequested)
+        return;
+    m_OcclusionInitRequested = false;
+    InitOcclusion();
+}
+
+void SceneRegistry::InitOcclusion()
+{
+    ApplyPendingBoundsUpdates();
+    ClearOcclusion();
+    const GameManager* manager = GlobalManagerTable::GetSlot(kSceneSettingsSlot);
+    const SceneSettings* settings = manager && manager->IsDerivedFrom(ClassID_SceneSettings)
+                                        ? static_cast<const SceneSettings*>(manager)
+                                        : nullptr;
+    if (!settings || !settings->HasOcclusionData())
+        return;
+    // The platform cannot hold the rest: placing the data's objects as static entries and
+    // filling the gate states (with IsOcclusionPortalOpen) need the kit's object and gate user
+    // indices and its query object, which the stand-in's contract does not have. The kit is not
+    // on this platform and never builds a data object, so no scene has data and this point is
+    // not reached.
 }
 
 void SceneRegistry::ApplyPendingBoundsUpdates()

@@ -57,6 +57,14 @@ class SceneRegistry
     bool MarkVisible(const CullOutput& output);
     void EndFrameVisibility();
     void RaiseCallbackDepth(bool raise) { m_CallbackDepth += raise ? 1 : -1; }
+
+    // Occlusion state: dropped and flagged for rebuilding whenever the scene's occlusion data
+    // changes; rebuilt before the next on-screen camera renders.
+    void RequestOcclusionInit();
+    void InitOcclusionIfRequested();
+    void InitOcclusion();
+    void ClearOcclusion();
+    bool IsOcclusionInitRequested() const { return m_OcclusionInitRequested; }
     int GetCallbackDepth() const { return m_CallbackDepth; }
 
     int GetCount() const { return int(m_Entries.size()); }
@@ -75,6 +83,7 @@ class SceneRegistry
     std::vector<uint8_t> m_Visibility;
     std::vector<int32_t> m_DirtyBounds;
     int32_t m_CallbackDepth = 0;
+    bool m_OcclusionInitRequested = false;
 };
 
 // Null before the camera classes start and after shutdown.

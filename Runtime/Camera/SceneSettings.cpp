@@ -9,6 +9,8 @@
 SceneSettings::~SceneSettings()
 {
     Platform::Occlusion::ReleaseData(m_OcclusionData);
+    if (SceneRegistry* registry = GetSceneRegistryPtr())
+        registry->RequestOcclusionInit();
 }
 
 void SceneSettings::BuildOcclusionData()
@@ -33,7 +35,8 @@ void SceneSettings::BuildOcclusionData()
 void SceneSettings::AwakeAfterLoad(int32_t awakeMode)
 {
     LevelGameManager::AwakeAfterLoad(awakeMode);
-    // Without occlusion data the registry has nothing to re-initialise: every entry is dynamic.
+    if (SceneRegistry* registry = GetSceneRegistryPtr())
+        registry->RequestOcclusionInit();
 }
 
 namespace

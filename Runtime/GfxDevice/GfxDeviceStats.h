@@ -24,12 +24,15 @@ class GfxDeviceStats
         uint64_t batchTime = 0; // and batches
     };
     // Copied by save and restore with the draw group; not changed by the device. The shadow-map
-    // drawing counts the caster parts it draws, render textures their grabs.
+    // drawing counts the caster parts it draws, render textures their grabs, the skinning on the
+    // graphics processor its meshes and their vertices.
     struct StateStats
     {
         int32_t shadowCasters = 0;
         int32_t grabs = 0;
-        int32_t counters[3] = {};
+        int32_t skinnedMeshes = 0;
+        int32_t skinnedVertices = 0;
+        int32_t spare = 0;
     };
     struct ScreenStats
     {

@@ -11,6 +11,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Player/Startup/PlayerLoopHooks.h"
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
 
 namespace
 {
@@ -58,10 +59,15 @@ int32_t SimulateClothSceneJob(void* user)
     return 0;
 }
 
+// The simulated renderers are skinned for their cloths first; what the cloths write back goes
+// to the renderers' buffers after the simulation.
 void ClothUpdateHook()
 {
+    dynamic_array<SkinnedMeshRenderer*> skinned;
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, &skinned);
     StartClothScenes();
     FinishClothScenes();
+    SkinnedMeshRenderer::UploadClothVertices(skinned);
 }
 } // namespace
 

@@ -108,6 +108,11 @@ class Renderer : public Vantu::Component, public BaseRenderer
     LODGroup* GetLODGroup() const { return m_LODGroup; }
     void SetStaticBatchRoot(Transform* root);
     PPtr<Transform> GetLightProbeAnchor() const { return m_LightProbeAnchor; }
+    bool GetUseLightProbes() const { return m_UseLightProbes; }
+    void SetUseLightProbes(bool use) { m_UseLightProbes = use; }
+    // The light-probe cell found for this renderer last time, where the next search starts.
+    int32_t GetLightProbeTetrahedron() const { return m_LightProbeTetrahedron; }
+    void SetLightProbeTetrahedron(int32_t index) { m_LightProbeTetrahedron = index; }
     const float* GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
     void SetLightmapTilingOffset(const float value[4]);
 

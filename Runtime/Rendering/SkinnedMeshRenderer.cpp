@@ -5,8 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
@@ -123,7 +125,8 @@ void SkinnedMeshRenderer::Link(List& list, ListNode SkinnedMeshRenderer::*node, 
     n.listed = true;
 }
 
-void SkinnedMeshRenderer::Unlink(List& list, ListNode SkinnedMeshRenderer::*node, SkinnedMeshRenderer* renderer)
+void SkinnedMeshRenderer::Unlink(List& list, ListNode SkinnedMeshRenderer::*node,
+                                 SkinnedMeshRenderer* renderer)
 {
     ListNode& n = renderer->*node;
     if (!n.listed)
@@ -617,14 +620,15 @@ bool SkinnedMeshRenderer::PrepareVBO(bool skinned, bool blendShapes, bool onGPU,
     if (fresh || m_MeshDirty || m_VBO->VertexBufferLost())
     {
         if (!onGPU)
-            m_VBO->NotifySkinned(true);
+            m_VBO->NotifySkinned(!ResolveClothLink());
         m_CachedMesh->CopyToVBO(m_SkinnedChannels, *m_VBO);
         m_MeshDirty = false;
     }
     return true;
 }
 
-bool SkinnedMeshRenderer::PrepareSkin(uint32_t channels, uint32_t flags, SkinMeshInfo& info, SkinPoseJob* poseJob)
+bool SkinnedMeshRenderer::PrepareSkin(uint32_t channels, uint32_t flags, SkinMeshInfo& info,
+                                      SkinPoseJob* poseJob)
 {
     m_SkinPending = false;
     Mesh* mesh = m_CachedMesh;
@@ -738,7 +742,8 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t channels, uint32_t flags, SkinMes
     return true;
 }
 
-bool SkinnedMeshRenderer::PrepareSkinGPU(uint32_t channels, uint32_t flags, SkinMeshInfo& info, SkinPoseJob* poseJob)
+bool SkinnedMeshRenderer::PrepareSkinGPU(uint32_t channels, uint32_t flags, SkinMeshInfo& info,
+                                         SkinPoseJob* poseJob)
 {
     const bool meshWasDirty = m_MeshDirty;
     if (!PrepareSkin(channels, flags, info, poseJob))
@@ -762,7 +767,7 @@ bool SkinnedMeshRenderer::PrepareSkinGPU(uint32_t channels, uint32_t flags, Skin
     return true;
 }
 
-void SkinnedMeshRenderer::SkinMesh(SkinMeshInfo& info, bool lastGPUSkin, uint32_t flags)
+void SkinnedMeshRenderer::SkinMesh(SkinMeshInfo& info, bool lastGPUSkin, uint32_t stamp, uint32_t flags)
 {
     GfxDevice* device = GetGfxDevice();
     if (!device)
@@ -775,12 +780,25 @@ void SkinnedMeshRenderer::SkinMesh(SkinMeshInfo& info, bool lastGPUSkin, uint32_
         device->UpdateSkinBonePoses(info.gpuSkinningInfo, info.boneCount, info.cachedPose);
         info.FreeBuffers();
         device->SkinOnGPU(info.gpuSkinningInfo, lastGPUSkin);
+        GfxDeviceStats::StateStats& stats = device->GetFrameStats().GetStateStats();
+        ++stats.skinnedMeshes;
+        stats.skinnedVertices += info.vertexCount;
         return;
     }
+    m_DeformedStamp = stamp;
     // The device owns the block from here: it frees it after the skin, or on a failed map.
     device->SkinMesh(info, (flags & kSkinToCPUArray) ? nullptr : m_VBO);
     info.allocatedBuffer = nullptr;
 }
+
+namespace
+{
+uint32_t CurrentFrameStamp()
+{
+    TimeManager* time = GetTimeManager();
+    return time ? uint32_t(time->GetFrameCount()) : 0u;
+}
+} // namespace
 
 bool SkinnedMeshRenderer::SkinImmediate(uint32_t channels)
 {
@@ -789,30 +807,26 @@ bool SkinnedMeshRenderer::SkinImmediate(uint32_t channels)
         return false;
     device->BeginSkinning(1);
     SkinMeshInfo info;
-    const uint32_t flags = AdjustFlagsForCloth(0);
-    const bool prepared = PrepareSkinGPU(channels, flags, info);
+    const bool prepared = PrepareSkinGPU(channels, 0, info);
     if (prepared)
-    {
-        if ((flags & kSkinToCPUArray) && m_ClothFed)
-            UploadCPUVertices();
-        SkinMesh(info, true, flags);
-    }
+        SkinMesh(info, true, CurrentFrameStamp(), 0);
     device->EndSkinning();
-    if (prepared && (flags & kSkinToCPUArray))
-        FeedCloth();
     return prepared;
 }
 
-void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
+void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(bool normalPass,
+                                                 dynamic_array<SkinnedMeshRenderer*>* outputList)
 {
     GfxDevice* device = GetGfxDevice();
     const int count = GetVisibleSkinCount();
     if (!device || count == 0)
         return;
-    const uint32_t flags = kSkinAllowGPU;
+    const bool simulating = IsSimulationRunning();
+    const uint32_t flags = normalPass   ? uint32_t(kSkinAllowGPU)
+                           : simulating ? uint32_t(kSkinToCPUArray | kSkinWorldSpace)
+                                        : uint32_t(kSkinToCPUArray);
     std::vector<SkinnedMeshRenderer*> renderers;
     std::vector<SkinMeshInfo> infos;
-    std::vector<uint32_t> rendererFlags;
     std::vector<SkinPoseJobRecord> records{size_t(count)};
     std::vector<SkinPoseJob> jobs;
     infos.resize(size_t(count));
@@ -820,23 +834,22 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
     int lastGPU = -1;
     for (SkinnedMeshRenderer* r = g_VisibleSkins.head; r; r = r->m_VisibleNode.next)
     {
+        // A renderer whose cloth is simulated belongs to the cloth pass only.
+        const bool clothSimulated = r->ResolveClothLink() && simulating;
+        if (clothSimulated != !normalPass)
+            continue;
         SkinMeshInfo& info = infos[renderers.size()];
         info = SkinMeshInfo();
-        const uint32_t own = r->AdjustFlagsForCloth(flags);
         SkinPoseJob poseJob;
         records[renderers.size()] = SkinPoseJobRecord();
         poseJob.record = &records[renderers.size()];
-        if (!r->PrepareSkinGPU(r->m_SkinnedChannels, own, info, &poseJob))
+        if (!r->PrepareSkinGPU(r->m_SkinnedChannels, flags, info, &poseJob))
             continue;
         if (poseJob.job)
             jobs.push_back(poseJob);
-        // What the cloth wrote back since the last skin is what this frame shows.
-        if ((own & kSkinToCPUArray) && r->m_ClothFed)
-            r->UploadCPUVertices();
         if (info.onGPU)
             lastGPU = int(renderers.size());
         renderers.push_back(r);
-        rendererFlags.push_back(own);
     }
     if (renderers.empty())
         return;
@@ -853,13 +866,31 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
         if (group >= 0)
             scheduler->WaitForJobGroup(group);
     }
+    const uint32_t stamp = CurrentFrameStamp();
     device->BeginSkinning(int(renderers.size()));
     for (size_t i = 0; i < renderers.size(); ++i)
-        renderers[i]->SkinMesh(infos[i], int(i) == lastGPU, rendererFlags[i]);
+        renderers[i]->SkinMesh(infos[i], int(i) == lastGPU, stamp, flags);
     device->EndSkinning();
-    for (size_t i = 0; i < renderers.size(); ++i)
-        if (rendererFlags[i] & kSkinToCPUArray)
-            renderers[i]->FeedCloth();
+    if (!normalPass)
+        for (SkinnedMeshRenderer* r : renderers)
+            r->FeedCloth();
+    if (outputList)
+        for (SkinnedMeshRenderer* r : renderers)
+            outputList->push_back(r);
+}
+
+void SkinnedMeshRenderer::UploadClothVertices(const dynamic_array<SkinnedMeshRenderer*>& list)
+{
+    for (SkinnedMeshRenderer* r : list)
+    {
+        VertexStreamMapping mapping;
+        if (!r || r->m_CPUVertices.empty() || !r->m_VBO || !r->m_VBO->MapStream(mapping, 0))
+            continue;
+        const size_t bytes =
+            std::min(r->m_CPUVertices.size(), size_t(mapping.stride) * size_t(mapping.vertexCount));
+        std::memcpy(mapping.data, r->m_CPUVertices.data(), bytes);
+        r->m_VBO->UnmapStream(0);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -867,8 +898,6 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
 
 void SkinnedMeshRenderer::SetClothLink(int32_t clothInstanceID)
 {
-    if (clothInstanceID != m_ClothLink)
-        m_ClothFed = false;
     m_ClothLink = clothInstanceID;
 }
 
@@ -882,23 +911,6 @@ Object* SkinnedMeshRenderer::ResolveClothLink()
     return cloth;
 }
 
-uint32_t SkinnedMeshRenderer::AdjustFlagsForCloth(uint32_t flags)
-{
-    if (!ResolveClothLink())
-        return flags;
-    return (flags | kSkinToCPUArray | kSkinWorldSpace) & ~uint32_t(kSkinAllowGPU);
-}
-
-void SkinnedMeshRenderer::UploadCPUVertices()
-{
-    VertexStreamMapping mapping;
-    if (!m_VBO || m_CPUVertices.empty() || !m_VBO->MapStream(mapping, 0))
-        return;
-    const size_t bytes = std::min(m_CPUVertices.size(), size_t(mapping.stride) * size_t(mapping.vertexCount));
-    std::memcpy(mapping.data, m_CPUVertices.data(), bytes);
-    m_VBO->UnmapStream(0);
-}
-
 void SkinnedMeshRenderer::FeedCloth()
 {
     Object* cloth = ResolveClothLink();
@@ -908,16 +920,14 @@ void SkinnedMeshRenderer::FeedCloth()
     const VertexData& vertices = m_CachedMesh->GetVertexData();
     const StreamInfo& stream = vertices.GetStream(0);
     uint8_t* base = m_CPUVertices.data();
-    void* normals = (stream.channelMask & kNormalChannel) ? base + vertices.GetChannel(kVertexChannelNormal).offset
-                                                           : nullptr;
-    void* tangents =
-        (stream.channelMask & kTangentChannel) ? base + vertices.GetChannel(kVertexChannelTangent).offset : nullptr;
-    // Until the cloth has written back once, the buffer shows the plain skinned pose.
-    if (!m_ClothFed)
-        UploadCPUVertices();
-    m_ClothFed = true;
-    physics->UpdateSkinnedCloth(*cloth, base + vertices.GetChannel(kVertexChannelPosition).offset, normals, tangents,
-                                stream.stride);
+    void* normals = (stream.channelMask & kNormalChannel)
+                        ? base + vertices.GetChannel(kVertexChannelNormal).offset
+                        : nullptr;
+    void* tangents = (stream.channelMask & kTangentChannel)
+                         ? base + vertices.GetChannel(kVertexChannelTangent).offset
+                         : nullptr;
+    physics->UpdateSkinnedCloth(*cloth, base + vertices.GetChannel(kVertexChannelPosition).offset, normals,
+                                tangents, stream.stride);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -930,7 +940,8 @@ void SkinnedMeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels
         return;
     if (mesh->GetSkin().empty() && m_BlendShapeChannelCount == 0)
     {
-        ReportWithContext("SkinnedMeshRenderer requires a mesh with skinning or blendshape information.", this);
+        ReportWithContext("SkinnedMeshRenderer requires a mesh with skinning or blendshape information.",
+                          this);
         return;
     }
     if (m_SkinPending || m_MeshDirty || !m_VBO || m_VBO->VertexBufferLost())
@@ -1022,8 +1033,8 @@ void RegisterSkinnedMeshRendererClass()
 void InitializeSkinnedMeshRendererClass()
 {
     InstallSkinningServices();
-    RegisterMessageCallback(ClassID_SkinnedMeshRenderer, kOnTransformChanged, &Renderer::HandleTransformChanged,
-                            kIntArgument);
+    RegisterMessageCallback(ClassID_SkinnedMeshRenderer, kOnTransformChanged,
+                            &Renderer::HandleTransformChanged, kIntArgument);
     RegisterMessageCallback(ClassID_SkinnedMeshRenderer, kOnDidModifyMeshDelete, &HandleMeshDelete, 0);
     RegisterMessageCallback(ClassID_SkinnedMeshRenderer, kOnDidModifyMesh, &HandleMeshChanged, 0);
     InitializeBlendShapeAnimationBinding();

@@ -40,10 +40,10 @@ class SkinnedMeshRenderer : public Renderer
     // Request flags.
     enum
     {
-        kSkinBake = 1,        // do not create or touch the renderer's vertex buffer
-        kSkinToCPUArray = 2,  // write into the CPU vertex array instead of the device buffer
-        kSkinWorldSpace = 4,  // root space: world orientation with the root's position removed
-        kSkinAllowGPU = 8,    // skinning on the graphics processor is allowed
+        kSkinBake = 1,       // do not create or touch the renderer's vertex buffer
+        kSkinToCPUArray = 2, // write into the CPU vertex array instead of the device buffer
+        kSkinWorldSpace = 4, // root space: world orientation with the root's position removed
+        kSkinAllowGPU = 8,   // skinning on the graphics processor is allowed
     };
 
     explicit SkinnedMeshRenderer(MemoryLabel label);
@@ -85,19 +85,29 @@ class SkinnedMeshRenderer : public Renderer
     // With a pose job record, the poses of a renderer whose bones come from an animator's pose
     // are left to the job the record then describes (its job entry set).
     bool PrepareSkin(uint32_t channels, uint32_t flags, SkinMeshInfo& info, SkinPoseJob* poseJob = nullptr);
-    bool PrepareSkinGPU(uint32_t channels, uint32_t flags, SkinMeshInfo& info, SkinPoseJob* poseJob = nullptr);
-    void SkinMesh(SkinMeshInfo& info, bool lastGPUSkin, uint32_t flags);
+    bool PrepareSkinGPU(uint32_t channels, uint32_t flags, SkinMeshInfo& info,
+                        SkinPoseJob* poseJob = nullptr);
+    // `stamp` marks the frame in which the CPU deformation ran (GetDeformedStamp).
+    void SkinMesh(SkinMeshInfo& info, bool lastGPUSkin, uint32_t stamp, uint32_t flags);
     // Deforms this renderer now (a batch of one); false when nothing could be skinned.
     bool SkinImmediate(uint32_t channels);
-    // Once a frame: every renderer of the visible-skin list.
-    static void UpdateAllSkinnedMeshes();
+    // The renderers of the visible-skin list that belong to the pass: the normal pass (once a
+    // frame) takes every renderer but those whose cloth is being simulated; the cloth pass
+    // (before the cloth simulates) takes those, skinned on the CPU into their own arrays, and
+    // hands the vertices to their cloths. The output list, when given, receives the renderers
+    // prepared.
+    static void UpdateAllSkinnedMeshes(bool normalPass, dynamic_array<SkinnedMeshRenderer*>* outputList);
+    // After the cloth simulation: each listed renderer's CPU array (the simulated vertices) into
+    // its device buffer.
+    static void UploadClothVertices(const dynamic_array<SkinnedMeshRenderer*>& list);
     // Renderers whose transform information follows their bones every frame are marked dirty.
     static void RefreshFollowingRenderers();
     static int GetVisibleSkinCount();
 
     // The skinned cloth this renderer hands its skinned vertices to (an instance ID; 0: none).
-    // While linked, the renderer skins on the CPU into its own array, root-relative in world
-    // orientation, hands that to the cloth after skinning and draws what the cloth wrote back.
+    // While linked and the simulation runs, the cloth pass skins the renderer on the CPU into
+    // its own array, root-relative in world orientation, hands that to the cloth, and draws what
+    // the cloth wrote back.
     void SetClothLink(int32_t clothInstanceID);
     int32_t GetClothLink() const { return m_ClothLink; }
 
@@ -106,6 +116,9 @@ class SkinnedMeshRenderer : public Renderer
     bool IsInVisibleSkinList() const { return m_VisibleNode.listed; }
     GPUSkinningInfo* GetGPUSkinningInfo() const { return m_GPUSkinningInfo; }
     uint32_t GetSkinnedChannels() const { return m_SkinnedChannels; }
+    // The stamp of the last CPU deformation of this renderer's mesh (0: never).
+    uint32_t GetDeformedStamp() const { return m_DeformedStamp; }
+    const dynamic_array<uint8_t>& GetCPUVertices() const { return m_CPUVertices; }
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
@@ -156,8 +169,6 @@ class SkinnedMeshRenderer : public Renderer
     bool PrepareVBO(bool skinned, bool blendShapes, bool onGPU, uint32_t flags);
     void DeleteVBO();
     Object* ResolveClothLink();
-    uint32_t AdjustFlagsForCloth(uint32_t flags);
-    void UploadCPUVertices();
     void FeedCloth();
 
     Mesh* m_CachedMesh = nullptr;
@@ -177,8 +188,7 @@ class SkinnedMeshRenderer : public Renderer
     dynamic_array<uint8_t> m_CPUVertices;
     GPUSkinningInfo* m_GPUSkinningInfo = nullptr;
     int32_t m_ClothLink = 0;
-    // The CPU array went to the cloth last time, so it now holds the cloth's result.
-    bool m_ClothFed = false;
+    uint32_t m_DeformedStamp = 0;
     ListNode m_VisibleNode;
     ListNode m_FollowingNode;
     // Per bind pose the animator's skeleton node; 16-bit as the animation interface maps them.

@@ -13,6 +13,8 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CameraRender.h"
 #include "Runtime/Camera/CullOutput.h"
+#include "Runtime/Camera/OcclusionPortal.h"
+#include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Utilities/RenderPipelineInterface.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -32,12 +34,14 @@
 
 namespace
 {
-const bool g_RealCameraClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
-                                 UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
-                                 UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
-                                 UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
-                                 UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
-                                 UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture);
+const bool g_RealCameraClasses =
+    UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+    UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+    UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+    UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+    UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
+    UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture) &&
+    UseRealClassForTests(ClassID_OcclusionPortal, &RegisterClass_OcclusionPortal);
 
 using Vantu::GameObject;
 
@@ -297,6 +301,22 @@ TEST_F(CameraTests, RenderablesAtOneQueueKeepTheOrderOfRegistration)
     EXPECT_EQ(Manager().GetRenderables().size(), 1u);
 }
 
+TEST_F(CameraTests, APortalIsOpenUnlessItsActiveGameObjectClosesIt)
+{
+    OcclusionPortal* loose = static_cast<OcclusionPortal*>(Make(ClassID_OcclusionPortal));
+    loose->SetOpen(false);
+    EXPECT_EQ(IsOcclusionPortalOpen(*loose), 1) << "no game object";
+    GameObject* go = NewGameObject("portal", nullptr, {}, false);
+    OcclusionPortal* portal = static_cast<OcclusionPortal*>(Make(ClassID_OcclusionPortal));
+    go->AddComponentInternal(portal);
+    portal->SetOpen(false);
+    EXPECT_EQ(IsOcclusionPortalOpen(*portal), 1) << "inactive game object";
+    go->Activate();
+    EXPECT_EQ(IsOcclusionPortalOpen(*portal), 0);
+    portal->SetOpen(true);
+    EXPECT_EQ(IsOcclusionPortalOpen(*portal), 1);
+}
+
 TEST_F(CameraTests, TheClearFlagsMapToDeviceBits)
 {
     EXPECT_EQ(ClearFlagsToDeviceBits(1), 7u);
@@ -449,6 +469,31 @@ TEST_F(CameraDrawTests, CamerasClearTheirViewportsInDepthOrder)
     RenderFrame();
     EXPECT_EQ(Pixel(8, 16), red);
     EXPECT_EQ(Pixel(24, 16), green);
+}
+
+TEST_F(CameraDrawTests, OcclusionFlaggedForRebuildingIsRebuiltBeforeAnOnscreenCamera)
+{
+    const bool own = GetSceneRegistryPtr() == nullptr;
+    if (own)
+        CreateSceneRegistry();
+    SceneRegistry& registry = *GetSceneRegistryPtr();
+    registry.RequestOcclusionInit();
+    // Off-screen cameras leave the request alone.
+    Camera* offscreen = SolidCamera("offscreen", 0, Rectf(0, 0, 1, 1), 1, 0, 0);
+    RenderTexture* texture = static_cast<RenderTexture*>(Make(ClassID_RenderTexture));
+    texture->Reset();
+    texture->SetWidth(8);
+    texture->SetHeight(8);
+    offscreen->SetTargetTexture(texture);
+    GetRenderPipelineInterface().RenderOffscreenCameras();
+    RenderTexture::SetActive(nullptr);
+    EXPECT_TRUE(registry.IsOcclusionInitRequested());
+    SolidCamera("onscreen", 0, Rectf(0, 0, 1, 1), 0, 1, 0);
+    GetRenderPipelineInterface().RenderOnscreenCameras();
+    EXPECT_FALSE(registry.IsOcclusionInitRequested());
+    EXPECT_EQ(Pixel(16, 16), RGBA(0, 255, 0, 255));
+    if (own)
+        DestroySceneRegistry();
 }
 
 TEST_F(CameraDrawTests, TheRenderSetUpDescribesTheCameraToShaders)

@@ -7,7 +7,7 @@
 namespace
 {
 // The inverse of the matrix whose columns are the cell's first three corners less its fourth.
-void SetInnerMatrix(const LightProbeData& probes, ProbeTetrahedron& cell)
+void SetInnerMatrix(const LightProbes& probes, ProbeTetrahedron& cell)
 {
     const Vector3f p3 = probes.positions[size_t(cell.indices[3])];
     Vector3f c[3];
@@ -27,9 +27,9 @@ void SetInnerMatrix(const LightProbeData& probes, ProbeTetrahedron& cell)
         row[3] = 0;
 }
 
-LightProbeData TwoCells()
+LightProbes TwoCells()
 {
-    LightProbeData probes;
+    LightProbes probes;
     probes.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
     for (int k = 0; k < 5; ++k)
         for (int j = 0; j < 27; ++j)
@@ -45,7 +45,7 @@ LightProbeData TwoCells()
 
 TEST(LightProbeInterpolationTests, APointInsideACellBlendsItsFourProbes)
 {
-    const LightProbeData probes = TwoCells();
+    const LightProbes probes = TwoCells();
     float sh[27], weights[4], t = 0;
     int index = 0;
     InterpolateLightProbes(probes, Vector3f(0.1f, 0.2f, 0.3f), nullptr, sh, index, weights, t);
@@ -61,7 +61,7 @@ TEST(LightProbeInterpolationTests, APointInsideACellBlendsItsFourProbes)
 
 TEST(LightProbeInterpolationTests, TheWalkReachesTheNeighbourAndStartsFromTheRememberedCell)
 {
-    const LightProbeData probes = TwoCells();
+    const LightProbes probes = TwoCells();
     float weights[4], t = 0;
     int index = 0, steps = 0;
     const Vector3f inB(0.5f, 0.5f, 0.5f);
@@ -70,13 +70,11 @@ TEST(LightProbeInterpolationTests, TheWalkReachesTheNeighbourAndStartsFromTheRem
     EXPECT_EQ(steps, 2);
     for (float w : weights)
         EXPECT_GE(w, -1e-6f);
-    // A renderer that remembers the cell finds it at once.
-    float sh[27];
-    int32_t remembered = 1;
-    int start = -1;
-    InterpolateLightProbes(probes, inB, &remembered, sh, start, weights, t);
-    EXPECT_EQ(start, 1);
-    EXPECT_EQ(remembered, 1);
+    // A walk that starts in the cell finds it at once.
+    index = 1;
+    FindTetrahedron(probes, inB, index, weights, t, steps);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(steps, 1);
     // A point on the shared face counts as inside the first cell tried.
     index = 0;
     FindTetrahedron(probes, Vector3f(0.5f, 0.25f, 0.25f), index, weights, t, steps);
@@ -85,7 +83,7 @@ TEST(LightProbeInterpolationTests, TheWalkReachesTheNeighbourAndStartsFromTheRem
 
 TEST(LightProbeInterpolationTests, WithoutTetrahedraTheSHIsZeroAndTheIndexNone)
 {
-    LightProbeData probes;
+    LightProbes probes;
     float sh[27], weights[4], t = 0;
     sh[5] = 3;
     int index = 4;
@@ -97,7 +95,7 @@ TEST(LightProbeInterpolationTests, WithoutTetrahedraTheSHIsZeroAndTheIndexNone)
 
 TEST(LightProbeInterpolationTests, ACellNamingAMissingProbeWeighsNothing)
 {
-    LightProbeData probes = TwoCells();
+    LightProbes probes = TwoCells();
     probes.tetrahedra[0].indices[2] = 40;
     float sh[27], weights[4], t = 0;
     int index = 0;

@@ -11,13 +11,16 @@
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightProbeInterpolation.h"
 #include "Runtime/Camera/LightSelection.h"
 #include "Runtime/Camera/ObjectRenderState.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Camera/ReplacementRender.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Core/Utilities/ParticleSystemInterface.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderSystem.h"
@@ -429,7 +432,8 @@ TEST_F(RenderLoopDrawTests, ARenderersOwnValuesReachThePassState)
     Camera* camera = NewCamera();
     Vantu::Material* material = MaterialFrom(
         "Shader \"Test/Stencilled\" { Properties { _Ref (\"r\", Float) = 1 } SubShader { Pass { Cull Off "
-        "Stencil { Ref [_Ref] Comp Always Pass Keep } Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" "
+        "Stencil { Ref [_Ref] Comp Always Pass Keep } Program \"vp\" { SubProgram \"gles \" { Bind "
+        "\"vertex\" "
         "Vertex \"#ifdef VERTEX\nattribute vec4 _glesVertex; uniform mat4 glstate_matrix_mvp;\nvoid main() { "
         "gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n#ifdef FRAGMENT\nvoid main() { "
         "gl_FragColor = vec4(1.0); }\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"\" } } } } }");
@@ -483,19 +487,37 @@ TEST_F(RenderLoopDrawTests, ADirectionalLightBrightensTheSideOfASphereItFaces)
     EXPECT_EQ(At(-1.2f, 0), kRenderLoopBlack);
 }
 
-// A view at the origin looking down +z whose projection divides x and y by the depth.
-LightCullView DepthDividingView()
+TEST_F(RenderLoopDrawTests, FlushingRendererUpdatesWaitsForTheParticlesThenUpdatesTheRenderers)
 {
-    LightCullView view;
+    struct Particles : ParticleSystemInterface
+    {
+        int countAtSync = -1;
+        void SyncJobs() override { countAtSync = GetSceneRegistryPtr()->GetCount(); }
+    } particles;
+    ParticleSystemInterface* saved = &GetParticleSystemInterface();
+    SetParticleSystemInterface(&particles);
+    const int before = GetSceneRegistryPtr()->GetCount();
+    NewMeshObject(SquareMesh(0.5f), ColorMaterial("Geometry", "", "vec4(1.0)"), Vector3f::zero);
+    GetRenderPipelineInterface().FlushRendererUpdates();
+    SetParticleSystemInterface(saved);
+    EXPECT_EQ(particles.countAtSync, before);
+    EXPECT_EQ(GetSceneRegistryPtr()->GetCount(), before + 1);
+}
+
+// A view at the origin looking down +z whose projection divides x and y by the depth.
+ShadowCullData DepthDividingView()
+{
+    ShadowCullData view;
     view.position = Vector3f(0, 0, 0);
-    view.forward = Vector3f(0, 0, 1);
+    view.viewDirection = Vector3f(0, 0, 1);
+    view.cameraNear = 0.3f;
     Matrix4x4f m;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             m.Get(r, c) = 0;
     m.Get(0, 0) = m.Get(1, 1) = m.Get(2, 2) = 1;
     m.Get(3, 2) = 1;
-    view.viewProjection = m;
+    view.cameraClip = m;
     return view;
 }
 
@@ -504,17 +526,17 @@ TEST_F(RenderLoopDrawTests, ALightsScreenRectangleReachesPastTheScreenWithTheLig
     // The cube x 3..5, y -1..1, z 4..6 projects to x 0.5..1.25 and y -0.25..0.25.
     Light* point = NewLight(kLightPoint, Vector3f(4, 0, 5));
     point->SetRange(1);
-    point->TransformChanged();
+    Matrix4x4f lightToWorld;
+    lightToWorld.SetTranslate(Vector3f(4, 0, 5));
     Rectf rect;
-    ASSERT_TRUE(ComputeLightScreenRect(DepthDividingView(), *point, rect));
+    ASSERT_TRUE(ComputeLightScreenRect(DepthDividingView(), *point, lightToWorld, rect));
     EXPECT_FLOAT_EQ(rect.x, 0.75f);
     EXPECT_FLOAT_EQ(rect.width, 0.375f);
     EXPECT_FLOAT_EQ(rect.y, 0.375f);
     EXPECT_FLOAT_EQ(rect.height, 0.25f);
     // Behind the near plane nothing is left.
-    point->GetGameObject()->GetTransform()->SetPosition(Vector3f(0, 0, -5));
-    point->TransformChanged();
-    EXPECT_FALSE(ComputeLightScreenRect(DepthDividingView(), *point, rect));
+    lightToWorld.SetTranslate(Vector3f(0, 0, -5));
+    EXPECT_FALSE(ComputeLightScreenRect(DepthDividingView(), *point, lightToWorld, rect));
 }
 
 // A base pass that shows the first vertex light in green, an additional pass that adds its
@@ -873,6 +895,60 @@ TEST_F(LightCullTests, ASpotLightTouchesTheBoxesInsideItsConeOnly)
     }
 }
 
+TEST_F(LightCullTests, ASpotLightMeetsAnObjectsOwnBoxNotItsWorldBox)
+{
+    // A 30-degree spot at the origin shining down +z, range 10, and a thin stick (2 x 0.05 x
+    // 0.05) turned 45 degrees about y. Centred at (3, 0, 5) every point of the stick is outside
+    // the cone, though a corner of its world box, (1.55, 0, 6.45), is inside; at (0, 0, 5) the
+    // stick crosses the axis.
+    Light* spot = NewLight(kLightSpot, Vector3f::zero);
+    spot->SetSpotAngle(30);
+    spot->SetRange(10);
+    ActiveLights lights;
+    ActiveLight active;
+    active.light = spot;
+    active.type = kLightSpot;
+    active.cullingMask = 0xFFFFFFFFu;
+    active.bounds = AABB(Vector3f(0, 0, 5), Vector3f(3, 3, 5));
+    lights.lights.push_back(active);
+    const float c = std::cos(3.14159265f / 4), s = std::sin(3.14159265f / 4);
+    struct Case
+    {
+        float x;
+        size_t lit;
+    } cases[] = {{3, 0}, {0, 1}};
+    for (const Case& one : cases)
+    {
+        SCOPED_TRACE(one.x);
+        VisibleEntry object;
+        Matrix4x4f& m = object.transform.worldMatrix;
+        m.Get(0, 0) = c, m.Get(0, 2) = -s, m.Get(2, 0) = s, m.Get(2, 2) = c;
+        m.Get(0, 3) = one.x, m.Get(2, 3) = 5;
+        const AABB local(Vector3f::zero, Vector3f(2, 0.05f, 0.05f));
+        const AABB world(Vector3f(one.x, 0, 5), Vector3f(2 * c + 0.05f * s, 0.05f, 2 * s + 0.05f * c));
+        std::vector<int32_t> out;
+        GetObjectLights(lights, world, local, object, 1, 1, 1u, false, false, out);
+        EXPECT_EQ(out.size(), one.lit);
+    }
+}
+
+TEST_F(LightCullTests, AMovedLightFollowsItsTransformBeforeAnyCull)
+{
+    Light* point = NewLight(kLightPoint, Vector3f(1, 2, 3));
+    GfxVertexLight record;
+    point->SetDeviceLight(0, 1); // builds the fixed-function record
+    point->GetGameObject()->GetTransform()->SetPosition(Vector3f(7, 2, 3));
+    EXPECT_NEAR(point->GetWorldPosition().x, 7, 1e-5);
+    point->GetDeviceLight(record);
+    EXPECT_NEAR(record.position[0], 7, 1e-5);
+    // A light that is not listed keeps its values until it is listed again.
+    point->SetEnabled(false);
+    point->GetGameObject()->GetTransform()->SetPosition(Vector3f(-4, 2, 3));
+    EXPECT_NEAR(point->GetWorldPosition().x, 7, 1e-5);
+    point->SetEnabled(true);
+    EXPECT_NEAR(point->GetWorldPosition().x, -4, 1e-5);
+}
+
 TEST_F(LightCullTests, BakedOnlyLightsAreNeverActive)
 {
     Light* baked = NewLight(kLightPoint, Vector3f(0, 0, 0));
@@ -900,14 +976,15 @@ class LightSelectionTests : public RenderLoopDrawTests
         return a;
     }
     const ForwardLightsBlock& Select(const ActiveLights& lights, int maxPixelLights, bool noAddPass = false,
-                                     bool lightmapped = false)
+                                     bool lightmapped = false, bool dualLightmaps = false)
     {
         std::vector<int32_t> indices;
         for (size_t i = 0; i < lights.lights.size(); ++i)
             indices.push_back(int32_t(i));
         m_Buffer.clear();
-        ComputeForwardLights(m_Buffer, indices.data(), int(indices.size()), lights, m_Object, lightmapped,
-                             false, false, maxPixelLights, noAddPass, ColorRGBAf{0.5f, 0.25f, 0, 1});
+        ComputeForwardLights(GetLightManager(), m_Buffer, indices.data(), int(indices.size()), lights,
+                             m_Object, lightmapped, dualLightmaps, false, maxPixelLights, noAddPass,
+                             ColorRGBAf{0.5f, 0.25f, 0, 1});
         return *reinterpret_cast<const ForwardLightsBlock*>(m_Buffer.data());
     }
     void SetUp() override
@@ -987,6 +1064,70 @@ TEST_F(LightSelectionTests, PixelVertexAndSHLightsFollowImportanceAndTheirModes)
         EXPECT_EQ(block.pixelLightCount, 1);
         EXPECT_EQ(block.vertexLightCount, 0);
     }
+}
+
+// The scene's probes for one test: one cell whose four probes all hold R 2 in coefficient 0 and
+// G 1 in coefficient 1, so that any point blends to exactly that.
+struct SceneProbesForTest
+{
+    LightProbes probes;
+    SceneProbesForTest()
+    {
+        probes.positions.assign(4, Vector3f::zero);
+        probes.hullRays.assign(4, Vector3f::zero);
+        probes.coefficients.assign(4 * 27, 0.0f);
+        for (int k = 0; k < 4; ++k)
+        {
+            probes.coefficients[size_t(k * 27 + 0)] = 2;
+            probes.coefficients[size_t(k * 27 + 4)] = 1;
+        }
+        probes.tetrahedra = {ProbeTetrahedron{{0, 1, 2, 3}, {-1, -1, -1, -1}, {}}};
+        SetLightProbes(&probes);
+    }
+    ~SceneProbesForTest() { SetLightProbes(nullptr); }
+};
+
+TEST_F(LightSelectionTests, AProbeLitObjectAddsTheProbesAndLeavesTheirMainLightOut)
+{
+    SceneProbesForTest scene;
+    ActiveLights lights;
+    // The culled main light is automatic (its light is in the probes); a brighter directional
+    // light comes next.
+    ActiveLight baked = Active(NewLight(kLightDirectional, Vector3f::zero), 0);
+    baked.lightmapMode = 1;
+    Light* bright = NewLight(kLightDirectional, Vector3f::zero);
+    bright->SetIntensity(2);
+    lights.lights = {baked, Active(bright, 0)};
+    lights.hasMainLight = true;
+    const float ambientR = 0.5f * 3.5449078f, ambientG = 0;
+    m_Renderer->SetLightProbeTetrahedron(-1);
+    {
+        // Not probe-lit: the culled main light is the block's, the other one a pixel light.
+        const ForwardLightsBlock& block = Select(lights, 4);
+        EXPECT_EQ(block.mainLight, &lights.lights[0]);
+        EXPECT_EQ(block.pixelLightCount, 1);
+        EXPECT_NEAR(block.sh[0][0], ambientR, 1e-5);
+        EXPECT_EQ(m_Renderer->GetLightProbeTetrahedron(), -1);
+    }
+    m_Renderer->SetUseLightProbes(true);
+    {
+        // Probe-lit: the culled main light is left to the probes, the brighter light becomes the
+        // main light in the walk and the culled one is then skipped; the probes add their SH.
+        const ForwardLightsBlock& block = Select(lights, 4);
+        EXPECT_EQ(block.mainLight, &lights.lights[1]);
+        EXPECT_EQ(block.pixelLightCount, 0);
+        EXPECT_NEAR(block.sh[0][0], ambientR + 2, 1e-5);
+        EXPECT_NEAR(block.sh[1][1], ambientG + 1, 1e-5);
+        // The renderer remembers the cell the search found.
+        EXPECT_EQ(m_Renderer->GetLightProbeTetrahedron(), 0);
+    }
+    {
+        // With dual lightmaps the automatic light is lit in real time near the camera.
+        const ForwardLightsBlock& block = Select(lights, 4, false, false, true);
+        EXPECT_EQ(block.mainLight, &lights.lights[0]);
+        EXPECT_NEAR(block.sh[0][0], ambientR + 2, 1e-5);
+    }
+    m_Renderer->SetUseLightProbes(false);
 }
 
 TEST_F(LightSelectionTests, WithoutAnAdditionalPassTheFifthPointLightGoesToTheSH)

@@ -215,6 +215,77 @@ TEST_F(SkinnedMeshDrawTests, BoneInfluencesMoveTheQuadWhereTheReferencePutsIt)
     }
 }
 
+TEST_F(SkinnedMeshDrawTests, AClothRendererIsSkinnedInTheClothPassWhileTheSimulationRuns)
+{
+    NewCamera();
+    Vantu::Material* red = NewMaterial("vec4(1.0, 0.0, 0.0, 1.0)");
+    Transform* bone = Bone(Vector3f(1, 1, 0));
+    Mesh* mesh = Quad(std::vector<BoneInfluence>(4, Influence({1})), 1);
+    SkinnedMeshRenderer* renderer = NewSkinned(mesh, red, {bone}, 1);
+    // Any live object stands for the cloth: the renderer only asks whether its link resolves.
+    Texture2D* cloth = static_cast<Texture2D*>(Make(ClassID_Texture2D));
+    renderer->SetClothLink(cloth->GetInstanceID());
+    DrawSkinnedFrame(); // becomes visible, skinned at the draw
+    // The cloth update: the cloth pass skins into the renderer's array, the simulated array goes
+    // to the buffer afterwards.
+    auto clothUpdate = [&]
+    {
+        dynamic_array<SkinnedMeshRenderer*> list(kMemTempAlloc);
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, &list);
+        SkinnedMeshRenderer::UploadClothVertices(list);
+        return list.size();
+    };
+    EXPECT_EQ(clothUpdate(), 1u);
+    EXPECT_EQ(renderer->GetCPUVertices().size(), 4 * size_t(mesh->GetVertexData().GetStream(0).stride));
+    DrawSkinnedFrame();
+    EXPECT_EQ(At(1, 1), kSkinnedMeshRendererRed);
+
+    // The normal pass leaves the simulated renderer alone: the buffer keeps the cloth's result.
+    bone->SetPosition(Vector3f(-1, -1, 0));
+    DrawSkinnedFrame();
+    EXPECT_EQ(At(1, 1), kSkinnedMeshRendererRed);
+    EXPECT_EQ(At(-1, -1), kSkinnedMeshRendererBlack);
+    EXPECT_EQ(clothUpdate(), 1u);
+    GetRenderPipelineInterface().RenderOnscreenCameras();
+    EXPECT_EQ(At(-1, -1), kSkinnedMeshRendererRed);
+    EXPECT_EQ(At(1, 1), kSkinnedMeshRendererBlack);
+
+    // Without the simulation the cloth pass has nothing and the normal pass skins the renderer.
+    SetSimulationRunning(false);
+    bone->SetPosition(Vector3f(1, -1, 0));
+    EXPECT_EQ(clothUpdate(), 0u);
+    dynamic_array<SkinnedMeshRenderer*> normal(kMemTempAlloc);
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, &normal);
+    SetSimulationRunning(true);
+    EXPECT_EQ(normal.size(), 1u);
+    GetRenderPipelineInterface().RenderOnscreenCameras();
+    EXPECT_EQ(At(1, -1), kSkinnedMeshRendererRed);
+    EXPECT_EQ(At(-1, -1), kSkinnedMeshRendererBlack);
+}
+
+TEST_F(SkinnedMeshDrawTests, SkinningOnTheGraphicsProcessorCountsItsMeshesAndVertices)
+{
+    if (GetGLESContextMajorVersion() < 3)
+        GTEST_SKIP() << "the 2.0 device has no GPU skinning";
+    NewCamera();
+    UseGPUSkinning();
+    Vantu::Material* red = NewMaterial("vec4(1.0, 0.0, 0.0, 1.0)");
+    Transform* bone = Bone(Vector3f(1, 1, 0));
+    SkinnedMeshRenderer* renderer =
+        NewSkinned(Quad(std::vector<BoneInfluence>(4, Influence({1})), 1), red, {bone}, 1);
+    DrawSkinnedFrame();
+    ASSERT_EQ(renderer->GetGPUSkinningInfo() != nullptr, true);
+    GfxDeviceStats::StateStats& stats = m_Device->GetFrameStats().GetStateStats();
+    stats = GfxDeviceStats::StateStats();
+    dynamic_array<SkinnedMeshRenderer*> list(kMemTempAlloc);
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, &list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(stats.skinnedMeshes, 1);
+    EXPECT_EQ(stats.skinnedVertices, 4);
+    GetRenderPipelineInterface().RenderOnscreenCameras();
+    EXPECT_EQ(At(1, 1), kSkinnedMeshRendererRed);
+}
+
 TEST_F(SkinnedMeshDrawTests, BlendShapesMoveAMeshWithoutBones)
 {
     NewCamera();

@@ -27,6 +27,7 @@
     X(29, SceneSettings, 3, false)                                                                           \
     X(30, GraphicsSettings, 6, false)                                                                        \
     X(33, MeshFilter, 2, false)                                                                              \
+    X(41, OcclusionPortal, 2, false)                                                                         \
     X(43, Mesh, 130, false)                                                                                  \
     X(47, QualitySettings, 6, false)                                                                         \
     X(48, Shader, 49, false)                                                                                 \

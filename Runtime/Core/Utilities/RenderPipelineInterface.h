@@ -13,6 +13,8 @@ class RenderPipelineInterface
     virtual void UpdateVisibilityStates() {}
     // Brings the renderers whose transform changed up to date.
     virtual void UpdateChangedRenderers() {}
+    // Before rendering: waits for the particle jobs, then updates the renderers queued for it.
+    virtual void FlushRendererUpdates() {}
     // Skins the meshes that will be drawn, and waits for the skinning jobs.
     virtual void UpdateSkinnedMeshes() {}
     virtual void RenderOffscreenCameras() {}

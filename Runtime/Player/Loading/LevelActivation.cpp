@@ -120,8 +120,7 @@ void RunParticlePass()
     particles.BeginUpdateAll();
     particles.EndUpdateAll();
     particles.UpdateLegacyEmitters();
-    particles.SyncJobs();
-    GetRenderPipelineInterface().UpdateChangedRenderers();
+    GetRenderPipelineInterface().FlushRendererUpdates();
 }
 
 void CleanupAfterLevelLoad()

@@ -233,8 +233,7 @@ void UpdateBeforeRendering(const FrameState& frame)
     if (frame.rendering && frame.playing && Device().IsValidState())
         CallPlayerLoopHook(GetPlayerLoopHooks().ClothUpdate);
     particles.EndUpdateAll();
-    particles.SyncJobs();
-    GetRenderPipelineInterface().UpdateChangedRenderers();
+    GetRenderPipelineInterface().FlushRendererUpdates();
 
     CallHookObject(frame.hookObject);
     if (frame.rendering && Device().IsValidState())

@@ -132,6 +132,7 @@ struct ActivationRecorder : IAudio, GraphicsDeviceInterface, ParticleSystemInter
     void UpdateLegacyEmitters() override { calls.push_back("legacyParticles"); }
     void SyncJobs() override { calls.push_back("syncParticles"); }
     void UpdateChangedRenderers() override { calls.push_back("changedRenderers"); }
+    void FlushRendererUpdates() override { calls.push_back("flushRendererUpdates"); }
 };
 ActivationRecorder* g_Activation = nullptr;
 void RecordFreeGeneratedTexts()
@@ -338,9 +339,9 @@ TEST_F(PreloadManagerTests, ActivationPausesVideoBeforeTheUnloadAndCleansUpInOrd
     ASSERT_GT(frames, 0);
     EXPECT_TRUE(recorder.sceneExistedAtLevelChange);
     EXPECT_EQ(Object::IDToPointer(recorder.sceneObject), nullptr);
-    const std::vector<std::string> expected{"levelChanged",   "freeTexts",       "invalidateState",
-                                            "beginParticles", "endParticles",    "legacyParticles",
-                                            "syncParticles",  "changedRenderers"};
+    const std::vector<std::string> expected{"levelChanged",        "freeTexts",    "invalidateState",
+                                            "beginParticles",      "endParticles", "legacyParticles",
+                                            "flushRendererUpdates"};
     EXPECT_EQ(recorder.calls, expected);
     operation->Release();
 }
@@ -444,8 +445,9 @@ TEST_F(PreloadManagerTests, AWaitBehindALevelWithoutActivationEndsAndTheFrameGoe
     EXPECT_FALSE(held->IsDone());
     EXPECT_FALSE(urgent->IsDone());
     EXPECT_FLOAT_EQ(held->GetProgress(), 0.9f);
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Not waiting for the loading operations to complete: a level "
-                                                   "waits for its activation, which is not allowed"});
+    EXPECT_EQ(log.Messages(),
+              std::vector<std::string>{"Not waiting for the loading operations to complete: a level "
+                                       "waits for its activation, which is not allowed"});
 
     log.Clear();
     held->SetAllowSceneActivation(true);
@@ -464,11 +466,11 @@ TEST_F(PreloadManagerTests, WaitsCalledFromTheIntegrationReturnAtOnce)
     preload->WaitForAllAsyncOperationsToComplete();
     EXPECT_TRUE(operation->IsDone());
     EXPECT_FALSE(preload->IsLoading());
-    EXPECT_EQ(log.Messages(),
-              (std::vector<std::string>{"WaitForAllAsyncOperationsToComplete was called while loaded objects are "
-                                        "being integrated; it cannot wait there and returns at once",
-                                        "PreloadManager::Stop was called while loaded objects are being "
-                                        "integrated; it cannot wait there and returns at once"}));
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+                                  "WaitForAllAsyncOperationsToComplete was called while loaded objects are "
+                                  "being integrated; it cannot wait there and returns at once",
+                                  "PreloadManager::Stop was called while loaded objects are being "
+                                  "integrated; it cannot wait there and returns at once"}));
     log.Clear();
     // Outside the integration both work as before.
     preload->Stop();

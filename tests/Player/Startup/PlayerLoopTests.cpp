@@ -97,6 +97,7 @@ class FakeEngine : public GraphicsDeviceInterface,
     // Render pipeline and resources.
     void UpdateVisibilityStates() override { Record("visibility"); }
     void UpdateChangedRenderers() override { Record("changedRenderers"); }
+    void FlushRendererUpdates() override { Record("flushRendererUpdates"); }
     void UpdateSkinnedMeshes() override { Record("skinnedMeshes"); }
     void RenderOffscreenCameras() override { Record("offscreenCameras"); }
     void RenderOnscreenCameras() override { Record("onscreenCameras"); }
@@ -296,8 +297,8 @@ const Trace kFullFrame = {
     "PhysicsInterpolate", "Physics2DAfterFixedSteps", "guiEvents", "sendMouseEvents 0,1", "NavigationUpdate",
     "Update", "delayed2", "AnimatorUpdateFirstPass", "LegacyAnimationUpdate", "AnimatorUpdateSecondPass",
     "network13", "network14", "particlesBegin", "LateUpdate", "delayed2", "audioUpdate", "legacyParticles",
-    "ClothUpdate", "particlesEnd", "particlesSync", "changedRenderers", "hookObject", "skinnedMeshes",
-    "queuedMessages", "UpdateManager", "hookObject", "videoTextures", "CanvasPrepareCameraSpace",
+    "ClothUpdate", "particlesEnd", "flushRendererUpdates", "hookObject", "skinnedMeshes", "queuedMessages",
+    "UpdateManager", "hookObject", "videoTextures", "CanvasPrepareCameraSpace",
     // Rendering and present.
     "beginFrame", "offscreenCameras", "onscreenCameras", "CanvasRenderOverlay", "guiRepaint", "delayed32",
     "endFrame", "present",
