@@ -15,7 +15,6 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LODGroup.h"
-#include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneSettings.h"
@@ -309,7 +308,6 @@ void RegisterAllClasses()
     // content and tools of this build store objects of these classes, each is registered once,
     // and the player's own list keeps its order.
     RegisterClass_Object();
-    RegisterClass_OcclusionPortal();
     RegisterClass_Joint();
     RegisterClass_CircleCollider2D();
     RegisterClass_HingeJoint();

@@ -27,7 +27,6 @@
     X(29, SceneSettings, 3, false)                                                                           \
     X(30, GraphicsSettings, 6, false)                                                                        \
     X(33, MeshFilter, 2, false)                                                                              \
-    X(41, OcclusionPortal, 2, false)                                                                         \
     X(43, Mesh, 130, false)                                                                                  \
     X(47, QualitySettings, 6, false)                                                                         \
     X(48, Shader, 49, false)                                                                                 \
@@ -137,8 +136,10 @@
 
 // Classes that no content file holds and the player never registers, so no name or stored
 // class ID finds them. The flare code reads them (a light's flare asset, a camera's flare
-// layer), which in the player therefore never draws; tests register them to exercise it.
+// layer), which in the player therefore never draws, and the occlusion gates ask a portal
+// whether it is open; tests register them to exercise it.
 #define VANTU_UNREGISTERED_CLASS_IDS(X)                                                                      \
+    X(41, OcclusionPortal, 2, false)                                                                         \
     X(121, Flare, 130, false)                                                                                \
     X(124, FlareLayer, 8, false)
 

@@ -22,7 +22,7 @@ bool TableDerives(int32_t classID, int32_t baseClassID)
 
 TEST_F(ClassRegistryTests, EveryTableRowIsRegisteredWithItsNameBaseAndAbstractFlag)
 {
-    ASSERT_EQ(kClassIDTableSize, 129);
+    ASSERT_EQ(kClassIDTableSize, 128);
     for (const ClassIDTableEntry& entry : kClassIDTable)
     {
         const ClassRecord* record = Object::LookupClassInfo(entry.classID);
