@@ -175,6 +175,8 @@ bool InitializeEngineAfterLaunch(const std::string& bundlePath)
     hooks.hideOnScreenKeyboard = OnScreenKeyboard::Hide;
     // Compressed formats the driver cannot take are decoded by the textures' own decoders.
     SetTextureDecompressor(DecompressNativeTextureFormat);
+    // Levels in a format the driver lacks, and read-backs, are converted as the images convert.
+    SetTextureImageBlitter(BlitImagePixels);
     // Pixel read-backs write into the textures' images.
     SetImagePixelsAccessor(
         [](ImageReference& image, ImagePixels& out)
