@@ -204,12 +204,12 @@ bool InitializeEngineAfterLaunch(const std::string& bundlePath)
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     if (screen && settings)
     {
-        ApplyAutorotationSettings(*screen);
+        screen->ApplyAutorotationSettings();
         const int32_t defaultOrientation = settings->GetDefaultScreenOrientation();
         if (defaultOrientation == 4)
             screen->RequestOrientation(5);
         else
-            RequestDefaultOrientation(*screen, defaultOrientation);
+            screen->RequestDefaultOrientation(defaultOrientation);
     }
     return true;
 }
