@@ -103,8 +103,8 @@ const uint8_t* PrepareFloatLevel(int uploadFormat, const uint8_t* source, int wi
 }
 
 // Recorded difference: the images' conversion has no pixel layout for LumAlpha16, so through it
-// a LumAlpha16 level would go up as whatever the scratch buffer held (a wrong result); its
-// Alpha8 fallback keeps each pixel's alpha byte.
+// a LumAlpha16 texture would never go up (lost data); its Alpha8 fallback keeps each pixel's
+// alpha byte.
 bool ConvertLevel(const uint8_t* source, int format, uint8_t* destination, int uploadFormat, int width, int height)
 {
     if (format == 9 && uploadFormat == 1)
@@ -462,6 +462,7 @@ bool ReadbackImageGLES2(GfxDevice& device, ImageReference& image, int x, int y, 
         GLES_CHK(glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data()));
         const ImagePixels source{kRGBA32, width, height, width * 4, rgba.data()};
         ImagePixels converted{target.format, width, height, target.rowBytes, destination};
+        // Without the images' blit the pixels never reach the image: not answered as read.
         const TextureImageBlitter blit = GetTextureImageBlitter();
         if (!blit || !blit(converted, source))
         {
