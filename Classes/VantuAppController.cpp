@@ -175,6 +175,8 @@ bool InitializeEngineAfterLaunch(const std::string& bundlePath)
     hooks.hideOnScreenKeyboard = OnScreenKeyboard::Hide;
     // Compressed formats the driver cannot take are decoded by the textures' own decoders.
     SetTextureDecompressor(DecompressNativeTextureFormat);
+    // Levels in a format the driver lacks, and read-backs, are converted as the images convert.
+    SetTextureImageBlitter(BlitImagePixels);
     // Pixel read-backs write into the textures' images.
     SetImagePixelsAccessor(
         [](ImageReference& image, ImagePixels& out)
@@ -202,12 +204,12 @@ bool InitializeEngineAfterLaunch(const std::string& bundlePath)
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     if (screen && settings)
     {
-        ApplyAutorotationSettings(*screen);
+        screen->ApplyAutorotationSettings();
         const int32_t defaultOrientation = settings->GetDefaultScreenOrientation();
         if (defaultOrientation == 4)
             screen->RequestOrientation(5);
         else
-            RequestDefaultOrientation(*screen, defaultOrientation);
+            screen->RequestDefaultOrientation(defaultOrientation);
     }
     return true;
 }

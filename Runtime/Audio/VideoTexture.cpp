@@ -163,7 +163,7 @@ void BaseVideoTexture::UploadTextureData()
             m_ImageBuffer[stride * y + m_VideoWidth] = m_ImageBuffer[stride * y + m_VideoWidth - 1];
     if (GfxDevice* device = GetGfxDevice())
         device->UploadTextureSubData2D(m_TexID, reinterpret_cast<const uint8_t*>(m_ImageBuffer), 0, 0, 0,
-                                       m_PaddedWidth, m_PaddedHeight, GetTextureFormat());
+                                       m_PaddedWidth, m_PaddedHeight, GetTextureFormat(), 0);
     m_DidUpdateThisFrame = true;
 }
 

@@ -203,7 +203,7 @@ class GfxDevice
                                  int dataSize, int width, int height, int format, int mipCount,
                                  uint32_t uploadFlags) = 0;
     virtual void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y,
-                                        int width, int height, int format) = 0;
+                                        int width, int height, int format, int colorSpace) = 0;
     virtual void UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
                                    int format, int mipCount, uint32_t uploadFlags) = 0;
     virtual void UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "Runtime/GfxDevice/Blitter.h"
+#include "Runtime/Core/Utilities/Log.h"
 
 namespace
 {
@@ -43,6 +43,21 @@ void SetImagePixelsAccessor(ImagePixelsAccessor accessor)
 ImagePixelsAccessor GetImagePixelsAccessor()
 {
     return g_ImagePixelsAccessor;
+}
+
+namespace
+{
+std::atomic<TextureImageBlitter> g_ImageBlitter{nullptr};
+}
+
+void SetTextureImageBlitter(TextureImageBlitter blitter)
+{
+    g_ImageBlitter = blitter;
+}
+
+TextureImageBlitter GetTextureImageBlitter()
+{
+    return g_ImageBlitter;
 }
 
 bool IsCompressedUploadFormat(int format)
@@ -99,36 +114,20 @@ int64_t GetUploadImageSize(int width, int height, int format)
     return w * h * GetUploadFormatBytesPerPixel(format);
 }
 
-bool GetUploadPixelLayout(int format, PixelLayout& out)
-{
-    // Multi-byte pixels are little-endian words: the first byte in memory is the lowest.
-    switch (format)
-    {
-    case 1: out.Init(8, 0, 0, 0, 0xFF, kLayoutInteger); return true;
-    case 2: out = GetKnownPixelLayout(kLayoutARGB4444); return true;
-    case 3: out.Init(24, 0x0000FF, 0x00FF00, 0xFF0000, 0, kLayoutInteger); return true;
-    case 4: out.Init(32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000, kLayoutInteger); return true;
-    case 5: out.Init(32, 0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF, kLayoutInteger); return true;
-    case 7: out = GetKnownPixelLayout(kLayoutRGB565); return true;
-    case 8: out = GetKnownPixelLayout(kLayoutRGB888); return true;
-    case 9: out.Init(16, 0, 0, 0x00FF, 0xFF00, kLayoutInteger | kLayoutLuminance); return true;
-    case 13: out.Init(16, 0xF000, 0x0F00, 0x00F0, 0x000F, kLayoutInteger); return true;
-    case 14: out = GetKnownPixelLayout(kLayoutARGB8888); return true;
-    default: return false;
-    }
-}
-
 bool ConvertUploadPixels(const uint8_t* source, int sourceFormat, uint8_t* destination, int destinationFormat,
                          int width, int height)
 {
-    PixelLayout from, to;
-    if (!GetUploadPixelLayout(sourceFormat, from) || !GetUploadPixelLayout(destinationFormat, to))
+    const TextureImageBlitter blit = GetTextureImageBlitter();
+    if (!blit)
+    {
+        ErrorString("Texture pixels need converting, which is not available");
         return false;
-    BlitSurface s, d;
-    s.Init(width, height, width * GetUploadFormatBytesPerPixel(sourceFormat), from, const_cast<uint8_t*>(source));
-    d.Init(width, height, width * GetUploadFormatBytesPerPixel(destinationFormat), to, destination);
-    BlitSurfaces(d, s, kBlitNoScale);
-    return true;
+    }
+    const ImagePixels from{sourceFormat, width, height, width * GetUploadFormatBytesPerPixel(sourceFormat),
+                           const_cast<uint8_t*>(source)};
+    ImagePixels to{destinationFormat, width, height, width * GetUploadFormatBytesPerPixel(destinationFormat),
+                   destination};
+    return blit(to, from);
 }
 
 const char* GetCompressedFormatFamilyName(int format)

@@ -1,12 +1,12 @@
 #pragma once
 // What the texture uploads of the devices need to know of the texture formats: image sizes,
-// the blitter's pixel layout of each uncompressed format, and software decoding. The decoders
-// live with the textures, which link against this library: they install themselves through
-// SetTextureDecompressor. Without one, a format the driver cannot take is reported as
-// unsupported and nothing is uploaded.
+// software decoding and pixel conversion. The decoders and the images' own conversion live
+// with the textures, which link against this library: they install themselves through
+// SetTextureDecompressor and SetTextureImageBlitter. Without a decoder, a format the driver
+// cannot take is reported as unsupported and nothing is uploaded; without a blitter, nothing
+// that needs converting is uploaded or read back.
 #include <cstdint>
 
-struct PixelLayout;
 class ImageReference;
 
 // Upload options of GfxDevice::UploadTexture2D and UploadTextureCube: the mip levels to skip
@@ -49,12 +49,6 @@ bool IsCompressedUploadFormat(int format);
 int GetUploadFormatBytesPerPixel(int format);
 // Bytes of one level, in 64 bits: content may ask for anything.
 int64_t GetUploadImageSize(int width, int height, int format);
-// The blitter layout of an uncompressed format; false when the blitter cannot convert it.
-bool GetUploadPixelLayout(int format, PixelLayout& out);
-// Converts width x height pixels between two uncompressed formats with rows of the formats'
-// natural size; false when either has no layout.
-bool ConvertUploadPixels(const uint8_t* source, int sourceFormat, uint8_t* destination, int destinationFormat,
-                         int width, int height);
 
 // An image's pixels as the devices read pixels back into it. Images belong to the textures,
 // which install the accessor; without one no image can be read back.
@@ -69,6 +63,18 @@ struct ImagePixels
 typedef bool (*ImagePixelsAccessor)(ImageReference& image, ImagePixels& out);
 void SetImagePixelsAccessor(ImagePixelsAccessor accessor);
 ImagePixelsAccessor GetImagePixelsAccessor();
+
+// Converts the source's pixels into the destination's format, pixel for pixel, as the
+// textures' images convert (ImageReference::BlitImage); false when either format is one the
+// images cannot convert.
+typedef bool (*TextureImageBlitter)(ImagePixels& destination, const ImagePixels& source);
+void SetTextureImageBlitter(TextureImageBlitter blitter);
+TextureImageBlitter GetTextureImageBlitter();
+// Converts width x height pixels between two uncompressed formats with rows of the formats'
+// natural size through the installed blitter; false (with an error when none is installed)
+// when the pixels cannot be converted.
+bool ConvertUploadPixels(const uint8_t* source, int sourceFormat, uint8_t* destination, int destinationFormat,
+                         int width, int height);
 
 // The family name the devices' fallback messages print ("DXT", "PVRTC", "ETC1", "ATC", "EAC",
 // "ETC2" or "UNKNOWN").

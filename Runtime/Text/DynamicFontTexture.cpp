@@ -335,7 +335,7 @@ bool Font::AddCharacterToTexture(int character, int size, int style)
                        size_t(pitch));
         if (CanUploadPartially(*texture))
             GetGfxDevice()->UploadTextureSubData2D(texture->GetTextureID(), pixels.data(), 0, x + p, y + p, pitch,
-                                                   height, kTexFormatAlpha8);
+                                                   height, kTexFormatAlpha8, texture->GetActiveTextureColorSpace());
     }
     const float tw = float(m_TexWidth), th = float(m_TexHeight);
     const Rectf uv(float(x) / tw, float(y + height + 2 * p) / th, float(width + 2 * p) / tw,

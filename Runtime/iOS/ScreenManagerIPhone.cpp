@@ -6,7 +6,6 @@
 #include "Platform/UI/Application.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Core/Utilities/Log.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/iOS/DeviceInformation.h"
 #include "Runtime/iOS/ScriptPlatformServices.h"
 
@@ -163,22 +162,4 @@ bool IsIdleTimerActive()
 void SetIdleTimerActive(bool active)
 {
     Platform::Application::Shared().SetIdleTimerDisabled(!active);
-}
-
-void ApplyAutorotationSettings(ScreenManagerIPhone& screen)
-{
-    const PlayerSettings* settings = GetPlayerSettingsPtr();
-    if (!settings)
-        return;
-    screen.SetAllowOrientation(1, settings->GetAutorotationAllowed(0));
-    screen.SetAllowOrientation(2, settings->GetAutorotationAllowed(1));
-    screen.SetAllowOrientation(8, settings->GetAutorotationAllowed(2));
-    screen.SetAllowOrientation(4, settings->GetAutorotationAllowed(3));
-}
-
-void RequestDefaultOrientation(ScreenManagerIPhone& screen, int32_t defaultOrientation)
-{
-    static const int32_t kOrientations[] = {1, 2, 4, 3};
-    if (defaultOrientation >= 0 && defaultOrientation <= 3)
-        screen.RequestOrientation(kOrientations[defaultOrientation]);
 }

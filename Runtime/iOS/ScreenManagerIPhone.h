@@ -46,10 +46,6 @@ class ScreenManagerIPhone : public ScreenManager
     int GetWidth() override;
     int GetHeight() override;
     float GetDPI() const override;
-    // The phone's screen is always full screen; a request to change that is kept as the base's
-    // pending full-screen request.
-    bool GetFullScreen() const { return true; }
-    void RequestFullScreen(bool fullScreen) { RequestSetFullscreen(fullScreen); }
     void RequestOrientation(int32_t orientation) override;
     int32_t GetScreenOrientation() const override;
     // The orientation follows the surface: refused with a console line.
@@ -83,8 +79,3 @@ void UpdateSurfaceSizeAndOrientation(uint32_t surfaceWidth, uint32_t surfaceHeig
 void UpdateRenderingResolution(uint32_t width, uint32_t height);
 bool IsIdleTimerActive();
 void SetIdleTimerActive(bool active);
-
-// The player settings' autorotation flags into the enabled orientations, and the default
-// orientation (0 portrait, 1 upside down, 2 landscape right, 3 landscape left) requested.
-void ApplyAutorotationSettings(ScreenManagerIPhone& screen);
-void RequestDefaultOrientation(ScreenManagerIPhone& screen, int32_t defaultOrientation);

@@ -49,11 +49,11 @@ class ScriptDeviceServices : public DeviceServicesInterface
             screen->RequestResolution(width, height, fullScreen ? 1 : 0, refreshRate);
     }
     float GetDPI() override { return GetScreenManager() ? GetScreenManager()->GetDPI() : ScreenDPI(); }
-    bool GetFullScreen() override { return GetScreenManager() && GetScreenManager()->GetFullScreen(); }
-    void RequestFullScreen(bool fullScreen) override
+    bool IsFullScreen() override { return GetScreenManager() && GetScreenManager()->IsFullScreen(); }
+    void RequestSetFullscreen(bool fullScreen) override
     {
         if (ScreenManagerIPhone* screen = GetScreenManager())
-            screen->RequestFullScreen(fullScreen);
+            screen->RequestSetFullscreen(fullScreen);
     }
     std::string GetOperatingSystem() override { return GetSystemVersionString(); }
     // What the graphics device recorded when it started; empty and 0 before there is one.

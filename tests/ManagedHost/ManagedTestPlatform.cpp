@@ -28,6 +28,7 @@
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/ParticleSystemInterface.h"
+#include "Runtime/GfxDevice/TextureUploadFormats.h"
 #include "Runtime/GfxDevice/TriangleStripifier.h"
 #include "Runtime/Mono/Bindings/BannerAdInterface.h"
 #include "Runtime/Mono/Bindings/DeviceServicesInterface.h"
@@ -46,6 +47,7 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/Loading/AsyncOperation.h"
 #include "Runtime/Player/Startup/PlayerLoopHooks.h"
+#include "Runtime/Shaders/Textures/Image.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 #include "Platform/Network/Reachability.h"
 #include "Platform/UI/AlertView.h"
@@ -374,8 +376,8 @@ class TestScreenDensity : public DeviceServicesInterface
         inner->RequestResolution(width, height, fullScreen, refreshRate);
     }
     float GetDPI() override { return dpi; }
-    bool GetFullScreen() override { return inner->GetFullScreen(); }
-    void RequestFullScreen(bool fullScreen) override { inner->RequestFullScreen(fullScreen); }
+    bool IsFullScreen() override { return inner->IsFullScreen(); }
+    void RequestSetFullscreen(bool fullScreen) override { inner->RequestSetFullscreen(fullScreen); }
     std::string GetOperatingSystem() override { return inner->GetOperatingSystem(); }
     std::string GetGraphicsDeviceVersion() override { return inner->GetGraphicsDeviceVersion(); }
     int32_t GetGraphicsShaderLevel() override { return inner->GetGraphicsShaderLevel(); }
@@ -611,6 +613,8 @@ void StartManagedTestPlatform()
     SetDisplayListInterface(&g_Displays);
     // Meshes turn triangle lists into strips as in the player.
     RegisterTriangleStripifier();
+    // Textures in formats the driver lacks are converted by the images' blit, as in the player.
+    SetTextureImageBlitter(BlitImagePixels);
 
     Add("NextFrame", reinterpret_cast<const void*>(&TestPlatform_NextFrame));
     Add("SetKey", reinterpret_cast<const void*>(&TestPlatform_SetKey));

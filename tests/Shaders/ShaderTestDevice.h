@@ -21,9 +21,11 @@
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureUploadFormats.h"
 #include "Runtime/Shaders/Prismel/PrismelShaderBuilder.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/Textures/Image.h"
 
 namespace ShaderTestDevice
 {
@@ -96,6 +98,9 @@ struct DeviceSession
         InitGLES20Caps(GetGraphicsCaps());
         // The programs are the factory's own GL programs, bound as they are: no program services.
         SetGLESProgramServices(GLESProgramServices());
+        // Textures in formats the driver lacks are converted by the images' blit, as in the player.
+        previousBlitter = GetTextureImageBlitter();
+        SetTextureImageBlitter(&BlitImagePixels);
         device = std::make_unique<ShaderTestDevice::Device>();
         SetGfxDevice(device.get());
         Prismel::SetGpuProgramFactory(&ShaderTestDevice::CompileVariant);
@@ -114,6 +119,7 @@ struct DeviceSession
         ShaderTestDevice::Programs().clear();
         SetGfxDevice(nullptr);
         device.reset();
+        SetTextureImageBlitter(previousBlitter);
         SetGLESProgramServices(GetDefaultGLESProgramServices());
         CleanupBuiltinShaderParamNames();
         GetGraphicsCaps().ResetToDefaults();
@@ -147,6 +153,7 @@ struct DeviceSession
 
     GLESTestContext* context = nullptr;
     std::unique_ptr<ShaderTestDevice::Device> device;
+    TextureImageBlitter previousBlitter = nullptr;
 };
 
 // The API whose subprograms a parse keeps on this run's context.

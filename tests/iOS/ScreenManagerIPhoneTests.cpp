@@ -132,15 +132,15 @@ TEST_F(ScreenManagerIPhoneTest, EnabledOrientationsAndThePendingRequest)
     EXPECT_FALSE(base.HasPendingRequest());
     EXPECT_FALSE(Screen().ApplyPendingResolutionChange());
     // A full-screen request alone is applied (and cleared) too.
-    Screen().RequestFullScreen(false);
+    Screen().RequestSetFullscreen(true);
     EXPECT_TRUE(base.HasPendingRequest());
     EXPECT_TRUE(Screen().ApplyPendingResolutionChange());
     EXPECT_FALSE(Screen().ApplyPendingResolutionChange());
-    RequestDefaultOrientation(Screen(), 2);
+    Screen().RequestDefaultOrientation(2);
     EXPECT_EQ(base.GetRequestedOrientationValue(), 4);
-    RequestDefaultOrientation(Screen(), 3);
+    Screen().RequestDefaultOrientation(3);
     EXPECT_EQ(base.GetRequestedOrientationValue(), 3);
-    RequestDefaultOrientation(Screen(), 4);
+    Screen().RequestDefaultOrientation(4);
     EXPECT_EQ(Screen().GetRequestedOrientation(), 3);
 }
 

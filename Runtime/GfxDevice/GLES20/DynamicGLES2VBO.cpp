@@ -13,13 +13,14 @@
 
 namespace
 {
-// A chunk larger than 16-bit indices can address is refused.
-constexpr uint32_t kMaxChunkVertices = 65536;
-constexpr uint32_t kMaxChunkIndices = 65536 * 6;
+// The largest staging block a chunk may ask for: block sizes are kept in 32 bits and counts
+// reach GL as GLsizei, so a larger request would wrap around to a short block that the caller
+// then writes past.
+constexpr uint64_t kMaxChunkBytes = 0x7FFFFC00u;
 
-uint32_t RoundUp1024(uint32_t value)
+uint64_t RoundUp1024(uint64_t value)
 {
-    return (value + 1023u) & ~1023u;
+    return (value + 1023u) & ~uint64_t(1023u);
 }
 } // namespace
 
@@ -58,7 +59,7 @@ bool DynamicGLES2VBO::Grow(uint8_t*& block, uint32_t& size, uint32_t wanted)
 bool DynamicGLES2VBO::AcquireChunk(uint32_t availableChannels, uint32_t maxVertices, uint32_t maxIndices,
                                    int renderMode, void** outVertices, void** outIndices)
 {
-    if (maxVertices > kMaxChunkVertices || maxIndices > kMaxChunkIndices || renderMode < 0 || renderMode > 6)
+    if (renderMode < 0 || renderMode > 6)
         return false;
     m_ChunkOpen = true;
     m_RenderMode = renderMode;
@@ -67,16 +68,19 @@ bool DynamicGLES2VBO::AcquireChunk(uint32_t availableChannels, uint32_t maxVerti
     for (int c = 0; c < kVertexChannelCount; ++c)
         if (m_ChunkChannels & (1u << c))
             m_ChunkStride += uint32_t(GetDynamicChannelSize(c));
-    const uint32_t vertexBytes = RoundUp1024(m_ChunkStride * (maxVertices ? maxVertices : 8));
-    if (!Grow(m_VertexStaging, m_VertexStagingSize, vertexBytes))
+    const uint64_t vertexBytes = RoundUp1024(uint64_t(m_ChunkStride) * (maxVertices ? maxVertices : 8));
+    // Recorded difference: a request beyond the bound is refused as a block that cannot be had;
+    // wrapped to 32 bits it would hand out a short block and the caller would write past it.
+    if (vertexBytes > kMaxChunkBytes || !Grow(m_VertexStaging, m_VertexStagingSize, uint32_t(vertexBytes)))
         return false;
-    m_MaxVertices = m_ChunkStride ? vertexBytes / m_ChunkStride : 0;
+    m_MaxVertices = m_ChunkStride ? uint32_t(vertexBytes / m_ChunkStride) : 0;
     *outVertices = m_VertexStaging;
     *outIndices = nullptr;
     m_MaxIndices = 0;
     if (maxIndices && renderMode != kDrawTriangleStrip && renderMode != kDrawQuads)
     {
-        if (!Grow(m_IndexStaging, m_IndexStagingSize, RoundUp1024(maxIndices * 2)))
+        const uint64_t indexBytes = RoundUp1024(uint64_t(maxIndices) * 2);
+        if (indexBytes > kMaxChunkBytes || !Grow(m_IndexStaging, m_IndexStagingSize, uint32_t(indexBytes)))
             return false;
         m_MaxIndices = m_IndexStagingSize / 2;
         *outIndices = m_IndexStaging;

@@ -168,7 +168,7 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
 
     void UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, int, int,
                          uint32_t) override;
-    void UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int) override;
+    void UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int, int) override;
     void UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, uint32_t) override;
     void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, uint32_t) override;
     void DeleteTexture(TextureID texture) override;

@@ -8,7 +8,6 @@
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Log.h"
-#include "Runtime/GfxDevice/Blitter.h"
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
 #include "Runtime/GfxDevice/GLES/TextureUploadScratch.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
@@ -103,6 +102,28 @@ const uint8_t* PrepareFloatLevel(int uploadFormat, const uint8_t* source, int wi
     return bytes;
 }
 
+// Recorded difference: the images' conversion has no pixel layout for LumAlpha16, so through it
+// a LumAlpha16 texture would never go up (lost data); its Alpha8 fallback keeps each pixel's
+// alpha byte.
+bool ConvertLevel(const uint8_t* source, int format, uint8_t* destination, int uploadFormat, int width, int height)
+{
+    if (format == 9 && uploadFormat == 1)
+    {
+        for (int64_t i = 0, n = int64_t(width) * height; i < n; ++i)
+            destination[i] = source[i * 2 + 1];
+        return true;
+    }
+    return ConvertUploadPixels(source, format, destination, uploadFormat, width, height);
+}
+
+// The sRGB column only where the driver has sRGB textures.
+bool UseSRGBColumn(uint32_t options)
+{
+    // Recorded difference: without the capability the driver refuses the sRGB formats, and the
+    // texture would be lost (drawn black); it goes up in the linear column instead.
+    return IsUploadSRGB(options) && GetGraphicsCaps().hasSRGB;
+}
+
 // The pixels one level goes up with, in the upload format; null when nothing may go up.
 const uint8_t* PrepareLevel(const UploadFormatChoiceGLES2& choice, int format, const uint8_t* source, int width,
                             int height, int level, bool swapDXT, Scratch& scratch, int& outWidth, int& outHeight)
@@ -154,7 +175,7 @@ const uint8_t* PrepareLevel(const UploadFormatChoiceGLES2& choice, int format, c
     {
         const int64_t bytes = GetUploadImageSize(width, height, choice.uploadFormat);
         uint8_t* pixels = scratch.Get(bytes);
-        if (!pixels || !ConvertUploadPixels(source, format, pixels, choice.uploadFormat, width, height))
+        if (!pixels || !ConvertLevel(source, format, pixels, choice.uploadFormat, width, height))
             return nullptr;
         return pixels;
     }
@@ -260,7 +281,7 @@ int64_t UploadTexture2DGLES2(GfxDevice& device, TextureID texture, TextureDimens
     }
     BindForUpload(device, texture, dimension);
     const GraphicsCapabilities& caps = GetGraphicsCaps();
-    const bool sRGB = IsUploadSRGB(options);
+    const bool sRGB = UseSRGBColumn(options);
     const int last = mipCount - 1;
     const int skip = std::min(GetUploadSkipLevels(options), std::max(last, 0));
     if (mipCount == 0)
@@ -325,7 +346,7 @@ int64_t UploadTextureCubeGLES2(GfxDevice& device, TextureID texture, const uint8
         return 0;
     }
     BindForUpload(device, texture, kTexDimCUBE);
-    const bool sRGB = IsUploadSRGB(options);
+    const bool sRGB = UseSRGBColumn(options);
     Scratch scratch;
     int64_t total = 0;
     for (int face = 0; face < 6; ++face)
@@ -356,7 +377,7 @@ int64_t UploadTextureCubeGLES2(GfxDevice& device, TextureID texture, const uint8
 }
 
 void UploadTextureSubData2DGLES2(GfxDevice& device, TextureID texture, const uint8_t* data, int mipLevel, int x, int y,
-                                 int width, int height, int format)
+                                 int width, int height, int format, int colorSpace)
 {
     if (LookupTextureIDMap(texture) == 0 || !data || width <= 0 || height <= 0)
         return;
@@ -373,12 +394,14 @@ void UploadTextureSubData2DGLES2(GfxDevice& device, TextureID texture, const uin
     if (choice.uploadFormat != format)
     {
         uint8_t* converted = scratch.Get(GetUploadImageSize(width, height, choice.uploadFormat));
-        if (!converted || !ConvertUploadPixels(data, format, converted, choice.uploadFormat, width, height))
+        if (!converted || !ConvertLevel(data, format, converted, choice.uploadFormat, width, height))
             return;
         pixels = converted;
     }
+    // The column of the full upload: the driver takes a region only in the texture's own format.
     const FormatRowGLES2 row = RowOf(choice.uploadFormat);
-    GLES_CHK(glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, row.format, row.type, pixels));
+    const GLenum glFormat = UseSRGBColumn(MakeTextureUploadOptions(0, colorSpace)) ? row.sRGBFormat : row.format;
+    GLES_CHK(glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, glFormat, row.type, pixels));
     if (GetGraphicsCaps().gles.flushAfterTextureUpload)
         GLES_CHK(glFlush());
 }
@@ -437,13 +460,16 @@ bool ReadbackImageGLES2(GfxDevice& device, ImageReference& image, int x, int y, 
     {
         std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
         GLES_CHK(glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data()));
-        PixelLayout from, to;
-        GetUploadPixelLayout(kRGBA32, from);
-        GetUploadPixelLayout(target.format, to);
-        BlitSurface source, converted;
-        source.Init(width, height, width * 4, from, rgba.data());
-        converted.Init(width, height, target.rowBytes, to, destination);
-        BlitSurfaces(converted, source, kBlitNoScale);
+        const ImagePixels source{kRGBA32, width, height, width * 4, rgba.data()};
+        ImagePixels converted{target.format, width, height, target.rowBytes, destination};
+        // Without the images' blit the pixels never reach the image: not answered as read.
+        const TextureImageBlitter blit = GetTextureImageBlitter();
+        if (!blit || !blit(converted, source))
+        {
+            GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer)));
+            ErrorString("ReadbackImage: the pixels cannot be converted to the image's format");
+            return false;
+        }
     }
     GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer)));
     return true;

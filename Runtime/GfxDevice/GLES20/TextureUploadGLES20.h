@@ -26,7 +26,7 @@ int64_t UploadTexture2DGLES2(GfxDevice& device, TextureID texture, TextureDimens
 int64_t UploadTextureCubeGLES2(GfxDevice& device, TextureID texture, const uint8_t* data, int faceDataSize, int size,
                                int format, int mipCount, uint32_t options);
 void UploadTextureSubData2DGLES2(GfxDevice& device, TextureID texture, const uint8_t* data, int mipLevel, int x,
-                                 int y, int width, int height, int format);
+                                 int y, int width, int height, int format, int colorSpace);
 
 // Reads width x height pixels at (x, y) of the bound render target into the image at (destX,
 // destY). Alpha8, RGB24, RGBA32, ARGB32 and RGB565 images can be read; false for any other

@@ -398,7 +398,7 @@ void GfxDeviceGLES30::UploadTexture2D(TextureID texture, TextureDimension dimens
 }
 
 void GfxDeviceGLES30::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x,
-                                             int y, int width, int height, int format)
+                                             int y, int width, int height, int format, int)
 {
     KeepTextureStages keep(*this);
     UploadTextureSubData2DGLES3(*this, texture, data, mipLevel, x, y, width, height, format);

@@ -67,8 +67,9 @@ class GfxDeviceGLES30 : public GfxDeviceGLES20
 
     void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int dataSize,
                          int width, int height, int format, int mipCount, uint32_t options) override;
+    // The colour space is ignored: the region goes up in the texture's internal format.
     void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y, int width,
-                                int height, int format) override;
+                                int height, int format, int colorSpace) override;
     void UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size, int format,
                            int mipCount, uint32_t options) override;
     void UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth, int format,

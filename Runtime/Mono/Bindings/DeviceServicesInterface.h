@@ -29,9 +29,11 @@ class DeviceServicesInterface
     // Stored and applied by the screen manager between frames.
     virtual void RequestResolution(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate) {}
     virtual float GetDPI() { return 0.0f; }
-    virtual bool GetFullScreen() { return false; }
-    // Only called with a value that differs from GetFullScreen.
-    virtual void RequestFullScreen(bool fullScreen) {}
+    // The screen manager's stored full-screen flag.
+    virtual bool IsFullScreen() { return false; }
+    // Stored as the screen manager's pending request; only called with a value that differs
+    // from IsFullScreen.
+    virtual void RequestSetFullscreen(bool fullScreen) {}
 
     // System name, one blank, system version.
     virtual std::string GetOperatingSystem() { return ""; }

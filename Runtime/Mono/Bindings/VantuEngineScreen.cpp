@@ -34,15 +34,15 @@ float Screen_Get_Custom_PropDpi()
 
 MonoBoolean Screen_Get_Custom_PropFullScreen()
 {
-    return ToBindingBool(GetDeviceServicesInterface().GetFullScreen());
+    return ToBindingBool(GetDeviceServicesInterface().IsFullScreen());
 }
 
 // The same value again makes no request.
 void Screen_Set_Custom_PropFullScreen(MonoBoolean value)
 {
     DeviceServicesInterface& device = GetDeviceServicesInterface();
-    if (device.GetFullScreen() != BindingBool(value))
-        device.RequestFullScreen(BindingBool(value));
+    if (device.IsFullScreen() != BindingBool(value))
+        device.RequestSetFullscreen(BindingBool(value));
 }
 } // namespace
 

@@ -100,6 +100,14 @@ class PlayerSettings : public GlobalGameManager
     int32_t& ActiveColorSpaceValue() { return m_ActiveColorSpace; }
     int32_t& TargetResolutionValue() { return targetResolution; }
     bool& GPUSkinningValue() { return gpuSkinning; }
+    // Orientation 0 to 3 as GetAutorotationAllowed takes it (others: landscape left).
+    bool& AutorotationAllowedValue(int32_t orientation)
+    {
+        return orientation == 0   ? allowedAutorotateToPortrait
+               : orientation == 1 ? allowedAutorotateToPortraitUpsideDown
+               : orientation == 2 ? allowedAutorotateToLandscapeRight
+                                  : allowedAutorotateToLandscapeLeft;
+    }
     std::string& ProductNameValue() { return productName; }
     Texture2DReference& DefaultCursorValue() { return defaultCursor; }
     Vector2f& CursorHotspotValue() { return cursorHotspot; }

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/Blitter.h"
+#include "Runtime/GfxDevice/TextureUploadFormats.h"
 
 namespace
 {
@@ -108,6 +109,17 @@ void ImageReference::BlitImageAt(ImageReference& destination, int x, int y, cons
         return;
     BlitSurface to = ToBlitSurface(destination);
     BlitSurfaceAt(to, x, y, ToBlitSurface(source));
+}
+
+bool BlitImagePixels(ImagePixels& destination, const ImagePixels& source)
+{
+    ImageReference to(destination.width, destination.height, destination.rowBytes, destination.format,
+                      destination.pixels);
+    const ImageReference from(source.width, source.height, source.rowBytes, source.format, source.pixels);
+    if (!to.GetImageData() || !from.GetImageData())
+        return false;
+    ImageReference::BlitImage(to, from, kBlitNoScale);
+    return true;
 }
 
 Image::Image(int width, int height, int format)

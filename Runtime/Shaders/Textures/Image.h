@@ -40,6 +40,12 @@ class ImageReference
     uint8_t* m_Image = nullptr;
 };
 
+struct ImagePixels;
+// What the graphics devices convert with (installed at start-up through SetTextureImageBlitter):
+// the source's pixels into the destination's format through BlitImage; false when either format
+// is one an image cannot hold pixels of.
+bool BlitImagePixels(ImagePixels& destination, const ImagePixels& source);
+
 class Image : public ImageReference
 {
   public:

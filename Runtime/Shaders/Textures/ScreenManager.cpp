@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 
 void ScreenManager::RequestResolution(int32_t width, int32_t height, int32_t fullScreen, int32_t refreshRate)
 {
@@ -59,11 +60,14 @@ void ScreenManager::SetAllowCursorLock(bool allow)
         SetLockCursor(false);
 }
 
-void ScreenManager::ApplyAutorotationSettings(const bool autorotate[4])
+void ScreenManager::ApplyAutorotationSettings()
 {
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (!settings)
+        return;
     static const uint32_t kBits[4] = {1, 2, 8, 4};
     for (int i = 0; i < 4; ++i)
-        SetIsOrientationEnabled(kBits[i], autorotate[i]);
+        SetIsOrientationEnabled(kBits[i], settings->GetAutorotationAllowed(i));
 }
 
 void ScreenManager::RequestDefaultOrientation(int setting)

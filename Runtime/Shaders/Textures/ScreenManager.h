@@ -62,8 +62,9 @@ class ScreenManager : public ScreenManagerInterface
     void RequestSetFullscreen(bool fullScreen) { m_RequestedFullScreen = fullScreen ? 1 : 0; }
     void SetAllowCursorLock(bool allow);
     // The player settings' four auto-rotation flags, in their stored order portrait, portrait
-    // upside down, landscape right, landscape left.
-    void ApplyAutorotationSettings(const bool autorotate[4]);
+    // upside down, landscape right, landscape left, into the enabled set (nothing without
+    // player settings).
+    void ApplyAutorotationSettings();
     // The player settings' default orientation 0-3 (portrait, upside down, landscape right,
     // landscape left) as a request; other values do nothing.
     void RequestDefaultOrientation(int setting);

@@ -14,6 +14,8 @@
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureUploadFormats.h"
+#include "Runtime/Shaders/Textures/Image.h"
 
 class GLES20DeviceTest : public ::testing::Test
 {
@@ -30,6 +32,8 @@ class GLES20DeviceTest : public ::testing::Test
         InitializeBuiltinShaderParamNames();
         GetGraphicsCaps().ResetToDefaults();
         SetGLESQueries(nullptr);
+        // Conversions go through the images' blit, as the player installs it.
+        SetTextureImageBlitter(&BlitImagePixels);
         m_Device.reset(MakeDevice());
         m_Program = BuildTestProgram(kVertexShader, kFragmentShader);
         ASSERT_NE(m_Program, 0u);
@@ -44,6 +48,7 @@ class GLES20DeviceTest : public ::testing::Test
         glUseProgram(0);
         glDeleteProgram(m_Program);
         m_Device.reset();
+        SetTextureImageBlitter(m_PreviousBlitter);
         CleanupBuiltinShaderParamNames();
         GetGraphicsCaps().ResetToDefaults();
         Platform::SetUserDomainRoot("");
@@ -108,6 +113,7 @@ void main()
     GLESTestContext* m_Context = nullptr;
     std::unique_ptr<GfxDeviceGLES20> m_Device;
     GLuint m_Program = 0;
+    TextureImageBlitter m_PreviousBlitter = GetTextureImageBlitter();
 };
 
 // Channels of a colour, each within one step of the expected value.

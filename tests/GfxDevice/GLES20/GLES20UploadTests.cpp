@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "GfxDevice/GLES/TextureUploadTestSupport.h"
@@ -111,13 +112,95 @@ TEST_F(GLES20UploadTest, SubImageUpdatesConvertAndNeedAnUploadedTexture)
     std::vector<uint8_t> base(8 * 8 * 4, 0);
     const TextureID texture = NewTexture();
     const uint8_t bgr[3 * 2 * 2] = {255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0}; // blue in BGR24
-    m_Device->UploadTextureSubData2D(texture, bgr, 0, 0, 0, 2, 2, 8);
+    m_Device->UploadTextureSubData2D(texture, bgr, 0, 0, 0, 2, 2, 8, 0);
     EXPECT_EQ(LookupTextureIDMap(texture), 0) << "a texture never uploaded is left alone";
     m_Device->UploadTexture2D(texture, kTexDim2D, base.data(), int(base.size()), 8, 8, 3, 1, 0);
-    m_Device->UploadTextureSubData2D(texture, bgr, 0, 2, 2, 2, 2, 8);
+    m_Device->UploadTextureSubData2D(texture, bgr, 0, 2, 2, 2, 2, 8, 0);
     const std::vector<uint32_t> pixels = DrawTexture(texture, 8, 8, false);
     EXPECT_EQ(pixels[2 * 8 + 2], RGBA(0, 0, 255, 255));
     EXPECT_EQ(pixels[0], RGBA(0, 0, 0, 255));
+}
+
+TEST_F(GLES20UploadTest, ConversionsGoThroughTheImagesBlit)
+{
+    // ARGB32 has no GL format of its own: it goes up converted to RGBA32 by whatever blit the
+    // textures installed.
+    const std::vector<uint8_t> argb(4 * 4 * 4, 0x40);
+    static int calls;
+    calls = 0;
+    SetTextureImageBlitter(
+        [](ImagePixels& destination, const ImagePixels& source)
+        {
+            ++calls;
+            EXPECT_EQ(source.format, 5);
+            EXPECT_EQ(destination.format, 4);
+            for (int y = 0; y < destination.height; ++y)
+                for (int x = 0; x < destination.width; ++x)
+                {
+                    const uint32_t green = RGBA(0, 255, 0, 255);
+                    std::memcpy(destination.pixels + y * destination.rowBytes + x * 4, &green, 4);
+                }
+            return true;
+        });
+    const TextureID converted = NewTexture();
+    m_Device->UploadTexture2D(converted, kTexDim2D, argb.data(), int(argb.size()), 4, 4, 5, 1, 0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(DrawTexture(converted, 4, 4, false)[5], RGBA(0, 255, 0, 255));
+
+    SetTextureImageBlitter(nullptr);
+    const TextureID lost = NewTexture();
+    m_Device->UploadTexture2D(lost, kTexDim2D, argb.data(), int(argb.size()), 4, 4, 5, 1, 0);
+    EXPECT_TRUE(m_Log.Saw("Texture pixels need converting, which is not available"));
+    EXPECT_EQ(DrawTexture(lost, 4, 4, false)[5], RGBA(0, 0, 0, 255)) << "nothing went up";
+    SetTextureImageBlitter(&BlitImagePixels);
+}
+
+TEST_F(GLES20UploadTest, SRGBTexturesAndTheirRegionsTakeTheSRGBColumnWhereTheDriverHasIt)
+{
+    // Grey 128 reads back as 128 from a linear texture and as about 55 from an sRGB one.
+    const std::vector<uint8_t> grey(8 * 8 * 4, 128);
+    const uint8_t red[4 * 2 * 2] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    auto upload = [&](int colorSpace)
+    {
+        const TextureID texture = NewTexture();
+        m_Device->UploadTexture2D(texture, kTexDim2D, grey.data(), int(grey.size()), 8, 8, 4, 1,
+                                  MakeTextureUploadOptions(0, colorSpace));
+        m_Device->UploadTextureSubData2D(texture, red, 0, 2, 2, 2, 2, 4, colorSpace);
+        return DrawTexture(texture, 8, 8, false);
+    };
+    GraphicsCapabilities& caps = GetGraphicsCaps();
+    const bool hadSRGB = caps.hasSRGB;
+    caps.hasSRGB = false;
+    for (int colorSpace : {0, 1, 2})
+    {
+        SCOPED_TRACE(colorSpace);
+        const std::vector<uint32_t> pixels = upload(colorSpace);
+        EXPECT_EQ(pixels[0], RGBA(128, 128, 128, 128)) << "without sRGB textures the linear column is drawn";
+        EXPECT_EQ(pixels[2 * 8 + 2], RGBA(255, 0, 0, 255));
+    }
+
+    // The sRGB column itself, where the context can take it (Mesa has no GL_EXT_sRGB on either
+    // version: there this part does not run).
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (extensions && (" " + std::string(extensions) + " ").find(" GL_EXT_sRGB ") != std::string::npos)
+    {
+        caps.hasSRGB = true;
+        const std::vector<uint32_t> pixels = upload(1);
+        EXPECT_TRUE(NearColor(pixels[0], RGBA(55, 55, 55, 128))) << std::hex << pixels[0];
+        EXPECT_EQ(pixels[2 * 8 + 2], RGBA(255, 0, 0, 255))
+            << "the region went up in the texture's own format";
+    }
+
+    // A format without an sRGB column is still refused when sRGB textures exist.
+    caps.hasSRGB = true;
+    const bool hadPVRTC = caps.supportsTextureFormat[32];
+    caps.supportsTextureFormat[32] = true;
+    const std::vector<uint8_t> pvrtc(size_t(GetUploadImageSize(8, 8, 32)), 0);
+    m_Device->UploadTexture2D(NewTexture(), kTexDim2D, pvrtc.data(), int(pvrtc.size()), 8, 8, 32, 1,
+                              MakeTextureUploadOptions(0, 1));
+    EXPECT_TRUE(m_Log.Saw("Format not supported: 32!"));
+    caps.supportsTextureFormat[32] = hadPVRTC;
+    caps.hasSRGB = hadSRGB;
 }
 
 TEST_F(GLES20UploadTest, TheDeviceCountsTheTextureMemoryItsUploadsHold)

@@ -325,6 +325,31 @@ TEST_F(GLES2VBOTest, DynamicChunksDrawInEveryRenderMode)
     EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().calls, 0);
 }
 
+TEST_F(GLES2VBOTest, StripChunksAreNotBoundBySixteenBitIndices)
+{
+    // A strip draws its vertices in order, so more than 16-bit indices could address is fine:
+    // degenerate triangles first, the left half last.
+    const uint32_t magenta = RGBA(255, 0, 255, 255);
+    const uint32_t count = 70000;
+    const std::vector<MeshVertex> half = LeftHalf(magenta);
+    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    DynamicVBO& dynamic = m_Device->GetDynamicVBO();
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    EXPECT_FALSE(dynamic.AcquireChunk(channels, 0xFFFFFFFFu, 0, kDrawTriangleStrip, &vertices, &indices))
+        << "a size past 32 bits is refused, never wrapped to a short block";
+    ASSERT_TRUE(dynamic.AcquireChunk(channels, count, 0, kDrawTriangleStrip, &vertices, &indices));
+    MeshVertex* out = static_cast<MeshVertex*>(vertices);
+    for (uint32_t i = 0; i + 4 < count; ++i)
+        out[i] = half[1];
+    const MeshVertex strip[4] = {half[1], half[2], half[0], half[3]};
+    std::memcpy(out + count - 4, strip, sizeof(strip));
+    dynamic.CommitChunk(count, 0);
+    ClearTo(0, 0, 0, 1);
+    dynamic.DrawChunk(PositionAndColor());
+    ExpectLeftHalf(magenta);
+}
+
 TEST(VertexLayoutHelpers, QuadExpansionAndPatternFollowTheirWindings)
 {
     const uint16_t quads[8] = {10, 11, 12, 13, 20, 21, 22, 23};

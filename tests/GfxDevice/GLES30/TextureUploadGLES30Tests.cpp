@@ -196,10 +196,10 @@ TEST_F(TextureUploadGLES30Test, SubImagesCubesAndVolumes)
     std::vector<uint8_t> base(8 * 8 * 3, 0);
     const TextureID texture = NewTexture();
     const uint8_t bgr[3 * 2 * 2] = {255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0};
-    m_Device->UploadTextureSubData2D(texture, bgr, 0, 0, 0, 2, 2, 8);
+    m_Device->UploadTextureSubData2D(texture, bgr, 0, 0, 0, 2, 2, 8, 0);
     EXPECT_EQ(LookupTextureIDMap(texture), 0) << "a texture never uploaded is left alone";
     m_Device->UploadTexture2D(texture, kTexDim2D, base.data(), int(base.size()), 8, 8, 8, 1, 0);
-    m_Device->UploadTextureSubData2D(texture, bgr, 0, 2, 2, 2, 2, 8);
+    m_Device->UploadTextureSubData2D(texture, bgr, 0, 2, 2, 2, 2, 8, 0);
     std::vector<uint32_t> pixels = DrawTexture(texture, 8, 8, false);
     EXPECT_EQ(pixels[2 * 8 + 2], RGBA(0, 0, 255, 255));
     EXPECT_EQ(pixels[0], RGBA(0, 0, 0, 255));
@@ -209,10 +209,10 @@ TEST_F(TextureUploadGLES30Test, SubImagesCubesAndVolumes)
     std::vector<uint8_t> pvrtc(size_t(GetUploadImageSize(8, 8, 32)), 0);
     m_Device->UploadTexture2D(decoded, kTexDim2D, pvrtc.data(), int(pvrtc.size()), 8, 8, 32, 1, 0);
     SetTextureDecompressor(&FakeDecoder);
-    m_Device->UploadTextureSubData2D(decoded, pvrtc.data(), 0, 4, 4, 4, 4, 32);
+    m_Device->UploadTextureSubData2D(decoded, pvrtc.data(), 0, 4, 4, 4, 4, 32, 0);
     SetTextureDecompressor(&FailingDecoder);
     m_Log.Clear();
-    m_Device->UploadTextureSubData2D(decoded, pvrtc.data(), 0, 0, 4, 4, 4, 32);
+    m_Device->UploadTextureSubData2D(decoded, pvrtc.data(), 0, 0, 4, 4, 4, 32, 0);
     EXPECT_TRUE(m_Log.Saw("Decompressing texture data failed!"));
     pixels = DrawTexture(decoded, 8, 8, false);
     EXPECT_EQ(pixels[7 * 8 + 7], DecodedColor(32));

@@ -24,7 +24,7 @@ namespace VantuTests
             Assert.AreEqual(960, current.height, "resolution height");
             Assert.AreEqual(60, current.refreshRate, "the third field crosses too");
             Assert.IsTrue(Screen.dpi > 0.0f, "density");
-            Assert.IsTrue(Screen.fullScreen, "the phone is full screen");
+            Assert.IsTrue(!Screen.fullScreen, "the screen manager's stored flag, which the phone never sets");
             Screen.fullScreen = true;
             Screen.fullScreen = false;
             Screen.SetResolution(320, 480, true);

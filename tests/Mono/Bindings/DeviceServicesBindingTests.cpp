@@ -59,8 +59,8 @@ struct RecordingDevice : DeviceServicesInterface
         requests.push_back(std::to_string(width) + "x" + std::to_string(height) +
                            (fullScreen ? " full " : " window ") + std::to_string(refreshRate));
     }
-    bool GetFullScreen() override { return fullScreen; }
-    void RequestFullScreen(bool value) override { requests.push_back(value ? "full" : "window"); }
+    bool IsFullScreen() override { return fullScreen; }
+    void RequestSetFullscreen(bool value) override { requests.push_back(value ? "full" : "window"); }
     bool fullScreen = true;
     std::vector<std::string> requests;
 };

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "Core/Objects/ObjectTestSupport.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/Textures/ScreenManager.h"
 #include "Shaders/Textures/TextureTestSupport.h"
 
@@ -73,10 +76,6 @@ TEST(ScreenManagerTests, OrientationsCursorAndDefaults)
     screen.SetIsOrientationEnabled(8, false);
     EXPECT_EQ(screen.GetEnabledOrientations(), before);
     EXPECT_EQ(screen.orientationChecks, 3);
-    const bool autorotate[4] = {true, false, true, false};
-    screen.ApplyAutorotationSettings(autorotate);
-    EXPECT_EQ(screen.GetEnabledOrientations(), 1u | 8u);
-
     struct Case
     {
         int setting, requested;
@@ -96,6 +95,34 @@ TEST(ScreenManagerTests, OrientationsCursorAndDefaults)
     EXPECT_TRUE(screen.locked.empty());
     screen.SetAllowCursorLock(false);
     EXPECT_EQ(screen.locked, std::vector<bool>{false});
+}
+
+const bool g_PlayerSettingsAreReal = UseRealClassForTests(ClassID_PlayerSettings, &RegisterClass_PlayerSettings);
+
+struct ScreenManagerSettingsTest : ObjectFixture
+{
+    void TearDown() override
+    {
+        GlobalManagerTable::SetSlot(kPlayerSettingsSlot, nullptr);
+        ObjectFixture::TearDown();
+    }
+};
+
+TEST_F(ScreenManagerSettingsTest, AutorotationSettingsEnableTheirOrientationsInStoredOrder)
+{
+    (void)g_PlayerSettingsAreReal;
+    RecordingScreen screen;
+    screen.ApplyAutorotationSettings();
+    EXPECT_EQ(screen.orientationChecks, 0) << "nothing without player settings";
+    PlayerSettings* settings = static_cast<PlayerSettings*>(Make(ClassID_PlayerSettings));
+    GlobalManagerTable::SetSlot(kPlayerSettingsSlot, settings);
+    // Portrait, portrait upside down, landscape right, landscape left.
+    const bool allowed[4] = {true, false, true, false};
+    for (int i = 0; i < 4; ++i)
+        settings->AutorotationAllowedValue(i) = allowed[i];
+    screen.ApplyAutorotationSettings();
+    EXPECT_EQ(screen.GetEnabledOrientations(), 1u | 8u);
+    EXPECT_EQ(screen.orientationChecks, 4);
 }
 
 TEST(ScreenManagerTests, LowerResBlitTextureIsMadeOnce)

@@ -14,7 +14,9 @@
 #include "Runtime/GfxDevice/GLES/GLESCapabilities.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureUploadFormats.h"
 #include "Runtime/Shaders/Textures/Cubemap.h"
+#include "Runtime/Shaders/Textures/Image.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
 #include "Runtime/Shaders/Textures/Texture3D.h"
 
@@ -89,6 +91,8 @@ class TextureDeviceTest : public ::testing::Test
         ASSERT_TRUE(context->MakeFramebuffer(8, 8));
         GetGraphicsCaps().ResetToDefaults();
         InitGLES20Caps(GetGraphicsCaps());
+        // The device converts levels through the images' blit, as the player installs it.
+        SetTextureImageBlitter(&BlitImagePixels);
         m_Device = std::make_unique<RecordingTextureDevice>();
         SetGfxDevice(m_Device.get());
     }
@@ -99,6 +103,7 @@ class TextureDeviceTest : public ::testing::Test
         m_Objects.clear();
         SetGfxDevice(nullptr);
         m_Device.reset();
+        SetTextureImageBlitter(m_PreviousBlitter);
         GetGraphicsCaps().ResetToDefaults();
         Texture::SetMasterTextureLimit(0, false);
     }
@@ -112,6 +117,7 @@ class TextureDeviceTest : public ::testing::Test
     }
 
     LogCapture m_Log;
+    TextureImageBlitter m_PreviousBlitter = GetTextureImageBlitter();
     std::unique_ptr<RecordingTextureDevice> m_Device;
     std::vector<Object*> m_Objects;
 };
