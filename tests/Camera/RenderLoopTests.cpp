@@ -21,6 +21,7 @@
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/GfxDevice/CustomPropertyBlock.h"
@@ -251,6 +252,20 @@ TEST_F(RenderLoopDrawTests, AReplacementShaderDrawsOnlyTheTaggedObjectsWithItsMa
     RenderSceneShaderReplacement(output.visibleEntries, replacement, "RenderType");
     EXPECT_EQ(At(-1.2f, 0), RGBA(255, 0, 0, 255));
     EXPECT_EQ(At(0, 0), RGBA(0, 0, 255, 255));
+    // The two steps on their own: an item per tagged slot, drawn by subshader before distance.
+    std::vector<ReplacementItem> items;
+    for (const VisibleEntry& entry : output.visibleEntries)
+        AddReplacementItem(items, entry.renderer->GetMaterial(0), *replacement, false,
+                           GetShaderTagID("RenderType"), entry, 0, entry.renderer->GetSortingWord(),
+                           entry.transform.worldAABB.m_Center.x);
+    ASSERT_EQ(items.size(), 2u);
+    camera->SetupRenderForCurrent();
+    RenderReplacementItems(camera->GetWorldToCameraMatrix(), items);
+    EXPECT_EQ(items[0].subShader, 0);
+    EXPECT_EQ(items[0].material, cutout);
+    EXPECT_EQ(items[1].subShader, 1);
+    EXPECT_EQ(items[1].material, opaque);
+    EXPECT_EQ(At(-1.2f, 0), RGBA(255, 0, 0, 255));
     m_Device->EndFrame();
 }
 
