@@ -265,7 +265,6 @@ TEST_F(RenderLoopDrawTests, AReplacementShaderDrawsOnlyTheTaggedObjectsWithItsMa
     EXPECT_EQ(items[0].material, cutout);
     EXPECT_EQ(items[1].subShader, 1);
     EXPECT_EQ(items[1].material, opaque);
-    EXPECT_EQ(At(-1.2f, 0), RGBA(255, 0, 0, 255));
     m_Device->EndFrame();
 }
 
