@@ -47,6 +47,7 @@
 #include "Runtime/Shaders/Textures/LightmapSettings.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
+#include "Platform/Time/Ticks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 
@@ -211,13 +212,73 @@ void SetCameraClipPlanes(GfxDevice& device)
     }
 }
 
-void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setView)
+namespace
+{
+// Neither OpenGL ES device samples texel corners, so neither asks for half-pixel offsets.
+bool DeviceWantsHalfPixelOffsets(const GfxDevice&)
+{
+    return false;
+}
+} // namespace
+
+void SetViewportFromRect(const Rectf& rect)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (!device)
+        return;
+    int r[4] = {int(std::floor(rect.x + 0.5f)), int(std::floor(rect.y + 0.5f)), int(std::trunc(rect.width + 0.5f)),
+                int(std::trunc(rect.height + 0.5f))};
+    FlipRectForDevice(*device, r);
+    device->SetViewport(r[0], r[1], r[2], r[3]);
+}
+
+void SetOrthoFromRect(const Rectf& rect, Matrix4x4f& out)
+{
+    out.SetOrtho(rect.x, rect.x + rect.width, rect.y, rect.y + rect.height, -1, 100);
+}
+
+void ApplyHalfPixelOffset(bool flipY, Matrix4x4f& matrix)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (!device || !DeviceWantsHalfPixelOffsets(*device))
+        return;
+    const float ox = 0.5f;
+    float oy = device->GetActiveRenderTexture() ? 0.5f : -0.5f;
+    if (flipY)
+        oy = -oy;
+    matrix.Get(0, 3) -= matrix.Get(0, 0) * ox;
+    matrix.Get(1, 3) -= matrix.Get(1, 1) * oy;
+}
+
+void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setView, bool flipY)
 {
     Matrix4x4f projection;
-    projection.SetOrtho(rect.x, rect.x + rect.width, rect.y, rect.y + rect.height, -1, 100);
+    SetOrthoFromRect(rect, projection);
+    ApplyHalfPixelOffset(flipY, projection);
     device.SetProjectionMatrix(projection);
     if (setView)
         device.SetViewMatrix(Matrix4x4f());
+}
+
+void LoadOrtho(float zNear, float zFar, bool noOffset, GfxDevice& device)
+{
+    float c = 0, d = 0;
+    if (DeviceWantsHalfPixelOffsets(device) && !noOffset)
+    {
+        int viewport[4];
+        device.GetViewport(viewport);
+        c = viewport[2] > 0 ? 0.5f / float(viewport[2]) : 0.0f;
+        d = viewport[3] > 0 ? 0.5f / float(viewport[3]) : 0.0f;
+        if (!device.GetActiveRenderTexture())
+            d = -d;
+    }
+    Matrix4x4f projection;
+    projection.SetOrtho(c, c + 1, d, d + 1, zNear, zFar);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(Matrix4x4f());
+    // The immediate-mode quads drawn after this go through the world matrix too: one left from
+    // the last object drawn would move them off the screen (a wrong picture avoided).
+    device.SetWorldMatrix(Matrix4x4f());
 }
 
 DeviceMatricesState::DeviceMatricesState(GfxDevice& device)
@@ -230,6 +291,18 @@ DeviceMatricesState::~DeviceMatricesState()
 {
     m_Device.SetViewMatrix(m_View);
     m_Device.SetWorldMatrix(m_World);
+    m_Device.SetProjectionMatrix(m_Projection);
+    SetCameraClipPlanes(m_Device);
+}
+
+DeviceViewProjState::DeviceViewProjState(GfxDevice& device)
+    : m_Device(device), m_View(device.GetViewMatrix()), m_Projection(device.GetProjectionMatrix())
+{
+}
+
+DeviceViewProjState::~DeviceViewProjState()
+{
+    m_Device.SetViewMatrix(m_View);
     m_Device.SetProjectionMatrix(m_Projection);
     SetCameraClipPlanes(m_Device);
 }
@@ -277,7 +350,7 @@ void SetCameraShaderParameters(Camera& camera)
     SetShaderVector("vantu_ColorSpaceGrey", grey, grey, grey, 0.5f);
 }
 
-void ClearCamera(Camera& camera, bool colourOnly)
+void Camera::Clear(Camera& camera, bool colourOnly)
 {
     GfxDevice* device = GetGfxDevice();
     if (!device)
@@ -299,7 +372,9 @@ void ClearCamera(Camera& camera, bool colourOnly)
     RectToIntRect(GetCameraRectInTarget(camera), rect);
     FlipRectForDevice(*device, rect);
     device->SetScissorRect(rect[0], rect[1], rect[2], rect[3]);
+    const uint64_t start = Platform::GetTicks();
     GraphicsHelper::Clear(bits, color, 1.0f, 0);
+    device->GetFrameStats().AddClearTime(Platform::GetTicks() - start);
     device->DisableScissor();
 }
 
@@ -320,7 +395,7 @@ const SkyboxVertex kSkyboxFaces[6][4] = {
 };
 } // namespace
 
-uint32_t RenderSkybox(Camera& camera)
+uint32_t Camera::RenderSkybox(Camera& camera)
 {
     if (camera.GetClearFlags() != kCameraClearSkybox)
         return camera.GetClearFlags();

@@ -383,15 +383,6 @@ RenderTexture* RenderSeparateDepth(RenderLoop& loop, RenderObjectList& list, int
     return depth;
 }
 
-void LoadOrtho01(GfxDevice& device, float zNear, float zFar)
-{
-    Matrix4x4f ortho;
-    ortho.SetOrtho(0, 1, 0, 1, zNear, zFar);
-    device.SetProjectionMatrix(ortho);
-    device.SetViewMatrix(Matrix4x4f());
-    device.SetWorldMatrix(Matrix4x4f());
-}
-
 struct LightingContext
 {
     RenderLoop& loop;
@@ -450,7 +441,7 @@ void DrawLightShape(LightingContext& c, const ActiveLight& active, const Vector3
         return;
     }
     Camera& camera = c.loop.camera;
-    const Matrix4x4f savedView = device.GetViewMatrix(), savedProjection = device.GetProjectionMatrix();
+    const DeviceViewProjState saved(device);
     const Rectf& r = active.screenRect;
     const float corners[4][2] = {
         {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
@@ -458,7 +449,7 @@ void DrawLightShape(LightingContext& c, const ActiveLight& active, const Vector3
     Vector3f rays[4];
     for (int i = 0; i < 4; ++i)
         rays[i] = camera.ViewportToViewSpacePoint(Vector3f(corners[i][0], corners[i][1], depth));
-    LoadOrtho01(device, 0, camera.GetEffectiveFar());
+    LoadOrtho(0, camera.GetEffectiveFar(), true, device);
     device.ImmediateBegin(kPrimitiveQuads);
     for (int i = 0; i < 4; ++i)
     {
@@ -466,8 +457,6 @@ void DrawLightShape(LightingContext& c, const ActiveLight& active, const Vector3
         device.ImmediateVertex(corners[i][0], corners[i][1], 0);
     }
     device.ImmediateEnd();
-    device.SetViewMatrix(savedView);
-    device.SetProjectionMatrix(savedProjection);
 }
 
 bool ReceiversEmpty(const MinMaxAABB& box)
@@ -517,7 +506,7 @@ RenderTexture* CollectScreenShadows(LightingContext& c, const Light& light, Rend
     RenderTexture::SetActive(screen, 0, -1, 0);
     ClearTarget(kGfxClearColor, 1, 0, 1, 0);
     DeviceMatricesState saved(device);
-    LoadOrtho01(device, -1, 100);
+    LoadOrtho(-1, 100, false, device);
     if (Prismel::PropertySheet* sheet = collect->GetProperties())
         sheet->SetTexture(FastPropertyName("_ShadowMapTexture").index, map);
     Camera& camera = c.loop.camera;
@@ -887,7 +876,7 @@ void RenderFinalPass(RenderLoop& loop, RenderObjectList& list, RenderTexture* li
     RenderTexture::SetActive(target, 0, -1, 0);
     const bool sRGB = !hdr && linear && (!target || target->GetSRGBReadWrite());
     device.SetSRGBWrite(sRGB);
-    ClearCamera(camera, true);
+    Camera::Clear(camera, true);
     device.SetViewMatrix(loop.worldToCamera);
 
     if (Prismel::PropertySheet* globals = Prismel::GetGlobalProperties())
