@@ -20,6 +20,7 @@ class Shader;
 class TransientRendererList;
 struct RenderLoop;
 struct CullOutput;
+struct CullRequest;
 
 enum CameraClearFlags : uint32_t
 {
@@ -204,7 +205,7 @@ class Camera : public Behaviour
     friend void UpdateDepthTextures(Camera& camera, const CullOutput& output);
 
     void DoRender(CullOutput& output, uint32_t flags);
-    void CustomCull(uint32_t requestFlags, Shader* shader, const std::string& tag, CullOutput& output);
+    void CustomCull(const CullRequest& request, CullOutput& output);
     void ReportHDRProblems() const;
     void MarkProjectionDirty();
     bool IsRegisteredWithManager() const;

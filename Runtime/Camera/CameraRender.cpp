@@ -39,6 +39,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsHelper.h"
 #include "Runtime/Shaders/Prismel/PrismelGrabPass.h"
+#include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -548,58 +549,56 @@ void UpdateDepthTextures(Camera& camera, const CullOutput& output)
         RenderTexture::SetActive(current, 0, -1, 0);
 }
 
-// The view's lights and, per visible object, the lights that touch it.
-static void CullSceneLights(Camera& camera, CullOutput& output)
-{
-    LightCullView view;
-    view.position = camera.GetPosition();
-    Vector3f forward = -camera.GetCameraToWorldMatrix().GetAxisZ();
-    view.forward = Magnitude(forward) > 0.00001f ? Normalize(forward) : Vector3f(0, 0, 1);
-    view.nearPlane = camera.GetNear();
-    view.farPlane = camera.GetFar();
-    view.cullingMask = camera.GetCullingMask();
-    view.viewProjection = camera.GetWorldToClipMatrix();
-    QualitySettings* quality = GetQualitySettings();
-    view.shadowDistance = quality ? quality->GetShadowDistance() : 0.0f;
-    view.shadowCull = &output.shadowCullData;
-    CullLights(output.setup, view, output.activeLights);
-    // Lights baked into dual lightmaps still light lightmapped objects up close.
-    const LightmapSettings* lightmaps = GetLightmapSettings();
-    const bool dualLightmaps = lightmaps && lightmaps->GetLightmapsMode() == 1;
-    output.objectLights.clear();
-    // No light touches anything: each entry's list is empty, without asking each renderer for
-    // its layer (a look at its game object).
-    const bool noLights = output.activeLights.lights.empty();
-    for (VisibleEntry& entry : output.visibleEntries)
-    {
-        if (noLights)
-        {
-            entry.lightsOffset = 0;
-            entry.lightsCount = 0;
-            continue;
-        }
-        entry.lightsOffset = uint32_t(output.objectLights.size());
-        BaseRenderer& renderer = *entry.renderer;
-        GetObjectLights(output.activeLights, entry, renderer.GetRendererType(), 1u << renderer.GetLayer(),
-                        renderer.IsLightmapped(), dualLightmaps, output.objectLights);
-        entry.lightsCount = uint32_t(output.objectLights.size()) - entry.lightsOffset;
-    }
-    output.hasObjectLights = true;
-}
-
 void Camera::Cull(CullOutput& output)
 {
-    CustomCull(m_OcclusionCulling ? 6 : 4, nullptr, std::string(), output);
+    CullRequest request;
+    request.camera = this;
+    request.flags = CullRequest::kCullLights | (m_OcclusionCulling ? CullRequest::kUseOcclusion : 0);
+    CustomCull(request, output);
 }
 
 void Camera::CullWithReplacement(Shader* shader, const std::string& tag, CullOutput& output)
 {
-    CustomCull(m_OcclusionCulling ? 7 : 5, shader, tag, output);
+    CullRequest request;
+    request.camera = this;
+    request.flags = CullRequest::kCullLights | CullRequest::kCullWhileDisabled |
+                    (m_OcclusionCulling ? CullRequest::kUseOcclusion : 0);
+    if (shader)
+    {
+        request.replacementShader = shader;
+        request.replacementTagID = tag.empty() ? 0 : GetShaderTagID(tag.c_str());
+        request.replacementTagSet = !tag.empty();
+    }
+    CustomCull(request, output);
 }
 
-// Request bits: 1 cull also while disabled or inactive (explicit renders), 2 use occlusion data,
-// 4 cull lights.
-void Camera::CustomCull(uint32_t requestFlags, Shader* shader, const std::string& tag, CullOutput& output)
+namespace
+{
+// Under deferred lighting only objects drawn forward need light lists: those whose shader has
+// no deferred subshader.
+bool AnyRendererLacksDeferredPass(const CullSetup& setup)
+{
+    constexpr int kDeferredPath = 3; // the runtime shader's path slot of deferred subshaders
+    for (const CullEntryList& list : setup.lists)
+        for (int i = 0; i < list.count; ++i)
+        {
+            const BaseRenderer* renderer = list.entries[i].renderer;
+            if (!renderer)
+                continue;
+            for (int m = 0; m < renderer->GetMaterialCount(); ++m)
+            {
+                const Vantu::Material* material = renderer->GetMaterial(m);
+                const Shader* shader = material ? material->GetShader() : nullptr;
+                const Prismel::RuntimeShader* runtime = shader ? shader->GetRuntimeShader() : nullptr;
+                if (runtime && runtime->m_PathSubShader[kDeferredPath] == -1)
+                    return true;
+            }
+        }
+    return false;
+}
+} // namespace
+
+void Camera::CustomCull(const CullRequest& request, CullOutput& output)
 {
     if (m_IsCulling)
     {
@@ -619,7 +618,7 @@ void Camera::CustomCull(uint32_t requestFlags, Shader* shader, const std::string
     if (Object::IDToPointer(self) != this || !CanRender())
         return;
     Vantu::GameObject* go = GetGameObject();
-    if (!(requestFlags & 1) && (!go || !go->IsActiveInHierarchy() || !GetEnabled()))
+    if (!(request.flags & CullRequest::kCullWhileDisabled) && (!go || !go->IsActiveInHierarchy() || !GetEnabled()))
         return;
     m_IsCulling = true;
     if (CameraManager* manager = GetCameraManagerPtr())
@@ -630,40 +629,57 @@ void Camera::CustomCull(uint32_t requestFlags, Shader* shader, const std::string
             terrains->CullTerrains(GetCullingMask());
     if (SceneRegistry* registry = GetSceneRegistryPtr())
         registry->ApplyPendingBoundsUpdates();
-    PrepareCullSetup(*this, output.setup);
-    output.setup.renderPath = CalculateRenderingPath();
-    if (output.setup.renderPath == 1)
-    {
-        const LightmapSettings* lightmaps = GetLightmapSettings();
-        output.setup.noDualLightmapForward = !(lightmaps && lightmaps->UseDualLightmapsInForward());
-    }
+
+    // The set-up: the lists and the camera part, then the flags.
+    CullSetup& setup = output.setup;
+    PrepareCullSetup(*this, setup);
     // Occlusion culling needs the request and the scene's baked data (which the kit of this
     // platform never builds: the cull then goes by the frustum alone).
     const SceneSettings* scene = static_cast<const SceneSettings*>(GlobalManagerTable::GetSlot(kSceneSettingsSlot));
-    output.setup.useOcclusion = (requestFlags & 2) && scene && scene->IsDerivedFrom(ClassID_SceneSettings) &&
-                                scene->HasOcclusionData();
-    output.setup.occlusionData = output.setup.useOcclusion ? scene->GetOcclusionData() : nullptr;
-    output.setup.owner = &output;
-    Shader* replacement = shader;
-    const std::string* replacementTag = &tag;
-    if (!replacement)
+    const bool occlusion = (request.flags & CullRequest::kUseOcclusion) && scene &&
+                           scene->IsDerivedFrom(ClassID_SceneSettings) && scene->HasOcclusionData();
+    setup.useOcclusion = occlusion;
+    setup.occlusionForStatic[0] = setup.occlusionForStatic[1] = occlusion;
+    setup.cullLights = (request.flags & CullRequest::kCullLights) != 0;
+    setup.owner = &output;
+    setup.occlusionData = occlusion ? scene->GetOcclusionData() : nullptr;
+    setup.queryWords[0] = request.queryWords[0];
+    setup.queryWords[1] = request.queryWords[1];
+    setup.occlusionQuery = nullptr;
+    setup.renderPath = CalculateRenderingPath();
+    setup.noDualLightmapForward = false;
+    if (setup.renderPath == kRenderPathForward)
     {
-        replacement = m_ReplacementShader;
-        replacementTag = &m_ReplacementTag;
+        const LightmapSettings* lightmaps = GetLightmapSettings();
+        setup.noDualLightmapForward = !(lightmaps && lightmaps->UseDualLightmapsInForward());
+        setup.perObjectLightsWanted = true;
     }
-    output.replacementShader = replacement;
-    output.replacementTagID =
-        replacement && !replacementTag->empty() ? GetShaderTagID(replacementTag->c_str()) : 0;
-    output.replacementTagSet = replacement && !replacementTag->empty();
-    CullScene(output.setup, output);
+    else if (setup.renderPath == kRenderPathPrePass)
+        setup.perObjectLightsWanted = AnyRendererLacksDeferredPass(setup);
+    else
+        setup.perObjectLightsWanted = true;
+
+    if (request.replacementShader)
+    {
+        output.replacementShader = request.replacementShader;
+        output.replacementTagID = request.replacementTagID;
+        output.replacementTagSet = request.replacementTagSet;
+    }
+    else
+    {
+        output.replacementShader = m_ReplacementShader;
+        output.replacementTagID =
+            output.replacementShader && !m_ReplacementTag.empty() ? GetShaderTagID(m_ReplacementTag.c_str()) : 0;
+        output.replacementTagSet = output.replacementShader && !m_ReplacementTag.empty();
+    }
+    if (setup.cullLights)
+        SetupShadowCullData(*this, GetPosition(), output.replacementShader, output.replacementTagID,
+                            output.replacementTagSet, &setup, output.shadowCullData);
+    CullScene(setup, output);
     // A script of the cull ("OnWillRenderObject") may have destroyed the camera: the output
     // stays unculled and nothing of the camera is touched.
     if (Object::IDToPointer(self) != this)
         return;
-    SetupShadowCullData(*this, GetPosition(), output.replacementShader, output.replacementTagID,
-                        output.replacementTagSet, &output.setup, output.shadowCullData);
-    if (requestFlags & 4)
-        CullSceneLights(*this, output);
     output.culled = true;
     m_IsCulling = false;
 }

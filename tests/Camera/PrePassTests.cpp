@@ -883,3 +883,40 @@ TEST_F(PrePassDrawTests, StaticallyBatchedRenderersShareTheirDrawsInTheBaseAndFi
     EXPECT_EQ(TargetPixel(24, 16), lit);
 }
 } // namespace
+
+namespace
+{
+// Under deferred lighting the cull lists each object's lights only when some renderer is drawn
+// forward (its shader has no deferred subshader); the lights that cast shadows in the view are
+// listed when the quality level has shadows.
+TEST_F(PrePassDrawTests, TheCullListsObjectLightsOnlyForObjectsDrawnForward)
+{
+    ASSERT_TRUE(GetGraphicsCaps().supportsPrePassLighting);
+    PrePassShadowQuality quality(static_cast<QualitySettings*>(Make(ClassID_QualitySettings)));
+    Camera* camera = NewPerspectiveCamera(kRenderPathPrePass);
+    NewMeshObject(Primitive("sphere", 2.0f), MaterialFrom(PrePassLitShader()), Vector3f(-1, 0, 0));
+    Light* light = NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(20, 70, 0));
+    light->GetShadows().m_Type = 1;
+    GetRenderPipelineInterface().UpdateChangedRenderers();
+    {
+        CullOutput output;
+        camera->Cull(output);
+        EXPECT_FALSE(output.setup.perObjectLightsWanted);
+        EXPECT_FALSE(output.hasObjectLights);
+        ASSERT_EQ(output.activeLights.lights.size(), 1u);
+        EXPECT_EQ(output.shadowLightIndices, std::vector<int32_t>{0});
+        EXPECT_EQ(output.activeLights.lights[0].shadowData, &output.shadowLightIndices[0]);
+    }
+    NewMeshObject(Primitive("sphere", 2.0f), MaterialFrom(ForwardLitShader()), Vector3f(1, 0, 0));
+    GetRenderPipelineInterface().UpdateChangedRenderers();
+    quality.Level().shadows = 0;
+    CullOutput output;
+    camera->Cull(output);
+    EXPECT_TRUE(output.hasObjectLights);
+    ASSERT_EQ(output.visibleEntries.size(), 2u);
+    for (const VisibleEntry& entry : output.visibleEntries)
+        EXPECT_EQ(entry.lightsCount, 1u);
+    EXPECT_TRUE(output.shadowLightIndices.empty());
+    EXPECT_EQ(output.activeLights.lights[0].shadowData, nullptr);
+}
+} // namespace

@@ -15,6 +15,7 @@
 #include "Runtime/Camera/ObjectRenderState.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Camera/ReplacementRender.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
@@ -464,6 +465,50 @@ TEST_F(RenderLoopDrawTests, ARenderersOwnValuesReachThePassState)
 }
 
 // Lighting.
+
+// A renderer that switches a light on when it first becomes visible.
+class LightWakingRenderer : public BaseRenderer
+{
+  public:
+    explicit LightWakingRenderer(GameObject& light) : BaseRenderer(0), m_Light(light) {}
+    void Render(int, const ChannelAssigns&) override {}
+    void UpdateTransformInfo() override { m_TransformInfo.worldAABB = AABB(Vector3f::zero, Vector3f(1, 1, 1)); }
+    void BecameVisible() override
+    {
+        BaseRenderer::BecameVisible();
+        m_Light.Activate();
+    }
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    Vantu::Material* GetMaterial(int) const override { return nullptr; }
+    void SetSceneHandle(int h) override { handle = h; }
+    int handle = -1;
+
+  private:
+    GameObject& m_Light;
+};
+
+// A cull finds the lights before it tells renderers they became visible: a light switched on by
+// that notification lights the view from the next cull on.
+TEST_F(RenderLoopDrawTests, LightsAreCulledBeforeRenderersHearTheyBecameVisible)
+{
+    Camera* camera = NewCamera();
+    Light* light = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    GameObject& lightObject = *light->GetGameObject();
+    lightObject.Deactivate(0);
+    LightWakingRenderer renderer(lightObject);
+    SceneRegistry& registry = *GetSceneRegistryPtr();
+    registry.AddRendererToScene(renderer);
+    CullOutput first;
+    camera->Cull(first);
+    EXPECT_TRUE(renderer.IsVisible());
+    EXPECT_TRUE(lightObject.IsActive());
+    EXPECT_TRUE(first.activeLights.lights.empty());
+    CullOutput second;
+    camera->Cull(second);
+    EXPECT_EQ(second.activeLights.lights.size(), 1u);
+    registry.RemoveRenderer(renderer.handle);
+}
 
 TEST_F(RenderLoopDrawTests, ADirectionalLightBrightensTheSideOfASphereItFaces)
 {
