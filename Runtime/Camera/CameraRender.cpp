@@ -227,8 +227,8 @@ void SetViewportFromRect(const Rectf& rect)
     GfxDevice* device = GetGfxDevice();
     if (!device)
         return;
-    int r[4] = {int(std::floor(rect.x + 0.5f)), int(std::floor(rect.y + 0.5f)), int(std::trunc(rect.width + 0.5f)),
-                int(std::trunc(rect.height + 0.5f))};
+    int r[4] = {int(std::floor(rect.x + 0.5f)), int(std::floor(rect.y + 0.5f)),
+                int(std::trunc(rect.width + 0.5f)), int(std::trunc(rect.height + 0.5f))};
     FlipRectForDevice(*device, r);
     device->SetViewport(r[0], r[1], r[2], r[3]);
 }
@@ -618,7 +618,8 @@ void Camera::CustomCull(const CullRequest& request, CullOutput& output)
     if (Object::IDToPointer(self) != this || !CanRender())
         return;
     Vantu::GameObject* go = GetGameObject();
-    if (!(request.flags & CullRequest::kCullWhileDisabled) && (!go || !go->IsActiveInHierarchy() || !GetEnabled()))
+    if (!(request.flags & CullRequest::kCullWhileDisabled) &&
+        (!go || !go->IsActiveInHierarchy() || !GetEnabled()))
         return;
     m_IsCulling = true;
     if (CameraManager* manager = GetCameraManagerPtr())
@@ -668,8 +669,9 @@ void Camera::CustomCull(const CullRequest& request, CullOutput& output)
     else
     {
         output.replacementShader = m_ReplacementShader;
-        output.replacementTagID =
-            output.replacementShader && !m_ReplacementTag.empty() ? GetShaderTagID(m_ReplacementTag.c_str()) : 0;
+        output.replacementTagID = output.replacementShader && !m_ReplacementTag.empty()
+                                      ? GetShaderTagID(m_ReplacementTag.c_str())
+                                      : 0;
         output.replacementTagSet = output.replacementShader && !m_ReplacementTag.empty();
     }
     if (setup.cullLights)

@@ -152,8 +152,8 @@ void CullSceneLights(const CullSetup& setup, CullOutput& output)
             BaseRenderer& renderer = *entry.renderer;
             const int layer = renderer.GetLayer();
             GetObjectLights(output.activeLights, entry, renderer.GetRendererType(),
-                            layer >= 0 && layer < 32 ? 1u << layer : 0u, renderer.IsLightmapped(), dualLightmaps,
-                            output.objectLights);
+                            layer >= 0 && layer < 32 ? 1u << layer : 0u, renderer.IsLightmapped(),
+                            dualLightmaps, output.objectLights);
             entry.lightsCount = uint32_t(output.objectLights.size()) - entry.lightsOffset;
         }
         output.hasObjectLights = true;

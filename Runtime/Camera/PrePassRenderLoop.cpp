@@ -240,7 +240,8 @@ struct PrePassBatchState
     int subShader = -1;
     const float* lightmapScaleOffset = nullptr; // final pass only
 
-    bool Continues(const RenderObjectData& ro, int sub, const float* scaleOffset, float lodFadeTolerance) const
+    bool Continues(const RenderObjectData& ro, int sub, const float* scaleOffset,
+                   float lodFadeTolerance) const
     {
         if (!object || ro.staticBatchKey == 0)
             return false;
@@ -253,9 +254,8 @@ struct PrePassBatchState
             !(std::fabs(a.invScale - b.invScale) <= 1e-6f) ||
             !(std::fabs(object->visible->lodFade - ro.visible->lodFade) <= lodFadeTolerance))
             return false;
-        if (scaleOffset &&
-            (object->lightmapIndex != ro.lightmapIndex || !lightmapScaleOffset ||
-             std::memcmp(lightmapScaleOffset, scaleOffset, 4 * sizeof(float)) != 0))
+        if (scaleOffset && (object->lightmapIndex != ro.lightmapIndex || !lightmapScaleOffset ||
+                            std::memcmp(lightmapScaleOffset, scaleOffset, 4 * sizeof(float)) != 0))
             return false;
         return true;
     }
@@ -1023,7 +1023,8 @@ bool RenderPrePassLoop(RenderLoop& loop, RenderObjectList& opaque, PrePassOutput
     CalculateShadowFadeParams(camera, 1.0f, fadeData, fadeCenter);
     const Vector4f fade(fadeData[0], fadeData[1], fadeData[2], fadeData[3]);
     SetShaderVector("vantu_LightmapFade", fade.x, fade.y, fade.z, fade.w);
-    SetShaderVector("vantu_ShadowFadeCenterAndType", fadeCenter[0], fadeCenter[1], fadeCenter[2], fadeCenter[3]);
+    SetShaderVector("vantu_ShadowFadeCenterAndType", fadeCenter[0], fadeCenter[1], fadeCenter[2],
+                    fadeCenter[3]);
     const ColorRGBAf ambient = Ambient(linear);
     SetShaderVector("vantu_Ambient", ambient.r, ambient.g, ambient.b, ambient.a);
     if (!target->IsCreated())

@@ -89,7 +89,8 @@ class GfxDeviceStats
 
   private:
     DrawStats m_Draw;
-    uint64_t m_ClearTime = 0; // ticks of the monotonic clock spent clearing cameras; copied with the draw group
+    // Ticks of the monotonic clock spent clearing cameras; copied with the draw group.
+    uint64_t m_ClearTime = 0;
     StateStats m_State;
     ScreenStats m_Screen;
     int32_t m_Reserved[2] = {0, 0};

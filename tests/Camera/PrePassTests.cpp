@@ -276,7 +276,8 @@ class PrePassDrawTests : public RendererDrawFixture
         {
             auto* material = dynamic_cast<Vantu::Material*>(object);
             Shader* shader = material ? material->GetShader() : nullptr;
-            if (shader && shader->GetShaderName() == "Hidden/Internal-PrePassLighting" && material->GetProperties())
+            if (shader && shader->GetShaderName() == "Hidden/Internal-PrePassLighting" &&
+                material->GetProperties())
                 return material->GetProperties()->GetTexEnv(FastPropertyName(property).index);
         }
         return nullptr;
@@ -288,7 +289,8 @@ class PrePassDrawTests : public RendererDrawFixture
         const FastPropertyName property(name);
         if (property.IsBuiltinVector())
         {
-            const auto& v = Prismel::GetBuiltinParamValues().GetVectorParam(property.index & ~kPropertyTagMask);
+            const auto& v =
+                Prismel::GetBuiltinParamValues().GetVectorParam(property.index & ~kPropertyTagMask);
             return Vector4f(v.x, v.y, v.z, v.w);
         }
         const Prismel::PropertySheet* globals = Prismel::GetGlobalProperties();
@@ -796,7 +798,8 @@ TEST_F(PrePassDrawTests, TheLightmapFadeIsTheCamerasShadowFade)
 // material's "_Ref".
 std::string PrePassStencilledShader()
 {
-    const std::string base = Pass("PrePassBase", "", "v_A = vec4(n * 0.5 + 0.5, 1.0);", "gl_FragColor = v_A;");
+    const std::string base =
+        Pass("PrePassBase", "", "v_A = vec4(n * 0.5 + 0.5, 1.0);", "gl_FragColor = v_A;");
     const std::string final =
         Pass("PrePassFinal", "Stencil { Ref [_Ref] ReadMask 128 Comp Equal } ZWrite Off ZTest LEqual",
              kScreenPosition, "gl_FragColor = vec4(1.0);");
@@ -849,7 +852,8 @@ TEST_F(PrePassDrawTests, StaticallyBatchedRenderersShareTheirDrawsInTheBaseAndFi
         for (size_t i = 0; i < vertices; ++i)
         {
             const float* p = &geometry.positions[3 * i];
-            combined.positions.insert(combined.positions.end(), {-2 * p[0] + (side ? 1.5f : -1.5f), 2 * p[1], 0});
+            combined.positions.insert(combined.positions.end(),
+                                      {-2 * p[0] + (side ? 1.5f : -1.5f), 2 * p[1], 0});
             combined.normals.insert(combined.normals.end(), {0, 0, -1});
         }
         // Turned half round y as the fixture's quads are: x mirrored, the winding kept.

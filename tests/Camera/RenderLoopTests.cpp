@@ -472,7 +472,10 @@ class LightWakingRenderer : public BaseRenderer
   public:
     explicit LightWakingRenderer(GameObject& light) : BaseRenderer(0), m_Light(light) {}
     void Render(int, const ChannelAssigns&) override {}
-    void UpdateTransformInfo() override { m_TransformInfo.worldAABB = AABB(Vector3f::zero, Vector3f(1, 1, 1)); }
+    void UpdateTransformInfo() override
+    {
+        m_TransformInfo.worldAABB = AABB(Vector3f::zero, Vector3f(1, 1, 1));
+    }
     void BecameVisible() override
     {
         BaseRenderer::BecameVisible();
