@@ -20,6 +20,7 @@ class Shader;
 class TransientRendererList;
 struct RenderLoop;
 struct CullOutput;
+struct CullRequest;
 
 enum CameraClearFlags : uint32_t
 {
@@ -192,13 +193,19 @@ class Camera : public Behaviour
     bool IsCulling() const { return m_IsCulling; }
     void SetupRenderForCurrent();
 
+    // Clears the camera's rectangle as its clear flags say; colourOnly keeps the colour bit only.
+    static void Clear(Camera& camera, bool colourOnly);
+    // Draws the scene's skybox material around the camera when it clears with the skybox; 1 when
+    // one was drawn, 0 without a material, otherwise the camera's clear flags.
+    static uint32_t RenderSkybox(Camera& camera);
+
   private:
     friend void SetupRender(Camera& camera, uint32_t flags);
     friend Rectf GetCameraRectInTarget(const Camera& camera);
     friend void UpdateDepthTextures(Camera& camera, const CullOutput& output);
 
     void DoRender(CullOutput& output, uint32_t flags);
-    void CustomCull(uint32_t requestFlags, Shader* shader, const std::string& tag, CullOutput& output);
+    void CustomCull(const CullRequest& request, CullOutput& output);
     void ReportHDRProblems() const;
     void MarkProjectionDirty();
     bool IsRegisteredWithManager() const;

@@ -41,6 +41,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsHelper.h"
 #include "Runtime/Shaders/Prismel/PrismelGrabPass.h"
+#include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -49,6 +50,7 @@
 #include "Runtime/Shaders/Textures/LightmapSettings.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
+#include "Platform/Time/Ticks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 
@@ -213,13 +215,73 @@ void SetCameraClipPlanes(GfxDevice& device)
     }
 }
 
-void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setView)
+namespace
+{
+// Neither OpenGL ES device samples texel corners, so neither asks for half-pixel offsets.
+bool DeviceWantsHalfPixelOffsets(const GfxDevice&)
+{
+    return false;
+}
+} // namespace
+
+void SetViewportFromRect(const Rectf& rect)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (!device)
+        return;
+    int r[4] = {int(std::floor(rect.x + 0.5f)), int(std::floor(rect.y + 0.5f)),
+                int(std::trunc(rect.width + 0.5f)), int(std::trunc(rect.height + 0.5f))};
+    FlipRectForDevice(*device, r);
+    device->SetViewport(r[0], r[1], r[2], r[3]);
+}
+
+void SetOrthoFromRect(const Rectf& rect, Matrix4x4f& out)
+{
+    out.SetOrtho(rect.x, rect.x + rect.width, rect.y, rect.y + rect.height, -1, 100);
+}
+
+void ApplyHalfPixelOffset(bool flipY, Matrix4x4f& matrix)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (!device || !DeviceWantsHalfPixelOffsets(*device))
+        return;
+    const float ox = 0.5f;
+    float oy = device->GetActiveRenderTexture() ? 0.5f : -0.5f;
+    if (flipY)
+        oy = -oy;
+    matrix.Get(0, 3) -= matrix.Get(0, 0) * ox;
+    matrix.Get(1, 3) -= matrix.Get(1, 1) * oy;
+}
+
+void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setView, bool flipY)
 {
     Matrix4x4f projection;
-    projection.SetOrtho(rect.x, rect.x + rect.width, rect.y, rect.y + rect.height, -1, 100);
+    SetOrthoFromRect(rect, projection);
+    ApplyHalfPixelOffset(flipY, projection);
     device.SetProjectionMatrix(projection);
     if (setView)
         device.SetViewMatrix(Matrix4x4f());
+}
+
+void LoadOrtho(float zNear, float zFar, bool noOffset, GfxDevice& device)
+{
+    float c = 0, d = 0;
+    if (DeviceWantsHalfPixelOffsets(device) && !noOffset)
+    {
+        int viewport[4];
+        device.GetViewport(viewport);
+        c = viewport[2] > 0 ? 0.5f / float(viewport[2]) : 0.0f;
+        d = viewport[3] > 0 ? 0.5f / float(viewport[3]) : 0.0f;
+        if (!device.GetActiveRenderTexture())
+            d = -d;
+    }
+    Matrix4x4f projection;
+    projection.SetOrtho(c, c + 1, d, d + 1, zNear, zFar);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(Matrix4x4f());
+    // The immediate-mode quads drawn after this go through the world matrix too: one left from
+    // the last object drawn would move them off the screen (a wrong picture avoided).
+    device.SetWorldMatrix(Matrix4x4f());
 }
 
 DeviceMatricesState::DeviceMatricesState(GfxDevice& device)
@@ -232,6 +294,18 @@ DeviceMatricesState::~DeviceMatricesState()
 {
     m_Device.SetViewMatrix(m_View);
     m_Device.SetWorldMatrix(m_World);
+    m_Device.SetProjectionMatrix(m_Projection);
+    SetCameraClipPlanes(m_Device);
+}
+
+DeviceViewProjState::DeviceViewProjState(GfxDevice& device)
+    : m_Device(device), m_View(device.GetViewMatrix()), m_Projection(device.GetProjectionMatrix())
+{
+}
+
+DeviceViewProjState::~DeviceViewProjState()
+{
+    m_Device.SetViewMatrix(m_View);
     m_Device.SetProjectionMatrix(m_Projection);
     SetCameraClipPlanes(m_Device);
 }
@@ -279,7 +353,7 @@ void SetCameraShaderParameters(Camera& camera)
     SetShaderVector("vantu_ColorSpaceGrey", grey, grey, grey, 0.5f);
 }
 
-void ClearCamera(Camera& camera, bool colourOnly)
+void Camera::Clear(Camera& camera, bool colourOnly)
 {
     GfxDevice* device = GetGfxDevice();
     if (!device)
@@ -301,7 +375,9 @@ void ClearCamera(Camera& camera, bool colourOnly)
     RectToIntRect(GetCameraRectInTarget(camera), rect);
     FlipRectForDevice(*device, rect);
     device->SetScissorRect(rect[0], rect[1], rect[2], rect[3]);
+    const uint64_t start = Platform::GetTicks();
     GraphicsHelper::Clear(bits, color, 1.0f, 0);
+    device->GetFrameStats().AddClearTime(Platform::GetTicks() - start);
     device->DisableScissor();
 }
 
@@ -322,7 +398,7 @@ const SkyboxVertex kSkyboxFaces[6][4] = {
 };
 } // namespace
 
-uint32_t RenderSkybox(Camera& camera)
+uint32_t Camera::RenderSkybox(Camera& camera)
 {
     if (camera.GetClearFlags() != kCameraClearSkybox)
         return camera.GetClearFlags();
@@ -475,56 +551,56 @@ void UpdateDepthTextures(Camera& camera, const CullOutput& output)
         RenderTexture::SetActive(current, 0, -1, 0);
 }
 
-// The view's lights and, per visible object, the lights that touch it.
-static void CullSceneLights(Camera& camera, CullOutput& output)
-{
-    CullLights(output.setup, output.shadowCullData, output.activeLights);
-    // Lights baked into dual lightmaps still light lightmapped objects up close.
-    const LightmapSettings* lightmaps = GetLightmapSettings();
-    const bool dualLightmaps = lightmaps && lightmaps->GetLightmapsMode() == 1;
-    // Outside dual lightmaps an object lit by the scene's probes has the baked lights in them.
-    const LightProbes* probes = GetLightProbes();
-    const bool probesLight = !dualLightmaps && probes && !probes->tetrahedra.empty() &&
-                             camera.CalculateRenderingPath() != kRenderPathVertexLit;
-    output.objectLights.clear();
-    // No light touches anything: each entry's list is empty, without asking each renderer for
-    // its layer (a look at its game object).
-    const bool noLights = output.activeLights.lights.empty();
-    for (VisibleEntry& entry : output.visibleEntries)
-    {
-        if (noLights)
-        {
-            entry.lightsOffset = 0;
-            entry.lightsCount = 0;
-            continue;
-        }
-        entry.lightsOffset = uint32_t(output.objectLights.size());
-        BaseRenderer& renderer = *entry.renderer;
-        bool lightmapped = renderer.IsLightmapped();
-        if (!lightmapped && probesLight)
-            if (const Renderer* component = dynamic_cast<const Renderer*>(&renderer))
-                lightmapped = component->GetUseLightProbes();
-        GetObjectLights(output.activeLights, entry.transform.worldAABB, entry.transform.localAABB, entry,
-                        entry.transform.invScale, renderer.GetRendererType(), 1u << renderer.GetLayer(),
-                        lightmapped, dualLightmaps, output.objectLights);
-        entry.lightsCount = uint32_t(output.objectLights.size()) - entry.lightsOffset;
-    }
-    output.hasObjectLights = true;
-}
-
 void Camera::Cull(CullOutput& output)
 {
-    CustomCull(m_OcclusionCulling ? 6 : 4, nullptr, std::string(), output);
+    CullRequest request;
+    request.camera = this;
+    request.flags = CullRequest::kCullLights | (m_OcclusionCulling ? CullRequest::kUseOcclusion : 0);
+    CustomCull(request, output);
 }
 
 void Camera::CullWithReplacement(Shader* shader, const std::string& tag, CullOutput& output)
 {
-    CustomCull(m_OcclusionCulling ? 7 : 5, shader, tag, output);
+    CullRequest request;
+    request.camera = this;
+    request.flags = CullRequest::kCullLights | CullRequest::kCullWhileDisabled |
+                    (m_OcclusionCulling ? CullRequest::kUseOcclusion : 0);
+    if (shader)
+    {
+        request.replacementShader = shader;
+        request.replacementTagID = tag.empty() ? 0 : GetShaderTagID(tag.c_str());
+        request.replacementTagSet = !tag.empty();
+    }
+    CustomCull(request, output);
 }
 
-// Request bits: 1 cull also while disabled or inactive (explicit renders), 2 use occlusion data,
-// 4 cull lights.
-void Camera::CustomCull(uint32_t requestFlags, Shader* shader, const std::string& tag, CullOutput& output)
+namespace
+{
+// Under deferred lighting only objects drawn forward need light lists: those whose shader has
+// no deferred subshader.
+bool AnyRendererLacksDeferredPass(const CullSetup& setup)
+{
+    constexpr int kDeferredPath = 3; // the runtime shader's path slot of deferred subshaders
+    for (const CullEntryList& list : setup.lists)
+        for (int i = 0; i < list.count; ++i)
+        {
+            const BaseRenderer* renderer = list.entries[i].renderer;
+            if (!renderer)
+                continue;
+            for (int m = 0; m < renderer->GetMaterialCount(); ++m)
+            {
+                const Vantu::Material* material = renderer->GetMaterial(m);
+                const Shader* shader = material ? material->GetShader() : nullptr;
+                const Prismel::RuntimeShader* runtime = shader ? shader->GetRuntimeShader() : nullptr;
+                if (runtime && runtime->m_PathSubShader[kDeferredPath] == -1)
+                    return true;
+            }
+        }
+    return false;
+}
+} // namespace
+
+void Camera::CustomCull(const CullRequest& request, CullOutput& output)
 {
     if (m_IsCulling)
     {
@@ -544,7 +620,8 @@ void Camera::CustomCull(uint32_t requestFlags, Shader* shader, const std::string
     if (Object::IDToPointer(self) != this || !CanRender())
         return;
     Vantu::GameObject* go = GetGameObject();
-    if (!(requestFlags & 1) && (!go || !go->IsActiveInHierarchy() || !GetEnabled()))
+    if (!(request.flags & CullRequest::kCullWhileDisabled) &&
+        (!go || !go->IsActiveInHierarchy() || !GetEnabled()))
         return;
     m_IsCulling = true;
     if (CameraManager* manager = GetCameraManagerPtr())
@@ -555,41 +632,58 @@ void Camera::CustomCull(uint32_t requestFlags, Shader* shader, const std::string
             terrains->CullTerrains(GetCullingMask());
     if (SceneRegistry* registry = GetSceneRegistryPtr())
         registry->ApplyPendingBoundsUpdates();
-    PrepareCullSetup(*this, output.setup);
-    output.setup.renderPath = CalculateRenderingPath();
-    if (output.setup.renderPath == 1)
-    {
-        const LightmapSettings* lightmaps = GetLightmapSettings();
-        output.setup.noDualLightmapForward = !(lightmaps && lightmaps->UseDualLightmapsInForward());
-    }
+
+    // The set-up: the lists and the camera part, then the flags.
+    CullSetup& setup = output.setup;
+    PrepareCullSetup(*this, setup);
     // Occlusion culling needs the request and the scene's baked data (which the kit of this
     // platform never builds: the cull then goes by the frustum alone).
-    const SceneSettings* scene =
-        static_cast<const SceneSettings*>(GlobalManagerTable::GetSlot(kSceneSettingsSlot));
-    output.setup.useOcclusion = (requestFlags & 2) && scene && scene->IsDerivedFrom(ClassID_SceneSettings) &&
-                                scene->HasOcclusionData();
-    output.setup.occlusionData = output.setup.useOcclusion ? scene->GetOcclusionData() : nullptr;
-    output.setup.owner = &output;
-    Shader* replacement = shader;
-    const std::string* replacementTag = &tag;
-    if (!replacement)
+    const SceneSettings* scene = static_cast<const SceneSettings*>(GlobalManagerTable::GetSlot(kSceneSettingsSlot));
+    const bool occlusion = (request.flags & CullRequest::kUseOcclusion) && scene &&
+                           scene->IsDerivedFrom(ClassID_SceneSettings) && scene->HasOcclusionData();
+    setup.useOcclusion = occlusion;
+    setup.occlusionForStatic[0] = setup.occlusionForStatic[1] = occlusion;
+    setup.cullLights = (request.flags & CullRequest::kCullLights) != 0;
+    setup.owner = &output;
+    setup.occlusionData = occlusion ? scene->GetOcclusionData() : nullptr;
+    setup.queryWords[0] = request.queryWords[0];
+    setup.queryWords[1] = request.queryWords[1];
+    setup.occlusionQuery = nullptr;
+    setup.renderPath = CalculateRenderingPath();
+    setup.noDualLightmapForward = false;
+    if (setup.renderPath == kRenderPathForward)
     {
-        replacement = m_ReplacementShader;
-        replacementTag = &m_ReplacementTag;
+        const LightmapSettings* lightmaps = GetLightmapSettings();
+        setup.noDualLightmapForward = !(lightmaps && lightmaps->UseDualLightmapsInForward());
+        setup.perObjectLightsWanted = true;
     }
-    output.replacementShader = replacement;
-    output.replacementTagID =
-        replacement && !replacementTag->empty() ? GetShaderTagID(replacementTag->c_str()) : 0;
-    output.replacementTagSet = replacement && !replacementTag->empty();
-    CullScene(output.setup, output);
+    else if (setup.renderPath == kRenderPathPrePass)
+        setup.perObjectLightsWanted = AnyRendererLacksDeferredPass(setup);
+    else
+        setup.perObjectLightsWanted = true;
+
+    if (request.replacementShader)
+    {
+        output.replacementShader = request.replacementShader;
+        output.replacementTagID = request.replacementTagID;
+        output.replacementTagSet = request.replacementTagSet;
+    }
+    else
+    {
+        output.replacementShader = m_ReplacementShader;
+        output.replacementTagID = output.replacementShader && !m_ReplacementTag.empty()
+                                      ? GetShaderTagID(m_ReplacementTag.c_str())
+                                      : 0;
+        output.replacementTagSet = output.replacementShader && !m_ReplacementTag.empty();
+    }
+    if (setup.cullLights)
+        SetupShadowCullData(*this, GetPosition(), output.replacementShader, output.replacementTagID,
+                            output.replacementTagSet, &setup, output.shadowCullData);
+    CullScene(setup, output);
     // A script of the cull ("OnWillRenderObject") may have destroyed the camera: the output
     // stays unculled and nothing of the camera is touched.
     if (Object::IDToPointer(self) != this)
         return;
-    SetupShadowCullData(*this, GetPosition(), output.replacementShader, output.replacementTagID,
-                        output.replacementTagSet, &output.setup, output.shadowCullData);
-    if (requestFlags & 4)
-        CullSceneLights(*this, output);
     output.culled = true;
     m_IsCulling = false;
 }

@@ -21,9 +21,20 @@ Rectf GetCameraRectInTarget(const Camera& camera);
 void SetupRender(Camera& camera, uint32_t flags);
 // The six world-space planes of the device's projection x view, as built-in vectors.
 void SetCameraClipPlanes(GfxDevice& device);
-// Projection of the rectangle in pixels (y upwards), near -1 and far 100; with setView the view
-// becomes identity. The OpenGL ES devices need no half-pixel shift.
-void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setView);
+// The rectangle in whole pixels (corner rounded, sizes rounded on their own), flipped for the
+// device and set as its viewport.
+void SetViewportFromRect(const Rectf& rect);
+// Orthographic projection of the rectangle (y upwards), near -1 and far 100.
+void SetOrthoFromRect(const Rectf& rect, Matrix4x4f& out);
+// Moves a projection by half a pixel on devices that sample texel corners; the OpenGL ES devices
+// sample texel centres and leave it unchanged.
+void ApplyHalfPixelOffset(bool flipY, Matrix4x4f& matrix);
+// Projection of the rectangle in pixels with the half-pixel offset; with setView the view
+// becomes identity.
+void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setView, bool flipY);
+// Projection 0..1 both ways with near and far as given (shifted half a pixel where the device
+// asks for it, unless noOffset), view and world identity.
+void LoadOrtho(float zNear, float zFar, bool noOffset, GfxDevice& device);
 // Copies the device's view, world and projection matrices; puts them back when it goes.
 class DeviceMatricesState
 {
@@ -37,9 +48,19 @@ class DeviceMatricesState
     GfxDevice& m_Device;
     Matrix4x4f m_View, m_World, m_Projection;
 };
-// Draws the scene's skybox material around the camera when it clears with the skybox; 1 when
-// one was drawn, 0 without a material, otherwise the camera's clear flags.
-uint32_t RenderSkybox(Camera& camera);
+// Copies the device's view and projection matrices; puts them back when it goes.
+class DeviceViewProjState
+{
+  public:
+    explicit DeviceViewProjState(GfxDevice& device);
+    ~DeviceViewProjState();
+    DeviceViewProjState(const DeviceViewProjState&) = delete;
+    DeviceViewProjState& operator=(const DeviceViewProjState&) = delete;
+
+  private:
+    GfxDevice& m_Device;
+    Matrix4x4f m_View, m_Projection;
+};
 // The built-in vectors that describe the camera and the time to shaders.
 void SetCameraShaderParameters(Camera& camera);
 // A built-in vector of the device when the name is one, else a global shader property.
@@ -47,7 +68,5 @@ void SetShaderVector(const char* name, float x, float y, float z, float w);
 // Renders the depth textures the camera's depth texture mode asks for ("_CameraDepthTexture",
 // "_CameraDepthNormalsTexture") with the hidden depth shaders as replacements.
 void UpdateDepthTextures(Camera& camera, const CullOutput& output);
-// Clears the camera's rectangle as its clear flags say; colourOnly keeps the colour bit only.
-void ClearCamera(Camera& camera, bool colourOnly);
 // A built-in matrix of the device when the name is one, else a global shader property.
 void SetShaderMatrix(const char* name, const Matrix4x4f& matrix);

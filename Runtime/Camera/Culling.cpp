@@ -15,6 +15,12 @@
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightProbeInterpolation.h"
+#include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Shaders/Textures/LightmapSettings.h"
 
 void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
 {
@@ -104,6 +110,71 @@ bool IsEntryVisible(const SceneEntry& entry, const AABB& bounds, const CullSetup
 {
     return EntryVisible(entry, bounds, setup);
 }
+
+namespace
+{
+// The view's lights, per visible entry (when the set-up wants them) the lights that touch it,
+// and the lights that cast shadows in the view. The camera is the shadow culling record's.
+void CullSceneLights(const CullSetup& setup, CullOutput& output)
+{
+    output.activeLights.Clear();
+    output.objectLights.clear();
+    output.shadowLightIndices.clear();
+    output.hasObjectLights = false;
+    Camera* camera = output.shadowCullData.camera;
+    if (!camera)
+        return;
+    CullLights(setup, output.shadowCullData, output.activeLights);
+    QualitySettings* quality = GetQualitySettings();
+    if (setup.perObjectLightsWanted)
+    {
+        // Lights baked into dual lightmaps still light lightmapped objects up close.
+        const LightmapSettings* lightmaps = GetLightmapSettings();
+        const bool dualLightmaps = lightmaps && lightmaps->GetLightmapsMode() == 1;
+        // Outside dual lightmaps an object lit by the scene's probes has the baked lights in them.
+        const LightProbes* probes = GetLightProbes();
+        const bool probesLight = !dualLightmaps && probes && !probes->tetrahedra.empty() &&
+                                 setup.renderPath != kRenderPathVertexLit;
+        output.objectLights.reserve(output.visibleEntries.size() * 3);
+        // No light touches anything: each entry's list is empty, without asking each renderer
+        // for its layer (a look at its game object).
+        const bool noLights = output.activeLights.lights.empty();
+        for (VisibleEntry& entry : output.visibleEntries)
+        {
+            entry.lightsOffset = uint32_t(output.objectLights.size());
+            entry.lightsCount = 0;
+            if (noLights)
+                continue;
+            BaseRenderer& renderer = *entry.renderer;
+            bool lightmapped = renderer.IsLightmapped();
+            if (!lightmapped && probesLight)
+                if (const Renderer* component = dynamic_cast<const Renderer*>(&renderer))
+                    lightmapped = component->GetUseLightProbes();
+            const int layer = renderer.GetLayer();
+            GetObjectLights(output.activeLights, entry.transform.worldAABB, entry.transform.localAABB, entry,
+                            entry.transform.invScale, renderer.GetRendererType(),
+                            layer >= 0 && layer < 32 ? 1u << layer : 0u, lightmapped, dualLightmaps,
+                            output.objectLights);
+            entry.lightsCount = uint32_t(output.objectLights.size()) - entry.lightsOffset;
+        }
+        output.hasObjectLights = true;
+    }
+    if (quality && quality->GetCurrent().shadows != 0)
+    {
+        output.shadowLightIndices.reserve(output.activeLights.lights.size());
+        for (size_t i = 0; i < output.activeLights.lights.size(); ++i)
+        {
+            ActiveLight& light = output.activeLights.lights[i];
+            light.shadowData = nullptr;
+            if (light.castsShadows && light.onScreen && light.light && light.light->GetShadows().m_Type != 0)
+            {
+                output.shadowLightIndices.push_back(int32_t(i));
+                light.shadowData = &output.shadowLightIndices.back();
+            }
+        }
+    }
+}
+} // namespace
 
 void PrepareCullSetup(Camera& camera, CullSetup& setup)
 {
@@ -254,8 +325,13 @@ void CullScene(CullSetup& setup, CullOutput& output)
                 willRender.emplace_back(component, rendererID);
         }
     }
-    // The scripts that run next ("OnBecameVisible", "OnWillRenderObject") may destroy renderers
-    // and cameras, and move renderers.
+    if (setup.cullLights)
+        CullSceneLights(setup, output);
+    // The scripts that run next ("OnBecameVisible", "OnWillRenderObject") may destroy renderers,
+    // lights and cameras, and move renderers.
+    const uint32_t destroyedBefore = GetDestroyedObjectCount();
+    Camera* camera = output.shadowCullData.camera;
+    const int32_t cameraID = camera ? camera->GetInstanceID() : 0;
     SceneRegistry* registry = GetSceneRegistryPtr();
     const bool toldVisible = registry && registry->MarkVisible(output);
     if (!willRender.empty())
@@ -275,6 +351,12 @@ void CullScene(CullSetup& setup, CullOutput& output)
     DropDestroyedRenderers(output);
     for (VisibleEntry& entry : output.visibleEntries)
         entry.transform = entry.renderer->GetTransformInfo();
+    // The lights were culled before the scripts ran. When a script destroyed anything, they are
+    // culled again: the records hold lights by pointer, and a destroyed one would be drawn with
+    // (a use after free avoided).
+    if (setup.cullLights && GetDestroyedObjectCount() != destroyedBefore && cameraID &&
+        Object::IDToPointer(cameraID) == camera)
+        CullSceneLights(setup, output);
 }
 
 void CullShadowCastersWithOcclusion(const CullSetup& setup, std::vector<int32_t> (&lists)[kCullListCount])

@@ -416,8 +416,21 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
         if (shadowsPossible && IsShadowReceiverInRange(output.shadowCullData, bounds))
         {
             inShadowRange[i] = 1;
-            // The shadowed lights of its additional passes see it too.
-            if (visible.renderer->GetReceiveShadows())
+            const ActiveLight* main = block->mainLight;
+            if (visible.renderer->GetReceiveShadows() && main && main->castsShadows && main->light &&
+                main->light->GetShadows().m_Type != 0)
+            {
+                if (!shadowMainLight)
+                    shadowMainLight = main;
+                if (main == shadowMainLight)
+                {
+                    mainReceivers.Encapsulate(bounds.m_Center - bounds.m_Extent);
+                    mainReceivers.Encapsulate(bounds.m_Center + bounds.m_Extent);
+                }
+            }
+            // The shadowed lights of its additional passes see it too, when those passes can read
+            // a shadow map at all.
+            if (visible.renderer->GetReceiveShadows() && sub.m_ForwardAddNeedsShadowSupport)
                 for (int j = 0; j < block->pixelLightCount; ++j)
                 {
                     const ActiveLight* light = block->GetLights()[j];
@@ -434,18 +447,6 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
                     found->receivers.Encapsulate(bounds.m_Center - bounds.m_Extent);
                     found->receivers.Encapsulate(bounds.m_Center + bounds.m_Extent);
                 }
-            const ActiveLight* main = block->mainLight;
-            if (visible.renderer->GetReceiveShadows() && main && main->castsShadows && main->light &&
-                main->light->GetShadows().m_Type != 0)
-            {
-                if (!shadowMainLight)
-                    shadowMainLight = main;
-                if (main == shadowMainLight)
-                {
-                    mainReceivers.Encapsulate(bounds.m_Center - bounds.m_Extent);
-                    mainReceivers.Encapsulate(bounds.m_Center + bounds.m_Extent);
-                }
-            }
         }
 
         int used = 0;

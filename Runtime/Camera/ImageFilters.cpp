@@ -418,15 +418,6 @@ void ResetBlitCopyMaterial()
     g_BlitCopyMaterial = 0;
 }
 
-void LoadOrtho(GfxDevice& device, float zNear, float zFar)
-{
-    Matrix4x4f projection;
-    projection.SetOrtho(0, 1, 0, 1, zNear, zFar);
-    device.SetProjectionMatrix(projection);
-    device.SetViewMatrix(Matrix4x4f());
-    device.SetWorldMatrix(Matrix4x4f());
-}
-
 void DrawFullScreenQuad(GfxDevice& device, bool flipV, float u, float v)
 {
     device.ImmediateBegin(kPrimitiveQuads);
@@ -466,7 +457,7 @@ void Blit(Texture* source, RenderTexture* destination, Vantu::Material* material
     }
     {
         DeviceMatricesState matrices(*device);
-        LoadOrtho(*device, -1, 100);
+        LoadOrtho(-1, 100, false, *device);
         const int passes = material->GetPassCount();
         if (pass == -1)
         {

@@ -92,7 +92,5 @@ Vantu::Material* GetBlitCopyMaterial();
 void ResetBlitCopyMaterial();
 // The unit quad at z = 0.1 with texture coordinates (0..u, 0..v), flipped vertically on request.
 void DrawFullScreenQuad(GfxDevice& device, bool flipV, float u, float v);
-// Projection (0..1 both ways, near and far as given), view and world identity.
-void LoadOrtho(GfxDevice& device, float zNear, float zFar);
 // A temporary texture of the camera's size for the chain; null when the pool has none.
 RenderTexture* GetFilterTexture(bool withDepth, bool hdr, bool linearColorSpace, int antiAliasing);

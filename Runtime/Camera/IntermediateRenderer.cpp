@@ -28,11 +28,9 @@ void IntermediateRenderer::InitializeCommon(const Matrix4x4f& matrix, const AABB
     m_TransformInfo.worldMatrix = matrix;
     m_TransformInfo.localAABB = localBounds;
     m_TransformInfo.worldAABB = TransformAABB(localBounds, matrix);
-    const float scale = Magnitude(matrix.GetAxisX());
-    const bool uniform = std::fabs(scale - Magnitude(matrix.GetAxisY())) < 0.00001f &&
-                         std::fabs(scale - Magnitude(matrix.GetAxisZ())) < 0.00001f;
-    m_TransformInfo.transformType = uniform ? (std::fabs(scale - 1) < 0.00001f ? 0 : 1) : 2;
-    m_TransformInfo.invScale = uniform && scale != 0 ? 1.0f / scale : 1.0f;
+    float scale = 1.0f;
+    m_TransformInfo.transformType = ClassifyMatrixScale(matrix, 0.00001f, scale);
+    m_TransformInfo.invScale = m_TransformInfo.transformType == kMatrixUniformScale ? 1.0f / scale : 1.0f;
     BecameVisible();
     m_TransformDirty = m_BoundsDirty = false;
 }

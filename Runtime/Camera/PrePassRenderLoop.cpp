@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -40,6 +41,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Shaders/Textures/BuiltinTextures.h"
 #include "Runtime/Shaders/Textures/LightmapSettings.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
@@ -147,21 +149,9 @@ bool PrePassBefore(const RenderObjectData& a, const RenderObjectData& b)
     return a.sortDistance > b.sortDistance;
 }
 
-Renderer* AsRenderer(const RenderObjectData& ro)
-{
-    return dynamic_cast<Renderer*>(ro.visible->renderer);
-}
-
 void ApplyCustomProperties(const RenderObjectData& ro, int subShader)
 {
-    if (Renderer* renderer = AsRenderer(ro))
-        renderer->ApplyCustomPropertiesToMaterial(*ro.material, *ro.shader, subShader);
-}
-
-float ShadowDistance()
-{
-    QualitySettings* quality = GetQualitySettings();
-    return quality ? quality->GetShadowDistance() : 0.0f;
+    ro.visible->renderer->ApplyCustomPropertiesToMaterial(*ro.material, *ro.shader, subShader);
 }
 
 bool WithinShadowDistance(const RenderObjectData& ro, const Matrix4x4f& view, float shadowDistance)
@@ -242,13 +232,34 @@ void DrawObject(BatchRenderer& batch, const RenderObjectData& ro, const ChannelA
               ro.visible->transform.transformType);
 }
 
-// Static batches continue their batch; every other object is drawn on its own.
-void FlushUnlessStatic(BatchRenderer& batch, const RenderObjectData& ro, const RenderObjectData* previous)
+// The state a draw of the base or final pass continues a batch with. Only statically batched
+// renderers continue one; every other object is drawn on its own.
+struct PrePassBatchState
 {
-    if (!previous || ro.staticBatchKey == 0 || previous->staticBatchKey != ro.staticBatchKey ||
-        previous->material != ro.material)
-        batch.Flush();
-}
+    const RenderObjectData* object = nullptr;
+    int subShader = -1;
+    const float* lightmapScaleOffset = nullptr; // final pass only
+
+    bool Continues(const RenderObjectData& ro, int sub, const float* scaleOffset,
+                   float lodFadeTolerance) const
+    {
+        if (!object || ro.staticBatchKey == 0)
+            return false;
+        const TransformInfo& a = object->visible->transform;
+        const TransformInfo& b = ro.visible->transform;
+        if (a.transformType != b.transformType || object->material != ro.material ||
+            object->shader != ro.shader || subShader != sub ||
+            object->visible->renderer->GetCustomPropertiesHash() !=
+                ro.visible->renderer->GetCustomPropertiesHash() ||
+            !(std::fabs(a.invScale - b.invScale) <= 1e-6f) ||
+            !(std::fabs(object->visible->lodFade - ro.visible->lodFade) <= lodFadeTolerance))
+            return false;
+        if (scaleOffset && (object->lightmapIndex != ro.lightmapIndex || !lightmapScaleOffset ||
+                            std::memcmp(lightmapScaleOffset, scaleOffset, 4 * sizeof(float)) != 0))
+            return false;
+        return true;
+    }
+};
 
 // The normals texture, with the camera target's depth and stencil.
 RenderTexture* RenderBasePass(RenderLoop& loop, RenderObjectList& list, RenderSurfaceHandle targetDepth,
@@ -272,9 +283,12 @@ RenderTexture* RenderBasePass(RenderLoop& loop, RenderObjectList& list, RenderSu
     device.SetViewMatrix(loop.worldToCamera);
 
     leftovers.reserve(list.size() / 16);
-    const float shadowDistance = ShadowDistance();
+    const float shadowDistance = loop.cullOutput ? loop.cullOutput->shadowCullData.shadowDistance : 0.0f;
     BatchRenderer batch;
-    const RenderObjectData* previous = nullptr;
+    PrePassBatchState previous;
+    int continued = 0; // draws in the batch that continued it
+    int previousPass = -1, previousReference = -1;
+    const ChannelAssigns* channels = nullptr;
     for (const RenderObjectData& ro : list)
     {
         const int subShader = PrePassSubShader(ro);
@@ -288,8 +302,14 @@ RenderTexture* RenderBasePass(RenderLoop& loop, RenderObjectList& list, RenderSu
             leftovers.push_back(ro);
             continue;
         }
-        FlushUnlessStatic(batch, ro, previous);
-        previous = &ro;
+        if (previous.Continues(ro, subShader, nullptr, 0.0625f))
+            ++continued;
+        else
+        {
+            batch.Flush();
+            continued = 0;
+            previous = PrePassBatchState{&ro, subShader, nullptr};
+        }
         SetLODFadeAndScale(device, ro.visible->lodFade, ro.visible->transform.invScale);
         ApplyCustomProperties(ro, subShader);
 
@@ -305,15 +325,23 @@ RenderTexture* RenderBasePass(RenderLoop& loop, RenderObjectList& list, RenderSu
         {
             if (sub->GetPass(p)->GetLightMode() != Prismel::kPassPrePassBase)
                 continue;
-            batch.Flush();
-            device.SetStencilState(stencil, reference);
-            const ChannelAssigns* channels = ro.material->SetPassWithShader(int(p), ro.shader, subShader);
+            if (int(p) != previousPass || reference != previousReference)
+            {
+                batch.Flush();
+                continued = 0;
+                device.SetStencilState(stencil, reference);
+                channels = ro.material->SetPassWithShader(int(p), ro.shader, subShader);
+                previousPass = int(p);
+                previousReference = reference;
+            }
+            else if (continued < 2)
+            {
+                device.SetStencilState(stencil, reference);
+                channels = ro.material->SetPassWithShader(int(p), ro.shader, subShader);
+            }
             receivers.Encapsulate(ro.visible->transform.worldAABB);
             if (channels)
-            {
                 DrawObject(batch, ro, *channels);
-                batch.Flush();
-            }
         }
     }
     batch.Flush();
@@ -353,15 +381,6 @@ RenderTexture* RenderSeparateDepth(RenderLoop& loop, RenderObjectList& list, int
         }
     }
     return depth;
-}
-
-void LoadOrtho01(GfxDevice& device, float zNear, float zFar)
-{
-    Matrix4x4f ortho;
-    ortho.SetOrtho(0, 1, 0, 1, zNear, zFar);
-    device.SetProjectionMatrix(ortho);
-    device.SetViewMatrix(Matrix4x4f());
-    device.SetWorldMatrix(Matrix4x4f());
 }
 
 struct LightingContext
@@ -422,7 +441,7 @@ void DrawLightShape(LightingContext& c, const ActiveLight& active, const Vector3
         return;
     }
     Camera& camera = c.loop.camera;
-    const Matrix4x4f savedView = device.GetViewMatrix(), savedProjection = device.GetProjectionMatrix();
+    const DeviceViewProjState saved(device);
     const Rectf& r = active.screenRect;
     const float corners[4][2] = {
         {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
@@ -430,7 +449,7 @@ void DrawLightShape(LightingContext& c, const ActiveLight& active, const Vector3
     Vector3f rays[4];
     for (int i = 0; i < 4; ++i)
         rays[i] = camera.ViewportToViewSpacePoint(Vector3f(corners[i][0], corners[i][1], depth));
-    LoadOrtho01(device, 0, camera.GetEffectiveFar());
+    LoadOrtho(0, camera.GetEffectiveFar(), true, device);
     device.ImmediateBegin(kPrimitiveQuads);
     for (int i = 0; i < 4; ++i)
     {
@@ -438,8 +457,6 @@ void DrawLightShape(LightingContext& c, const ActiveLight& active, const Vector3
         device.ImmediateVertex(corners[i][0], corners[i][1], 0);
     }
     device.ImmediateEnd();
-    device.SetViewMatrix(savedView);
-    device.SetProjectionMatrix(savedProjection);
 }
 
 bool ReceiversEmpty(const MinMaxAABB& box)
@@ -489,7 +506,7 @@ RenderTexture* CollectScreenShadows(LightingContext& c, const Light& light, Rend
     RenderTexture::SetActive(screen, 0, -1, 0);
     ClearTarget(kGfxClearColor, 1, 0, 1, 0);
     DeviceMatricesState saved(device);
-    LoadOrtho01(device, -1, 100);
+    LoadOrtho(-1, 100, false, device);
     if (Prismel::PropertySheet* sheet = collect->GetProperties())
         sheet->SetTexture(FastPropertyName("_ShadowMapTexture").index, map);
     Camera& camera = c.loop.camera;
@@ -726,6 +743,9 @@ RenderTexture* RenderLight(LightingContext& c, const ActiveLight& active, bool i
             SetShaderVector("vantu_LightmapFade", c.fade.x, c.fade.y, c.fade.z, c.fade.w);
             SetShaderVector("_LightShadowData", 1 - shadowStrength, c.fade.y, 0, 0);
         }
+        if (sheet)
+            if (Prismel::TexEnv* cookieEnv = sheet->GetTexEnv(cookieID))
+                cookieEnv->SetMipBias(-8.0f);
         const int pass = c.material->GetPassCount() >= 2 && c.hdr ? 1 : 0;
         const ChannelAssigns* channels = c.material->SetPass(pass);
 
@@ -856,7 +876,7 @@ void RenderFinalPass(RenderLoop& loop, RenderObjectList& list, RenderTexture* li
     RenderTexture::SetActive(target, 0, -1, 0);
     const bool sRGB = !hdr && linear && (!target || target->GetSRGBReadWrite());
     device.SetSRGBWrite(sRGB);
-    ClearCamera(camera, true);
+    Camera::Clear(camera, true);
     device.SetViewMatrix(loop.worldToCamera);
 
     if (Prismel::PropertySheet* globals = Prismel::GetGlobalProperties())
@@ -873,7 +893,10 @@ void RenderFinalPass(RenderLoop& loop, RenderObjectList& list, RenderTexture* li
     const ColorRGBAf ambient = Ambient(linear);
     const LightmapSettings* lightmaps = GetLightmapSettings();
     BatchRenderer batch;
-    const RenderObjectData* previous = nullptr;
+    PrePassBatchState previous;
+    int continued = 0; // draws in the batch that continued it
+    int previousPass = -1;
+    const ChannelAssigns* channels = nullptr;
     for (const RenderObjectData& ro : list)
     {
         const int subShader = PrePassSubShader(ro);
@@ -884,8 +907,14 @@ void RenderFinalPass(RenderLoop& loop, RenderObjectList& list, RenderTexture* li
         static const float kWhole[4] = {1, 1, 0, 0};
         const float* scaleOffset =
             ro.staticBatchKey ? kWhole : ro.visible->renderer->GetLightmapTilingOffset();
-        FlushUnlessStatic(batch, ro, previous);
-        previous = &ro;
+        if (previous.Continues(ro, subShader, scaleOffset, 1e-6f))
+            ++continued;
+        else
+        {
+            batch.Flush();
+            continued = 0;
+            previous = PrePassBatchState{&ro, subShader, scaleOffset};
+        }
         SetLODFadeAndScale(device, ro.visible->lodFade, ro.visible->transform.invScale);
         ApplyCustomProperties(ro, subShader);
         for (size_t p = 0; p < sub->GetPassCount(); ++p)
@@ -893,59 +922,31 @@ void RenderFinalPass(RenderLoop& loop, RenderObjectList& list, RenderTexture* li
             const Prismel::Pass& pass = *sub->GetPass(p);
             if (pass.GetLightMode() != Prismel::kPassPrePassFinal)
                 continue;
-            batch.Flush();
-            SetupObjectLightmaps(lightmaps, ro.lightmapIndex, scaleOffset, false);
-            float sh[9][3] = {};
-            const float k = 3.5449078f;
-            sh[0][0] += ambient.r * k;
-            sh[0][1] += ambient.g * k;
-            sh[0][2] += ambient.b * k;
-            SetSHConstants(sh);
-            if (const ChannelAssigns* channels = ro.material->SetPassWithShader(int(p), ro.shader, subShader))
+            if (int(p) != previousPass)
             {
-                DrawObject(batch, ro, *channels);
                 batch.Flush();
+                continued = 0;
+                previousPass = int(p);
             }
+            if (continued < 2)
+            {
+                SetupObjectLightmaps(lightmaps, ro.lightmapIndex, scaleOffset, false);
+                float sh[9][3] = {};
+                const float k = 3.5449078f;
+                sh[0][0] += ambient.r * k;
+                sh[0][1] += ambient.g * k;
+                sh[0][2] += ambient.b * k;
+                SetSHConstants(sh);
+                channels = ro.material->SetPassWithShader(int(p), ro.shader, subShader);
+            }
+            if (channels)
+                DrawObject(batch, ro, *channels);
         }
     }
     batch.Flush();
     device.SetSRGBWrite(false);
 }
 
-// A quad over the whole target with the material's pass: a blit without a source.
-void DrawFullScreenPass(Vantu::Material& material, int pass)
-{
-    GfxDevice& device = *GetGfxDevice();
-    DeviceMatricesState saved(device);
-    LoadOrtho01(device, -1, 100);
-    if (!material.SetPass(pass))
-        return;
-    device.ImmediateBegin(kPrimitiveQuads);
-    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (const auto& c : corners)
-    {
-        device.ImmediateTexCoordAll(c[0], c[1], 0);
-        device.ImmediateVertex(c[0], c[1], 0.1f);
-    }
-    device.ImmediateEnd();
-}
-
-Vector4f ShadowFade(Camera& camera)
-{
-    // The lightmap fade and shadow fade centre: (1/fade length scale, start offset, strength,
-    // strength) with the fade over the last fifth of the shadow distance, centred on the camera.
-    const float distance = ShadowDistance();
-    Vector4f fade(0, 0, 1, 1);
-    if (distance > 0)
-    {
-        const float length = distance * 0.2f;
-        fade.x = -1.0f / length;
-        fade.y = distance / length;
-    }
-    const Vector3f p = camera.GetPosition();
-    SetShaderVector("vantu_ShadowFadeCenterAndType", p.x, p.y, p.z, 0);
-    return fade;
-}
 } // namespace
 
 void CleanupPrePassResources()
@@ -1018,8 +1019,12 @@ bool RenderPrePassLoop(RenderLoop& loop, RenderObjectList& opaque, PrePassOutput
     GfxDevice& device = *devicePtr;
 
     std::sort(opaque.begin(), opaque.end(), &PrePassBefore);
-    const Vector4f fade = ShadowFade(camera);
+    float fadeData[4], fadeCenter[4];
+    CalculateShadowFadeParams(camera, 1.0f, fadeData, fadeCenter);
+    const Vector4f fade(fadeData[0], fadeData[1], fadeData[2], fadeData[3]);
     SetShaderVector("vantu_LightmapFade", fade.x, fade.y, fade.z, fade.w);
+    SetShaderVector("vantu_ShadowFadeCenterAndType", fadeCenter[0], fadeCenter[1], fadeCenter[2],
+                    fadeCenter[3]);
     const ColorRGBAf ambient = Ambient(linear);
     SetShaderVector("vantu_Ambient", ambient.r, ambient.g, ambient.b, ambient.a);
     if (!target->IsCreated())
@@ -1123,7 +1128,7 @@ bool RenderPrePassLoop(RenderLoop& loop, RenderObjectList& opaque, PrePassOutput
         {
             RenderTexture::SetActive(depthNormals, 0, -1, 0);
             ClearTarget(kGfxClearColor, 0.5f, 0.5f, 1, 1);
-            DrawFullScreenPass(*combine, 0);
+            Blit(nullptr, depthNormals, combine, 0, false);
             AddFrameTemporary(loop, depthNormals);
             depthNormals->SetGlobalProperty(FastPropertyName("_CameraDepthNormalsTexture"));
             out.depthNormalsTexture = depthNormals;

@@ -187,7 +187,7 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullOutput& output)
     if (GfxDevice* device = GetGfxDevice())
     {
         device->SetSRGBWrite(linear);
-        RenderSkybox(camera);
+        Camera::RenderSkybox(camera);
         device->SetSRGBWrite(false);
     }
     const int32_t cameraID = camera.GetInstanceID();
@@ -216,7 +216,7 @@ bool ClearCameraOfLoop(RenderLoop& loop)
 {
     Camera* camera = &loop.camera;
     const int32_t id = camera->GetInstanceID();
-    ClearCamera(*camera, false);
+    Camera::Clear(*camera, false);
     return Object::IDToPointer(id) == camera;
 }
 

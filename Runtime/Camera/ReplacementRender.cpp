@@ -12,20 +12,6 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
-namespace
-{
-struct ReplacementItem
-{
-    float distance;
-    int32_t subShader;
-    Vantu::Material* material;
-    const VisibleEntry* visible;
-    Shader* shader;
-    int32_t materialIndex;
-    int16_t sortingLayer;
-    int16_t sortingOrder;
-};
-
 void AddReplacementItem(std::vector<ReplacementItem>& items, Vantu::Material* material, Shader& replacement,
                         bool noTag, int32_t tagID, const VisibleEntry& visible, int materialIndex,
                         uint32_t sortingWord, float distance)
@@ -89,6 +75,8 @@ void RenderReplacementItems(const Matrix4x4f& worldToCamera, std::vector<Replace
     }
 }
 
+namespace
+{
 Matrix4x4f CurrentWorldToCamera()
 {
     CameraManager* manager = GetCameraManagerPtr();

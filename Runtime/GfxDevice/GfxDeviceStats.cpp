@@ -32,14 +32,14 @@ void GfxDeviceStats::SetScreenParams(int width, int height, int backBufferBytesP
 void GfxDeviceStats::ResetFrame()
 {
     m_Draw = DrawStats();
-    m_DrawExtra = 0;
+    m_ClearTime = 0;
     m_State = StateStats();
 }
 
 void GfxDeviceStats::CopyFrameFrom(const GfxDeviceStats& other)
 {
     m_Draw = other.m_Draw;
-    m_DrawExtra = other.m_DrawExtra;
+    m_ClearTime = other.m_ClearTime;
     m_State = other.m_State;
     m_ClientFrameTime = other.m_ClientFrameTime;
     m_ClientFrameExtra = other.m_ClientFrameExtra;

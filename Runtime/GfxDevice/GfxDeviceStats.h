@@ -79,6 +79,9 @@ class GfxDeviceStats
     void BeginFrameTiming();
     void EndFrameTiming();
 
+    // Ticks a camera's clear took.
+    void AddClearTime(uint64_t ticks) { m_ClearTime += ticks; }
+    uint64_t GetClearTime() const { return m_ClearTime; }
     DrawStats& GetDrawStats() { return m_Draw; }
     const DrawStats& GetDrawStats() const { return m_Draw; }
     StateStats& GetStateStats() { return m_State; }
@@ -89,7 +92,8 @@ class GfxDeviceStats
 
   private:
     DrawStats m_Draw;
-    uint64_t m_DrawExtra = 0; // copied with the draw group
+    // Ticks of the monotonic clock spent clearing cameras; copied with the draw group.
+    uint64_t m_ClearTime = 0;
     StateStats m_State;
     ScreenStats m_Screen;
     int32_t m_Reserved[2] = {0, 0};

@@ -117,7 +117,7 @@ void GUIText::RenderGUIElement(const Rectf& cameraRect)
     Matrix4x4f matrix;
     if (m_PixelCorrect)
     {
-        LoadPixelMatrix(Rectf(0, 0, cameraRect.width, cameraRect.height), *device, true);
+        LoadPixelMatrix(Rectf(0, 0, cameraRect.width, cameraRect.height), *device, true, false);
         matrix.SetTranslate(Vector3f(std::floor(m_PixelOffset.x + cameraRect.width * p.x + 0.5f),
                                      std::floor(m_PixelOffset.y + cameraRect.height * p.y + 0.5f), 0));
         matrix.Scale(Vector3f(1, -1, 1));

@@ -516,6 +516,76 @@ TEST_F(CameraDrawTests, TheRenderSetUpDescribesTheCameraToShaders)
     ShutdownShaderSystem();
 }
 
+// The viewport and matrix helpers of the loops, shadows and GUI. These devices ask for no
+// half-pixel offsets, so the pixel and unit projections are the plain orthographic ones.
+TEST_F(CameraDrawTests, TheViewportAndMatrixHelpersPlaceWhatFollows)
+{
+    auto same = [](const Matrix4x4f& a, const Matrix4x4f& b) { return CompareApproximately(a, b, 1e-6f); };
+    // Corner and sizes rounded each on their own (the far edge would give a width of 11).
+    SetViewportFromRect(Rectf(0.4f, 0.6f, 10.2f, 9.9f));
+    int viewport[4];
+    m_Device->GetViewport(viewport);
+    EXPECT_EQ(std::vector<int>(viewport, viewport + 4), (std::vector<int>{0, 1, 10, 10}));
+
+    Matrix4x4f expected, ortho;
+    expected.SetOrtho(10, 110, 20, 70, -1, 100);
+    SetOrthoFromRect(Rectf(10, 20, 100, 50), ortho);
+    EXPECT_TRUE(same(ortho, expected));
+    Matrix4x4f offset = ortho;
+    ApplyHalfPixelOffset(true, offset);
+    EXPECT_TRUE(same(offset, ortho));
+
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(1, 2, 3));
+    for (bool flipY : {false, true})
+    {
+        m_Device->SetViewMatrix(moved);
+        LoadPixelMatrix(Rectf(10, 20, 100, 50), *m_Device, true, flipY);
+        EXPECT_TRUE(same(m_Device->GetProjectionMatrix(), expected));
+        EXPECT_TRUE(same(m_Device->GetViewMatrix(), Matrix4x4f()));
+    }
+    m_Device->SetViewMatrix(moved);
+    LoadPixelMatrix(Rectf(10, 20, 100, 50), *m_Device, false, false);
+    EXPECT_TRUE(same(m_Device->GetViewMatrix(), moved));
+
+    // The view and projection come back with the state; the world does not.
+    Matrix4x4f unit;
+    unit.SetOrtho(0, 1, 0, 1, -1, 100);
+    m_Device->SetWorldMatrix(moved);
+    {
+        const DeviceViewProjState saved(*m_Device);
+        for (bool noOffset : {false, true})
+        {
+            m_Device->SetWorldMatrix(moved);
+            LoadOrtho(-1, 100, noOffset, *m_Device);
+            EXPECT_TRUE(same(m_Device->GetProjectionMatrix(), unit));
+            EXPECT_TRUE(same(m_Device->GetViewMatrix(), Matrix4x4f()));
+            EXPECT_TRUE(same(m_Device->GetWorldMatrix(), Matrix4x4f()));
+        }
+    }
+    EXPECT_TRUE(same(m_Device->GetViewMatrix(), moved));
+    EXPECT_TRUE(same(m_Device->GetProjectionMatrix(), expected));
+    EXPECT_TRUE(same(m_Device->GetWorldMatrix(), Matrix4x4f()));
+}
+
+// A camera's clear is timed into the device's clear-time statistic; a camera that clears
+// nothing adds nothing.
+TEST_F(CameraDrawTests, ClearsAddTheirTimeToTheDevicesStatistic)
+{
+    Camera* camera = SolidCamera("camera", 0, Rectf(0, 0, 1, 1), 1, 0, 0);
+    for (uint32_t flags : {kCameraClearNothing, kCameraClearSolidColor})
+    {
+        camera->SetClearFlags(flags);
+        m_Device->GetFrameStats().ResetFrame();
+        Camera::Clear(*camera, false);
+        if (flags == kCameraClearNothing)
+            EXPECT_EQ(m_Device->GetFrameStats().GetClearTime(), 0u);
+        else
+            EXPECT_GT(m_Device->GetFrameStats().GetClearTime(), 0u);
+    }
+    EXPECT_EQ(Pixel(16, 16), RGBA(255, 0, 0, 255));
+}
+
 TEST_F(CameraDrawTests, ACameraThatCannotRenderLeavesThePixels)
 {
     SolidCamera("back", 0, Rectf(0, 0, 1, 1), 1, 0, 0);

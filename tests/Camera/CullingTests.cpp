@@ -734,6 +734,34 @@ TEST_F(CameraCullDrawTests, AnIntermediateRendererInitialisedAgainLeavesTheMeshI
     }
     Object::Delete(other);
 }
+// A one-frame renderer's transform type and inverse scale are the matrix's scale classification
+// (tolerance 0.00001): the tolerance is relative, so a large uniform scale stays uniform, and a
+// scale within it of 1 counts as none.
+TEST(IntermediateRendererTransform, TypeAndInverseScaleFollowTheScaleClassification)
+{
+    const struct
+    {
+        Vector3f scale;
+        int type;
+        float invScale;
+    } cases[] = {
+        {{1, 1, 1}, 0, 1.0f},
+        {{2, 2, 2}, 1, 0.5f},
+        {{100, 100, 100.0005f}, 1, 0.01f},
+        {{1.000009f, 1.000009f, 1.000009f}, 0, 1.0f},
+        {{1, 2, 3}, 2, 1.0f},
+        {{0, 0, 0}, 2, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        Matrix4x4f matrix;
+        matrix.SetScale(c.scale);
+        MeshIntermediateRenderer renderer;
+        InitializeMeshIntermediateRenderer(renderer, matrix, nullptr, AABB(), nullptr, 0, true, true, 0);
+        EXPECT_EQ(renderer.GetTransformInfo().transformType, c.type) << c.scale.z;
+        EXPECT_FLOAT_EQ(renderer.GetTransformInfo().invScale, c.invScale) << c.scale.z;
+    }
+}
 // One constant colour per pass: pass i of the six-pass sky writes kSkyColors[i].
 std::string SkyShader(int passes)
 {

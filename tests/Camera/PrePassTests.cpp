@@ -11,10 +11,16 @@
 #include "Player/Serialize/SerializeTestSupport.h"
 #include "Rendering/RendererTestSupport.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/Shadows.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -43,7 +49,8 @@ const bool g_PrePassRealClasses =
     UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
     UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture) &&
     UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper) &&
-    UseRealClassForTests(ClassID_QualitySettings, &RegisterClass_QualitySettings);
+    UseRealClassForTests(ClassID_QualitySettings, &RegisterClass_QualitySettings) &&
+    UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D);
 
 using Vantu::GameObject;
 
@@ -262,6 +269,35 @@ class PrePassDrawTests : public RendererDrawFixture
         return RGBA(rgba[0], rgba[1], rgba[2], rgba[3]);
     }
 
+    // The texture entry of the lighting material the path made for itself.
+    static const Prismel::TexEnv* LightingMaterialEntry(const char* property)
+    {
+        for (const auto& [id, object] : *Object::GetIDToObjectMap())
+        {
+            auto* material = dynamic_cast<Vantu::Material*>(object);
+            Shader* shader = material ? material->GetShader() : nullptr;
+            if (shader && shader->GetShaderName() == "Hidden/Internal-PrePassLighting" &&
+                material->GetProperties())
+                return material->GetProperties()->GetTexEnv(FastPropertyName(property).index);
+        }
+        return nullptr;
+    }
+
+    // The value of a global shader vector (a built-in one or a property of the global sheet).
+    static Vector4f GlobalVector(const char* name)
+    {
+        const FastPropertyName property(name);
+        if (property.IsBuiltinVector())
+        {
+            const auto& v =
+                Prismel::GetBuiltinParamValues().GetVectorParam(property.index & ~kPropertyTagMask);
+            return Vector4f(v.x, v.y, v.z, v.w);
+        }
+        const Prismel::PropertySheet* globals = Prismel::GetGlobalProperties();
+        const float* v = globals ? globals->GetVector(property.index) : nullptr;
+        return v ? Vector4f(v[0], v[1], v[2], v[3]) : Vector4f(NAN, NAN, NAN, NAN);
+    }
+
     static inline std::map<std::string, Mesh*> g_Shapes;
     static inline std::map<std::string, int> g_ShapeLookups;
     RenderTexture* m_Target = nullptr;
@@ -448,8 +484,15 @@ TEST_F(PrePassDrawTests, ASpotLightIsShadowedThroughItsOwnMap)
     light->SetRange(10);
     light->SetSpotAngle(90);
     light->SetIntensity(4);
-    // A white cookie: the whole cone is lit.
-    light->SetCookie(GetWhiteTexture());
+    // A white cookie with mipmaps: the whole cone is lit.
+    Texture2D* white = static_cast<Texture2D*>(Make(ClassID_Texture2D));
+    white->Reset();
+    ASSERT_TRUE(white->InitTexture(4, 4, kTexFormatRGBA32));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            white->SetPixel(0, x, y, ColorRGBAf{1, 1, 1, 1});
+    white->Apply(true, false);
+    light->SetCookie(white);
     light->GetShadows().m_Type = 1;
     light->GetShadows().m_Strength = 1;
     RenderTarget();
@@ -457,6 +500,10 @@ TEST_F(PrePassDrawTests, ASpotLightIsShadowedThroughItsOwnMap)
     EXPECT_GT(beside, 60);
     EXPECT_LT(shadowed, beside / 4);
     EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
+    // The cookie is sampled at its finest level wherever the volume is drawn.
+    const Prismel::TexEnv* cookie = LightingMaterialEntry("_LightTexture0");
+    ASSERT_NE(cookie, nullptr);
+    EXPECT_EQ(cookie->m_MipBias, -8.0f);
 
     cube->SetCastShadows(false);
     RenderTarget();
@@ -649,7 +696,10 @@ TEST_F(PrePassDrawTests, TheDepthNormalsTextureHoldsViewNormalsAndLinearDepth)
                           MaterialFrom(ShowTextureShader(
                               "gl_FragColor = texture2D(_CameraDepthNormalsTexture, v_B.xy / v_B.w);")),
                           Vector3f(0, 0, -4))};
+        // Inside the player's frame, where the combining blit draws into the active texture.
+        m_Device->BeginFrame();
         RenderTarget();
+        m_Device->EndFrame();
         const uint32_t facing = TargetPixel(8, 16), turned = TargetPixel(24, 16), empty = TargetPixel(16, 30);
         // Facing the camera: the view normal (0, 0, 1) encodes as (0.5, 0.5).
         EXPECT_NEAR(Channel(facing, 0), 128, 3);
@@ -705,3 +755,172 @@ TEST_F(PrePassDrawTests, TheFramesTexturesStayTakenWhileTheFinalFiltersRun)
     EXPECT_FALSE(g_FinalFilterSeen.handedAFrameTexture);
     EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
 }
+
+namespace
+{
+// The lightmap fade the lights and the final pass see is the shadow fade of the camera with full
+// strength: (0, far / d, 1 / (0.2 d), ...) with d the shadow distance held to the far plane, z
+// and w 1 without dual lightmaps; the fade centre and type go beside it.
+TEST_F(PrePassDrawTests, TheLightmapFadeIsTheCamerasShadowFade)
+{
+    ASSERT_TRUE(GetGraphicsCaps().supportsPrePassLighting);
+    PrePassShadowQuality quality(static_cast<QualitySettings*>(Make(ClassID_QualitySettings)));
+    for (float distance : {15.0f, 150.0f})
+    {
+        SCOPED_TRACE(distance);
+        quality.Level().shadowDistance = distance;
+        Camera* camera = NewPerspectiveCamera(kRenderPathPrePass);
+        MeshRenderer* sphere =
+            NewMeshObject(Primitive("sphere", 4.0f), MaterialFrom(PrePassLitShader()), Vector3f(0, 0, 0));
+        NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(20, 70, 0));
+        RenderTarget();
+        float data[4], center[4];
+        CalculateShadowFadeParams(*camera, 1.0f, data, center);
+        const float d = std::min(distance, camera->GetFar());
+        EXPECT_FLOAT_EQ(data[0], 0.0f);
+        EXPECT_FLOAT_EQ(data[1], camera->GetFar() / d);
+        const Vector4f fade = GlobalVector("vantu_LightmapFade");
+        EXPECT_FLOAT_EQ(fade.x, data[0]);
+        EXPECT_FLOAT_EQ(fade.y, data[1]);
+        EXPECT_FLOAT_EQ(fade.z, 1.0f);
+        EXPECT_FLOAT_EQ(fade.w, 1.0f);
+        const Vector4f fadeCenter = GlobalVector("vantu_ShadowFadeCenterAndType");
+        EXPECT_FLOAT_EQ(fadeCenter.x, center[0]);
+        EXPECT_FLOAT_EQ(fadeCenter.y, center[1]);
+        EXPECT_FLOAT_EQ(fadeCenter.z, center[2]);
+        EXPECT_FLOAT_EQ(fadeCenter.w, center[3]);
+        sphere->GetGameObject()->Deactivate(0);
+        camera->GetGameObject()->Deactivate(0);
+    }
+}
+
+// A prepass shader whose final pass draws white only where the stencil's covered bit equals the
+// material's "_Ref".
+std::string PrePassStencilledShader()
+{
+    const std::string base =
+        Pass("PrePassBase", "", "v_A = vec4(n * 0.5 + 0.5, 1.0);", "gl_FragColor = v_A;");
+    const std::string final =
+        Pass("PrePassFinal", "Stencil { Ref [_Ref] ReadMask 128 Comp Equal } ZWrite Off ZTest LEqual",
+             kScreenPosition, "gl_FragColor = vec4(1.0);");
+    return "Shader \"Test/PrePassStencilled\" { Properties { _Ref (\"r\", Float) = 0 } SubShader { " + base +
+           final + " } }";
+}
+
+// A one-frame renderer's own values reach the pass state of the final pass as a scene renderer's
+// do: with the material's reference its square is not drawn, with its own it is.
+TEST_F(PrePassDrawTests, AOneFrameRenderersOwnValuesReachThePassState)
+{
+    ASSERT_TRUE(GetGraphicsCaps().supportsPrePassLighting);
+    Camera* camera = NewPerspectiveCamera(kRenderPathPrePass);
+    Vantu::Material* material = MaterialFrom(PrePassStencilledShader());
+    Mesh* quad = Primitive("quad", 6.0f);
+    const int32_t ref = FastPropertyName("_Ref").index;
+    for (bool own : {false, true})
+    {
+        SCOPED_TRACE(own);
+        MeshIntermediateRenderer* renderer =
+            AddMeshIntermediateRenderer(Matrix4x4f(), quad, material, 0, false, false, 0, camera);
+        ASSERT_NE(renderer, nullptr);
+        if (own)
+        {
+            renderer->GetOrCreateCustomProperties().AddPropertyFloat(ref, 128);
+            renderer->UpdateCustomPropertiesHash();
+        }
+        RenderTarget();
+        if (own)
+            EXPECT_EQ(TargetPixel(16, 16), RGBA(255, 255, 255, 255));
+        else
+            EXPECT_NE(TargetPixel(16, 16), RGBA(255, 255, 255, 255));
+    }
+}
+
+// Renderers of one combined mesh draw their parts in one call in the base and in the final pass;
+// with a material each they draw one call each there.
+TEST_F(PrePassDrawTests, StaticallyBatchedRenderersShareTheirDrawsInTheBaseAndFinalPasses)
+{
+    ASSERT_TRUE(GetGraphicsCaps().supportsPrePassLighting);
+    NewPerspectiveCamera(kRenderPathPrePass);
+    MeshGeometry geometry;
+    ASSERT_TRUE(GeneratePrimitiveMesh("quad", geometry));
+    // Two squares side by side facing the camera, one part each.
+    MeshGeometry combined;
+    const size_t vertices = geometry.positions.size() / 3;
+    combined.parts.resize(2);
+    for (int side = 0; side < 2; ++side)
+    {
+        for (size_t i = 0; i < vertices; ++i)
+        {
+            const float* p = &geometry.positions[3 * i];
+            combined.positions.insert(combined.positions.end(),
+                                      {-2 * p[0] + (side ? 1.5f : -1.5f), 2 * p[1], 0});
+            combined.normals.insert(combined.normals.end(), {0, 0, -1});
+        }
+        // Turned half round y as the fixture's quads are: x mirrored, the winding kept.
+        for (uint32_t index : geometry.parts[0].indices)
+            combined.parts[size_t(side)].indices.push_back(index + uint32_t(side * vertices));
+    }
+    Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+    ASSERT_TRUE(BuildMeshFromGeometry(combined, *mesh));
+    Vantu::Material* shared = MaterialFrom(PrePassLitShader());
+    Vantu::Material* other = MaterialFrom(PrePassLitShader());
+    MeshRenderer* left = NewMeshObject(mesh, shared);
+    MeshRenderer* right = NewMeshObject(mesh, shared);
+    left->SetSubsetIndex(0, 0);
+    right->SetSubsetIndex(0, 1);
+    NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    auto calls = [&]
+    {
+        GetRenderPipelineInterface().UpdateChangedRenderers();
+        m_Device->GetFrameStats().ResetFrame();
+        RenderTarget();
+        return m_Device->GetFrameStats().GetDrawStats().calls;
+    };
+    const int together = calls();
+    // Both squares lit straight on, alike.
+    const uint32_t lit = TargetPixel(8, 16);
+    EXPECT_GT(Channel(lit, 0), 100);
+    EXPECT_EQ(TargetPixel(24, 16), lit);
+    right->SetMaterial(other, 0);
+    EXPECT_EQ(calls(), together + 2);
+    EXPECT_EQ(TargetPixel(8, 16), lit);
+    EXPECT_EQ(TargetPixel(24, 16), lit);
+}
+} // namespace
+
+namespace
+{
+// Under deferred lighting the cull lists each object's lights only when some renderer is drawn
+// forward (its shader has no deferred subshader); the lights that cast shadows in the view are
+// listed when the quality level has shadows.
+TEST_F(PrePassDrawTests, TheCullListsObjectLightsOnlyForObjectsDrawnForward)
+{
+    ASSERT_TRUE(GetGraphicsCaps().supportsPrePassLighting);
+    PrePassShadowQuality quality(static_cast<QualitySettings*>(Make(ClassID_QualitySettings)));
+    Camera* camera = NewPerspectiveCamera(kRenderPathPrePass);
+    NewMeshObject(Primitive("sphere", 2.0f), MaterialFrom(PrePassLitShader()), Vector3f(-1, 0, 0));
+    Light* light = NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(20, 70, 0));
+    light->GetShadows().m_Type = 1;
+    GetRenderPipelineInterface().UpdateChangedRenderers();
+    {
+        CullOutput output;
+        camera->Cull(output);
+        EXPECT_FALSE(output.setup.perObjectLightsWanted);
+        EXPECT_FALSE(output.hasObjectLights);
+        ASSERT_EQ(output.activeLights.lights.size(), 1u);
+        EXPECT_EQ(output.shadowLightIndices, std::vector<int32_t>{0});
+        EXPECT_EQ(output.activeLights.lights[0].shadowData, &output.shadowLightIndices[0]);
+    }
+    NewMeshObject(Primitive("sphere", 2.0f), MaterialFrom(ForwardLitShader()), Vector3f(1, 0, 0));
+    GetRenderPipelineInterface().UpdateChangedRenderers();
+    quality.Level().shadows = 0;
+    CullOutput output;
+    camera->Cull(output);
+    EXPECT_TRUE(output.hasObjectLights);
+    ASSERT_EQ(output.visibleEntries.size(), 2u);
+    for (const VisibleEntry& entry : output.visibleEntries)
+        EXPECT_EQ(entry.lightsCount, 1u);
+    EXPECT_TRUE(output.shadowLightIndices.empty());
+    EXPECT_EQ(output.activeLights.lights[0].shadowData, nullptr);
+}
+} // namespace

@@ -16,6 +16,7 @@
 #include "Runtime/Camera/ObjectRenderState.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Camera/ReplacementRender.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/GfxDevice/CustomPropertyBlock.h"
@@ -254,6 +256,19 @@ TEST_F(RenderLoopDrawTests, AReplacementShaderDrawsOnlyTheTaggedObjectsWithItsMa
     RenderSceneShaderReplacement(output.visibleEntries, replacement, "RenderType");
     EXPECT_EQ(At(-1.2f, 0), RGBA(255, 0, 0, 255));
     EXPECT_EQ(At(0, 0), RGBA(0, 0, 255, 255));
+    // The two steps on their own: an item per tagged slot, drawn by subshader before distance.
+    std::vector<ReplacementItem> items;
+    for (const VisibleEntry& entry : output.visibleEntries)
+        AddReplacementItem(items, entry.renderer->GetMaterial(0), *replacement, false,
+                           GetShaderTagID("RenderType"), entry, 0, entry.renderer->GetSortingWord(),
+                           entry.transform.worldAABB.m_Center.x);
+    ASSERT_EQ(items.size(), 2u);
+    camera->SetupRenderForCurrent();
+    RenderReplacementItems(camera->GetWorldToCameraMatrix(), items);
+    EXPECT_EQ(items[0].subShader, 0);
+    EXPECT_EQ(items[0].material, cutout);
+    EXPECT_EQ(items[1].subShader, 1);
+    EXPECT_EQ(items[1].material, opaque);
     m_Device->EndFrame();
 }
 
@@ -454,6 +469,53 @@ TEST_F(RenderLoopDrawTests, ARenderersOwnValuesReachThePassState)
 }
 
 // Lighting.
+
+// A renderer that switches a light on when it first becomes visible.
+class LightWakingRenderer : public BaseRenderer
+{
+  public:
+    explicit LightWakingRenderer(GameObject& light) : BaseRenderer(0), m_Light(light) {}
+    void Render(int, const ChannelAssigns&) override {}
+    void UpdateTransformInfo() override
+    {
+        m_TransformInfo.worldAABB = AABB(Vector3f::zero, Vector3f(1, 1, 1));
+    }
+    void BecameVisible() override
+    {
+        BaseRenderer::BecameVisible();
+        m_Light.Activate();
+    }
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    Vantu::Material* GetMaterial(int) const override { return nullptr; }
+    void SetSceneHandle(int h) override { handle = h; }
+    int handle = -1;
+
+  private:
+    GameObject& m_Light;
+};
+
+// A cull finds the lights before it tells renderers they became visible: a light switched on by
+// that notification lights the view from the next cull on.
+TEST_F(RenderLoopDrawTests, LightsAreCulledBeforeRenderersHearTheyBecameVisible)
+{
+    Camera* camera = NewCamera();
+    Light* light = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    GameObject& lightObject = *light->GetGameObject();
+    lightObject.Deactivate(0);
+    LightWakingRenderer renderer(lightObject);
+    SceneRegistry& registry = *GetSceneRegistryPtr();
+    registry.AddRendererToScene(renderer);
+    CullOutput first;
+    camera->Cull(first);
+    EXPECT_TRUE(renderer.IsVisible());
+    EXPECT_TRUE(lightObject.IsActive());
+    EXPECT_TRUE(first.activeLights.lights.empty());
+    CullOutput second;
+    camera->Cull(second);
+    EXPECT_EQ(second.activeLights.lights.size(), 1u);
+    registry.RemoveRenderer(renderer.handle);
+}
 
 TEST_F(RenderLoopDrawTests, ADirectionalLightBrightensTheSideOfASphereItFaces)
 {

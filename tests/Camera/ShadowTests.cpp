@@ -314,8 +314,9 @@ TEST_F(ShadowDrawTests, ACastersPropertyBlockReachesItsCasterPassAlone)
 }
 
 // The additional pass of a spot light: white, darkened to _LightShadowData.x behind a caster
-// in the spot's depth map (read as a plain depth texture); the base pass draws black.
-std::string SpotShadowedShader()
+// in the spot's depth map (read as a plain depth texture); the base pass draws black. Without
+// `addReadsShadows` the additional pass is plain white and offers no shadow variants.
+std::string SpotShadowedShader(bool addReadsShadows = true)
 {
     const std::string vertex =
         "#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp; uniform highp "
@@ -340,11 +341,16 @@ std::string SpotShadowedShader()
         "main() { gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0); }\n#endif\n\" } } Program \"fp\" "
         "{ SubProgram \"gles \" { \"\" } }";
     const std::string basePass = "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Off " + flat + " }";
+    const std::string white =
+        "SubProgram \"gles \" { Bind \"vertex\" Vertex \"#ifdef VERTEX\nattribute vec4 _glesVertex; "
+        "uniform highp mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * "
+        "_glesVertex; }\n#endif\n#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n\" } ";
     const std::string addPass =
         "Pass { Tags { \"LightMode\"=\"ForwardAdd\" } Cull Off ZWrite Off Blend One One Program \"vp\" { " +
-        variant("\"SHADOWS_OFF\"", "", "1.0") +
-        variant("\"SHADOWS_DEPTH\"", "uniform highp sampler2D _ShadowMapTexture;",
-                "texture2D(_ShadowMapTexture, s.xy).r < s.z - 0.005 ? 0.0 : 1.0") +
+        (addReadsShadows ? variant("\"SHADOWS_OFF\"", "", "1.0") +
+                               variant("\"SHADOWS_DEPTH\"", "uniform highp sampler2D _ShadowMapTexture;",
+                                       "texture2D(_ShadowMapTexture, s.xy).r < s.z - 0.005 ? 0.0 : 1.0")
+                         : white) +
         "} Program \"fp\" { SubProgram \"gles \" { \"\" } } }";
     const std::string casterPass = "Pass { Name \"ShadowCaster\" Tags { \"LightMode\"=\"ShadowCaster\" } "
                                    "Cull Off ZWrite On ZTest LEqual " +
@@ -379,6 +385,23 @@ TEST_F(ShadowDrawTests, ASpotLightsAdditionalPassIsShadowedByItsOwnMap)
     EXPECT_EQ(Red(At(0.3f, 0)), 255);
     plane->SetReceiveShadows(true);
     light->GetShadows().m_Type = 0;
+    DrawFrame();
+    EXPECT_EQ(Red(At(0.3f, 0)), 255);
+    EXPECT_EQ(m_Device->GetFrameStats().GetStateStats().shadowCasters, 0);
+}
+
+// An additional pass that cannot read a shadow map gets none made for it: the spot light lights
+// the plane all over and no caster is drawn.
+TEST_F(ShadowDrawTests, AnAdditionalPassWithoutShadowSupportWantsNoShadowMap)
+{
+    NewCamera();
+    GetGraphicsCaps().noNativeShadowsForSpotLights = true;
+    Vantu::Material* material = MaterialFrom(SpotShadowedShader(false));
+    NewMeshObject(SquareMesh(2.0f), material, Vector3f(0, 0, 0));
+    caster = NewMeshObject(BoxMesh(0.2f), material, Vector3f(0, 0, -2));
+    light = NewLight(kLightSpot, Vector3f(0, 0, -4));
+    light->SetRenderMode(kLightRenderImportant);
+    light->GetShadows().m_Type = 1;
     DrawFrame();
     EXPECT_EQ(Red(At(0.3f, 0)), 255);
     EXPECT_EQ(m_Device->GetFrameStats().GetStateStats().shadowCasters, 0);
