@@ -70,6 +70,11 @@ TEST_F(RuntimeShaderTests, RenderQueueNames)
         {"GeometryX", false, -7},
         {"", false, -7},
         {"Geometry+99999999999999999999", false, -7},
+        // Any offset whose sum a 32-bit queue holds.
+        {"Geometry+2000000", true, 2002000},
+        {"Background-2147484648", true, INT32_MIN},
+        {"Overlay+2147479647", true, INT32_MAX},
+        {"Overlay+2147479648", false, -7},
     };
     for (const Case& c : cases)
     {
@@ -145,8 +150,8 @@ TEST_F(RuntimeShaderTests, UnsupportedPassesWithFixedFunction)
     std::unique_ptr<SubShader> vertex(MakeSubShader({MakePass("V", "Vertex", false)}));
     log.Clear();
     EXPECT_FALSE(vertex->RemoveUnsupportedPasses(nullptr, true));
-    for (const std::string& line : log.GetLines())
-        EXPECT_EQ(line.find("Unsupported"), std::string::npos) << line;
+    // Only the pass's own support line: the subshader check adds none.
+    EXPECT_EQ(log.Text(), "WARNING: Shader Unsupported: '' - Pass 'V' shader state not supported\n");
 }
 
 TEST_F(RuntimeShaderTests, SubShaderFactsAndClones)

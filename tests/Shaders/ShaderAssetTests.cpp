@@ -123,10 +123,16 @@ TEST_F(ShaderAssetTests, WhatCannotBeUsedDrawsWithTheErrorShader)
     const struct
     {
         std::string text;
-        const char* line;
+        std::vector<const char*> lines;
     } cases[] = {
-        {PassShader("Test/Unsupported", "", "unsupported"), "Unsupported: 'Test/Unsupported' - Setting to default shader."},
-        {"Shader \"Test/Broken\" { SubShader { Pass { ZTest Bogus } } }", "Setting to default shader."},
+        // The vertex program the device cannot make is never stored: the pass is named as having
+        // no programs before it is removed.
+        {PassShader("Test/Unsupported", "", "unsupported"),
+         {"WARNING: Shader Unsupported: 'Test/Unsupported' - Pass 'P' has no shader programs (Fixed-Function not "
+          "supported)",
+          "WARNING: Shader Unsupported: 'Test/Unsupported' - Pass 'P' removed.",
+          "Unsupported: 'Test/Unsupported' - Setting to default shader."}},
+        {"Shader \"Test/Broken\" { SubShader { Pass { ZTest Bogus } } }", {"Setting to default shader."}},
     };
     for (const auto& c : cases)
     {
@@ -134,9 +140,12 @@ TEST_F(ShaderAssetTests, WhatCannotBeUsedDrawsWithTheErrorShader)
         Shader* shader = MakeShader(c.text);
         EXPECT_FALSE(shader->IsSupported());
         EXPECT_EQ(shader->GetRuntimeShader(), error->GetRuntimeShader());
-        EXPECT_EQ(CountLines(m_Log.Take(), c.line), 1) << c.line;
+        const std::vector<std::string> log = m_Log.Take();
+        for (const char* line : c.lines)
+            EXPECT_EQ(CountLines(log, line), 1) << line;
     }
-    EXPECT_TRUE(error->IsSupported());
+    // The error shader draws with the default runtime shader itself.
+    EXPECT_FALSE(error->IsSupported());
 }
 
 TEST_F(ShaderAssetTests, WritingStoresTheShaderAsBaked)

@@ -107,7 +107,7 @@ class ShaderDeviceProgramTest : public ProgramDeviceTest
     {
         Prismel::ShaderErrors errors;
         m_Shaders.emplace_back(
-            Prismel::ParseShader(text.data(), text.size(), int(m_Device->GetRenderer()), errors));
+            ParseAndBuildShader(text, int(m_Device->GetRenderer()), errors));
         const auto& shader = m_Shaders.back();
         EXPECT_NE(shader, nullptr) << DumpShaderErrors(errors) << Console();
         if (!shader || shader->m_SubShaders.empty() || shader->m_SubShaders[0]->GetPassCount() == 0)
@@ -349,7 +349,7 @@ TEST_F(ShaderDeviceProgramTest, TextureStagesDrawThroughTheDevicesCombiners)
         Prismel::ShaderErrors errors;
         Prismel::ParserShader* parsed = PrismelParseShader(text.data(), text.size(), kApiGLES20, errors);
         ASSERT_NE(parsed, nullptr) << DumpShaderErrors(errors);
-        Prismel::SubShader* sub = Prismel::BuildSubShader(*parsed->m_SubShaders[0], errors);
+        Prismel::SubShader* sub = BuildSubShaderForTest(*parsed->m_SubShaders[0], errors);
         delete parsed;
         ASSERT_NE(sub, nullptr);
         Prismel::Pass* pass = sub->GetPass(0);
@@ -414,7 +414,7 @@ TEST_F(ShaderDeviceProgramTest, ChannelBindingsFollowTheStagesCoordinateGenerati
         std::unique_ptr<Prismel::ParserShader> parsed(
             PrismelParseShader(text.data(), text.size(), kApiGLES20, errors));
         ASSERT_NE(parsed, nullptr) << DumpShaderErrors(errors);
-        std::unique_ptr<Prismel::SubShader> sub(Prismel::BuildSubShader(*parsed->m_SubShaders[0], errors));
+        std::unique_ptr<Prismel::SubShader> sub(BuildSubShaderForTest(*parsed->m_SubShaders[0], errors));
         ASSERT_NE(sub, nullptr);
         Prismel::PropertySheet sheet;
         for (auto [id, texGen] : {std::pair{a, c.texGenA}, std::pair{b, c.texGenB}})
@@ -506,7 +506,7 @@ TEST_F(ShaderDeviceProgramTest, GrabPassesGrabOncePerFrameAndNameAndPublishTheTe
     std::unique_ptr<Prismel::ParserShader> parsed(
         PrismelParseShader(text.data(), text.size(), kApiGLES20, errors));
     ASSERT_NE(parsed, nullptr) << DumpShaderErrors(errors);
-    std::unique_ptr<Prismel::SubShader> sub(Prismel::BuildSubShader(*parsed->m_SubShaders[0], errors));
+    std::unique_ptr<Prismel::SubShader> sub(BuildSubShaderForTest(*parsed->m_SubShaders[0], errors));
     ASSERT_NE(sub, nullptr);
     ASSERT_EQ(sub->GetPassCount(), 4u);
     auto applyAll = [&]
@@ -638,7 +638,7 @@ TEST_F(ShaderDeviceProgramTest, AProgramThatDoesNotCompileMakesThePassUnsupporte
     const std::string text = ProgramShader("", "undeclared_value");
     Prismel::ShaderErrors errors;
     std::unique_ptr<Prismel::RuntimeShader> shader(
-        Prismel::ParseShader(text.data(), text.size(), int(m_Device->GetRenderer()), errors));
+        ParseAndBuildShader(text, int(m_Device->GetRenderer()), errors));
     EXPECT_EQ(shader, nullptr);
     EXPECT_NE(DumpShaderErrors(errors).find("No subshaders can run on this graphics card"), std::string::npos)
         << DumpShaderErrors(errors);
