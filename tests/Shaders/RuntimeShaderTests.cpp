@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "LogCapture.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Prismel/PrismelTestSupport.h"
 #include "Runtime/Shaders/Prismel/PrismelProgram.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
@@ -138,6 +139,30 @@ TEST_F(RuntimeShaderTests, UnsupportedPassesWithoutFixedFunction)
     EXPECT_FALSE(programless->IsSupported(nullptr, false));
     EXPECT_TRUE(log.Saw("WARNING: Shader Unsupported: 'S' - Pass 'FF' has no shader programs")) << log.Text();
     programless->Release();
+}
+
+TEST_F(RuntimeShaderTests, GrabPassesNeedRenderTexturesAndARenderTarget)
+{
+    GraphicsCapabilities& caps = GetGraphicsCaps();
+    const bool savedRenderToTexture = caps.hasRenderToTexture;
+    const int savedTargets = caps.maxMRTs;
+    Pass* grab = new Pass;
+    grab->m_Kind = Prismel::kPassGrab;
+    const struct
+    {
+        bool renderToTexture;
+        int targets;
+        bool supported;
+    } cases[] = {{true, 1, true}, {false, 1, false}, {true, 0, false}};
+    for (const auto& c : cases)
+    {
+        caps.hasRenderToTexture = c.renderToTexture;
+        caps.maxMRTs = c.targets;
+        EXPECT_EQ(grab->IsSupported(nullptr), c.supported) << c.renderToTexture << " " << c.targets;
+    }
+    grab->Release();
+    caps.hasRenderToTexture = savedRenderToTexture;
+    caps.maxMRTs = savedTargets;
 }
 
 TEST_F(RuntimeShaderTests, UnsupportedPassesWithFixedFunction)

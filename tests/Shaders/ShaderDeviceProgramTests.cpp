@@ -483,6 +483,8 @@ struct GrabRecorder
         { Current()->log += "release " + std::to_string(texture->GetInstanceID()) + ";"; };
         services.grabPixels = [](TexEnvTexture* texture, const GfxRect&)
         { Current()->log += "grab " + std::to_string(texture->GetInstanceID()) + ";"; };
+        services.setFilterMode = [](TexEnvTexture* texture, int mode)
+        { Current()->log += "filter " + std::to_string(texture->GetInstanceID()) + " " + std::to_string(mode) + ";"; };
         services.renderTextureFlipped = [] { return Current()->flipped; };
         Prismel::SetGrabPassServices(services);
         Prismel::ResetGrabTextures();
@@ -524,15 +526,16 @@ TEST_F(ShaderDeviceProgramTest, GrabPassesGrabOncePerFrameAndNameAndPublishTheTe
     recorder.hdr = true;
     applyAll();
     // The camera's pixel size rounded; the unnamed texture is returned before the next is taken;
-    // the second pass of a name reuses the first's grab.
-    EXPECT_EQ(recorder.log, "get 32x20 9;grab 1;release 1;get 32x20 9;grab 2;get 32x20 9;grab 3;");
+    // the second pass of a name reuses the first's grab, and sets its filter again.
+    EXPECT_EQ(recorder.log, "get 32x20 9;grab 1;filter 1 1;release 1;get 32x20 9;grab 2;filter 2 1;get 32x20 9;grab "
+                            "3;filter 3 1;filter 3 1;");
     recorder.log.clear();
     Prismel::ReleaseGrabTextures();
     EXPECT_EQ(recorder.log, "release 2;release 3;");
     recorder.log.clear();
     recorder.hdr = false;
     sub->GetPass(3)->Apply(GetCurrentShaderKeywordSet(), nullptr, nullptr);
-    EXPECT_EQ(recorder.log, "get 32x20 7;grab 4;");
+    EXPECT_EQ(recorder.log, "get 32x20 7;grab 4;filter 4 1;");
 
     // Published in the global sheet with eye-linear generation into texture space.
     struct Case

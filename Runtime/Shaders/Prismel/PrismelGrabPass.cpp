@@ -46,11 +46,15 @@ Matrix4x4f GrabMatrix(const Matrix4x4f& projection)
     return out;
 }
 
+// Also for a texture grabbed earlier this frame: what drew with it since may have changed its
+// filter.
 void Publish(int32_t name, TexEnvTexture* texture, const Matrix4x4f& projection)
 {
     PropertySheet* global = GetGlobalProperties();
     if (!global || !texture)
         return;
+    if (g_Services.setFilterMode)
+        g_Services.setFilterMode(texture, 1);
     TexEnv* env = global->SetTexture(name, texture);
     if (!env)
         return;
