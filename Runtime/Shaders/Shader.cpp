@@ -160,7 +160,8 @@ bool Shader::HoldsDefault() const
 
 bool Shader::ReleaseDeviceResources()
 {
-    if (!HoldsDefault())
+    // The default runtime shader (the error shader's own) is shared by every shader using it.
+    if (!HoldsDefault() && m_RuntimeShader != g_DefaultRuntimeShader)
         m_RuntimeShader->ReleaseDeviceObjects();
     return true;
 }

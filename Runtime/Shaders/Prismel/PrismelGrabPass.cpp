@@ -86,7 +86,9 @@ void ApplyGrabPass(const Pass& pass)
             g_Services.grabPixels(texture, camera.rectInTarget);
     };
 
-    static const int32_t grabTextureName = FastPropertyName("_GrabTexture").index;
+    // Looked up at each use: property IDs are never handed out twice, so an ID kept from before the
+    // shader system last shut down would name no property.
+    const int32_t grabTextureName = FastPropertyName("_GrabTexture").index;
     TexEnvTexture* texture = nullptr;
     int32_t name = pass.m_GrabTextureName;
     if (name == -1)

@@ -73,7 +73,7 @@ Pass* BuildGrabPass(const ParserGrabPass& parsed);
 Program* BuildProgram(const ParserProgram& parsed, int slot, int32_t gpuProgramID, ShaderErrors& errors,
                       std::set<int32_t>& referenced);
 // The parsed variant does not say which program type it is, and the device needs that to make
-// its program: the slot comes with it.
+// its program: the slot comes with it (how the device learns the type is left open).
 SubProgram* BuildSubProgram(const ParserSubProgram& parsed, int slot, ShaderErrors& errors,
                             std::set<int32_t>& referenced);
 PropertySheet* BuildDefaultProperties(const ParserShader& parsed);
