@@ -35,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::unique_ptr<Prismel::ParserShader> shader(
         PrismelParseShader(reinterpret_cast<const char*>(data), size, api, errors));
     if (shader && !errors.HasErrors())
-        delete Prismel::BuildRuntimeShader(*shader, errors);
+    {
+        std::vector<PPtr<Shader>> dependencies;
+        delete Prismel::BuildRuntimeShader(*shader, dependencies, false, errors, nullptr);
+    }
     FastPropertyName::Cleanup();
     ClearShaderTags();
     ShaderKeyword::Cleanup();

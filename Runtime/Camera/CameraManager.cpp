@@ -165,7 +165,11 @@ void GrabPixels(TexEnvTexture* texture, const GfxRect& rect)
     RenderTexture* target = static_cast<RenderTexture*>(texture);
     target->GrabPixels(rect.x, rect.y, rect.width, rect.height);
     target->CorrectVerticalTexelSize(false);
-    target->SetFilterMode(1);
+}
+
+void SetGrabFilterMode(TexEnvTexture* texture, int mode)
+{
+    static_cast<RenderTexture*>(texture)->SetFilterMode(mode);
 }
 
 bool RenderTexturesFlipped()
@@ -409,6 +413,7 @@ void CreateCameraManager()
     grabs.getTempBuffer = &GrabTempBuffer;
     grabs.releaseTempBuffer = &ReleaseGrabTempBuffer;
     grabs.grabPixels = &GrabPixels;
+    grabs.setFilterMode = &SetGrabFilterMode;
     grabs.renderTextureFlipped = &RenderTexturesFlipped;
     Prismel::SetGrabPassServices(grabs);
 }

@@ -41,10 +41,11 @@ struct FlareVertex
 constexpr uint32_t kFlareChannels =
     (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
 
-const FastPropertyName& FlareTextureProperty()
+// Looked up at each use: property IDs are never handed out twice, so an ID kept from before the
+// shader system last shut down would name no property.
+FastPropertyName FlareTextureProperty()
 {
-    static const FastPropertyName name("_FlareTexture");
-    return name;
+    return FastPropertyName("_FlareTexture");
 }
 
 // Made once from "Hidden/Internal-Flare"; looked for again while the shader is missing.

@@ -24,10 +24,11 @@ namespace
 int32_t g_DefaultMaterial = 0;
 int32_t g_DefaultShader = 0;
 
-const FastPropertyName& MainTexProperty()
+// Looked up at each use: property IDs are never handed out twice, so an ID kept from before the
+// shader system last shut down would name no property.
+FastPropertyName MainTexProperty()
 {
-    static const FastPropertyName name("_MainTex");
-    return name;
+    return FastPropertyName("_MainTex");
 }
 
 // Position, colour, first texture coordinate.

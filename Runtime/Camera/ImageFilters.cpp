@@ -34,10 +34,11 @@ struct BlitState
 BlitState g_Blit;
 int32_t g_BlitCopyMaterial = 0;
 
-const FastPropertyName& MainTexProperty()
+// Looked up at each use: property IDs are never handed out twice, so an ID kept from before the
+// shader system last shut down would name no property.
+FastPropertyName MainTexProperty()
 {
-    static const FastPropertyName name("_MainTex");
-    return name;
+    return FastPropertyName("_MainTex");
 }
 
 int QualityAntiAliasing()

@@ -63,7 +63,7 @@ Vantu::Material* GUIMaterial(int slot, const char* shaderName)
         return nullptr;
     // The shaders declare the clip texture as a property of their own, which would hide the
     // global one.
-    static const FastPropertyName kClipTexture("_GUIClipTexture");
+    const FastPropertyName kClipTexture("_GUIClipTexture");
     if (clip)
         material->SetTexture(kClipTexture.index, clip->GetInstanceID());
     g_Materials[slot] = material->GetInstanceID();

@@ -70,7 +70,9 @@ void DrawText(const GUIStyle& style, const Rectf& textRect, TextMeshGenerator& g
     Font* font = generator.GetFont();
     if (!material || !device || !font)
         return;
-    static const FastPropertyName kColor("_Color"), kMainTex("_MainTex");
+    // Looked up at each use: property IDs are never handed out twice, so an ID kept from before the
+    // shader system last shut down would name no property.
+    const FastPropertyName kColor("_Color"), kMainTex("_MainTex");
     material->SetColor(kColor.index, MaterialColor{1, 1, 1, 1});
     int32_t textureID = font->GetTexture().GetInstanceID();
     if (!ResolveTexture(textureID))

@@ -97,7 +97,9 @@ void SpriteRenderer::UpdateSpriteProperties()
         return;
     CustomPropertyBlock& block = GetOrCreateCustomProperties();
     Texture2D* texture = sprite->GetRenderData().texture;
-    static const FastPropertyName mainTex("_MainTex"), texelSize("_MainTex_TexelSize");
+    // Looked up at each use: property IDs are never handed out twice, so an ID kept from before the
+    // shader system last shut down would name no property.
+    const FastPropertyName mainTex("_MainTex"), texelSize("_MainTex_TexelSize");
     const float size[4] = {
         texture ? texture->GetTexelSizeX() : 0.0f, texture ? texture->GetTexelSizeY() : 0.0f,
         texture ? float(texture->GetDataWidth()) : 0.0f, texture ? float(texture->GetDataHeight()) : 0.0f};

@@ -11,8 +11,11 @@ namespace
 struct NameMap
 {
     std::map<std::string, int32_t> ids;
-    int32_t next = 0;
 };
+
+// Outside the map, so that freeing the names at shutdown does not hand an ID out a second time:
+// an ID cached before (a function's static) then never names another property.
+int32_t g_NextPropertyID = 0;
 
 NameMap*& GetNameMap()
 {
@@ -66,7 +69,7 @@ void FastPropertyName::Init(const char* name)
     else if (GetBuiltinTexEnvParamIndex(name, builtin))
         index = builtin | kPropertyTagTexEnv;
     else
-        index = map->next++;
+        index = g_NextPropertyID++;
     map->ids.emplace(name, index);
 }
 

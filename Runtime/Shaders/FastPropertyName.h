@@ -2,8 +2,9 @@
 // Shader property names turned into 32-bit IDs once, so that sheets, materials and the device
 // compare integers. Names the device knows as built-in parameters get tagged IDs (bits 30-31:
 // 01 vector, 10 matrix, 11 texture environment) holding their index in the device's table;
-// other names get sequence numbers 0, 1, 2 ... in order of first use. The name map owns a copy
-// of every name and lives until Cleanup. The map has no lock: main thread.
+// other names get sequence numbers 0, 1, 2 ... in order of first use, never reused in the
+// process. The name map owns a copy of every name and lives until Cleanup. The map has no
+// lock: main thread.
 #include <cstdint>
 #include <string>
 
@@ -44,7 +45,8 @@ struct FastPropertyName
 
     // The name of an ID: "<noninit>" for -1 and for an ordinary ID that no name holds.
     static const char* GetName(int32_t id);
-    // Frees the name map and the device's built-in name tables; IDs start again at 0 (shutdown).
+    // Frees the name map and the device's built-in name tables (shutdown). The sequence goes on:
+    // a name entered after it gets a number never handed out before.
     static void Cleanup();
 };
 

@@ -2,9 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <random>
-
-#include <sys/random.h>
 
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -232,44 +229,4 @@ bool PatchGLSLFog(std::string& vertex, std::string& fragment, int fogMode, bool 
                   std::string(output) + " = _patchFragColor;\n";
     fragment.insert(last - 1, tail);
     return true;
-}
-
-bool IsGLSLArrayUniform(const char* name, int length, int size, bool& endsWithArrayZero)
-{
-    endsWithArrayZero = length >= 4 && strcmp(name + length - 3, "[0]") == 0;
-    return size > 1 || endsWithArrayZero;
-}
-
-void GenerateGUID(uint32_t out[4])
-{
-    // The system's random source stands in for the platform UUID generator.
-    uint8_t bytes[16];
-    size_t filled = 0;
-    while (filled < sizeof(bytes))
-    {
-        const ssize_t got = getrandom(bytes + filled, sizeof(bytes) - filled, 0);
-        if (got <= 0)
-            break;
-        filled += size_t(got);
-    }
-    if (filled < sizeof(bytes))
-    {
-        std::random_device device;
-        for (uint8_t& b : bytes)
-            b = uint8_t(device());
-    }
-    // Version 4 (random), variant 1, as a generated UUID is.
-    bytes[6] = uint8_t((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = uint8_t((bytes[8] & 0x3F) | 0x80);
-    memcpy(out, bytes, sizeof(bytes));
-}
-
-std::string GUIDToString(const uint32_t guid[4])
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text(32, '0');
-    for (int word = 0; word < 4; ++word)
-        for (int nibble = 0; nibble < 8; ++nibble)
-            text[size_t(word * 8 + nibble)] = kDigits[(guid[word] >> (4 * nibble)) & 0xF];
-    return text;
 }

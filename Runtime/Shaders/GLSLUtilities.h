@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+// GenerateGUID and GUIDToString: the player below the shader system names its folders with them.
+#include "Runtime/Core/Utilities/GUID.h"
+
 // Edits both sources in place for fog mode 1 linear, 2 exp or 3 exp2. False when a source lacks
 // what the patch needs (then the strings may be partly edited: callers patch copies).
 bool PatchGLSLFog(std::string& vertex, std::string& fragment, int fogMode, bool premultiplied);
@@ -16,8 +19,8 @@ int GetGLSLVersion(const std::string& source);
 size_t FindGLSLInsertionPoint(const std::string& source);
 // The position of the "{" that opens the body of "void main(" outside comments; npos when none.
 size_t FindGLSLMainBody(const std::string& source);
+// Defined with the device's uniform reflection, which calls it, in the device library below
+// this one.
 bool IsGLSLArrayUniform(const char* name, int length, int size, bool& endsWithArrayZero);
 
-void GenerateGUID(uint32_t out[4]);
-// 32 lower-case hexadecimal digits: each word's nibbles from the least significant.
-std::string GUIDToString(const uint32_t guid[4]);
+

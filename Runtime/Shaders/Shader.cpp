@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Utilities/RuntimeStatic.h"
 #include "Runtime/Core/Utilities/StringHelpers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
@@ -24,7 +26,23 @@ namespace
 Shader* g_ErrorShader = nullptr;
 bool g_ErrorShaderLookedUp = false;
 Prismel::RuntimeShader* g_DefaultRuntimeShader = nullptr;
-std::vector<int32_t> g_BrokenShaders;
+
+// The instance IDs of the shaders whose programs failed at draw time; lives with the runtime
+// statics.
+std::vector<int32_t>* g_BrokenShaders = nullptr;
+void* const g_BrokenShadersStatic = RegisterRuntimeStaticObject(
+    &g_BrokenShaders,
+    []
+    {
+        if (!g_BrokenShaders)
+            g_BrokenShaders = new std::vector<int32_t>;
+    },
+    []
+    {
+        delete g_BrokenShaders;
+        g_BrokenShaders = nullptr;
+    },
+    0);
 
 // Stands in while there is no error shader (or it did not build): it has no subshaders, so
 // nothing draws with it, but no caller ever holds a null runtime shader.
@@ -32,22 +50,6 @@ Prismel::RuntimeShader* GetEmptyRuntimeShader()
 {
     static Prismel::RuntimeShader* empty = new Prismel::RuntimeShader;
     return empty;
-}
-
-// The shader being parsed, innermost last: references in its text resolve through its list.
-std::vector<Shader*>& ShadersBeingParsed()
-{
-    static std::vector<Shader*> shaders;
-    return shaders;
-}
-
-const Prismel::RuntimeShader* LookupForBuild(const std::string& name)
-{
-    if (ShadersBeingParsed().empty())
-        return nullptr;
-    Shader* parsing = ShadersBeingParsed().back();
-    Shader* found = FindShaderForReference(name, parsing->GetDependencies(), parsing->IsBaked());
-    return found ? found->GetRuntimeShader() : nullptr;
 }
 
 // The API whose subprograms the parse keeps: the device's, the 2.0 device's without one.
@@ -68,14 +70,25 @@ void DestroyRuntimeShader(Prismel::RuntimeShader* shader)
 {
     if (!shader)
         return;
-    for (Prismel::SubShader* sub : shader->m_SubShaders)
-        for (Prismel::Pass* pass : sub->m_Passes)
-            pass->ReleaseDeviceObjects();
+    shader->ReleaseDeviceObjects();
     delete shader;
+}
+
+// The shader's own factory: its constructor needs the creation mode, which the common factory
+// does not pass on.
+Object* ProduceShader(MemoryLabel label, int32_t creationMode)
+{
+    void* memory = MemoryAllocateNoOptions(sizeof(Shader), label, 16, __FILE__, __LINE__);
+    return memory ? new (memory) Shader(label, creationMode) : nullptr;
 }
 
 void RegisterShaderClass()
 {
+    // Registered first with its own factory (the first registration of a class wins).
+    if (!Object::LookupClassInfo(ClassID_TextAsset))
+        RegisterObjectClass<TextAsset>();
+    Object::RegisterClass(ClassID_Shader, ClassID_TextAsset, Shader::GetClassStringStatic(), sizeof(Shader),
+                          &ProduceShader, false);
     RegisterObjectClass<Shader>();
     RegisterObjectTransfers<Shader>();
     // The player makes the shared property globals with the graphics; when the engine goes it
@@ -116,13 +129,15 @@ void SetMaterialShaderHooks(const MaterialShaderHooks& hooks)
     g_MaterialShaderHooks = hooks;
 }
 
-Shader::Shader(MemoryLabel label) : TextAsset(label)
+Shader::Shader(MemoryLabel label, int32_t creationMode) : TextAsset(label)
 {
     if (!g_DefaultRuntimeShader && !Prismel::GetGlobalProperties())
         InitializeShaderSystem();
-    Prismel::SetShaderReferenceLookup(&LookupForBuild);
     // Null stands for the default runtime shader, which is reached through GetRuntimeShader.
     m_RuntimeShader = nullptr;
+    // A shader the loader makes finds its shadow passes once its text is parsed.
+    if (creationMode != kCreateObjectFromNonMainThread)
+        FindShadowPasses();
 }
 
 Shader::~Shader()
@@ -145,11 +160,9 @@ bool Shader::HoldsDefault() const
 
 bool Shader::ReleaseDeviceResources()
 {
-    if (HoldsDefault())
-        return true;
-    for (Prismel::SubShader* sub : m_RuntimeShader->m_SubShaders)
-        for (Prismel::Pass* pass : sub->m_Passes)
-            pass->ReleaseDeviceObjects();
+    // The default runtime shader (the error shader's own) is shared by every shader using it.
+    if (!HoldsDefault() && m_RuntimeShader != g_DefaultRuntimeShader)
+        m_RuntimeShader->ReleaseDeviceObjects();
     return true;
 }
 
@@ -158,6 +171,15 @@ void Shader::AwakeAfterLoad(int32_t awakeMode)
     Super::AwakeAfterLoad(awakeMode);
     Parse(m_Script);
     FindShadowPasses();
+}
+
+void Shader::AwakeAfterThreadedLoad()
+{
+    if (!HoldsDefault())
+        return;
+    m_RuntimeShader = nullptr;
+    m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
+    m_NeedsParsing = true;
 }
 
 Shader* Shader::GetDefault()
@@ -183,7 +205,8 @@ bool Shader::SetScript(const std::string& text)
 
 bool Shader::IsSupported() const
 {
-    return !HoldsDefault();
+    // The error shader holds the default runtime shader itself: it is no supported shader either.
+    return !HoldsDefault() && m_RuntimeShader != g_DefaultRuntimeShader;
 }
 
 Prismel::RuntimeShader* Shader::GetRuntimeShader() const
@@ -207,9 +230,10 @@ void Shader::Parse(const std::string& text)
     DropRuntimeShader();
     m_ReportedMissing.clear();
     Prismel::ShaderErrors errors;
-    ShadersBeingParsed().push_back(this);
-    Prismel::RuntimeShader* built = Prismel::ParseShader(text.data(), text.size(), ShaderAPI(), errors);
-    ShadersBeingParsed().pop_back();
+    Prismel::ParserShader* tree = nullptr;
+    Prismel::RuntimeShader* built = Prismel::ParseShader(text.data(), text.size(), m_Dependencies, m_ShaderIsBaked,
+                                                         tree, errors, ShaderAPI(), this);
+    delete tree;
     m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
     m_ShaderName = Prismel::GetCurrentShaderName();
     for (const auto& error : errors.GetErrors())
@@ -375,29 +399,30 @@ const ChannelAssigns* Shader::SetPass(int subShaderIndex, int passIndex, uint32_
 
 void Shader::UpdatePassStates(uint32_t stateHash, const Prismel::PropertySheet* sheet)
 {
-    for (Prismel::SubShader* sub : GetRuntimeShader()->m_SubShaders)
-        for (Prismel::Pass* pass : sub->m_Passes)
-            if (pass->m_Kind == Prismel::kPassNormal)
-                pass->m_State.GetDeviceStates(int32_t(stateHash), sheet);
+    GetRuntimeShader()->UpdatePassStates(int32_t(stateHash), sheet);
 }
 
 void Shader::QueueBrokenShader(Shader* shader)
 {
-    if (shader)
-        g_BrokenShaders.push_back(shader->GetInstanceID());
+    if (!shader)
+        return;
+    // A program that never created the runtime statics (a tool) still keeps the list.
+    if (!g_BrokenShaders)
+        g_BrokenShaders = new std::vector<int32_t>;
+    g_BrokenShaders->push_back(shader->GetInstanceID());
 }
 
 void Shader::ResetBrokenShaders()
 {
-    if (g_BrokenShaders.empty())
+    if (!g_BrokenShaders || g_BrokenShaders->empty())
         return;
-    for (int32_t id : g_BrokenShaders)
+    for (int32_t id : *g_BrokenShaders)
     {
         Shader* shader = PPtr<Shader>(id);
         if (shader && !shader->HoldsDefault())
             shader->DropRuntimeShader();
     }
-    g_BrokenShaders.clear();
+    g_BrokenShaders->clear();
     ClearAllMaterialProperties();
 }
 
@@ -447,8 +472,8 @@ void Shader::CleanupShaderSystem()
     g_DefaultRuntimeShader = nullptr;
     g_ErrorShader = nullptr;
     g_ErrorShaderLookedUp = false;
-    g_BrokenShaders.clear();
-    Prismel::SetShaderReferenceLookup(nullptr);
+    if (g_BrokenShaders)
+        g_BrokenShaders->clear();
     ShutdownShaderSystem();
 }
 

@@ -24,17 +24,21 @@ class Shader : public TextAsset
 {
     VANTU_OBJECT_CLASS(Shader, TextAsset)
   public:
-    explicit Shader(MemoryLabel label);
+    // Made by the loader (creation mode 1) it waits for its text to look up its shadow passes.
+    explicit Shader(MemoryLabel label, int32_t creationMode = kCreateObjectDefault);
     ~Shader() override;
 
     bool ReleaseDeviceResources() override;
     void AwakeAfterLoad(int32_t awakeMode) override;
+    // Holding the default runtime shader, it forgets it and parses again before use.
+    void AwakeAfterThreadedLoad() override;
     const char* GetName() const override { return m_ShaderName.c_str(); }
 
     // The error shader from the built-in resources, looked up once; null when there is none.
     static Shader* GetDefault();
     // Stores the text, parses and builds it; true when the shader has a runtime shader of its own.
     bool SetScript(const std::string& text);
+    // False while the shader draws with the default runtime shader (the error shader included).
     bool IsSupported() const;
     const std::string& GetShaderName() const { return m_ShaderName; }
     // Never null: the shader's own, else the error shader's, else an empty one that draws nothing.

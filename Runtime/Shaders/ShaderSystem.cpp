@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "Runtime/Core/Utilities/RuntimeStatic.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -32,6 +33,25 @@ bool IsBuiltinID(int32_t id)
 {
     return id != -1 && (id & kPropertyTagMask) != 0;
 }
+
+// The registries every shader names things with: property names, tags and keywords.
+void ClearShaderNameRegistries()
+{
+    FastPropertyName::Cleanup();
+    ClearShaderTags();
+    ShaderKeyword::Cleanup();
+}
+
+// At program start the global maximum LOD is the largest and the tag registry empty; at exit
+// the registries are cleared, whether or not the shader system was shut down.
+void* const g_ShaderSystemStatic = RegisterRuntimeStaticObject(
+    &Globals(),
+    []
+    {
+        Globals().maximumLOD = INT32_MAX;
+        ClearShaderTags();
+    },
+    &ClearShaderNameRegistries, 0);
 } // namespace
 
 namespace Prismel
@@ -326,8 +346,7 @@ void ShutdownShaderSystem()
     // The system may start again after this (a second engine start, each test): the flag goes
     // down with the globals, so that a later start-up makes a global sheet again.
     globals.initialised = false;
-    FastPropertyName::Cleanup();
-    ClearShaderTags();
-    ShaderKeyword::Cleanup();
+    ClearShaderNameRegistries();
+    // The parser's state stack is each parse's own and is released when that parse ends.
     Prismel::SetCurrentShaderName("");
 }

@@ -233,6 +233,9 @@ void TexEnv::PrepareBinding(int unit, int32_t matrixProperty, const PropertyShee
     else
     {
         const int32_t id = matrixProperty == -1 ? m_MatrixProperty : matrixProperty;
+        // One matrix is wanted, not 16: the lookup uses a sheet's matrices only when it holds at
+        // least the wanted count, so with 16 a single texture matrix set on a material would never
+        // be used and the stage would get the identity (a wrong result avoided).
         out.matrix = *ResolveMatrixProperty(sheet, id, 1, count, source);
     }
     if (m_UVScale[0] != 1.0f || m_UVScale[1] != 1.0f)

@@ -160,5 +160,9 @@ TEST(GUIDTests, TextAndFreshValues)
     EXPECT_TRUE(endsWithZero);
     EXPECT_FALSE(IsGLSLArrayUniform("[0]", 3, 1, endsWithZero));
     EXPECT_TRUE(IsGLSLArrayUniform("bones", 5, 4, endsWithZero));
+    // Only the given length counts: a longer buffer behind the name is not read.
+    EXPECT_TRUE(IsGLSLArrayUniform("u[0].x", 4, 1, endsWithZero));
+    EXPECT_TRUE(endsWithZero);
+    EXPECT_FALSE(IsGLSLArrayUniform("u[0]", 3, 1, endsWithZero));
 }
 } // namespace

@@ -213,7 +213,7 @@ TEST_F(MaterialTests, AMaterialWithoutItsShaderDrawsTheErrorShadersMagenta)
 {
     Shader* error = InstallErrorShader();
     ASSERT_NE(error, nullptr);
-    ASSERT_TRUE(error->IsSupported()) << "the error shader must build";
+    ASSERT_FALSE(error->GetRuntimeShader()->m_SubShaders.empty()) << "the error shader must build";
     Vantu::Material* material = Vantu::Material::NewMaterial();
     created.push_back(material->GetInstanceID());
     EXPECT_EQ(material->GetShader(), error);
@@ -396,7 +396,7 @@ TEST_F(MaterialDrawTests, TheErrorShaderBuildsForThisAPI)
     const std::string text = ReadContentFile("Shaders/Internal-ErrorShader.shader");
     Prismel::ShaderErrors errors;
     std::unique_ptr<Prismel::RuntimeShader> shader(
-        Prismel::ParseShader(text.data(), text.size(), TestContextAPI(), errors));
+        ParseAndBuildShader(text, TestContextAPI(), errors));
     ASSERT_NE(shader, nullptr) << DumpShaderErrors(errors);
     m_Session.ClearTo(0, 0, 0, 1);
     shader->m_SubShaders[0]->GetPass(0)->Apply(GetCurrentShaderKeywordSet(), nullptr, nullptr);

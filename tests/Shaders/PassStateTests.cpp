@@ -221,7 +221,7 @@ TEST_F(PassStateDeviceTest, AProgramThatDoesNotCompileDropsItsSubShader)
                              "#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"void main() {}\" } } } } }";
     Prismel::ShaderErrors errors;
     std::unique_ptr<Prismel::RuntimeShader> shader(
-        Prismel::ParseShader(text.data(), text.size(), kApiGLES20, errors));
+        ParseAndBuildShader(text, kApiGLES20, errors));
     EXPECT_EQ(shader, nullptr);
     EXPECT_NE(DumpShaderErrors(errors).find("No subshaders can run on this graphics card"), std::string::npos)
         << DumpShaderErrors(errors);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "LogCapture.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Prismel/PrismelTestSupport.h"
 #include "Runtime/Shaders/Prismel/PrismelProgram.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
@@ -70,6 +71,11 @@ TEST_F(RuntimeShaderTests, RenderQueueNames)
         {"GeometryX", false, -7},
         {"", false, -7},
         {"Geometry+99999999999999999999", false, -7},
+        // Any offset whose sum a 32-bit queue holds.
+        {"Geometry+2000000", true, 2002000},
+        {"Background-2147484648", true, INT32_MIN},
+        {"Overlay+2147479647", true, INT32_MAX},
+        {"Overlay+2147479648", false, -7},
     };
     for (const Case& c : cases)
     {
@@ -135,6 +141,30 @@ TEST_F(RuntimeShaderTests, UnsupportedPassesWithoutFixedFunction)
     programless->Release();
 }
 
+TEST_F(RuntimeShaderTests, GrabPassesNeedRenderTexturesAndARenderTarget)
+{
+    GraphicsCapabilities& caps = GetGraphicsCaps();
+    const bool savedRenderToTexture = caps.hasRenderToTexture;
+    const int savedTargets = caps.maxMRTs;
+    Pass* grab = new Pass;
+    grab->m_Kind = Prismel::kPassGrab;
+    const struct
+    {
+        bool renderToTexture;
+        int targets;
+        bool supported;
+    } cases[] = {{true, 1, true}, {false, 1, false}, {true, 0, false}};
+    for (const auto& c : cases)
+    {
+        caps.hasRenderToTexture = c.renderToTexture;
+        caps.maxMRTs = c.targets;
+        EXPECT_EQ(grab->IsSupported(nullptr), c.supported) << c.renderToTexture << " " << c.targets;
+    }
+    grab->Release();
+    caps.hasRenderToTexture = savedRenderToTexture;
+    caps.maxMRTs = savedTargets;
+}
+
 TEST_F(RuntimeShaderTests, UnsupportedPassesWithFixedFunction)
 {
     LogCapture log;
@@ -145,8 +175,8 @@ TEST_F(RuntimeShaderTests, UnsupportedPassesWithFixedFunction)
     std::unique_ptr<SubShader> vertex(MakeSubShader({MakePass("V", "Vertex", false)}));
     log.Clear();
     EXPECT_FALSE(vertex->RemoveUnsupportedPasses(nullptr, true));
-    for (const std::string& line : log.GetLines())
-        EXPECT_EQ(line.find("Unsupported"), std::string::npos) << line;
+    // Only the pass's own support line: the subshader check adds none.
+    EXPECT_EQ(log.Text(), "WARNING: Shader Unsupported: '' - Pass 'V' shader state not supported\n");
 }
 
 TEST_F(RuntimeShaderTests, SubShaderFactsAndClones)

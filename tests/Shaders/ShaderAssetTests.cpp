@@ -77,14 +77,14 @@ class ShaderAssetTests : public ObjectFixture
     }
 
     // The error shader where the built-in resources keep it.
-    Shader* InstallErrorShader()
+    Shader* InstallErrorShader(const std::string& text = PassShader("Hidden/InternalErrorShader"))
     {
         const int32_t id =
             GetBuiltinResourceManager().RegisterBuiltinResource(17, "Internal-ErrorShader.shader", "Shader");
         GetBuiltinResourceManager().SortEntries();
         Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, id, kMemShader, kCreateObjectDefault));
         created.push_back(id);
-        EXPECT_TRUE(shader->SetScript(PassShader("Hidden/InternalErrorShader")));
+        EXPECT_TRUE(shader->SetScript(text));
         EXPECT_EQ(Shader::GetDefault(), shader);
         return shader;
     }
@@ -123,10 +123,16 @@ TEST_F(ShaderAssetTests, WhatCannotBeUsedDrawsWithTheErrorShader)
     const struct
     {
         std::string text;
-        const char* line;
+        std::vector<const char*> lines;
     } cases[] = {
-        {PassShader("Test/Unsupported", "", "unsupported"), "Unsupported: 'Test/Unsupported' - Setting to default shader."},
-        {"Shader \"Test/Broken\" { SubShader { Pass { ZTest Bogus } } }", "Setting to default shader."},
+        // The vertex program the device cannot make is never stored: the pass is named as having
+        // no programs before it is removed.
+        {PassShader("Test/Unsupported", "", "unsupported"),
+         {"WARNING: Shader Unsupported: 'Test/Unsupported' - Pass 'P' has no shader programs (Fixed-Function not "
+          "supported)",
+          "WARNING: Shader Unsupported: 'Test/Unsupported' - Pass 'P' removed.",
+          "Unsupported: 'Test/Unsupported' - Setting to default shader."}},
+        {"Shader \"Test/Broken\" { SubShader { Pass { ZTest Bogus } } }", {"Setting to default shader."}},
     };
     for (const auto& c : cases)
     {
@@ -134,9 +140,12 @@ TEST_F(ShaderAssetTests, WhatCannotBeUsedDrawsWithTheErrorShader)
         Shader* shader = MakeShader(c.text);
         EXPECT_FALSE(shader->IsSupported());
         EXPECT_EQ(shader->GetRuntimeShader(), error->GetRuntimeShader());
-        EXPECT_EQ(CountLines(m_Log.Take(), c.line), 1) << c.line;
+        const std::vector<std::string> log = m_Log.Take();
+        for (const char* line : c.lines)
+            EXPECT_EQ(CountLines(log, line), 1) << line;
     }
-    EXPECT_TRUE(error->IsSupported());
+    // The error shader draws with the default runtime shader itself.
+    EXPECT_FALSE(error->IsSupported());
 }
 
 TEST_F(ShaderAssetTests, WritingStoresTheShaderAsBaked)
@@ -194,6 +203,50 @@ TEST_F(ShaderAssetTests, ReferencesResolveThroughTheBakedListOrTheMapperOnce)
     EXPECT_EQ(FindShaderForReference("Test/Target", dependencies, false), target);
     ASSERT_EQ(dependencies.size(), 1u);
     EXPECT_EQ(FindShaderForReference("Test/Target", dependencies, true), target);
+}
+
+TEST_F(ShaderAssetTests, AnUnbakedShaderListsOnlyWhatItsCurrentTextNames)
+{
+    ScriptMapper* mapper = InstallScriptMapper();
+    Shader* fallback = MakeShader(PassShader("Test/B"));
+    mapper->AddShader(fallback, "Test/B");
+    Shader* shader = MakeShader(PassShader("Test/A", "", "void main() {}", "Fallback \"Test/B\""));
+    ASSERT_EQ(shader->GetDependencies().size(), 1u);
+    EXPECT_EQ(shader->GetDependencies()[0], PPtr<Shader>(fallback));
+    shader->SetScript(PassShader("Test/A"));
+    EXPECT_TRUE(shader->GetDependencies().empty());
+    // A baked list is the content's own: a build leaves it as it is.
+    shader->SetBaked(true);
+    shader->GetDependencies().push_back(PPtr<Shader>(fallback));
+    shader->SetScript(PassShader("Test/A"));
+    EXPECT_EQ(shader->GetDependencies().size(), 1u);
+}
+
+TEST_F(ShaderAssetTests, ANewShaderTakesTheShadowPassesOfTheDefault)
+{
+    const std::string programs = " Program \"vp\" { SubProgram \"gles \" { \"void main() {}\" } } Program \"fp\" "
+                                 "{ SubProgram \"gles \" { \"void main() {}\" } }";
+    InstallErrorShader("Shader \"Hidden/InternalErrorShader\" { SubShader { Pass {" + programs +
+                       " } } SubShader { Pass { Name \"C\" Tags { \"LightMode\" = \"ShadowCaster\" }" + programs +
+                       " } } }");
+    // Made outside loading, before any text: the shader-wide caster is the default's.
+    Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
+    const Prismel::Pass* caster = shader->GetShadowCasterPassToUse(0);
+    ASSERT_NE(caster, nullptr);
+    EXPECT_EQ(caster->m_Name, "C");
+}
+
+TEST_F(ShaderAssetTests, AShaderHoldingTheDefaultParsesAgainAfterAThreadedLoad)
+{
+    InstallErrorShader();
+    Shader* shader = MakeShader(PassShader("Test/Unsupported", "", "unsupported"));
+    ASSERT_FALSE(shader->IsSupported());
+    shader->AwakeAfterThreadedLoad();
+    EXPECT_TRUE(shader->NeedsParsing());
+    Shader* own = MakeShader(PassShader("Test/Own"));
+    own->AwakeAfterThreadedLoad();
+    EXPECT_FALSE(own->NeedsParsing());
+    EXPECT_TRUE(own->IsSupported());
 }
 
 TEST_F(ShaderAssetTests, ShadersThatReferToEachOtherRebuildWithoutLooping)

@@ -27,7 +27,7 @@ std::map<std::string, std::unique_ptr<Prismel::RuntimeShader>>& Built()
     return built;
 }
 
-const Prismel::RuntimeShader* LookUp(const std::string& name)
+const Prismel::RuntimeShader* LookUp(const std::string& name, std::vector<PPtr<Shader>>&, bool)
 {
     auto text = Texts().find(name);
     if (text == Texts().end())
@@ -39,7 +39,8 @@ const Prismel::RuntimeShader* LookUp(const std::string& name)
         return nullptr;
     // Parsed again: the earlier build of the same name is replaced (and freed).
     auto& slot = Built()[name];
-    slot.reset(Prismel::BuildRuntimeShader(*parsed, errors));
+    std::vector<PPtr<Shader>> dependencies;
+    slot.reset(Prismel::BuildRuntimeShader(*parsed, dependencies, false, errors, nullptr));
     return slot.get();
 }
 
@@ -67,7 +68,9 @@ class ShaderBuilderTests : public PrismelTest
         EXPECT_NE(parsed->shader, nullptr) << parsed->Messages();
         if (!parsed->shader)
             return nullptr;
-        return std::unique_ptr<Prismel::RuntimeShader>(Prismel::BuildRuntimeShader(*parsed->shader, errors));
+        std::vector<PPtr<Shader>> dependencies;
+        return std::unique_ptr<Prismel::RuntimeShader>(
+            Prismel::BuildRuntimeShader(*parsed->shader, dependencies, false, errors, nullptr));
     }
     bool m_SavedRenderToTexture = false;
 };

@@ -107,7 +107,7 @@ class ShaderDeviceProgramTest : public ProgramDeviceTest
     {
         Prismel::ShaderErrors errors;
         m_Shaders.emplace_back(
-            Prismel::ParseShader(text.data(), text.size(), int(m_Device->GetRenderer()), errors));
+            ParseAndBuildShader(text, int(m_Device->GetRenderer()), errors));
         const auto& shader = m_Shaders.back();
         EXPECT_NE(shader, nullptr) << DumpShaderErrors(errors) << Console();
         if (!shader || shader->m_SubShaders.empty() || shader->m_SubShaders[0]->GetPassCount() == 0)
@@ -349,7 +349,7 @@ TEST_F(ShaderDeviceProgramTest, TextureStagesDrawThroughTheDevicesCombiners)
         Prismel::ShaderErrors errors;
         Prismel::ParserShader* parsed = PrismelParseShader(text.data(), text.size(), kApiGLES20, errors);
         ASSERT_NE(parsed, nullptr) << DumpShaderErrors(errors);
-        Prismel::SubShader* sub = Prismel::BuildSubShader(*parsed->m_SubShaders[0], errors);
+        Prismel::SubShader* sub = BuildSubShaderForTest(*parsed->m_SubShaders[0], errors);
         delete parsed;
         ASSERT_NE(sub, nullptr);
         Prismel::Pass* pass = sub->GetPass(0);
@@ -414,7 +414,7 @@ TEST_F(ShaderDeviceProgramTest, ChannelBindingsFollowTheStagesCoordinateGenerati
         std::unique_ptr<Prismel::ParserShader> parsed(
             PrismelParseShader(text.data(), text.size(), kApiGLES20, errors));
         ASSERT_NE(parsed, nullptr) << DumpShaderErrors(errors);
-        std::unique_ptr<Prismel::SubShader> sub(Prismel::BuildSubShader(*parsed->m_SubShaders[0], errors));
+        std::unique_ptr<Prismel::SubShader> sub(BuildSubShaderForTest(*parsed->m_SubShaders[0], errors));
         ASSERT_NE(sub, nullptr);
         Prismel::PropertySheet sheet;
         for (auto [id, texGen] : {std::pair{a, c.texGenA}, std::pair{b, c.texGenB}})
@@ -483,6 +483,8 @@ struct GrabRecorder
         { Current()->log += "release " + std::to_string(texture->GetInstanceID()) + ";"; };
         services.grabPixels = [](TexEnvTexture* texture, const GfxRect&)
         { Current()->log += "grab " + std::to_string(texture->GetInstanceID()) + ";"; };
+        services.setFilterMode = [](TexEnvTexture* texture, int mode)
+        { Current()->log += "filter " + std::to_string(texture->GetInstanceID()) + " " + std::to_string(mode) + ";"; };
         services.renderTextureFlipped = [] { return Current()->flipped; };
         Prismel::SetGrabPassServices(services);
         Prismel::ResetGrabTextures();
@@ -506,7 +508,7 @@ TEST_F(ShaderDeviceProgramTest, GrabPassesGrabOncePerFrameAndNameAndPublishTheTe
     std::unique_ptr<Prismel::ParserShader> parsed(
         PrismelParseShader(text.data(), text.size(), kApiGLES20, errors));
     ASSERT_NE(parsed, nullptr) << DumpShaderErrors(errors);
-    std::unique_ptr<Prismel::SubShader> sub(Prismel::BuildSubShader(*parsed->m_SubShaders[0], errors));
+    std::unique_ptr<Prismel::SubShader> sub(BuildSubShaderForTest(*parsed->m_SubShaders[0], errors));
     ASSERT_NE(sub, nullptr);
     ASSERT_EQ(sub->GetPassCount(), 4u);
     auto applyAll = [&]
@@ -524,15 +526,16 @@ TEST_F(ShaderDeviceProgramTest, GrabPassesGrabOncePerFrameAndNameAndPublishTheTe
     recorder.hdr = true;
     applyAll();
     // The camera's pixel size rounded; the unnamed texture is returned before the next is taken;
-    // the second pass of a name reuses the first's grab.
-    EXPECT_EQ(recorder.log, "get 32x20 9;grab 1;release 1;get 32x20 9;grab 2;get 32x20 9;grab 3;");
+    // the second pass of a name reuses the first's grab, and sets its filter again.
+    EXPECT_EQ(recorder.log, "get 32x20 9;grab 1;filter 1 1;release 1;get 32x20 9;grab 2;filter 2 1;get 32x20 9;grab "
+                            "3;filter 3 1;filter 3 1;");
     recorder.log.clear();
     Prismel::ReleaseGrabTextures();
     EXPECT_EQ(recorder.log, "release 2;release 3;");
     recorder.log.clear();
     recorder.hdr = false;
     sub->GetPass(3)->Apply(GetCurrentShaderKeywordSet(), nullptr, nullptr);
-    EXPECT_EQ(recorder.log, "get 32x20 7;grab 4;");
+    EXPECT_EQ(recorder.log, "get 32x20 7;grab 4;filter 4 1;");
 
     // Published in the global sheet with eye-linear generation into texture space.
     struct Case
@@ -638,7 +641,7 @@ TEST_F(ShaderDeviceProgramTest, AProgramThatDoesNotCompileMakesThePassUnsupporte
     const std::string text = ProgramShader("", "undeclared_value");
     Prismel::ShaderErrors errors;
     std::unique_ptr<Prismel::RuntimeShader> shader(
-        Prismel::ParseShader(text.data(), text.size(), int(m_Device->GetRenderer()), errors));
+        ParseAndBuildShader(text, int(m_Device->GetRenderer()), errors));
     EXPECT_EQ(shader, nullptr);
     EXPECT_NE(DumpShaderErrors(errors).find("No subshaders can run on this graphics card"), std::string::npos)
         << DumpShaderErrors(errors);

@@ -11,16 +11,26 @@ class ShaderNameRegistryTests : public PrismelTest
 
 TEST_F(ShaderNameRegistryTests, PropertyNamesGetSequenceNumbers)
 {
+    // The numbers run on over the whole process, so this checks them relative to the first.
     FastPropertyName a, b, again;
     a.Init("_MainTex");
     b.Init("_Color");
     again.Init("_MainTex");
-    EXPECT_EQ(a.index, 0);
-    EXPECT_EQ(b.index, 1);
-    EXPECT_EQ(again.index, 0);
-    EXPECT_STREQ(FastPropertyName::GetName(1), "_Color");
+    EXPECT_GE(a.index, 0);
+    EXPECT_EQ(b.index, a.index + 1);
+    EXPECT_EQ(again.index, a.index);
+    EXPECT_STREQ(FastPropertyName::GetName(b.index), "_Color");
     EXPECT_STREQ(FastPropertyName::GetName(-1), "<noninit>");
-    EXPECT_STREQ(FastPropertyName::GetName(7), "<noninit>");
+    EXPECT_STREQ(FastPropertyName::GetName(b.index + 7), "<noninit>");
+
+    // Freeing the names does not start the sequence again: an ID kept from before never names
+    // another property.
+    FastPropertyName::Cleanup();
+    EXPECT_STREQ(FastPropertyName::GetName(a.index), "<noninit>");
+    FastPropertyName other("_Other"), mainTex("_MainTex");
+    EXPECT_EQ(other.index, b.index + 1);
+    EXPECT_EQ(mainTex.index, b.index + 2);
+    EXPECT_STREQ(FastPropertyName::GetName(a.index), "<noninit>");
 }
 
 TEST_F(ShaderNameRegistryTests, TagsIgnoreLetterCase)

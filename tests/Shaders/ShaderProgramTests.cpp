@@ -133,8 +133,8 @@ TEST_F(ShaderProgramTests, BuiltinPropertyNamesAreTagged)
     EXPECT_EQ(time.index, index | 0x40000000);
     EXPECT_STREQ(FastPropertyName::GetName(time.index), "_Time");
     FastPropertyName first("_First"), second("_Second");
-    EXPECT_EQ(first.index, 0);
-    EXPECT_EQ(second.index, 1);
+    EXPECT_EQ(first.index & kPropertyTagMask, 0);
+    EXPECT_EQ(second.index, first.index + 1);
     ASSERT_TRUE(GetBuiltinMatrixParamIndex(GetBuiltinMatrixParamName(0), index));
     EXPECT_EQ(FastPropertyName(GetBuiltinMatrixParamName(0)).index, int32_t(0x80000000u));
     EXPECT_EQ(FastPropertyName(GetBuiltinTexEnvParamName(1)).index, int32_t(0xC0000001u));

@@ -185,7 +185,7 @@ class ShaderDeviceTest : public PrismelTest
     {
         Prismel::ShaderErrors errors;
         std::unique_ptr<Prismel::RuntimeShader> shader(
-            Prismel::ParseShader(text.data(), text.size(), kApiGLES20, errors));
+            ParseAndBuildShader(text, kApiGLES20, errors));
         EXPECT_NE(shader, nullptr) << DumpShaderErrors(errors);
         return shader;
     }

@@ -306,6 +306,13 @@ const char* FindBuiltinUniformReplacement(const char* name)
     return found == table.end() ? nullptr : found->second.c_str();
 }
 
+bool IsGLSLArrayUniform(const char* name, int length, int size, bool& endsWithArrayZero)
+{
+    // Only the given length is read: the name need not end there.
+    endsWithArrayZero = length >= 4 && memcmp(name + length - 3, "[0]", 3) == 0;
+    return size > 1 || endsWithArrayZero;
+}
+
 void FillGLSLProgramParameters(GLuint program, GpuProgramParameters& params, PropertyNameSet* propertyNames,
                                bool registerSamplers)
 {
@@ -360,9 +367,8 @@ void FillGLSLProgramParameters(GLuint program, GpuProgramParameters& params, Pro
                 arrayStride = stride;
         }
 
-        const bool endsWithZero =
-            uniformName.size() >= 4 && uniformName.compare(uniformName.size() - 3, 3, "[0]") == 0;
-        const bool isArray = size > 1 || endsWithZero;
+        bool endsWithZero = false;
+        const bool isArray = IsGLSLArrayUniform(uniformName.c_str(), int(uniformName.size()), size, endsWithZero);
         if (size > 99)
         {
             ErrorString("GLSL: array sizes larger than 99 not supported");

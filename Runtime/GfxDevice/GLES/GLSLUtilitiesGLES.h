@@ -96,6 +96,10 @@ void SetAppliedGpuProgramParameters(const GpuProgramParameters* params);
 // name has no replacement.
 const char* FindBuiltinUniformReplacement(const char* name);
 
+// Whether a reflected uniform is an array: more than one element, or a name (of `length`
+// characters) ending in "[0]", which `endsWithArrayZero` tells. The GLSL helpers of the shader
+// system offer it too (GLSLUtilities.h); it lives here, below them, for the reflection.
+bool IsGLSLArrayUniform(const char* name, int length, int size, bool& endsWithArrayZero);
 // Lists uniform blocks, uniforms and (when asked) samplers of a linked program into `params`.
 void FillGLSLProgramParameters(GLuint program, GpuProgramParameters& params, PropertyNameSet* propertyNames,
                                bool registerSamplers);

@@ -9,9 +9,9 @@
 #include <ctime>
 
 #include "Platform/Folders/SearchPathDirectory.h"
-#include "Platform/UUID/UUID.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/WholeFile.h"
+#include "Runtime/Core/Utilities/GUID.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/PathNames.h"
 #include "Runtime/Player/WebFiles/SHA1Hex.h"
@@ -195,18 +195,9 @@ std::string WebCache::GetFolderName(const std::string& url, int32_t version)
 
 std::string WebCache::CreateTempFolder()
 {
-    uint8_t uuid[16];
-    if (!Platform::CreateUUIDBytes(uuid))
-        return std::string();
-    std::string name;
-    for (int word = 0; word < 4; ++word)
-    {
-        const uint8_t* b = uuid + word * 4;
-        const uint32_t value =
-            uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-        name += FormatString("%08x", value);
-    }
-    return GetWebCachePath(JoinPath(kTempFolderName, name), true);
+    uint32_t guid[4];
+    GenerateGUID(guid);
+    return GetWebCachePath(JoinPath(kTempFolderName, GUIDToString(guid)), true);
 }
 
 bool WebCache::MakeRoom(int64_t bytes)

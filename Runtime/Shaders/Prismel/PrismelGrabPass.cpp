@@ -46,11 +46,15 @@ Matrix4x4f GrabMatrix(const Matrix4x4f& projection)
     return out;
 }
 
+// Also for a texture grabbed earlier this frame: what drew with it since may have changed its
+// filter.
 void Publish(int32_t name, TexEnvTexture* texture, const Matrix4x4f& projection)
 {
     PropertySheet* global = GetGlobalProperties();
     if (!global || !texture)
         return;
+    if (g_Services.setFilterMode)
+        g_Services.setFilterMode(texture, 1);
     TexEnv* env = global->SetTexture(name, texture);
     if (!env)
         return;
@@ -82,7 +86,9 @@ void ApplyGrabPass(const Pass& pass)
             g_Services.grabPixels(texture, camera.rectInTarget);
     };
 
-    static const int32_t grabTextureName = FastPropertyName("_GrabTexture").index;
+    // Looked up at each use: property IDs are never handed out twice, so an ID kept from before the
+    // shader system last shut down would name no property.
+    const int32_t grabTextureName = FastPropertyName("_GrabTexture").index;
     TexEnvTexture* texture = nullptr;
     int32_t name = pass.m_GrabTextureName;
     if (name == -1)

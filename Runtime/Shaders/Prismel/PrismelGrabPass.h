@@ -31,9 +31,11 @@ struct GrabPassServices
     // A temporary render texture of the pool (depth argument 2, the colour format) and its return.
     TexEnvTexture* (*getTempBuffer)(int width, int height, int depth, int format) = nullptr;
     void (*releaseTempBuffer)(TexEnvTexture* texture) = nullptr;
-    // Copies the rectangle of the current render target into the texture, marks its vertical
-    // texel size as not flipped and sets its filter to bilinear.
+    // Copies the rectangle of the current render target into the texture and marks its vertical
+    // texel size as not flipped.
     void (*grabPixels)(TexEnvTexture* texture, const GfxRect& rect) = nullptr;
+    // Sets the texture's filter mode (1 bilinear).
+    void (*setFilterMode)(TexEnvTexture* texture, int mode) = nullptr;
     // Whether render textures are drawn upside down on this device.
     bool (*renderTextureFlipped)() = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
 
 namespace Prismel
 {
@@ -40,6 +42,12 @@ void ReportUndefinedQueue(int32_t valueID)
 {
     const std::string message = std::string("Undefined Queue: '") + GetShaderTagName(valueID) + "'";
     ErrorString(message.c_str());
+}
+
+// Neither OpenGL ES device has a fixed-function pipeline.
+bool DeviceHasFixedFunction()
+{
+    return false;
 }
 
 // One console line: the prefix and the formatted text.
@@ -80,10 +88,12 @@ bool ParseRenderQueue(const std::string& text, int32_t& queue)
         char* end = nullptr;
         errno = 0;
         const long offset = strtol(start, &end, 10);
-        // An offset that does not fit a queue number is no queue.
-        if (end != start && errno == 0 && offset >= -1000000 && offset <= 1000000)
+        if (end == start)
+            continue;
+        // A sum that a 32-bit queue cannot hold is no queue: it would wrap into another one.
+        if (errno == 0 && offset >= long(INT32_MIN) - named.queue && offset <= long(INT32_MAX) - named.queue)
         {
-            queue = named.queue + int32_t(offset);
+            queue = int32_t(named.queue + offset);
             return true;
         }
     }
@@ -171,11 +181,11 @@ void Pass::Release()
         delete this;
 }
 
-void Pass::SetProgram(int slot, Program* program)
+void Pass::SetProgram(int slot, Program* program, Shader* shader)
 {
     if (!program)
         return;
-    m_State.SetProgram(slot, program, nullptr);
+    m_State.SetProgram(slot, program, shader);
     program->Release();
 }
 
@@ -286,15 +296,22 @@ PassLightMode Pass::ParseLightMode()
     return PassLightMode(mode);
 }
 
+bool Pass::IsSupported(const PropertySheet* sheet) const
+{
+    return IsSupported(sheet, DeviceHasFixedFunction());
+}
+
 bool Pass::IsSupported(const PropertySheet* /*sheet*/, bool fixedFunction) const
 {
     if (m_Kind == kPassGrab)
-        return GetGraphicsCaps().hasRenderToTexture;
+    {
+        // The device's capability record has no grab flag of its own: both devices copy from
+        // the current render target into a render texture whenever they have render textures.
+        return RenderTexture::IsEnabled() && GetGraphicsCaps().maxMRTs > 0;
+    }
     const std::string& shaderName = GetCurrentShaderName();
-    // A program with a variant the device could not create rejects the pass without a message of
-    // its own (the device reported the compile failure).
-    if (m_State.IsMarkedUnsupported())
-        return false;
+    // A program the device cannot use was never stored in its slot (the state is marked
+    // unsupported instead): the missing vertex or fragment program is what the line names.
     if (!fixedFunction && (!GetProgram(1) || !GetProgram(2)))
     {
         ShaderWarning("Unsupported: '%s' - Pass '%s' has no shader programs (Fixed-Function not supported)\n",
@@ -368,10 +385,22 @@ void SubShader::CollectNamedPasses(const std::string& name, std::vector<Pass*>& 
         }
 }
 
+void SubShader::ReleaseGpuResources()
+{
+    for (Pass* pass : m_Passes)
+        pass->ReleaseDeviceObjects();
+}
+
+void SubShader::UpdateChannels(const PropertySheet* sheet)
+{
+    m_ChannelMask = 0;
+    for (Pass* pass : m_Passes)
+        m_ChannelMask |= pass->BuildChannelAssigns(sheet);
+}
+
 bool SubShader::RemoveUnsupportedPasses(const PropertySheet* sheet)
 {
-    // The ES 2.0 and 3.0 devices have no fixed-function pipeline.
-    return RemoveUnsupportedPasses(sheet, false);
+    return RemoveUnsupportedPasses(sheet, DeviceHasFixedFunction());
 }
 
 bool SubShader::RemoveUnsupportedPasses(const PropertySheet* sheet, bool fixedFunction)
@@ -514,6 +543,20 @@ void RuntimeShader::SetDefaultProperties(PropertySheet* sheet)
 PropertySheet* RuntimeShader::CreatePropertySheet() const
 {
     return m_DefaultProperties ? new PropertySheet(*m_DefaultProperties) : new PropertySheet;
+}
+
+void RuntimeShader::ReleaseDeviceObjects()
+{
+    for (SubShader* sub : m_SubShaders)
+        sub->ReleaseGpuResources();
+}
+
+void RuntimeShader::UpdatePassStates(int32_t key, const PropertySheet* sheet)
+{
+    for (SubShader* sub : m_SubShaders)
+        for (Pass* pass : sub->m_Passes)
+            if (pass->m_Kind == kPassNormal)
+                pass->m_State.GetDeviceStates(key, sheet);
 }
 
 void RuntimeShader::PostBuild()

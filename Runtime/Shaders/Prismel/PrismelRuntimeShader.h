@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 
 #include "Runtime/Shaders/Prismel/PrismelParseTree.h"
@@ -24,6 +25,7 @@ namespace Prismel
 {
 class Program;
 class PropertySheet;
+class ShaderErrors;
 class TexEnv;
 
 // Tag-name ID to tag-value ID.
@@ -65,11 +67,14 @@ class Pass
     PassLightMode GetLightMode() const { return PassLightMode(m_Flags >> 16); }
     bool RequiresSoftVegetation() const { return (m_Flags & 1) != 0; }
     // Without a fixed-function pipeline a normal pass needs both a vertex and a fragment
-    // program that the device runs; a grab pass needs render-to-texture.
+    // program that the device runs; a grab pass needs render textures and a render target.
+    // Prints the console line that says why a pass cannot run.
+    bool IsSupported(const PropertySheet* sheet) const;
+    // The same with the device's answer to "has a fixed-function pipeline" given.
     bool IsSupported(const PropertySheet* sheet, bool fixedFunction) const;
     // Takes over the caller's reference; the state keeps a usable program in the slot and marks
     // itself unsupported for one it cannot use.
-    void SetProgram(int slot, Program* program);
+    void SetProgram(int slot, Program* program, Shader* shader = nullptr);
     Program* GetProgram(int slot) const { return m_State.GetProgram(slot); }
     // A normal pass: its state and programs on the device; the channel bindings to draw with
     // (the vertex variant's, else the pass's own). A grab pass needs a camera: nothing yet.
@@ -133,7 +138,12 @@ class SubShader
     void AddPass(Pass* pass);
     void AddPassFront(Pass* pass);
     void CollectNamedPasses(const std::string& name, std::vector<Pass*>& out) const;
+    // Every pass forgets its device state objects and texture combiners.
+    void ReleaseGpuResources();
+    // The channel mask: the union of every pass's channel bindings for the sheet.
+    void UpdateChannels(const PropertySheet* sheet);
     bool RemoveUnsupportedPasses(const PropertySheet* sheet);
+    // The same with the device's answer to "has a fixed-function pipeline" given.
     bool RemoveUnsupportedPasses(const PropertySheet* sheet, bool fixedFunction);
     void UpdateFlags();
 
@@ -169,6 +179,15 @@ class RuntimeShader
     int32_t GetTag(int32_t tagID, bool activeSubShaderOnly) const;
     int32_t GetSubShaderQueue(size_t index) const;
     PropertySheet* CreatePropertySheet() const;
+    // Every pass of every subshader forgets its device state objects and texture combiners.
+    void ReleaseDeviceObjects();
+    // Every normal pass makes, once per key, the device state objects for the sheet's values.
+    void UpdatePassStates(int32_t key, const PropertySheet* sheet);
+    // Build steps (the builder's): the fallback shader's subshaders copied after the own ones;
+    // then the named dependencies, the unsupported subshaders dropped (last first) and the
+    // channels and pass states of the rest prepared with the default properties.
+    void AppendFallbackSubShaders(std::vector<PPtr<Shader>>& dependencies, bool isBaked);
+    void ResolveDependenciesAndPrune(std::vector<PPtr<Shader>>& dependencies, bool isBaked, ShaderErrors& errors);
     // Takes over the caller's reference.
     void SetDefaultProperties(PropertySheet* sheet);
     const PropertySheet* GetDefaultProperties() const { return m_DefaultProperties; }

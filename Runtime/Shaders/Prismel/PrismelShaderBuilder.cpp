@@ -12,6 +12,8 @@
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/Prismel/PrismelParser.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/TexEnv.h"
 
@@ -34,16 +36,28 @@ struct BuildScope
     ~BuildScope() { BuildsUnderWay().pop_back(); }
 };
 
-Pass* BuildGrabPass(const ParserGrabPass& parsed)
+// FindShaderForReference for the builder: refuses a shader whose build is under way (a UsePass or
+// Fallback chain that leads back), reporting the loop, so that no build recurses or reads a
+// shader that is being replaced. Keeps the current shader name.
+const RuntimeShader* ResolveShaderReference(const std::string& name, std::vector<PPtr<Shader>>& dependencies,
+                                            bool isBaked)
 {
-    Pass* pass = new Pass;
-    pass->m_Kind = kPassGrab;
-    pass->m_Name = parsed.m_Name;
-    pass->m_Tags = parsed.m_Tags;
-    pass->m_GrabTextureName =
-        parsed.m_TextureName.empty() ? -1 : FastPropertyName(parsed.m_TextureName.c_str()).index;
-    pass->ParseLightMode();
-    return pass;
+    const std::vector<std::string>& underWay = BuildsUnderWay();
+    if (std::find(underWay.begin(), underWay.end(), name) != underWay.end())
+    {
+        PrintConsole("Shader '%s': reference to shader '%s' leads back to a shader being built; ignored\n",
+                     GetCurrentShaderName().c_str(), name.c_str());
+        return nullptr;
+    }
+    // The lookup may parse and build the shader it finds, which changes the current name.
+    const std::string saved = GetCurrentShaderName();
+    const RuntimeShader* found = nullptr;
+    if (g_Lookup)
+        found = g_Lookup(name, dependencies, isBaked);
+    else if (Shader* shader = ::FindShaderForReference(name, dependencies, isBaked))
+        found = shader->GetRuntimeShader();
+    SetCurrentShaderName(saved);
+    return found;
 }
 
 ChannelAssigns ToChannelAssigns(const ParserBindChannels& parsed)
@@ -83,7 +97,44 @@ struct PropertyRegistrar
     }
 };
 
-Pass* BuildPass(const ParserPass& parsed, ShaderErrors& errors, std::vector<int32_t>& referenced)
+GpuProgramFactory g_ProgramFactory = nullptr;
+DeviceProgramFactory g_DeviceProgramFactory = nullptr;
+
+} // namespace
+
+void SetGpuProgramFactory(GpuProgramFactory factory)
+{
+    g_ProgramFactory = factory;
+}
+
+GpuProgramFactory GetGpuProgramFactory()
+{
+    return g_ProgramFactory;
+}
+
+void SetDeviceProgramFactory(DeviceProgramFactory factory)
+{
+    g_DeviceProgramFactory = factory;
+}
+
+DeviceProgramFactory GetDeviceProgramFactory()
+{
+    return g_DeviceProgramFactory;
+}
+
+Pass* BuildGrabPass(const ParserGrabPass& parsed)
+{
+    Pass* pass = new Pass;
+    pass->m_Kind = kPassGrab;
+    pass->m_Name = parsed.m_Name;
+    pass->m_Tags = parsed.m_Tags;
+    pass->m_GrabTextureName =
+        parsed.m_TextureName.empty() ? -1 : FastPropertyName(parsed.m_TextureName.c_str()).index;
+    pass->ParseLightMode();
+    return pass;
+}
+
+Pass* BuildPass(const ParserPass& parsed, ShaderErrors& errors, std::vector<int32_t>& referenced, Shader* shader)
 {
     Pass* pass = new Pass;
     pass->m_Name = parsed.m_Name;
@@ -132,19 +183,20 @@ Pass* BuildPass(const ParserPass& parsed, ShaderErrors& errors, std::vector<int3
     {
         if (!parsed.m_Programs[slot] || parsed.m_Programs[slot]->m_SubPrograms.empty())
             continue;
-        Program* program = BuildProgram(*parsed.m_Programs[slot], slot, parsed.m_GpuProgramID, errors);
+        Program* program = BuildProgram(*parsed.m_Programs[slot], slot, parsed.m_GpuProgramID, errors,
+                                        pass->m_ReferencedProperties);
         pass->m_ProgramChannelMask |= program->ComputeChannelsAndShadowUse();
-        pass->SetProgram(slot, program);
+        pass->SetProgram(slot, program, shader);
     }
     pass->ParseLightMode();
     return pass;
 }
 
-GpuProgramFactory g_ProgramFactory = nullptr;
-DeviceProgramFactory g_DeviceProgramFactory = nullptr;
-
-SubProgram* BuildSubProgram(const ParserSubProgram& parsed, int slot, ShaderErrors& errors)
+SubProgram* BuildSubProgram(const ParserSubProgram& parsed, int slot, ShaderErrors& errors,
+                            std::set<int32_t>& /*referenced*/)
 {
+    // The variant's parameters are read through its parameter lists (the state hash packs them),
+    // so none is added to the pass's referenced properties.
     SubProgram* variant = nullptr;
     const ChannelAssigns* deviceChannels = nullptr;
     DeviceProgram made;
@@ -174,29 +226,9 @@ SubProgram* BuildSubProgram(const ParserSubProgram& parsed, int slot, ShaderErro
         variant->GetChannels().Bind(kShaderChannelVertex, kVertexCompVertex);
     return variant;
 }
-} // namespace
 
-void SetGpuProgramFactory(GpuProgramFactory factory)
-{
-    g_ProgramFactory = factory;
-}
-
-GpuProgramFactory GetGpuProgramFactory()
-{
-    return g_ProgramFactory;
-}
-
-void SetDeviceProgramFactory(DeviceProgramFactory factory)
-{
-    g_DeviceProgramFactory = factory;
-}
-
-DeviceProgramFactory GetDeviceProgramFactory()
-{
-    return g_DeviceProgramFactory;
-}
-
-Program* BuildProgram(const ParserProgram& parsed, int slot, int32_t gpuProgramID, ShaderErrors& errors)
+Program* BuildProgram(const ParserProgram& parsed, int slot, int32_t gpuProgramID, ShaderErrors& errors,
+                      std::set<int32_t>& referenced)
 {
     static const int shadowsNative = ShaderKeyword::Create("SHADOWS_NATIVE");
     // Variants are filed under the first occurrence of their keyword set.
@@ -215,7 +247,7 @@ Program* BuildProgram(const ParserProgram& parsed, int slot, int32_t gpuProgramI
         }
         if (!GetGraphicsCaps().hasNativeShadowMap && variant->m_Keywords.IsEnabled(shadowsNative))
             continue;
-        SubProgram* built = BuildSubProgram(*variant, slot, errors);
+        SubProgram* built = BuildSubProgram(*variant, slot, errors, referenced);
         (built->IsSupported() ? supported : unsupported)[key].push_back(built);
     }
     std::vector<std::pair<SubProgram*, size_t>> listed;
@@ -235,42 +267,25 @@ Program* BuildProgram(const ParserProgram& parsed, int slot, int32_t gpuProgramI
     return program;
 }
 
-RuntimeShader* ParseShader(const char* text, size_t length, int api, ShaderErrors& errors)
+RuntimeShader* ParseShader(const char* text, size_t length, std::vector<PPtr<Shader>>& dependencies,
+                           bool isBaked, ParserShader*& tree, ShaderErrors& errors, int renderer, Shader* shader)
 {
     errors.ClearAllButProgramErrors();
-    std::unique_ptr<ParserShader> parsed(PrismelParseShader(text, length, api, errors));
-    if (!parsed || errors.HasErrors())
+    tree = PrismelParseShader(text, length, renderer, errors);
+    if (!tree || errors.HasErrors())
         return nullptr;
-    RuntimeShader* shader = BuildRuntimeShader(*parsed, errors);
-    if (!shader->m_SubShaders.empty())
-        return shader;
-    if (!parsed->m_FallbackOff)
+    RuntimeShader* built = BuildRuntimeShader(*tree, dependencies, isBaked, errors, shader);
+    if (!built->m_SubShaders.empty())
+        return built;
+    if (!tree->m_FallbackOff)
         errors.Add("No subshaders can run on this graphics card", -1, true, false);
-    delete shader;
+    delete built;
     return nullptr;
 }
 
 void SetShaderReferenceLookup(ShaderReferenceLookup lookup)
 {
     g_Lookup = lookup;
-}
-
-const RuntimeShader* FindShaderForReference(const std::string& name)
-{
-    const std::vector<std::string>& underWay = BuildsUnderWay();
-    if (std::find(underWay.begin(), underWay.end(), name) != underWay.end())
-    {
-        PrintConsole("Shader '%s': reference to shader '%s' leads back to a shader being built; ignored\n",
-                     GetCurrentShaderName().c_str(), name.c_str());
-        return nullptr;
-    }
-    if (!g_Lookup)
-        return nullptr;
-    // The lookup may parse and build the shader it finds, which changes the current name.
-    const std::string saved = GetCurrentShaderName();
-    const RuntimeShader* found = g_Lookup(name);
-    SetCurrentShaderName(saved);
-    return found;
 }
 
 PropertySheet* BuildDefaultProperties(const ParserShader& parsed)
@@ -302,7 +317,8 @@ PropertySheet* BuildDefaultProperties(const ParserShader& parsed)
     return sheet;
 }
 
-SubShader* BuildSubShader(const ParserSubShader& parsed, ShaderErrors& errors)
+SubShader* BuildSubShader(const ParserSubShader& parsed, std::vector<PPtr<Shader>>& dependencies, bool isBaked,
+                          ShaderErrors& errors, Shader* shader)
 {
     SubShader* sub = new SubShader;
     sub->m_Passes.reserve(parsed.m_Passes.size());
@@ -317,7 +333,8 @@ SubShader* BuildSubShader(const ParserSubShader& parsed, ShaderErrors& errors)
         }
         if (base->m_Type == kPassNormal)
         {
-            Pass* pass = BuildPass(static_cast<const ParserPass&>(*base), errors, sub->m_ReferencedPropertyIDs);
+            Pass* pass =
+                BuildPass(static_cast<const ParserPass&>(*base), errors, sub->m_ReferencedPropertyIDs, shader);
             sub->AddPass(pass);
             pass->Release();
             continue;
@@ -328,12 +345,12 @@ SubShader* BuildSubShader(const ParserSubShader& parsed, ShaderErrors& errors)
         if (slash == std::string::npos || slash == 0)
             errors.Add(("UsePass: unable to separate shader/passname part in '" + text + "'").c_str(), -1,
                        false, false);
-        else if (const RuntimeShader* shader = FindShaderForReference(text.substr(0, slash)))
+        else if (const RuntimeShader* named = ResolveShaderReference(text.substr(0, slash), dependencies, isBaked))
         {
-            if (!shader->m_SubShaders.empty())
+            if (!named->m_SubShaders.empty())
             {
                 std::vector<Pass*> found;
-                shader->m_SubShaders[0]->CollectNamedPasses(text.substr(slash + 1), found);
+                named->m_SubShaders[0]->CollectNamedPasses(text.substr(slash + 1), found);
                 for (Pass* pass : found)
                     sub->m_Passes.push_back(pass); // the collected reference is the subshader's
                 sub->m_PassCountForRendering += int32_t(found.size());
@@ -351,10 +368,14 @@ SubShader* BuildSubShader(const ParserSubShader& parsed, ShaderErrors& errors)
     return sub;
 }
 
-RuntimeShader* BuildRuntimeShader(const ParserShader& parsed, ShaderErrors& errors)
+RuntimeShader* BuildRuntimeShader(const ParserShader& parsed, std::vector<PPtr<Shader>>& dependencies,
+                                  bool isBaked, ShaderErrors& errors, Shader* shader)
 {
+    // An unbaked list is what this text's lookups find: the references of an earlier text go.
+    if (!isBaked)
+        dependencies.clear();
     BuildScope scope(parsed.m_Name);
-    RuntimeShader* shader = new RuntimeShader;
+    RuntimeShader* built = new RuntimeShader;
     if (!parsed.m_Fallback.empty() && parsed.m_Fallback == parsed.m_Name)
     {
         char message[512];
@@ -363,45 +384,49 @@ RuntimeShader* BuildRuntimeShader(const ParserShader& parsed, ShaderErrors& erro
         errors.Add(message, 0, true, false);
     }
     else
-        shader->m_FallbackName = parsed.m_Fallback;
-    shader->m_CustomEditorName = parsed.m_CustomEditor;
-    shader->m_Dependencies = parsed.m_Dependencies;
-    shader->SetDefaultProperties(BuildDefaultProperties(parsed));
+        built->m_FallbackName = parsed.m_Fallback;
+    built->m_CustomEditorName = parsed.m_CustomEditor;
+    built->m_Dependencies = parsed.m_Dependencies;
+    built->SetDefaultProperties(BuildDefaultProperties(parsed));
     for (const auto& parsedSub : parsed.m_SubShaders)
-        if (SubShader* sub = BuildSubShader(*parsedSub, errors))
-            shader->m_SubShaders.push_back(sub);
+        if (SubShader* sub = BuildSubShader(*parsedSub, dependencies, isBaked, errors, shader))
+            built->m_SubShaders.push_back(sub);
+    built->AppendFallbackSubShaders(dependencies, isBaked);
+    built->ResolveDependenciesAndPrune(dependencies, isBaked, errors);
+    return built;
+}
 
-    if (!shader->m_FallbackName.empty())
+void RuntimeShader::AppendFallbackSubShaders(std::vector<PPtr<Shader>>& dependencies, bool isBaked)
+{
+    if (m_FallbackName.empty())
+        return;
+    if (const RuntimeShader* fallback = ResolveShaderReference(m_FallbackName, dependencies, isBaked))
     {
-        if (const RuntimeShader* fallback = FindShaderForReference(shader->m_FallbackName))
-        {
-            for (const SubShader* sub : fallback->m_SubShaders)
-                shader->m_SubShaders.push_back(sub->Clone());
-        }
-        else
-            PrintConsole("Shader '%s': fallback shader '%s' not found\n", GetCurrentShaderName().c_str(),
-                         shader->m_FallbackName.c_str());
+        for (const SubShader* sub : fallback->m_SubShaders)
+            m_SubShaders.push_back(sub->Clone());
     }
+    else
+        PrintConsole("Shader '%s': fallback shader '%s' not found\n", GetCurrentShaderName().c_str(),
+                     m_FallbackName.c_str());
+}
+
+void RuntimeShader::ResolveDependenciesAndPrune(std::vector<PPtr<Shader>>& /*dependencies*/, bool /*isBaked*/,
+                                                ShaderErrors& /*errors*/)
+{
     // The named dependencies are not looked up here: content builds its shaders one by one, so a
     // dependency may come later in the same file. The shader asset reports one that is still not
     // found when it is asked for (Shader::GetDependency), once every shader is known.
-    for (size_t i = shader->m_SubShaders.size(); i-- > 0;)
-        if (!shader->m_SubShaders[i]->RemoveUnsupportedPasses(shader->GetDefaultProperties()))
+    for (size_t i = m_SubShaders.size(); i-- > 0;)
+        if (!m_SubShaders[i]->RemoveUnsupportedPasses(GetDefaultProperties()))
         {
-            delete shader->m_SubShaders[i];
-            shader->m_SubShaders.erase(shader->m_SubShaders.begin() + ptrdiff_t(i));
+            delete m_SubShaders[i];
+            m_SubShaders.erase(m_SubShaders.begin() + ptrdiff_t(i));
         }
-    for (SubShader* sub : shader->m_SubShaders)
+    for (SubShader* sub : m_SubShaders)
     {
-        sub->m_ChannelMask = 0;
+        sub->UpdateChannels(GetDefaultProperties());
         for (Pass* pass : sub->m_Passes)
-        {
-            sub->m_ChannelMask |= pass->m_Kind == kPassNormal
-                                      ? pass->BuildChannelAssigns(shader->GetDefaultProperties())
-                                      : int32_t(pass->m_Channels.GetSourceMap()) | pass->m_ProgramChannelMask;
-            pass->m_State.CollectProperties(shader->GetDefaultProperties(), shader->m_ReferencedPropertyIDs);
-        }
+            pass->m_State.CollectProperties(GetDefaultProperties(), m_ReferencedPropertyIDs);
     }
-    return shader;
 }
 } // namespace Prismel

@@ -2,7 +2,9 @@
 // Builds the runtime shader from a parse tree: default properties, subshaders, normal passes
 // with their render state, channel bindings and program variants, grab passes, UsePass and
 // Fallback resolved through the shader lookup, unsupported subshaders pruned.
+#include <set>
 #include <string>
+#include <vector>
 
 #include "Runtime/Shaders/Prismel/PrismelParseTree.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
@@ -14,16 +16,16 @@ namespace Prismel
 {
 class Program;
 class ShaderErrors;
+class SubProgram;
 
-// Finds the runtime shader of a shader by name; null when there is none. The answer must stay
-// alive while the build that asked runs.
-typedef const RuntimeShader* (*ShaderReferenceLookup)(const std::string& name);
-// Null restores "no shader is found".
+// Finds the runtime shader of a shader named in a text, through the building shader's dependency
+// list (FindShaderForReference of the shader assets); null when there is none. The answer must
+// stay alive while the build that asked runs.
+typedef const RuntimeShader* (*ShaderReferenceLookup)(const std::string& name,
+                                                      std::vector<PPtr<Shader>>& dependencies, bool isBaked);
+// Replaces the lookup (tests build texts that no shader asset holds); null restores the shader
+// assets' FindShaderForReference.
 void SetShaderReferenceLookup(ShaderReferenceLookup lookup);
-// The lookup the builder uses: refuses a shader whose build is under way (a UsePass or Fallback
-// chain that leads back), reporting the loop, so that no build recurses or reads a shader that
-// is being replaced.
-const RuntimeShader* FindShaderForReference(const std::string& name);
 
 // Makes the device's program for one variant of a program slot; null when it cannot. The device's
 // program code installs it; until then no variant has a program and every program pass is
@@ -54,10 +56,25 @@ DeviceProgramFactory GetDeviceProgramFactory();
 
 // Parses and builds. Null when the text does not parse, has errors, or keeps no subshader (then
 // "No subshaders can run on this graphics card" is added unless the text says Fallback Off).
-// The parse tree is destroyed before returning.
-RuntimeShader* ParseShader(const char* text, size_t length, int api, ShaderErrors& errors);
-RuntimeShader* BuildRuntimeShader(const ParserShader& parsed, ShaderErrors& errors);
-Program* BuildProgram(const ParserProgram& parsed, int slot, int32_t gpuProgramID, ShaderErrors& errors);
-SubShader* BuildSubShader(const ParserSubShader& parsed, ShaderErrors& errors);
+// The parse tree is handed out in `tree` (null when the text did not parse); the caller destroys
+// it. References in the text resolve through `dependencies`, which a build of an unbaked shader
+// refills.
+RuntimeShader* ParseShader(const char* text, size_t length, std::vector<PPtr<Shader>>& dependencies,
+                           bool isBaked, ParserShader*& tree, ShaderErrors& errors, int renderer,
+                           Shader* shader);
+// Never null; its subshaders may be none.
+RuntimeShader* BuildRuntimeShader(const ParserShader& parsed, std::vector<PPtr<Shader>>& dependencies,
+                                  bool isBaked, ShaderErrors& errors, Shader* shader);
+// Null when a UsePass of the subshader found nothing.
+SubShader* BuildSubShader(const ParserSubShader& parsed, std::vector<PPtr<Shader>>& dependencies, bool isBaked,
+                          ShaderErrors& errors, Shader* shader);
+Pass* BuildPass(const ParserPass& parsed, ShaderErrors& errors, std::vector<int32_t>& referenced, Shader* shader);
+Pass* BuildGrabPass(const ParserGrabPass& parsed);
+Program* BuildProgram(const ParserProgram& parsed, int slot, int32_t gpuProgramID, ShaderErrors& errors,
+                      std::set<int32_t>& referenced);
+// The parsed variant does not say which program type it is, and the device needs that to make
+// its program: the slot comes with it (how the device learns the type is left open).
+SubProgram* BuildSubProgram(const ParserSubProgram& parsed, int slot, ShaderErrors& errors,
+                            std::set<int32_t>& referenced);
 PropertySheet* BuildDefaultProperties(const ParserShader& parsed);
 } // namespace Prismel

@@ -293,6 +293,11 @@ void RenderTexture::Release()
     DestroySurfaces();
 }
 
+bool RenderTexture::IsEnabled()
+{
+    return GetGraphicsCaps().hasRenderToTexture;
+}
+
 bool RenderTexture::Create()
 {
     const GraphicsCapabilities& caps = GetGraphicsCaps();

@@ -78,6 +78,8 @@ class RenderTexture : public Texture
     void UnloadFromGfxDevice(bool) override {}
     void UploadToGfxDevice() override {}
 
+    // Whether render textures can be used on the device.
+    static bool IsEnabled();
     bool Create();
     void Release();
     void DestroySurfaces();

@@ -236,6 +236,9 @@ TEST_F(WebPlayerCacheTests, InitializationKeepsOnlyTempFoldersOfLiveDownloads)
     EXPECT_EQ(live, root + "/Temp/" + name);
     ASSERT_EQ(name.size(), 32u);
     EXPECT_EQ(name.find_first_not_of("0123456789abcdef"), std::string::npos);
+    // The GUID's text form: each word's nibbles from the least significant, so the version nibble
+    // of the UUID (the high nibble of byte 6, in the second word) is the 14th digit.
+    EXPECT_EQ(name[13], '4');
     EXPECT_NE(WebCache::CreateTempFolder(), live);
 
     WebCacheLockFile lock;

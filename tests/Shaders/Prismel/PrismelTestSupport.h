@@ -6,10 +6,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ParserDump.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Prismel/PrismelParser.h"
+#include "Runtime/Shaders/Prismel/PrismelShaderBuilder.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -26,6 +28,24 @@ struct ParseResult
     std::string Dump() const { return shader ? DumpParserShader(*shader) : "null\n"; }
     std::string Messages() const { return DumpShaderErrors(errors); }
 };
+
+// Parses and builds a text that no shader asset holds: its references resolve through an
+// unbaked list of its own, and the parse tree is freed.
+inline Prismel::RuntimeShader* ParseAndBuildShader(const std::string& text, int api, Prismel::ShaderErrors& errors)
+{
+    std::vector<PPtr<Shader>> dependencies;
+    Prismel::ParserShader* tree = nullptr;
+    Prismel::RuntimeShader* shader =
+        Prismel::ParseShader(text.data(), text.size(), dependencies, false, tree, errors, api, nullptr);
+    delete tree;
+    return shader;
+}
+
+inline Prismel::SubShader* BuildSubShaderForTest(const Prismel::ParserSubShader& parsed, Prismel::ShaderErrors& errors)
+{
+    std::vector<PPtr<Shader>> dependencies;
+    return Prismel::BuildSubShader(parsed, dependencies, false, errors, nullptr);
+}
 
 inline void ResetShaderRegistries()
 {
