@@ -6,7 +6,7 @@ NamedObject::~NamedObject() = default;
 
 void NamedObject::SetName(const char* name)
 {
-    if (strcmp(name ? name : "", GetName()) == 0)
+    if (strcmp(name ? name : "", m_Name.c_str() ? m_Name.c_str() : "") == 0)
         return;
     m_Name.Assign(name, GetAllocationLabel());
 }

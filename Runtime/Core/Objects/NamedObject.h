@@ -25,8 +25,10 @@ class NamedObject : public EditorExtension
         if (transfer.IsRemapPPtrTransfer())
             return; // the name holds no references
         std::string name;
+        // The stored name itself: classes that answer GetName with a name of their own (a parsed
+        // shader's) still store the one they were given.
         if (!transfer.IsReading())
-            name = GetName();
+            name = m_Name.c_str() ? m_Name.c_str() : "";
         transfer.Transfer(name, "m_Name", 0x1);
         if (transfer.IsReading())
             m_Name.Assign(name.c_str(), GetAllocationLabel());
