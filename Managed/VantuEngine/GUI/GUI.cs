@@ -5,8 +5,13 @@ namespace VantuEngine
 {
     // The immediate-mode GUI's native entry points: the GUI state, the native controls and the
     // windows. The layout toolkit and the skinned controls build on these.
-    public static partial class GUI
+    public partial class GUI
     {
+        // Every member is static; the instance constructor exists and does nothing.
+        public GUI()
+        {
+        }
+
         public delegate void WindowFunction(int id);
 
         static GUIStyle s_DefaultStyle;

@@ -4,7 +4,7 @@ namespace VantuEngine
 {
     // Groups, scroll views and windows: clipped areas with their own origin, viewports onto larger
     // content, and movable areas whose contents a script function draws.
-    public static partial class GUI
+    public partial class GUI
     {
         // What a scroll view keeps between events, under its control ID.
         public class ScrollViewFrame

@@ -3,7 +3,7 @@ namespace VantuEngine
     // The image forms of the labelled controls and the forms that supply a default: each wraps
     // its caption or image in scratch content, takes the skin's style when given none and ends in
     // its family's core form.
-    public static partial class GUI
+    public partial class GUI
     {
         public static void Label(Rect position, Texture image) { Label(position, GUIContent.Scratch(image), SkinStyle(s => s.labelStyle)); }
         public static void Label(Rect position, Texture image, GUIStyle style) { Label(position, GUIContent.Scratch(image), style); }

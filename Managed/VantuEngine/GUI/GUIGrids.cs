@@ -11,7 +11,7 @@ namespace VantuEngine
     }
 
     // Toolbars and selection grids (rows of buttons of which one is selected) and texture drawing.
-    public static partial class GUI
+    public partial class GUI
     {
         // The names of a toolbar style's end and middle buttons in a skin: the style's name with these after it.
         const string kFirstSuffix = "left";

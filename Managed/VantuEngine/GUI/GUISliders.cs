@@ -3,7 +3,7 @@ using System;
 namespace VantuEngine
 {
     // The GUI's shared control state, boxes, repeat buttons, sliders and scrollbars.
-    public static partial class GUI
+    public partial class GUI
     {
         // Control-ID hints, one per kind of control, so that IDs stay apart across kinds.
         public static int boxHint = "Box".GetHashCode();

@@ -4,7 +4,7 @@ namespace VantuEngine
 {
     // Text fields, text areas and password fields: a text editor per field, the phone's keyboard
     // opened by a press, and the skin's styles for the forms given none.
-    public static partial class GUI
+    public partial class GUI
     {
         // The skin's style of a control given none; without a current skin, the plain style.
         internal static GUIStyle SkinStyle(Func<GUISkin, GUIStyle> pick)

@@ -6,6 +6,8 @@ namespace VantuEngine
     [StructLayout(LayoutKind.Sequential)]
     public struct Bounds
     {
+        // The fields carry their table names with the m_ prefix: C# cannot hold a field beside
+        // the public property of the same name.
         private Vector3 m_Center;
         private Vector3 m_Extents;
 

@@ -7,6 +7,8 @@ namespace VantuEngine
     [StructLayout(LayoutKind.Sequential)]
     public struct Rect
     {
+        // The fields carry their table names with the m_ prefix: C# cannot hold a field beside
+        // the public property of the same name.
         private float m_X;
         private float m_Y;
         private float m_Width;

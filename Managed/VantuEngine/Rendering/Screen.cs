@@ -6,6 +6,8 @@ namespace VantuEngine
     [StructLayout(LayoutKind.Sequential)]
     public struct Resolution
     {
+        // The fields carry their table names with the m_ prefix: C# cannot hold a field beside
+        // the public property of the same name.
         private int m_Width;
         private int m_Height;
         private int m_RefreshRate;

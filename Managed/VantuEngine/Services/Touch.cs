@@ -6,6 +6,8 @@ namespace VantuEngine
     [StructLayout(LayoutKind.Sequential)]
     public struct Touch
     {
+        // The fields carry their table names with the m_ prefix: C# cannot hold a field beside
+        // the public property of the same name.
         private int m_FingerId;
         private Vector2 m_Position;
         private Vector2 m_RawPosition;

@@ -232,6 +232,8 @@ namespace VantuEngine.SocialPlatforms.GameCenter
                 array = new UserProfile[count];
         }
 
+        // An entry that is not there (out of range, or never filled) takes no image: setting it
+        // would raise a null-reference error on the kit's completion (a crash avoided).
         public static void SetProfileImage(ref UserProfile[] array, Texture2D texture, int number)
         {
             if (array != null && number >= 0 && number < array.Length && array[number] != null)
@@ -315,6 +317,7 @@ namespace VantuEngine.SocialPlatforms.GameCenter
             descriptionCache[number] = data.ToAchievementDescription();
         }
 
+        // As SetProfileImage: a missing description takes no image (a crash avoided).
         public static void SetAchievementDescriptionImage(Texture2D texture, int number)
         {
             if (descriptionCache != null && number >= 0 && number < descriptionCache.Length &&

@@ -37,6 +37,7 @@ namespace VantuTests
             Assert.AreEqual(TextEditor.CharacterType.WhiteSpace, editor.ClassifyChar(' '), "classified by an editor");
             Assert.IsTrue(editor.IsLetterLikeChar('\''), "the apostrophe is letter-like");
 
+            Assert.IsTrue(new GUI() != null, "the GUI's empty instance constructor");
             // The GUI's shared state, as its table gives it: read and written from outside.
             float step = GUI.arrowStepSize;
             int held = GUI.heldArrowScrollbar;
