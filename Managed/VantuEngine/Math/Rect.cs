@@ -14,10 +14,10 @@ namespace VantuEngine
         private float m_Width;
         private float m_Height;
 
-        public Rect(float left, float top, float width, float height)
+        public Rect(float x, float y, float width, float height)
         {
-            m_X = left;
-            m_Y = top;
+            m_X = x;
+            m_Y = y;
             m_Width = width;
             m_Height = height;
         }
@@ -30,10 +30,10 @@ namespace VantuEngine
             m_Height = source.m_Height;
         }
 
-        public void Set(float left, float top, float width, float height)
+        public void Set(float x, float y, float width, float height)
         {
-            m_X = left;
-            m_Y = top;
+            m_X = x;
+            m_Y = y;
             m_Width = width;
             m_Height = height;
         }

@@ -91,7 +91,8 @@ namespace VantuEngine
         public Collider otherCollider { get { return m_OtherCollider; } }
     }
 
-    // The argument of the 3D collision messages: the other side of the contact.
+    // The argument of the 3D collision messages: the other side of the contact, the relative
+    // velocity and the contact points, carried for the engine; scripts have no member of it.
     [StructLayout(LayoutKind.Sequential)]
     public class Collision
     {
@@ -100,12 +101,6 @@ namespace VantuEngine
         internal Collider m_Collider;
         internal ContactPoint[] m_Contacts;
 
-        // The other body's velocity less the receiver's.
-        public Vector3 relativeVelocity { get { return m_RelativeVelocity; } }
-        // The other side's rigid body; null when it has none.
-        public Rigidbody rigidbody { get { return m_Rigidbody; } }
-        public Collider collider { get { return m_Collider; } }
-        public ContactPoint[] contacts { get { return m_Contacts; } }
     }
 
     // The argument of "OnControllerColliderHit": what a character controller's move touched.

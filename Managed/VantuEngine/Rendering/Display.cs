@@ -101,9 +101,9 @@ namespace VantuEngine
             ActivateDisplayImpl(internalDisplay);
         }
 
-        public void SetRenderingResolution(int w, int h)
+        public void SetRenderingResolution(int width, int height)
         {
-            SetRenderingResolutionImpl(internalDisplay, w, h);
+            SetRenderingResolutionImpl(internalDisplay, width, height);
         }
 
         public static Display main

@@ -188,9 +188,9 @@ namespace VantuEngine.SocialPlatforms.GameCenter
             Internal_ResetAllAchievements();
         }
 
-        public static void ShowDefaultAchievementCompletionBanner(bool value)
+        public static void ShowDefaultAchievementCompletionBanner(bool show)
         {
-            Internal_ShowDefaultAchievementBanner(value);
+            Internal_ShowDefaultAchievementBanner(show);
         }
 
         public static void ShowLeaderboardUI(string leaderboardID, TimeScope timeScope)
@@ -253,7 +253,10 @@ namespace VantuEngine.SocialPlatforms.GameCenter
             authenticateCallback(result == 1);
         }
 
-        // A friend list asked for before authentication is answered through this at once.
+        // A friend list asked for before authentication is answered through this at once. The
+        // internal call's own contract names this method for that answer, where the platform's
+        // table says TriggerFriendsCallbackWrapper(0): the two disagree, and the call's own
+        // contract is the one its native side follows.
         static void FriendsCallbackWrapper(int result)
         {
             if (friendsCallback != null)
