@@ -449,9 +449,13 @@ void GfxDevice::BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitive
 int GfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
                                uint32_t firstIndexByte, uint32_t indexCount)
 {
-    // Callers stop before the capacity; one that does not loses the mesh, not the memory after
-    // the buffer (three more indices leave room for strip stitching).
-    if (!g_Batch.open || uint64_t(g_Batch.indexCount) + indexCount + 3 > uint64_t(kStaticBatchIndexCapacity))
+    // Recorded difference: the buffer is checked. Callers stop at the capacity; one that does
+    // not loses the mesh, not the memory after the buffer. A strip that already holds indices
+    // needs up to three more to stitch the mesh on.
+    const uint32_t stitching =
+        g_Batch.topology == kPrimitiveTriangleStripDeprecated && g_Batch.indexCount ? 3 : 0;
+    if (!g_Batch.open ||
+        uint64_t(g_Batch.indexCount) + indexCount + stitching > uint64_t(kStaticBatchIndexCapacity))
     {
         ErrorString("Static batch is full or not open; the mesh is left out");
         return int(g_Batch.meshCount);

@@ -19,6 +19,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/PathNames.h"
 #include "Runtime/Mono/AssemblyImageCheck.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/Liveness/RuntimeAdditions.h"
 #include "Runtime/Mono/ScriptLogLocation.h"
@@ -105,9 +106,14 @@ void ReleaseManagedObjects(MonoManager::ReloadState& state)
                          const int32_t orderA = ExecutionOrderOf(a), orderB = ExecutionOrderOf(b);
                          return orderA != orderB ? orderA < orderB : a < b;
                      });
+    // Each behaviour lets go of its instance (which forgets the behaviour), its method table and
+    // its script cache: all of them hold the classes and methods of the assemblies going away.
     for (int32_t instanceID : state.behaviourIDs)
-        if (Object* behaviour = ResolveInstanceID(instanceID))
-            behaviour->SetCachedScriptingObject(nullptr);
+    {
+        Object* object = ResolveInstanceID(instanceID);
+        if (object && object->IsDerivedFrom(ClassID_MonoBehaviour))
+            static_cast<MonoBehaviour*>(object)->ReleaseScriptInstance();
+    }
 
     dynamic_array<Object*> objects(kMemMono);
     Object::CollectObjectsOfClass(ClassID_Object, &objects, false);

@@ -343,7 +343,7 @@ void MonoScriptCache::Release()
     if (remaining > 0)
     {
         if (MonoManager* manager = GetMonoManagerIfExists())
-            manager->ReleaseScriptCache(klass);
+            manager->ReleaseScriptCache(keyHash, klass);
         return;
     }
     if (remaining < 0)
@@ -364,7 +364,7 @@ MonoScriptCache* BuildMonoScriptCache(MonoClass* klass, Object* context)
     MonoManager* manager = GetMonoManagerIfExists();
     const uint32_t hash = HashScriptCacheKey(MakeScriptCacheKey(klass));
     if (manager)
-        if (MonoScriptCache* found = manager->FindScriptCache(klass))
+        if (MonoScriptCache* found = manager->FindScriptCache(hash, klass))
             return found;
 
     MonoScriptCache* cache = new MonoScriptCache();

@@ -91,7 +91,8 @@ struct MonoScriptCache
     void* serializationData = nullptr;
     void (*releaseSerializationData)(void* data) = nullptr;
 
-    // Then enters the cache in the map under its key hash when no entry exists.
+    // Then enters the cache in the map under its key hash when no entry of its key and class
+    // exists.
     void AddRef();
     // The last user's release also drops the map's reference, which frees the cache.
     void Release();

@@ -22,7 +22,7 @@ ScriptingManager::ScriptingManager(MemoryLabel label, IScriptingTypeProvider& pr
 ScriptingManager::~ScriptingManager()
 {
     // Caches still used elsewhere outlive the map by their users' references.
-    std::map<MonoClass*, MonoScriptCache*> caches;
+    std::multimap<uint32_t, MonoScriptCache*> caches;
     caches.swap(m_ScriptCaches);
     for (auto& entry : caches)
         entry.second->Release();
@@ -139,20 +139,33 @@ MonoScript* ScriptingManager::FindRuntimeScript(MonoClass* klass)
     return FindRuntimeScriptWhere([&](MonoScript& script) { return script.GetScriptingClass() == klass; });
 }
 
-MonoScriptCache* ScriptingManager::FindScriptCache(MonoClass* klass) const
+namespace
 {
-    std::map<MonoClass*, MonoScriptCache*>::const_iterator found = m_ScriptCaches.find(klass);
+template <class Map> auto FindCacheEntry(Map& caches, uint32_t keyHash, MonoClass* klass)
+{
+    auto range = caches.equal_range(keyHash);
+    for (auto entry = range.first; entry != range.second; ++entry)
+        if (entry->second->klass == klass)
+            return entry;
+    return caches.end();
+}
+} // namespace
+
+MonoScriptCache* ScriptingManager::FindScriptCache(uint32_t keyHash, MonoClass* klass) const
+{
+    auto found = FindCacheEntry(m_ScriptCaches, keyHash, klass);
     return found == m_ScriptCaches.end() ? nullptr : found->second;
 }
 
 void ScriptingManager::RegisterScriptCache(MonoScriptCache* cache)
 {
-    m_ScriptCaches.emplace(cache->klass, cache);
+    if (FindCacheEntry(m_ScriptCaches, cache->keyHash, cache->klass) == m_ScriptCaches.end())
+        m_ScriptCaches.emplace(cache->keyHash, cache);
 }
 
-void ScriptingManager::ReleaseScriptCache(MonoClass* klass)
+void ScriptingManager::ReleaseScriptCache(uint32_t keyHash, MonoClass* klass)
 {
-    std::map<MonoClass*, MonoScriptCache*>::iterator found = m_ScriptCaches.find(klass);
+    auto found = FindCacheEntry(m_ScriptCaches, keyHash, klass);
     if (found == m_ScriptCaches.end() || found->second->refCount.load() > 1)
         return;
     MonoScriptCache* cache = found->second;

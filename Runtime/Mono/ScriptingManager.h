@@ -49,14 +49,17 @@ class ScriptingManager : public GlobalGameManager
                                   const std::string& assemblyName);
     MonoScript* FindRuntimeScript(MonoClass* klass);
 
-    // The script caches by their class (null: the one cache of classes not found). A 32-bit
-    // hash of the class's names would let two classes whose names collide share a cache. The
-    // map holds one reference of each cache it stores.
-    MonoScriptCache* FindScriptCache(MonoClass* klass) const;
-    // An existing entry stays.
+    // The script caches by their 32-bit key hash (null class: the one cache of classes not
+    // found). The map holds one reference of each cache it stores.
+    // Recorded difference: a key finds only a cache of the class asked for, and one key may
+    // hold caches of several classes. Found by the hash alone, two classes whose keys hash
+    // alike would share one cache, and the second class's behaviours would run the first
+    // class's methods on their instances (a wrong result).
+    MonoScriptCache* FindScriptCache(uint32_t keyHash, MonoClass* klass) const;
+    // An existing entry of the cache's key and class stays.
     void RegisterScriptCache(MonoScriptCache* cache);
     // When only the map's reference is left, the entry goes and that reference is released.
-    void ReleaseScriptCache(MonoClass* klass);
+    void ReleaseScriptCache(uint32_t keyHash, MonoClass* klass);
 
     // Below the class-ID table's length: the managed class of that engine class, or null.
     MonoClass* ClassIDToScriptingClass(int32_t classID) const;
@@ -74,7 +77,7 @@ class ScriptingManager : public GlobalGameManager
     template <class Matches> MonoScript* FindRuntimeScriptWhere(Matches matches);
 
     std::set<ScriptAssetReference> m_Scripts;
-    std::map<MonoClass*, MonoScriptCache*> m_ScriptCaches;
+    std::multimap<uint32_t, MonoScriptCache*> m_ScriptCaches;
     CommonScriptingClasses m_CommonClasses;
     std::vector<MonoClass*> m_ClassIDToClass;
     // Sorted by the class handle's address.

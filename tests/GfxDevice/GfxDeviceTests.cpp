@@ -129,13 +129,36 @@ TEST_F(GfxDeviceBaseTest, StaticBatchOfOneMeshCountsItsTriangles)
     const std::vector<uint16_t> stitched = {0, 1, 2, 2, 1, 1, 1, 2, 3};
     EXPECT_EQ(vbo.drawnIndices, stitched);
 
-    // A batch beyond the capacity loses the mesh, not the memory after the buffer.
-    std::vector<uint16_t> many(GetStaticBatchIndexCapacity(), 0);
-    m_Device->BeginStaticBatching(ChannelAssigns(), kPrimitiveTriangles);
-    EXPECT_EQ(m_Device->StaticBatchMesh(0, 1, many.data(), 0, uint32_t(many.size()) - 3), 1);
-    EXPECT_EQ(m_Device->StaticBatchMesh(0, 1, many.data(), 0, 3), 1);
-    EXPECT_TRUE(m_Log.Saw("Static batch is full or not open; the mesh is left out"));
-    m_Device->EndStaticBatching(vbo, Matrix4x4f(), kNoScaleTransform, 1);
+    // Triangles fill the capacity exactly; a batch beyond it loses the mesh, not the memory
+    // after the buffer. A strip keeps room to stitch each mesh after the first.
+    const uint32_t capacity = uint32_t(GetStaticBatchIndexCapacity());
+    std::vector<uint16_t> many(capacity, 0);
+    const struct
+    {
+        GfxPrimitiveType topology;
+        uint32_t first, second;
+        int meshes;
+    } fills[] = {
+        {kPrimitiveTriangles, capacity - 3, 3, 2},
+        {kPrimitiveTriangles, capacity - 3, 4, 1},
+        {kPrimitiveTriangleStripDeprecated, capacity, 0, 1},
+        {kPrimitiveTriangleStripDeprecated, capacity - 6, 3, 2},
+        {kPrimitiveTriangleStripDeprecated, capacity - 5, 3, 1},
+    };
+    for (const auto& f : fills)
+    {
+        m_Log.Clear();
+        m_Device->BeginStaticBatching(ChannelAssigns(), f.topology);
+        int meshes = m_Device->StaticBatchMesh(0, 1, many.data(), 0, f.first);
+        if (f.second)
+            meshes = m_Device->StaticBatchMesh(0, 1, many.data(), 0, f.second);
+        EXPECT_EQ(meshes, f.meshes) << f.topology << " " << f.first << "+" << f.second;
+        EXPECT_EQ(m_Log.Saw("Static batch is full or not open; the mesh is left out"),
+                  f.meshes == 1 && f.second)
+            << f.topology << " " << f.first << "+" << f.second;
+        m_Device->EndStaticBatching(vbo, Matrix4x4f(), kNoScaleTransform, 1);
+        EXPECT_LE(vbo.drawnIndices.size(), capacity);
+    }
 }
 
 TEST_F(GfxDeviceBaseTest, DynamicBatchOfQuadsWritesTwoTrianglesPerQuad)

@@ -136,32 +136,43 @@ TEST_F(MonoScriptCacheTests, ScriptsOfOneClassShareACacheThatTheLastOneFrees)
     EXPECT_EQ(first->GetScriptCache()->refCount.load(), 3); // the map and two scripts
 
     Object::Delete(first);
-    EXPECT_EQ(GetTestMonoManager().FindScriptCache(klass), second->GetScriptCache());
+    EXPECT_EQ(GetTestMonoManager().FindScriptCache(hash, klass), second->GetScriptCache());
     Object::Delete(second);
-    EXPECT_EQ(GetTestMonoManager().FindScriptCache(klass), nullptr);
+    EXPECT_EQ(GetTestMonoManager().FindScriptCache(hash, klass), nullptr);
 
     // Found again later, the class gets a fresh cache.
     MonoScript* third = MakeScript("LifecycleScript");
-    EXPECT_EQ(GetTestMonoManager().FindScriptCache(klass), third->GetScriptCache());
+    EXPECT_EQ(GetTestMonoManager().FindScriptCache(hash, klass), third->GetScriptCache());
     EXPECT_EQ(third->GetScriptCache()->refCount.load(), 2);
 }
 
 TEST_F(MonoScriptCacheTests, ClassesWhoseKeysHashAlikeGetCachesOfTheirOwn)
 {
-    MonoScript* first = MakeScript("LifecycleScript");
-    MonoScriptCache* cache = first->GetScriptCache();
-    ASSERT_NE(cache, nullptr);
-    // Another class whose key happens to hash like this one's.
+    MonoClass* lifecycle = GetFixtureClass("LifecycleScript");
     MonoClass* other = GetFixtureClass("MessageScript");
+    ASSERT_NE(lifecycle, nullptr);
     ASSERT_NE(other, nullptr);
-    ASSERT_NE(other, cache->klass);
-    cache->keyHash = HashScriptCacheKey(MakeScriptCacheKey(other));
+    MonoManager& manager = GetTestMonoManager();
+    // A cache of another class stored under the key hash of this one, as a collision leaves it.
+    const uint32_t hash = HashScriptCacheKey(MakeScriptCacheKey(other));
+    MonoScriptCache* impostor = new MonoScriptCache();
+    impostor->klass = lifecycle;
+    impostor->keyHash = hash;
+    manager.RegisterScriptCache(impostor);
+    ASSERT_EQ(manager.FindScriptCache(hash, lifecycle), impostor);
+
     MonoScriptCache* otherCache = BuildMonoScriptCache(other, nullptr);
     ASSERT_NE(otherCache, nullptr);
-    EXPECT_NE(otherCache, cache);
+    EXPECT_NE(otherCache, impostor);
     EXPECT_EQ(otherCache->klass, other);
+    otherCache->AddRef();
+    EXPECT_EQ(manager.FindScriptCache(hash, other), otherCache);
+    EXPECT_EQ(manager.FindScriptCache(hash, lifecycle), impostor);
+
     otherCache->Release();
-    Object::Delete(first);
+    EXPECT_EQ(manager.FindScriptCache(hash, other), nullptr);
+    manager.ReleaseScriptCache(hash, lifecycle);
+    EXPECT_EQ(manager.FindScriptCache(hash, lifecycle), nullptr);
 }
 
 TEST_F(MonoScriptCacheTests, ScriptsAreFoundByClassAndNamesAndRebuildFromTheirNames)

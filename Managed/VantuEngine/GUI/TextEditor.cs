@@ -728,8 +728,12 @@ namespace VantuEngine
                 {
                     if (p >= Length)
                         p = Length - 1;
-                    pos = FindEndOfClassification(p, 1);
-                    selectPos = FindEndOfClassification(dblClickInitPos - 1, -1);
+                    // Recorded difference: both are held at 0 at least. On an empty text p is
+                    // lowered to -1, and a double click at index 0 searches the anchor from -1; the
+                    // search returns an index outside the text unchanged, and the next edit at -1
+                    // (Delete, Insert, Paste) would throw.
+                    pos = Math.Max(FindEndOfClassification(p, 1), 0);
+                    selectPos = Math.Max(FindEndOfClassification(dblClickInitPos - 1, -1), 0);
                 }
             }
             else if (p < dblClickInitPos)

@@ -36,6 +36,26 @@ namespace VantuTests
         }
 
         [Test]
+        public void WordDragForwardFromTheTextStartKeepsBothIndexesInTheText()
+        {
+            // An empty text, and a double click at the very start of a word.
+            foreach (string text in new[] { "", "one two" })
+            {
+                TextEditor editor = Editor(text, 0, 0);
+                editor.SelectCurrentWord();
+                editor.pos = 0;
+                editor.MouseDragSelectsWholeWords(true);
+                editor.DblClickSnap(TextEditor.DblClickSnapping.Words);
+                editor.SelectToPosition(new Vector2(50, 5));
+                Assert.AreEqual(0, editor.selectPos, "the anchor at the start of '" + text + "'");
+                Assert.IsTrue(editor.pos >= 0 && editor.pos <= text.Length, "pos " + editor.pos + " in '" + text + "'");
+                Assert.AreEqual(text.Length > 0, editor.Delete(), "Delete on '" + text + "'");
+                editor.Insert('x');
+                Assert.IsTrue(editor.content.text.StartsWith("x"), "the insert lands at the start: " + editor.content.text);
+            }
+        }
+
+        [Test]
         public void WordJumpsAndBoundaries()
         {
             //                               0123456789012345678 9 0

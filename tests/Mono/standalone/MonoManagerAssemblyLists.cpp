@@ -17,8 +17,11 @@
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/RuntimeStatic.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 #include "Classes/Registration/RegisterClasses.h"
 
 namespace
@@ -125,6 +128,37 @@ TEST(MonoManagerAssemblyLists, WantedUserAssemblyThatCannotBeHadFailsAndTheOther
     EXPECT_FALSE(SawContaining(log, "Failed loading assembly Managed/Missing.dll"));
     EXPECT_TRUE(SawContaining(log, "Failed loading assembly Managed/Broken.dll"));
     EXPECT_TRUE(SawContaining(log, "Loading script assembly \"Managed/Broken.dll\" failed!"));
+}
+
+TEST(MonoManagerAssemblyLists, AReloadLetsEveryBehaviourGoOfItsInstanceAndScriptCache)
+{
+    ManagerScope scope({"VantuEngine.dll", "", "VantuEngineTests.dll"});
+    ASSERT_EQ(scope.manager->ReloadAssembly(), MonoManager::kReloadSucceeded);
+    MonoClass* klass =
+        mono_class_from_name(scope.manager->GetAssemblyImage(2), "VantuTests.Fixtures", "AssetScript");
+    ASSERT_NE(klass, nullptr);
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
+        Object::Produce(ClassID_MonoBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour->SetScriptingClass(klass);
+    ASSERT_NE(behaviour->GetInstance(), nullptr);
+    ASSERT_NE(behaviour->GetScriptCache(), nullptr);
+    const uint32_t instance = mono_gchandle_new(behaviour->GetInstance(), false);
+    const uint32_t hash = behaviour->GetScriptCache()->keyHash;
+
+    // The player reloads once; a second reload is reported and goes on.
+    LogCapture log;
+    MonoManager::ReloadState state;
+    EXPECT_EQ(scope.manager->BeginReloadAssembly(state), MonoManager::kReloadSucceeded);
+    EXPECT_TRUE(SawContaining(log, "Reload Assembly may not be called multiple times in the player"));
+    EXPECT_EQ(state.behaviourIDs, std::vector<int32_t>{behaviour->GetInstanceID()});
+    // Nothing of the old load stays with the behaviour: the instance forgets it, and the cache
+    // of the old class leaves the map with its last user.
+    EXPECT_EQ(behaviour->GetInstance(), nullptr);
+    EXPECT_EQ(behaviour->GetScriptCache(), nullptr);
+    EXPECT_EQ(GetInstanceIDFromScriptingWrapper(mono_gchandle_get_target(instance)), 0);
+    EXPECT_EQ(scope.manager->FindScriptCache(hash, klass), nullptr);
+    mono_gchandle_free(instance);
+    Object::Delete(behaviour);
 }
 
 int main(int argc, char** argv)
