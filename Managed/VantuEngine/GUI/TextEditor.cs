@@ -38,7 +38,7 @@ namespace VantuEngine
         public TouchScreenKeyboard keyboardOnScreen;
         public GUIContent content = new GUIContent();
         public GUIStyle style = GUIStyle.blank;
-        string oldText;
+        public string oldText;
         public int pos;
         public int selectPos;
         public int controlID;
@@ -47,18 +47,18 @@ namespace VantuEngine
         public bool isPasswordField;
         public bool hasFocus;
         public Vector2 scrollOffset;
-        bool scrollUpdatePending;
-        Vector2 cursorPixelPos;
-        Vector2 graphicalSelectCursorPos;
-        bool dragSelectsWholeWords;
-        int dblClickInitPos;
-        DblClickSnapping dblClickSnap = DblClickSnapping.Words;
-        bool justSelected;
-        int altCursorPos = -1;
-        int oldPos;
-        int oldSelectPos;
+        public bool scrollUpdatePending;
+        public Vector2 cursorPixelPos;
+        public Vector2 graphicalSelectCursorPos;
+        public bool dragSelectsWholeWords;
+        public int dblClickInitPos;
+        public DblClickSnapping dblClickSnap = DblClickSnapping.Words;
+        public bool justSelected;
+        public int altCursorPos = -1;
+        public int oldPos;
+        public int oldSelectPos;
 
-        static Dictionary<Event, TextEditOp> keyBindings;
+        public static Dictionary<Event, TextEditOp> keyBindings;
 
         int Length { get { return content.text.Length; } }
         string Text { get { return content.text; } set { content.text = value; } }

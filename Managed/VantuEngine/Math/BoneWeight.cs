@@ -6,6 +6,8 @@ namespace VantuEngine
     [StructLayout(LayoutKind.Sequential)]
     public struct BoneWeight
     {
+        // The fields carry their table names with the m_ prefix: C# cannot hold a field beside
+        // the public property of the same name.
         private float m_Weight0;
         private float m_Weight1;
         private float m_Weight2;

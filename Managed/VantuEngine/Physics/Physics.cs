@@ -49,6 +49,8 @@ namespace VantuEngine
     [StructLayout(LayoutKind.Sequential)]
     public struct RaycastHit
     {
+        // The fields carry their table names with the m_ prefix: C# cannot hold a field beside
+        // the public property of the same name.
         private Vector3 m_Point;
         private Vector3 m_Normal;
         private int m_FaceIndex;
