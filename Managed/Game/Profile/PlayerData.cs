@@ -74,6 +74,12 @@ namespace Game
         public int markerIndex;
         public int initialCappedMaximum;
 
+        // Set while the last load found a profile of an earlier version but could not convert its
+        // legacy unlocks (no catalogue to name them): the next save then keeps the stored version
+        // label instead of writing the current one, so that a later load still converts them.
+        // Stamping the current label here would lose those unlocks for good.
+        private bool conversionPending;
+
         public PlayerData()
         {
             cappedBalance = -1;
@@ -246,6 +252,7 @@ namespace Game
 
         private void Migrate(Persistence progress)
         {
+            conversionPending = false;
             string version = progress.Get(VersionKey, "");
             if (string.IsNullOrEmpty(version) && progress.Get(CappedMaximumKey, -1) != -1)
             {
@@ -260,6 +267,7 @@ namespace Game
             if (catalogue == null)
             {
                 Debug.LogWarning("No legacy item catalogue in the scene: the profile's legacy unlocks are not converted");
+                conversionPending = true;
                 return;
             }
             // Added to what is stored, so that ids a later version stored are kept.
@@ -281,7 +289,8 @@ namespace Game
             Debug.Log("Saving the player data");
             if (progress != null)
             {
-                progress.Set(VersionKey, CurrentVersion);
+                if (!conversionPending)
+                    progress.Set(VersionKey, CurrentVersion);
                 progress.Set("UnlockedIds", unlockedIds);
                 progress.Set("LegacyProfile", legacyProfile);
                 progress.Set(EventsDisabledKey, eventsDisabled);

@@ -224,6 +224,17 @@ namespace VantuTests.GameProfile
                 PlayerData none = null;
                 lines = ProfileFixture.Logged(() => none = Fresh(f, out p, out w, null));
                 Assert.IsTrue(!none.legacyProfile && none.unlockedIds.Count == 0 && ProfileFixture.Count(lines, "No legacy item catalogue") == 1, "no catalogue: nothing converted, one warning");
+                none.Save(p, w);
+                Assert.AreEqual(PlayerData.LegacyVersion, PlayerPrefs.GetString(PlayerData.VersionKey, ""), "an unconverted profile keeps its label through a save");
+                GameObject lateObject = f.Object("LateCatalogue");
+                lateObject.SetActive(false);
+                lateObject.AddComponent<HintCatalog>().hint1 = new HintEntry { id = "h1" };
+                lateObject.SetActive(true);
+                PlayerData late = Fresh(f, out p, out w, null);
+                Assert.IsTrue(late.legacyProfile && string.Join(",", late.unlockedIds.ToArray()) == "id:h1", "a later load with the catalogue converts");
+                late.Save(p, w);
+                Assert.AreEqual(PlayerData.CurrentVersion, PlayerPrefs.GetString(PlayerData.VersionKey, ""), "the converted profile is saved at the current label");
+                VantuEngine.Object.DestroyImmediate(lateObject);
 
                 ProfileFixture.ClearPreferences();
                 PlayerData data = Fresh(f, out p, out w, null);
