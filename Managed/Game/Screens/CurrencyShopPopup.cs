@@ -141,13 +141,13 @@ namespace Game
             string productId = purchase != null ? purchase.identifier : "";
             CurrencyPack pack = Packs.Find(p => p != null && p.productId == productId);
             // A product no pack lists credits nothing: the player paid for something this shop
-            // does not sell.
+            // does not sell. Taking the lookup's -1 as the amount would take a coin and grow the
+            // shortage instead. The remaining steps still run, so that the purchase is recorded.
+            int amount = 0;
             if (pack == null)
-            {
                 Debug.LogError("The coin shop sells no pack of the product " + productId + ": nothing is credited");
-                return;
-            }
-            int amount = pack.amount;
+            else
+                amount = pack.amount;
             Debug.Log(PackBoughtText + amount);
             PlayerData data = BalanceSource.Data;
             if (data != null)

@@ -167,8 +167,18 @@ namespace VantuTests.GameScreens
 
                 data.coinsInWindow = 0;
                 UIEventCallback.ExecuteList(shop.entries[1].button.ClickHandlers);
-                List<string> lines = ProfileFixture.Logged(() => store.End("stray", StoreOutcome.Completed));
-                Assert.IsTrue(data.coins == 5 && ProfileFixture.Count(lines, "no pack of the product stray") == 1, "nothing credited, the product named");
+                CurrencyShopPopup.missingAmount = 50;
+                try
+                {
+                    List<string> lines = ProfileFixture.Logged(() => store.End("stray", StoreOutcome.Completed));
+                    Assert.IsTrue(data.coins == 5 && ProfileFixture.Count(lines, "no pack of the product stray") == 1, "nothing credited, the product named");
+                    Assert.AreEqual(50, CurrencyShopPopup.missingAmount, "the shortage stays");
+                    Assert.IsTrue(f.profile.analytics.sent.Exists(e => e.StartsWith("Progress:PackBought:stray")), "the purchase is still recorded");
+                }
+                finally
+                {
+                    CurrencyShopPopup.missingAmount = 0;
+                }
 
                 UIEventCallback.ExecuteList(shop.entries[1].button.ClickHandlers);
                 store.End("big", StoreOutcome.Cancelled);
