@@ -35,8 +35,8 @@ namespace Game
         public List<List<CloudObject>> pendingFriendResults;
         public Action<CloudSaveInfo> cloudInfoCallback;
         public CloudSaveInfo cloudInfo;
-        public SaveManager m_SaveManager;
-        public ProfileBase[] m_FriendProfiles = new ProfileBase[0];
+        public SaveManager saveManager;
+        public ProfileBase[] friendProfiles = new ProfileBase[0];
         public bool loginFinished;
         public int pendingFriendQueries;
         public bool cloudSaveFinished;
@@ -46,9 +46,6 @@ namespace Game
 
         private static Persons s_Instance;
         public static Persons Instance { get { return s_Instance; } }
-
-        public SaveManager saveManager { get { return m_SaveManager; } }
-        public ProfileBase[] friendProfiles { get { return m_FriendProfiles; } }
 
         private ProfileSeams m_Seams;
         // Bumped by each reset: the continuations of an earlier state are ignored.
@@ -120,9 +117,9 @@ namespace Game
                 m_CloudLoadRunning = false;
                 EndBlocking(CloudLoadOperation);
             }
-            if (m_SaveManager != null && m_SaveManager.cloudSaveRunning)
+            if (saveManager != null && saveManager.cloudSaveRunning)
             {
-                m_SaveManager.cloudSaveRunning = false;
+                saveManager.cloudSaveRunning = false;
                 EndBlocking(SaveManager.CloudSaveOperation);
             }
             loginFinished = false;
@@ -138,15 +135,15 @@ namespace Game
                 CloudBackend.LogOut();
                 loggedIn = false;
             }
-            if (m_SaveManager != null)
+            if (saveManager != null)
             {
-                m_SaveManager.recordStore.DetachCloudObject();
-                m_SaveManager.progressStore.DetachCloudObject();
-                m_SaveManager.Setup();
+                saveManager.recordStore.DetachCloudObject();
+                saveManager.progressStore.DetachCloudObject();
+                saveManager.Setup();
             }
             else
-                m_SaveManager = new SaveManager();
-            m_FriendProfiles = new ProfileBase[0];
+                saveManager = new SaveManager();
+            friendProfiles = new ProfileBase[0];
             LoadFromCloud(false);
             if (unanswered != null)
                 unanswered(null);
@@ -154,9 +151,9 @@ namespace Game
 
         void Update()
         {
-            if (m_SaveManager == null)
+            if (saveManager == null)
                 return;
-            m_SaveManager.playerData.UpdateRefillIfBelowMaximum();
+            saveManager.playerData.UpdateRefillIfBelowMaximum();
             if (loginFinished)
                 OnLoginFinished();
             if (cloudLoadFinished)
@@ -173,15 +170,15 @@ namespace Game
                 BuildFriendProfiles();
             if (cloudSaveFinished)
             {
-                Persistence profile = m_SaveManager.profileStore;
-                profile.Set(SaveManager.RecordObjectIdKey, SaveManager.IdOf(m_SaveManager.recordStore));
-                profile.Set(SaveManager.ProgressObjectIdKey, SaveManager.IdOf(m_SaveManager.progressStore));
+                Persistence profile = saveManager.profileStore;
+                profile.Set(SaveManager.RecordObjectIdKey, SaveManager.IdOf(saveManager.recordStore));
+                profile.Set(SaveManager.ProgressObjectIdKey, SaveManager.IdOf(saveManager.progressStore));
                 profile.Save();
                 cloudSaveFinished = false;
-                m_SaveManager.cloudSaveRunning = false;
+                saveManager.cloudSaveRunning = false;
                 EndBlocking(SaveManager.CloudSaveOperation);
             }
-            ProfileSeams.SyncLineup(m_SaveManager.playerData);
+            ProfileSeams.SyncLineup(saveManager.playerData);
         }
 
         // The social gateway's logged-in message.
@@ -201,7 +198,7 @@ namespace Game
             int state = m_State;
             ISocialLoginClient client = SocialLogin.Client;
             Debug.Log("Logging in to the cloud backend for " + client.UserId);
-            m_SaveManager.userId = client.UserId ?? "";
+            saveManager.userId = client.UserId ?? "";
             if (SocialLogin.instance != null)
                 SocialLogin.instance.RequestUserData(OwnUserText, OwnFields);
             // The log-in runs in the background and holds no input: a kept session logs in at
@@ -230,7 +227,7 @@ namespace Game
         private void AfterLogin(int state)
         {
             loginFinished = false;
-            Persistence profile = m_SaveManager.profileStore;
+            Persistence profile = saveManager.profileStore;
             profile.cloudReadsEnabled = false;
             string socialId = SocialLogin.Client.UserId ?? "";
             new CloudQuery(profile.GetCloudClassName()).WhereEqualTo(ProfileBase.UserIdKey, socialId).FirstAsync().ContinueWith(task =>
@@ -255,7 +252,7 @@ namespace Game
             loginFinished = false;
             loggedIn = true;
             Debug.Log("Logged in to the cloud backend");
-            m_SaveManager.SaveProfile(true);
+            saveManager.SaveProfile(true);
             GameUtils.BroadcastToChildren(BackendLoggedInMessage, null);
         }
 
@@ -275,7 +272,7 @@ namespace Game
                 cloudLoadFinished = true;
                 return;
             }
-            Persistence record = m_SaveManager.recordStore, progress = m_SaveManager.progressStore;
+            Persistence record = saveManager.recordStore, progress = saveManager.progressStore;
             Fetch(record, SaveManager.RecordObjectIdKey, true, r =>
                 Fetch(progress, SaveManager.ProgressObjectIdKey, true, p => cloudLoadFinished = true));
         }
@@ -287,7 +284,7 @@ namespace Game
             if (attach)
                 store.cloudReadsEnabled = false;
             int state = m_State;
-            string id = m_SaveManager.profileStore.Get(idKey, "");
+            string id = saveManager.profileStore.Get(idKey, "");
             CloudTask<CloudObject> task;
             if (id.Length > 0)
                 task = new CloudQuery(store.GetCloudClassName()).GetAsync(id);
@@ -316,13 +313,13 @@ namespace Game
         {
             cloudLoadFinished = false;
             m_CloudLoadRunning = false;
-            m_SaveManager.Load();
-            m_SaveManager.LoadPlayerData();
-            m_SaveManager.SaveProfile(true);
-            m_SaveManager.SavePlayerData();
+            saveManager.Load();
+            saveManager.LoadPlayerData();
+            saveManager.SaveProfile(true);
+            saveManager.SavePlayerData();
             EndBlocking(CloudLoadOperation);
-            ProfileSeams.SyncLineup(m_SaveManager.playerData);
-            GameUtils.BroadcastToChildren(ProfileLoadedMessage, m_SaveManager);
+            ProfileSeams.SyncLineup(saveManager.playerData);
+            GameUtils.BroadcastToChildren(ProfileLoadedMessage, saveManager);
         }
 
         public void FetchCloudSaveInfo(Action<CloudSaveInfo> callback)
@@ -330,7 +327,7 @@ namespace Game
             cloudInfoReady = false;
             cloudInfoCallback = callback;
             cloudInfo = null;
-            Fetch(m_SaveManager.recordStore, SaveManager.RecordObjectIdKey, false, found =>
+            Fetch(saveManager.recordStore, SaveManager.RecordObjectIdKey, false, found =>
             {
                 if (found != null)
                 {
@@ -351,12 +348,12 @@ namespace Game
 
         public void SaveToCloud()
         {
-            m_SaveManager.SaveToCloud();
+            saveManager.SaveToCloud();
         }
 
         public void ResetAll()
         {
-            m_SaveManager.ResetAll();
+            saveManager.ResetAll();
         }
 
         public void OnSocialUserData(Dictionary<string, object> data)
@@ -371,7 +368,7 @@ namespace Game
                 return;
             }
             Debug.Log("The player's social data arrived");
-            m_SaveManager.SetSocialData(data);
+            saveManager.SetSocialData(data);
             List<object> friends = JsonReader.Member<List<object>>(data, FriendsEntry) ?? new List<object>();
             QueryFriendProfiles(friends);
         }
@@ -400,7 +397,7 @@ namespace Game
                 length += id.Length;
             }
             Debug.Log("Friend batches: " + batches.Count);
-            string className = m_SaveManager.profileStore.GetCloudClassName();
+            string className = saveManager.profileStore.GetCloudClassName();
             foreach (List<object> batch in batches)
             {
                 new CloudQuery(className).WhereContainedIn(ProfileBase.UserIdKey, batch).FindAsync().ContinueWith(task =>
@@ -448,14 +445,14 @@ namespace Game
                 }
             pendingFriendQueries = 0;
             pendingFriendResults = null;
-            m_FriendProfiles = built.ToArray();
-            Debug.Log("Friend profiles: " + m_FriendProfiles.Length);
-            GameUtils.BroadcastToChildren(FriendsLoadedMessage, m_FriendProfiles);
+            friendProfiles = built.ToArray();
+            Debug.Log("Friend profiles: " + friendProfiles.Length);
+            GameUtils.BroadcastToChildren(FriendsLoadedMessage, friendProfiles);
         }
 
         public ProfileBase FindFriendProfile(string userId)
         {
-            foreach (ProfileBase friend in m_FriendProfiles)
+            foreach (ProfileBase friend in friendProfiles)
                 if (friend.userId == userId)
                     return friend;
             return null;
