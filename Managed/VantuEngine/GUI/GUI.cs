@@ -59,25 +59,22 @@ namespace VantuEngine
 
         public static void Label(Rect position, GUIContent content, GUIStyle style)
         {
-            GUIUtility.RequireGUIScope();
-            DoLabel(position, content, (style != null ? style : defaultStyle).nativeHandle);
+            DoLabel(position, content, style.nativeHandle);
         }
         public static void DoLabel(Rect position, GUIContent content, IntPtr style) { INTERNAL_CALL_DoLabel(ref position, content, style); }
         public static void Label(Rect position, string text) { Label(position, GUIContent.Scratch(text), SkinStyle(s => s.labelStyle)); }
 
         public static bool Button(Rect position, GUIContent content, GUIStyle style)
         {
-            GUIUtility.RequireGUIScope();
-            return DoButton(position, content, (style != null ? style : defaultStyle).nativeHandle);
+            return DoButton(position, content, style.nativeHandle);
         }
         public static bool DoButton(Rect position, GUIContent content, IntPtr style) { return INTERNAL_CALL_DoButton(ref position, content, style); }
         public static bool Button(Rect position, string text) { return Button(position, GUIContent.Scratch(text), SkinStyle(s => s.buttonStyle)); }
 
         public static bool Toggle(Rect position, bool value, GUIContent content, GUIStyle style)
         {
-            GUIUtility.RequireGUIScope();
             int id = GUIUtility.GetControlID(toggleHint, FocusType.Clickable, position);
-            return DoToggle(position, id, value, content, (style != null ? style : defaultStyle).nativeHandle);
+            return DoToggle(position, id, value, content, style.nativeHandle);
         }
         public static bool DoToggle(Rect position, int id, bool value, GUIContent content, IntPtr style)
         {

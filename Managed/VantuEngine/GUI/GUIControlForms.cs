@@ -40,8 +40,7 @@ namespace VantuEngine
         // A toggle under an ID its caller took.
         public static bool Toggle(Rect position, int id, bool value, GUIContent content, GUIStyle style)
         {
-            GUIUtility.RequireGUIScope();
-            return DoToggle(position, id, value, content, (style != null ? style : defaultStyle).nativeHandle);
+            return DoToggle(position, id, value, content, style.nativeHandle);
         }
 
         public static int Toolbar(Rect position, int selected, Texture[] images)

@@ -6,10 +6,13 @@ namespace VantuEngine
     // opened by a press, and the skin's styles for the forms given none.
     public partial class GUI
     {
-        // The skin's style of a control given none; without a current skin, the plain style.
+        // The skin's style of a control given none, read through the skin property: the forms
+        // that take it need a GUI pass. The property answers null when no skin is current (no
+        // built-in skin is loaded); the plain style draws then, since taking a style from that
+        // skin would dereference null.
         internal static GUIStyle SkinStyle(Func<GUISkin, GUIStyle> pick)
         {
-            GUISkin current = currentSkin;
+            GUISkin current = skin;
             return current ? pick(current) : defaultStyle;
         }
 

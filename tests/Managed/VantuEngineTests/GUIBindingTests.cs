@@ -154,16 +154,25 @@ namespace VantuTests
             Assert.IsTrue(lines.Contains("Dragwindow can only be called within a window callback"), "drag outside a window");
         }
 
+        // The skin and the controls that reach it (the forms given no style take the skin's)
+        // need a GUI pass; labels, buttons and toggles given a style are native controls that
+        // react to the current event alone.
         [Test]
         public void GUICallsOutsideAPassRaiseTheScopeError()
         {
             Rect r = new Rect(0, 0, 10, 10);
             GUIStyle style = new GUIStyle();
+            Texture image = null;
             Action[] calls = {
+                () => { GUISkin unused = GUI.skin; },
+                () => GUI.skin = null,
                 () => GUI.Label(r, "label"),
+                () => GUI.Label(r, image),
+                () => GUI.Label(r, new GUIContent("label")),
                 () => GUI.Button(r, "button"),
-                () => GUI.Toggle(r, true, new GUIContent("toggle"), style),
-                () => GUI.Toggle(r, 7, true, new GUIContent("toggle"), style),
+                () => GUI.Button(r, new GUIContent("button")),
+                () => GUI.Toggle(r, true, "toggle"),
+                () => GUI.Toggle(r, true, new GUIContent("toggle")),
                 () => GUI.Box(r, new GUIContent("box"), style),
                 () => GUI.BeginGroup(r),
                 () => GUI.Window(1, r, id => { }, "window"),
@@ -183,6 +192,64 @@ namespace VantuTests
                     raised = e.GetType().Name + ": " + e.Message;
                 }
                 Assert.AreEqual("ArgumentException: You can only call GUI functions from inside OnGUI.", raised, "call " + i);
+            }
+        }
+
+        [Test]
+        public void LabelsButtonsAndTogglesGivenAStyleRunOutsideAPass()
+        {
+            Rect r = new Rect(0, 0, 10, 10);
+            GUIStyle style = new GUIStyle();
+            // A control that draws with the pointer over it makes its content's tooltip the
+            // mouse tooltip.
+            GUIContent content = new GUIContent("control");
+            typeof(GUIContent).GetField("m_Tooltip", BindingFlags.Instance | BindingFlags.NonPublic).SetValue(content, "drawn");
+            Event kept = Event.current;
+            Event evt = new Event();
+            evt.type = EventType.Layout;
+            evt.mousePosition = new Vector2(5, 5);
+            Event.current = evt;
+            string tooltip = GUI.tooltip;
+            GUI.tooltip = "";
+            try
+            {
+                GUI.Label(r, content, style);
+                Assert.AreEqual(false, GUI.Button(r, content, style), "the button");
+                Assert.AreEqual(true, GUI.Toggle(r, true, content, style), "a toggle that is on");
+                Assert.AreEqual(false, GUI.Toggle(r, false, content, style), "a toggle that is off");
+                Assert.AreEqual(true, GUI.Toggle(r, 7, true, content, style), "a toggle under its caller's ID");
+                Assert.AreEqual(null, GUI.mouseTooltip, "nothing drawn");
+                Assert.AreEqual(EventType.Layout, evt.type, "the event is not used");
+            }
+            finally
+            {
+                GUI.tooltip = tooltip;
+                if (kept != null)
+                    Event.current = kept;
+            }
+
+            // A null style is not replaced: the controls raise as for any missing object.
+            Action[] unstyled = {
+                () => GUI.Label(r, content, null),
+                () => GUI.Button(r, content, null),
+                () => GUI.Toggle(r, true, content, null),
+                () => GUI.Toggle(r, 7, true, content, null),
+            };
+            for (int i = 0; i < unstyled.Length; ++i)
+            {
+                string raised = "nothing";
+                GUILayoutTests.InPass(EventType.Repaint, () =>
+                {
+                    try
+                    {
+                        unstyled[i]();
+                    }
+                    catch (NullReferenceException)
+                    {
+                        raised = "null reference";
+                    }
+                });
+                Assert.AreEqual("null reference", raised, "unstyled call " + i);
             }
         }
 

@@ -400,9 +400,10 @@ namespace VantuTests
             try
             {
                 bool on = false;
-                GUILayoutTests.InPass(EventType.MouseDown, new Vector2(150, 15), () => on = GUI.Toggle(box, 4711, false, GUIContent.none, null));
+                GUIStyle plain = new GUIStyle();
+                GUILayoutTests.InPass(EventType.MouseDown, new Vector2(150, 15), () => on = GUI.Toggle(box, 4711, false, GUIContent.none, plain));
                 Assert.IsTrue(!on && GUIUtility.hotControl == 4711, "the toggle captures under its caller's ID");
-                GUILayoutTests.InPass(EventType.MouseUp, new Vector2(150, 15), () => on = GUI.Toggle(box, 4711, false, GUIContent.none, null));
+                GUILayoutTests.InPass(EventType.MouseUp, new Vector2(150, 15), () => on = GUI.Toggle(box, 4711, false, GUIContent.none, plain));
                 Assert.IsTrue(on && GUIUtility.hotControl == 0, "and flips on the release");
 
                 Func<int>[] choosers = {
