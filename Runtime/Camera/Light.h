@@ -269,5 +269,15 @@ inline float CalculateQuadraticAttenuation(float range)
     return 25.0f / (range * range);
 }
 
+// Places the light's volume in the world: the inverse of its world-to-light matrix, identity
+// when that matrix cannot be inverted.
+inline Matrix4x4f LightToWorld(const Light& light)
+{
+    Matrix4x4f m;
+    if (!light.GetWorldToLocalMatrix().Invert(m))
+        m.SetIdentity();
+    return m;
+}
+
 // Class-list stub: registers the class and its transfers.
 void RegisterClass_Light();

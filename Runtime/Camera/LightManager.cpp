@@ -88,14 +88,6 @@ void SpotCorners(const Light& light, const Matrix4x4f& lightToWorld, Vector3f ou
     out[4] = lightToWorld.MultiplyPoint3(Vector3f(-half, half, range));
 }
 
-Matrix4x4f LightToWorld(const Light& light)
-{
-    Matrix4x4f m;
-    if (!light.GetWorldToLocalMatrix().Invert(m))
-        m.SetIdentity();
-    return m;
-}
-
 uint32_t CameraCullingMask(const ShadowCullData& data)
 {
     return data.camera ? data.camera->GetCullingMask() : 0xFFFFFFFFu;

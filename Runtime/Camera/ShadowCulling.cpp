@@ -298,14 +298,6 @@ void SetupLightShadowCullPlanes(const Plane planes[6], const Matrix4x4f& inverse
 
 namespace
 {
-Matrix4x4f LightToWorld(const Light& light)
-{
-    Matrix4x4f m;
-    if (!light.GetWorldToLocalMatrix().Invert(m))
-        m.SetIdentity();
-    return m;
-}
-
 // The spot light's view volume as a clip matrix of world space.
 Matrix4x4f SpotClip(const Light& light)
 {
