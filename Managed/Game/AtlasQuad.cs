@@ -21,29 +21,17 @@ namespace Game
         public SpriteFrame frame;
     }
 
-    // The three answers a sprite atlas of the interface toolkit gives a quad: its material, that
-    // material's main texture and a sprite's pixel rectangle, measured from the top left of the
-    // texture. Interface sprite atlases answer unless a test puts another lookup in place.
-    public interface IAtlasLookup
-    {
-        Material SpriteMaterial(MonoBehaviour atlas);
-        Texture Texture(MonoBehaviour atlas);
-        bool GetSprite(MonoBehaviour atlas, string name, out Rect pixels);
-    }
-
     // Shows one frame of a texture on a quad mesh of its own, and can scale its object so that a
     // texture pixel is a world unit (times Scale).
     public class AtlasQuad : MonoBehaviour
     {
-        public static IAtlasLookup AtlasLookup = new UISpriteAtlasLookup();
-
         private static readonly Rect Empty = new Rect(0f, 0f, 0f, 0f);
         // Shared by every write: a quad's texture coordinates are copied into the mesh.
         private static readonly Vector2[] uvBuffer = new Vector2[4];
         private static Mesh quadTemplate;
 
         public SpriteFrameAsset FrameAsset;
-        public MonoBehaviour Atlas;
+        public UISpriteAtlas Atlas;
         public string SpriteName;
         public SpriteFrame currentFrame;
         [NonSerialized]
@@ -104,15 +92,15 @@ namespace Game
         }
 
         // The atlas measures from the top of its texture, frames from the bottom.
-        public void SetSpriteByName(MonoBehaviour atlas, string spriteName)
+        public void SetSpriteByName(UISpriteAtlas atlas, string spriteName)
         {
-            Rect data;
-            if (AtlasLookup == null || atlas == null || !AtlasLookup.GetSprite(atlas, spriteName, out data))
+            UISpriteData data = atlas != null ? atlas.GetSprite(spriteName) : null;
+            if (data == null)
                 throw new ArgumentException("The atlas has no sprite \"" + spriteName + "\"");
-            Texture texture = AtlasLookup.Texture(atlas);
+            Texture texture = atlas.Texture;
             float height = texture != null ? texture.height : 0f;
             SpriteFrame frame = new SpriteFrame();
-            frame.material = AtlasLookup.SpriteMaterial(atlas);
+            frame.material = atlas.SpriteMaterial;
             frame.size = new Vector2(data.width, data.height);
             frame.position = new Vector2(data.x, height - data.y - data.height);
             SetSprite(frame);

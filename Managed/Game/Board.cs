@@ -124,6 +124,9 @@ namespace Game
         public List<AnimationClip> landingClips = new List<AnimationClip>();
         public bool overlayShown;
         public float markerDepth;
+        // One value per party slot that the heads-up display's debug overlay shows over the slot
+        // when it is above 0; set by hand while tuning, never by the board.
+        public float[] slotDebugValues = new float[0];
         public string pathPoolKey = PathPoolKey;
         public string markerPoolKey = MarkerPoolKey;
         public Vector2 worldSize;

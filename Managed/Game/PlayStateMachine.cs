@@ -40,15 +40,11 @@ namespace Game
             state.Initialize(this);
         }
 
-        // A name that no state has changes nothing.
+        // A name that no state has is an error of the map (KeyNotFoundException, or
+        // ArgumentNullException for no name), raised before anything changes.
         public void ChangeState(string name)
         {
-            PlayState next;
-            if (name == null || !m_States.TryGetValue(name, out next))
-            {
-                Debug.LogError("PlayStateMachine: no state named \"" + name + "\"");
-                return;
-            }
+            PlayState next = m_States[name];
             if (m_Current != null)
                 m_Current.Exit(next);
             next.Enter(m_Current);

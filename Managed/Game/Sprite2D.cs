@@ -169,6 +169,7 @@ namespace Game
                 throw new ArgumentException("No sequence \"" + sequenceName + "\" in sprite type " +
                                             (spriteType == null ? "(none)" : spriteType.name) + " on " + name);
             currentSequence = seq;
+            m_Starts++;
             frameSet = seq.frameSource != null ? seq.frameSource.frame : seq.frames;
             reportedGrid = false;
             stopped = false;
@@ -202,13 +203,18 @@ namespace Game
             // A frame whose time is not positive ends the catch-up; one update runs through the
             // sequence at most once.
             int advances = Math.Max(1, seq.frameCount);
+            int starts = m_Starts;
             while (timer < 0f && advances-- > 0)
             {
                 AdvanceFrame(frameIndex + 1);
-                if (currentSequence != seq || stopped || ending || frameTime <= 0f)
+                if (m_Starts != starts || stopped || ending || frameTime <= 0f)
                     break;
             }
         }
+
+        // Counts the sequences started, so that an end handler's restart of its own sequence is
+        // seen as a start.
+        private int m_Starts;
 
         public void AdvanceFrame(int index)
         {
@@ -221,9 +227,11 @@ namespace Game
                 if (handler != null)
                 {
                     onSequenceEnd = null;
+                    int starts = m_Starts;
                     handler(seq, this);
-                    // The handler started another sequence: that one has drawn its own frame.
-                    if (currentSequence != seq)
+                    // The handler started a sequence (another, or this one again): that one has
+                    // drawn its own frame.
+                    if (m_Starts != starts)
                         return;
                 }
                 if (DestroyOnEnd)

@@ -238,7 +238,7 @@ namespace Glidebone
                 colors[firstVertex + k] = color;
         }
 
-        public static void SetQuadNormals(Vector3[] normals, int firstVertex, Vector3 normal)
+        public void SetQuadNormals(Vector3[] normals, int firstVertex, Vector3 normal)
         {
             for (int k = 0; k < 4; k++)
                 normals[firstVertex + k] = normal;

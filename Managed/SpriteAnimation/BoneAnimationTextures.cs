@@ -225,6 +225,12 @@ namespace Glidebone
                                useDefaultPivot);
         }
 
+        public void ReplaceTexture(string clipName, string boneName, string fromAtlasName, string fromName,
+                                   string toAtlasName, string toName)
+        {
+            ReplaceTexture(clipName, boneName, fromAtlasName, fromName, toAtlasName, toName, 0f, 0f, true);
+        }
+
         // The same on every bone.
         public void ReplaceTextureOnAllBones(int clipIndex, string fromAtlasName, string fromName, string toAtlasName,
                                              string toName, float pivotX, float pivotY, bool useDefaultPivot)
@@ -252,6 +258,18 @@ namespace Glidebone
                                          useDefaultPivot);
         }
 
+        public void ReplaceTextureOnAllBones(int clipIndex, string fromAtlasName, string fromName, string toAtlasName,
+                                             string toName)
+        {
+            ReplaceTextureOnAllBones(clipIndex, fromAtlasName, fromName, toAtlasName, toName, 0f, 0f, true);
+        }
+
+        public void ReplaceTextureOnAllBones(string clipName, string fromAtlasName, string fromName, string toAtlasName,
+                                             string toName)
+        {
+            ReplaceTextureOnAllBones(clipName, fromAtlasName, fromName, toAtlasName, toName, 0f, 0f, true);
+        }
+
         // By atlas objects and texture keys (or a swap record): shown at once whenever it matched.
         public bool ReplaceTexture(int clipIndex, string boneName, AtlasAsset fromAtlas, string fromTexture,
                                    AtlasAsset toAtlas, string toTexture, float pivotX, float pivotY, bool useDefaultPivot)
@@ -263,12 +281,24 @@ namespace Glidebone
             return matched;
         }
 
+        public bool ReplaceTexture(int clipIndex, string boneName, AtlasAsset fromAtlas, string fromTexture,
+                                   AtlasAsset toAtlas, string toTexture)
+        {
+            return ReplaceTexture(clipIndex, boneName, fromAtlas, fromTexture, toAtlas, toTexture, 0f, 0f, true);
+        }
+
         public bool ReplaceTexture(string clipName, string boneName, AtlasAsset fromAtlas, string fromTexture,
                                    AtlasAsset toAtlas, string toTexture, float pivotX, float pivotY, bool useDefaultPivot)
         {
             int clipIndex = ClipIndexOrLog(clipName);
             return clipIndex != -1 && ReplaceTexture(clipIndex, boneName, fromAtlas, fromTexture, toAtlas, toTexture,
                                                      pivotX, pivotY, useDefaultPivot);
+        }
+
+        public bool ReplaceTexture(string clipName, string boneName, AtlasAsset fromAtlas, string fromTexture,
+                                   AtlasAsset toAtlas, string toTexture)
+        {
+            return ReplaceTexture(clipName, boneName, fromAtlas, fromTexture, toAtlas, toTexture, 0f, 0f, true);
         }
 
         public bool ReplaceTexture(int clipIndex, string boneName, TextureSwap swap)

@@ -144,6 +144,8 @@ namespace Glidebone
 
         public void RemoveNegativeFrames() { keyframes.RemoveAll(k => k.frame < 0); }
         public void MarkChanged() { changed = true; }
+        // Takes no argument: the keyframe's upgrade it runs takes none, and no description of
+        // the data gives the bulk form's argument a type or a meaning, so there is none to pass.
         public void UpgradePosition() { foreach (BoneKeyframe k in keyframes) k.UpgradePosition(); }
         public void ResetColor() { foreach (BoneKeyframe k in keyframes) k.ResetColor(); }
         public void ResetScale() { foreach (BoneKeyframe k in keyframes) k.ResetScale(); }
@@ -440,6 +442,7 @@ namespace Glidebone
         public void DeleteFramesAllTracks(int at, int count) { ForEachTrack(t => t.DeleteFrames(at, count)); UpdateLastFrame(); }
         public void RemoveEmptyKeyframes() { ForEachTrack(t => t.RemoveEmptyKeyframes()); UpdateLastFrame(); }
         public void MarkAllChanged() { ForEachTrack(t => t.MarkChanged()); }
+        // No argument, as the track's form (see there).
         public void UpgradePosition() { ForEachTrack(t => t.UpgradePosition()); }
         public void ResetColor() { ForEachTrack(t => t.ResetColor()); }
         public void ResetScale() { ForEachTrack(t => t.ResetScale()); }

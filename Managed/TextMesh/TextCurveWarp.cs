@@ -8,11 +8,11 @@ public class TextCurveWarp : MonoBehaviour
 {
     public AnimationCurve warpCurve;
     public AnimationCurve profileCurve;
-    private Kerno.KernoText text;
-    private Renderer cachedRenderer;
-    private object warpReference;
-    private Material cachedMaterial;
-    private int warpSetting;
+    public Kerno.KernoText text;
+    public Renderer cachedRenderer;
+    public object warpReference;
+    public Material cachedMaterial;
+    public int warpSetting;
     public bool warpEnabled = true;
     public bool secondFlag;
     public bool pendingChange;
@@ -27,7 +27,7 @@ public class TextCurveWarp : MonoBehaviour
         }
     }
 
-    private void Start()
+    public void Start()
     {
         Debug.Log("The text warp on \"" + name + "\" starts.");
         cachedRenderer = GetComponent<Renderer>();
@@ -38,14 +38,14 @@ public class TextCurveWarp : MonoBehaviour
             text.EnableVertexEffect = true;
     }
 
-    private void OnDisable()
+    public void OnDisable()
     {
         if (text != null)
             text.EnableVertexEffect = false;
         Debug.Log("The text warp on \"" + name + "\" is disabled.");
     }
 
-    private void Update()
+    public void Update()
     {
         if (!pendingChange || text == null)
             return;

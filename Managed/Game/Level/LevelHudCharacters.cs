@@ -200,8 +200,9 @@ namespace Game
                 for (int j = 0; j < partySlots.Length; j++)
                     FillPartySlot(characters, j);
             }
-            foreach (PartySlotView slot in partySlots)
+            for (int k = 0; k < partySlots.Length; k++)
             {
+                PartySlotView slot = partySlots[k];
                 if (slot == null)
                     continue;
                 BoardCharacter m = slot.member;
@@ -222,8 +223,19 @@ namespace Game
                         slot.gaugeB.FillAmount = GaugeBOf(m);
                 }
                 if (debugOverlay && slot.debugLabel != null)
-                    slot.debugLabel.Text = m != null ? DebugLevelPrefix + m.level : DebugEmpty;
+                    slot.debugLabel.Text = DebugTextOf(k, m);
             }
+        }
+
+        // The board's debug value of the slot when it is above 0, else the member's level.
+        private static string DebugTextOf(int slot, BoardCharacter m)
+        {
+            Board board = Board.Instance;
+            float[] values = board != null ? board.slotDebugValues : null;
+            float value = values != null && slot < values.Length ? values[slot] : 0f;
+            if (value > 0f)
+                return value.ToString("0.00");
+            return m != null ? DebugLevelPrefix + m.level : DebugEmpty;
         }
 
         private void FillPartySlot(BoardCharacterManager characters, int j)

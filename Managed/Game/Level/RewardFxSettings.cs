@@ -60,7 +60,7 @@ namespace Game
             copy.Depth = depth;
         }
 
-        private static void OnArrive(GameObject carrier, UITextLabel counterLabel, int amount, SoundEffect arrive)
+        public static void OnArrive(GameObject carrier, UITextLabel counterLabel, int amount, SoundEffect arrive)
         {
             if (carrier != null)
                 Object.Destroy(carrier);

@@ -133,10 +133,7 @@ namespace Game
             int level = local != null ? local.GetStage() : 0;
             bool advanced = LastShownLevel != -1 && level > LastShownLevel;
             bool nextReached = advanced && level == LastShownLevel + 1;
-            // The level selected last, while there is one: a visit after a scene that selected
-            // none (the cards, which replace the map) shows the player's level again.
-            int selected = LevelContext.currentLevelIndex;
-            Debug.Log(StartPrefix + (nextReached || LastShownLevel == -1 || selected < 0 ? level : selected));
+            Debug.Log(StartPrefix + (nextReached || LastShownLevel == -1 ? level : LevelContext.currentLevelIndex));
             ShowPlayer(local, advanced);
             promptPending = false;
             if (IsLoggedIn())

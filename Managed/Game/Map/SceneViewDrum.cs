@@ -465,52 +465,10 @@ namespace Game
                 scrollTween = null;
                 return;
             }
-            float e = EasedValue(tween);
+            float e = tween.EasedValue(tween.Factor);
             float step = scrollRemaining - (scrollTotal - e * scrollTotal);
             Scroll(step, false);
             scrollRemaining -= step;
-        }
-
-        // The tween's factor through its easing, as the tween itself samples it.
-        private static float EasedValue(UITweenBase tween)
-        {
-            float v = Mathf.Clamp01(tween.Factor);
-            const float HalfPi = 1.57079637f;
-            const float TwoPi = 6.28318548f;
-            switch (tween.easing)
-            {
-            case UITweenEasing.EaseIn:
-                v = 1f - Mathf.Sin(HalfPi * (1f - v));
-                if (tween.steeperEasing)
-                    v *= v;
-                break;
-            case UITweenEasing.EaseOut:
-                v = Mathf.Sin(HalfPi * v);
-                if (tween.steeperEasing)
-                {
-                    v = 1f - v;
-                    v = 1f - v * v;
-                }
-                break;
-            case UITweenEasing.EaseInOut:
-                v = v - Mathf.Sin(TwoPi * v) / TwoPi;
-                if (tween.steeperEasing)
-                {
-                    v = v * 2f - 1f;
-                    float sign = Mathf.Sign(v);
-                    v = 1f - Mathf.Abs(v);
-                    v = 1f - v * v;
-                    v = sign * v * 0.5f + 0.5f;
-                }
-                break;
-            case UITweenEasing.BounceIn:
-                v = UITweenBase.Bounce(v);
-                break;
-            case UITweenEasing.BounceOut:
-                v = 1f - UITweenBase.Bounce(1f - v);
-                break;
-            }
-            return tween.easingCurve != null ? tween.easingCurve.Evaluate(v) : v;
         }
     }
 }

@@ -96,7 +96,9 @@ namespace Game
         {
             if (state != StateReset)
                 throw new InvalidOperationException(ModeError);
-            if (nodes.Count < 2)
+            // Closing needs a first point to copy; with none there is nothing to close, and
+            // the error leaves the driver as it was rather than failing half-way.
+            if (nodes.Count < 1)
                 throw new InvalidOperationException(TooFewPointsError);
             endPointsMode = 1;
             SplineNode joining = new SplineNode(nodes[0]);

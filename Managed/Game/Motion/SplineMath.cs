@@ -40,10 +40,9 @@ namespace Game
             Quaternion result = new Quaternion(q.x, q.y, q.z, Mathf.Cos(a));
             if (Mathf.Abs(s) > 0.0001f)
             {
-                float k = s / a;
-                result.x = q.x * k;
-                result.y = q.y * k;
-                result.z = q.z * k;
+                result.x = q.x * s / a;
+                result.y = q.y * s / a;
+                result.z = q.z * s / a;
             }
             return result;
         }

@@ -109,7 +109,7 @@ namespace Game
                 }
                 target.AddPoint(p, rotation, node.lossyScale, step * c, new Vector2(0f, 1f));
             }
-            if (closed && target.nodes.Count >= 2)
+            if (closed && target.nodes.Count >= 1)
                 target.SetAutoClose(step * n);
         }
 

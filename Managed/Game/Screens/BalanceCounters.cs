@@ -69,19 +69,19 @@ namespace Game
         public int shownMaximum = -1;
         public int shownSeconds = -1;
 
-        void Start()
+        public void Start()
         {
             if (button != null)
                 UIEventForwarder.Get(button.gameObject).onClick += OnClicked;
         }
 
-        void OnDestroy()
+        public void OnDestroy()
         {
             if (button != null)
                 UIEventForwarder.Get(button.gameObject).onClick -= OnClicked;
         }
 
-        void Update()
+        public void Update()
         {
             PlayerData data = BalanceSource.Data;
             if (data == null)
@@ -131,19 +131,19 @@ namespace Game
         public bool frozen;
         public float shownValue = -1f;
 
-        void Start()
+        public void Start()
         {
             if (button != null)
                 UIEventForwarder.Get(button.gameObject).onClick += OnClicked;
         }
 
-        void OnDestroy()
+        public void OnDestroy()
         {
             if (button != null)
                 UIEventForwarder.Get(button.gameObject).onClick -= OnClicked;
         }
 
-        void Update()
+        public void Update()
         {
             PlayerData data = BalanceSource.Data;
             if (frozen || data == null || shownValue == data.coins)
@@ -205,7 +205,7 @@ namespace Game
             return data != null && data.resourceCounts != null && kind < data.resourceCounts.Length ? data.resourceCounts[kind] : 0;
         }
 
-        void Update()
+        public void Update()
         {
             PlayerData data = BalanceSource.Data;
             if (frozen || data == null)

@@ -275,15 +275,14 @@ namespace Game
             int keys = Keys;
             if (keyWidget != null)
                 keyWidget.Color = keys <= 0 ? new Color(0f, 0f, 0f, 0.7f) : new Color(1f, 1f, 1f, 1f);
-            // The count shows whatever it is: without keys the darkened key says 0 beside the offer.
-            if (keyCountLabel != null)
-            {
-                keyCountLabel.enabled = true;
-                keyCountLabel.Text = keys.ToString();
-            }
             KeyOffer offer = FirstOffer();
             if (keys > 0 || offer == null)
             {
+                if (keyCountLabel != null)
+                {
+                    keyCountLabel.enabled = true;
+                    keyCountLabel.Text = keys.ToString();
+                }
                 if (priceTextLabel != null)
                 {
                     priceTextLabel.enabled = false;
@@ -298,6 +297,8 @@ namespace Game
                 }
                 return;
             }
+            if (keyCountLabel != null)
+                keyCountLabel.enabled = false;
             if (priceLabel != null)
             {
                 priceLabel.gameObject.SetActive(true);
@@ -322,6 +323,11 @@ namespace Game
                 return;
             if (!data.TrySpendCoins(offer.price))
                 return;
+            // The panel counts down from the old balance through its own SetFrom rather than a
+            // count of RewardFxSettings.CountLabel on its label: the counter writes that label
+            // every frame until it shows the balance, and CountLabel adds its delta to whatever the
+            // label shows, so the two together would leave the label off the balance by the price
+            // (a wrong result). The rewards' count-ups below go the same way for the same reason.
             if (secondCurrencyPanel != null)
                 secondCurrencyPanel.SetFrom(-offer.price);
             data.AddToSecondBalance(offer.keys);
@@ -637,8 +643,10 @@ namespace Game
                 GameObject copy = UITools.AddChild(parent.gameObject, prefab);
                 flying.Add(copy);
                 copy.SetActive(true);
-                Vector3 end = copy.transform.localPosition;
+                // Moved under the source's parent in place: its local position there is the
+                // counter's place, where the flight ends.
                 copy.transform.parent = source.parent;
+                Vector3 end = copy.transform.localPosition;
                 UIPositionTween move = copy.GetComponent<UIPositionTween>();
                 copy.transform.localScale = Vector3.one;
                 float inverse = 1f / count;

@@ -48,7 +48,7 @@ namespace Game
             get { return Manager != null ? Manager.GetOwnStage() : 0; }
         }
 
-        void Start()
+        public void Start()
         {
             if (restoreButton != null)
                 UIEventCallback.Set(restoreButton.ClickHandlers, OnRestoreClicked);

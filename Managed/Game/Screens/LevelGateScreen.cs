@@ -190,6 +190,9 @@ namespace Game
             foreach (UIClickButton b in new[] { continueButton, payButton, countHelpButton, levelHelpButton })
                 if (b != null)
                     b.IsEnabled = false;
+            UIClickButton close = CloseButton != null ? CloseButton.GetComponent<UIClickButton>() : null;
+            if (close != null)
+                close.IsEnabled = false;
             SetCloseButtonsEnabled(false);
             if (openedEffect != null)
                 openedEffect.SetActive(true);

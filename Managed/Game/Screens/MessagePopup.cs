@@ -31,7 +31,7 @@ namespace Game
             get { return instance; }
         }
 
-        void Awake()
+        public void Awake()
         {
             if (instance != null && instance != this)
             {

@@ -46,6 +46,9 @@ namespace Game
     public class TuningComponent : MonoBehaviour
     {
         public Object referenceA;
+        // The two values are stored as m_FirstValue and m_SecondValue, and scene data keys them
+        // by these names: C# cannot hold a field and a property of one name, so the names
+        // firstValue and secondValue belong to the properties below.
         public int m_FirstValue;
         public int m_SecondValue;
         public Object referenceB;
@@ -170,11 +173,11 @@ namespace Game
             return record != null && record.asset != null ? record.asset.target : null;
         }
 
-        // The character's name text: its definition's name, looked up as a text key.
+        // The character's name, as the card and the upgrade screen show it.
         private static string NameOf(ItemRecord record)
         {
             TeamCharacterDefinition target = TargetOf(record);
-            return target != null ? new LocalizedText(target.name).Get() : "";
+            return target != null && target.nameText != null ? target.nameText.Get() : "";
         }
     }
 

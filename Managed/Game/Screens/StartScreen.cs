@@ -26,7 +26,7 @@ namespace Game
         // Game data: the notice's message key.
         public string noticeKey = "notice";
 
-        private void Start()
+        public void Start()
         {
             ScreenRoot root = GameUtils.FindInParents(transform);
             if (root != null)
@@ -52,14 +52,14 @@ namespace Game
             return null;
         }
 
-        private void OnDestroy()
+        public void OnDestroy()
         {
             StopAllCoroutines();
             if (startButton != null)
                 UIEventForwarder.Get(startButton.gameObject).onClick -= OnStartClicked;
         }
 
-        private void Update()
+        public void Update()
         {
             if (started)
                 return;

@@ -210,6 +210,13 @@ public abstract class UITweenBase : MonoBehaviour
 
     public void Sample(float factor, bool finished)
     {
+        OnSample(EasedValue(factor), finished);
+    }
+
+    // The value a factor samples as: the easing, then the curve. Others that follow a tween's
+    // progress (the map's scroll) read it here, so that they ease exactly as the tween does.
+    internal float EasedValue(float factor)
+    {
         float v = Mathf.Clamp01(factor);
         const float HalfPi = 1.57079637f;
         const float TwoPi = 6.28318548f;
@@ -246,7 +253,7 @@ public abstract class UITweenBase : MonoBehaviour
             v = 1f - Bounce(1f - v);
             break;
         }
-        OnSample(easingCurve != null ? easingCurve.Evaluate(v) : v, finished);
+        return easingCurve != null ? easingCurve.Evaluate(v) : v;
     }
 
     public static float Bounce(float v)

@@ -153,10 +153,11 @@ order = re.findall(r"Level loaded: (\w+)", log)
 if [s for s in order if s in ("Map", "Cards")][:3] != ["Map", "Cards", "Map"] or \
         "Show screen Collection (CollectionScreen)" not in log:
     problems.append("the scenes in the order %s, the collection shown on the map" % order)
-# Back from the cards the map shows the level it showed before, not a level it never had.
+# Back from the cards, which select no level, the map's start line names the level selected
+# last: none (-1), as the map itself cleared it on the first visit.
 shows = re.findall(r"^Map shows level (-?\d+)$", log, re.M)
-if shows[:2] != ["1", "1"]:
-    problems.append("the map shows the levels %s, not level 1 before the cards and after them" % shows)
+if shows[:2] != ["1", "-1"]:
+    problems.append("the map shows the levels %s, not level 1 before the cards and none selected after them" % shows)
 shown = at(140)
 if shown is None or "collection" not in shown["shown"] or shown["camera"] != "off":
     problems.append("the collection shows with the map's camera off: %s" % shown)

@@ -4,23 +4,6 @@ using VantuEngine;
 
 namespace VantuTests.GameServices
 {
-    // An atlas of fixed sprites on one material, measured from the top left.
-    public sealed class FixedAtlas : MonoBehaviour
-    {
-        public Material material;
-        public Dictionary<string, Rect> sprites = new Dictionary<string, Rect>();
-    }
-
-    public sealed class FixedAtlasLookup : IAtlasLookup
-    {
-        public Material SpriteMaterial(MonoBehaviour atlas) { return ((FixedAtlas)atlas).material; }
-        public Texture Texture(MonoBehaviour atlas) { return ((FixedAtlas)atlas).material.mainTexture; }
-        public bool GetSprite(MonoBehaviour atlas, string name, out Rect pixels)
-        {
-            return ((FixedAtlas)atlas).sprites.TryGetValue(name, out pixels);
-        }
-    }
-
     public class AtlasQuadTests
     {
         public static SpriteFrame Frame(Material material, float x, float y, float w, float h)
@@ -135,43 +118,37 @@ namespace VantuTests.GameServices
         [Test]
         public void AnAtlasSpriteIsTurnedIntoABottomUpFrame()
         {
-            IAtlasLookup saved = AtlasQuad.AtlasLookup;
-            AtlasQuad.AtlasLookup = new FixedAtlasLookup();
-            try
+            using (SceneHelperFixture f = new SceneHelperFixture())
             {
-                using (SceneHelperFixture f = new SceneHelperFixture())
-                {
-                    FixedAtlas atlas = f.Object("atlas").AddComponent<FixedAtlas>();
-                    atlas.material = f.Textured(64, 512);
-                    atlas.sprites["gem"] = new Rect(10, 20, 30, 40);
-                    AtlasQuad quad = f.Object("quad").AddComponent<AtlasQuad>();
-                    quad.Atlas = atlas;
-                    quad.SpriteName = "gem";
-                    SceneHelperFixture.Step();
-                    SpriteFrame frame = quad.currentFrame;
-                    Assert.IsTrue(frame != null && frame.material == atlas.material, "the atlas's material");
-                    Assert.IsTrue(frame.position == new Vector2(10, 452) && frame.size == new Vector2(30, 40),
-                                  "measured from the bottom: " + frame.position);
+                UISpriteAtlas atlas = f.Object("atlas").AddComponent<UISpriteAtlas>();
+                atlas.spriteMaterial = f.Textured(64, 512);
+                UISpriteData gem = new UISpriteData();
+                gem.name = "gem";
+                gem.SetRect(10, 20, 30, 40);
+                atlas.sprites.Add(gem);
+                AtlasQuad quad = f.Object("quad").AddComponent<AtlasQuad>();
+                quad.Atlas = atlas;
+                quad.SpriteName = "gem";
+                SceneHelperFixture.Step();
+                SpriteFrame frame = quad.currentFrame;
+                Assert.IsTrue(frame != null && frame.material == atlas.spriteMaterial, "the atlas's material");
+                Assert.IsTrue(frame.position == new Vector2(10, 452) && frame.size == new Vector2(30, 40),
+                              "measured from the bottom: " + frame.position);
 
-                    bool raised = false;
-                    try
-                    {
-                        quad.SetSpriteByName(atlas, "missing");
-                    }
-                    catch (System.Exception e)
-                    {
-                        raised = e.Message.Contains("missing");
-                    }
-                    Assert.IsTrue(raised && quad.currentFrame == frame, "a missing sprite raises an error naming it");
+                bool raised = false;
+                try
+                {
+                    quad.SetSpriteByName(atlas, "missing");
                 }
-            }
-            finally
-            {
-                AtlasQuad.AtlasLookup = saved;
+                catch (System.Exception e)
+                {
+                    raised = e.Message.Contains("missing");
+                }
+                Assert.IsTrue(raised && quad.currentFrame == frame, "a missing sprite raises an error naming it");
             }
         }
 
-        // Without a lookup of a test's own, the quad reads an interface sprite atlas.
+        // Sprite names are matched exactly.
         [Test]
         public void AnInterfaceSpriteAtlasAnswersTheQuad()
         {

@@ -183,8 +183,9 @@ namespace VantuTests.GameBoard
             Assert.AreEqual(7, machine.Update(), "the current state's result");
             Assert.AreEqual("a", machine.FindStateName(typeof(Named)), "the first of the class");
             Assert.IsTrue(machine.FindStateName(typeof(BoardMoveState)) == null, "no state of the class");
-            machine.ChangeState<BoardMoveState>();
-            Assert.IsTrue(machine.current == b, "a missing state changes nothing");
+            MathCheck.Throws<KeyNotFoundException>(() => machine.ChangeState("nope"), "a name no state has");
+            MathCheck.Throws<ArgumentNullException>(() => machine.ChangeState<BoardMoveState>(), "no state of the class");
+            Assert.IsTrue(machine.current == b && b.calls.Count == 3, "a missing state changes nothing");
             machine.ShutdownAll();
             Assert.IsTrue(a.owner == null && b.owner == null && machine.current == b, "shut down, still current");
         }

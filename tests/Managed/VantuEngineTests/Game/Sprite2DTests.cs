@@ -187,6 +187,19 @@ namespace VantuTests.GameServices
                               "frame 0 of the new sequence with its own time: " + sprite.FrameIndex + " " + sprite.timer);
                 Assert.IsTrue(SceneHelperFixture.Near(AtlasQuadTests.UvRect(sprite.mesh).x, 0f), "frame 0 drawn");
 
+                // A handler that restarts its own sequence: it plays again from frame 0 and ends
+                // again, calling the handler once more.
+                int ends = 0;
+                SequenceEndHandler again = null;
+                again = (seq, s) => { if (++ends < 2) s.PlayWithCallback("once", again, true); };
+                sprite.PlayWithCallback("once", again, true);
+                sprite.AdvanceFrame(2);
+                Assert.IsTrue(ends == 1 && sprite.FrameIndex == 0 && !sprite.stopped && sprite.CurrentSequence.name == "once",
+                              "restarted at frame 0: " + ends + " " + sprite.FrameIndex + " " + sprite.stopped);
+                SceneHelperFixture.Step(10, 0.125f);
+                Assert.IsTrue(ends == 2 && sprite.FrameIndex == 2 && sprite.stopped, "ended again: " + ends + " " + sprite.FrameIndex);
+                sprite.Play("next");
+
                 // Replaying the playing sequence keeps it; a restart starts it from frame 0.
                 sprite.AdvanceFrame(3);
                 sprite.Play("next");

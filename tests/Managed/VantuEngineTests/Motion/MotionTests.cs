@@ -39,6 +39,9 @@ namespace VantuTests.Motion
             Same(new Quaternion(0, 0, 0, 0), SplineMath.QuaternionLog(Quaternion.identity), "log of the identity");
             Same(Quaternion.identity, SplineMath.QuaternionExp(new Quaternion(0, 0, 0, 7)), "exp of (0, 0, 0, w)");
             Same(p, SplineMath.QuaternionExp(SplineMath.QuaternionLog(p)), "exp of the log");
+            // x·s first, then / a: dividing s by a first rounds to another last bit here.
+            Quaternion e = SplineMath.QuaternionExp(new Quaternion(0.7099243f, -0.101960041f, 0.864631653f, 0f));
+            Assert.AreEqual(0.569749951f, e.x, "the exponential's x to the last bit");
             Same(new Quaternion(-0.1f, -0.2f, -0.3f, 0.927362f), SplineMath.QuaternionConjugate(p), "the conjugate");
             MathCheck.Near(1f, SplineMath.QuaternionLength(p), 1e-5f, "a unit length");
             foreach (float t in new float[] { 0f, 0.3f, 1f })
@@ -202,9 +205,10 @@ namespace VantuTests.Motion
                                   driver.endPointsMode == 0, "unchanged");
                 }
                 driver.Reset();
+                MathCheck.Throws<InvalidOperationException>(() => driver.SetAutoClose(1), "closing no point");
+                Assert.IsTrue(driver.nodes.Count == 0 && driver.endPointsMode == 0, "no point, unchanged");
                 driver.AddPoint(Vector3.zero, Quaternion.identity, Vector3.one, 0, Linear);
                 MathCheck.Throws<InvalidOperationException>(() => driver.StartInterpolation(null, false, false, 0), "one point");
-                MathCheck.Throws<InvalidOperationException>(() => driver.SetAutoClose(1), "closing one point");
                 Assert.IsTrue(driver.nodes.Count == 1 && driver.state == SplineDriver.StateReset && driver.endPointsMode == 0,
                               "one point, unchanged");
                 driver.AddPoint(Vector3.one, Quaternion.identity, Vector3.one, 1, Linear);
@@ -393,30 +397,43 @@ namespace VantuTests.Motion
         [Test]
         public void AOnceMotionSendsItsEndMessage()
         {
-            GameObject holder;
-            WaypointMover mover = Mover(out holder, true);
-            GameObject target = new GameObject("target");
-            WaypointArrivals arrivals = target.AddComponent<WaypointArrivals>();
-            GameObject path = Path("A", "B", "C");
-            try
+            // An open path ends on its last node; a closed path of one node stands on it for the
+            // duration, then ends there too.
+            var cases = new[] {
+                new { closed = false, nodes = new[] { "A", "B", "C" }, end = new Vector3(20, 0, 0) },
+                new { closed = true, nodes = new[] { "A" }, end = Vector3.zero },
+            };
+            foreach (var c in cases)
             {
-                mover.closed = false;
-                mover.autoStart = true;
-                mover.duration = 1f;
-                mover.endMessage = "Arrived";
-                mover.endMessageTarget = target;
-                mover.pathObject = path;
-                for (int i = 0; i < 8; i++)
+                string what = (c.closed ? "closed, " : "open, ") + c.nodes.Length + " nodes: ";
+                GameObject holder;
+                WaypointMover mover = Mover(out holder, true);
+                holder.transform.position = new Vector3(5, 5, 5);
+                GameObject target = new GameObject("target");
+                WaypointArrivals arrivals = target.AddComponent<WaypointArrivals>();
+                GameObject path = Path(c.nodes);
+                try
+                {
+                    mover.closed = c.closed;
+                    mover.autoStart = true;
+                    mover.duration = 1f;
+                    mover.endMessage = "Arrived";
+                    mover.endMessageTarget = target;
+                    mover.pathObject = path;
                     TestPlatform.FrameStep(0.25f);
-                Assert.AreEqual(1, arrivals.arrivals, "one end message");
-                Assert.IsTrue(arrivals.from == mover, "with the mover");
-                Assert.AreEqual(new Vector3(20, 0, 0), holder.transform.position, "on the last node");
-            }
-            finally
-            {
-                Object.DestroyImmediate(holder);
-                Object.DestroyImmediate(target);
-                Object.DestroyImmediate(path);
+                    Assert.AreEqual(0, arrivals.arrivals, what + "moving");
+                    for (int i = 0; i < 7; i++)
+                        TestPlatform.FrameStep(0.25f);
+                    Assert.AreEqual(1, arrivals.arrivals, what + "one end message");
+                    Assert.IsTrue(arrivals.from == mover, what + "with the mover");
+                    Assert.AreEqual(c.end, holder.transform.position, what + "on the last node");
+                }
+                finally
+                {
+                    Object.DestroyImmediate(holder);
+                    Object.DestroyImmediate(target);
+                    Object.DestroyImmediate(path);
+                }
             }
         }
 

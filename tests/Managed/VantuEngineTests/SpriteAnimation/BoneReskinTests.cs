@@ -117,6 +117,42 @@ namespace VantuTests
         }
 
         [Test]
+        public void TheFormsWithoutAPivotTakeTheTargetsDefaultPivot()
+        {
+            using (Character c = new Character(1).Ready())
+            {
+                AtlasAsset body = Atlas("body", c.materials[0], "arm");
+                AtlasAsset armour = Atlas("armour", c.materials[1], "plate");
+                c.animation.atlases = new AtlasAsset[] { body, armour };
+                try
+                {
+                    TriggerFrameBone arm = Shows(body, "arm", 0);
+                    c.AddTrigger(0, 0, arm);
+                    c.engine.Play("walk");
+                    var forms = new Dictionary<string, Action> {
+                        { "by names, clip by name", () => c.animation.ReplaceTexture("walk", "bone0", "body", "arm name", "armour", "plate name") },
+                        { "by names, every bone", () => c.animation.ReplaceTextureOnAllBones(0, "body", "arm name", "armour", "plate name") },
+                        { "by names, every bone, clip by name", () => c.animation.ReplaceTextureOnAllBones("walk", "body", "arm name", "armour", "plate name") },
+                        { "by atlases", () => c.animation.ReplaceTexture(0, "bone0", body, "arm", armour, "plate") },
+                        { "by atlases, clip by name", () => c.animation.ReplaceTexture("walk", "bone0", body, "arm", armour, "plate") },
+                    };
+                    foreach (KeyValuePair<string, Action> form in forms)
+                    {
+                        form.Value();
+                        Assert.IsTrue(arm.textureKey == "plate" && arm.pivotOffset == new Vector2(0.5f, 0f),
+                                      form.Key + ": " + arm.textureKey + " at " + arm.pivotOffset);
+                        c.animation.RestoreAllTextures(BoneAnimation.AllClips);
+                    }
+                }
+                finally
+                {
+                    Object.DestroyImmediate(body);
+                    Object.DestroyImmediate(armour);
+                }
+            }
+        }
+
+        [Test]
         public void AMaterialAddedByAReplacementIsAddedOnce()
         {
             using (Character c = new Character(1).Ready())

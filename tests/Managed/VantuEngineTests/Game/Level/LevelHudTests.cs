@@ -716,6 +716,28 @@ namespace VantuTests.GameLevel
                               empty.detailsObject.gameObject.activeSelf, "details: every slot with its details");
                 UIEventForwarder.Get(first.root.gameObject).onClick(first.root.gameObject);
                 Assert.IsTrue(!hud.DetailsShown, "a slot's click toggles the details");
+
+                // The debug overlay: the board's value of the slot when above 0, else the level.
+                GameObject boardObject = f.scene.Object("board");
+                boardObject.SetActive(false);
+                Board board = boardObject.AddComponent<Board>();
+                board.enabled = false;
+                board.slotDebugValues = new[] { 0f, 2.5f };
+                boardObject.SetActive(true);
+                LevelHud.debugOverlay = true;
+                try
+                {
+                    SceneHelperFixture.Step();
+                    Assert.IsTrue(first.debugLabel.Text == LevelHud.DebugLevelPrefix + "3" && empty.debugLabel.Text == "2.50",
+                                  "debug texts " + first.debugLabel.Text + ", " + empty.debugLabel.Text);
+                    board.slotDebugValues[1] = 0f;
+                    SceneHelperFixture.Step();
+                    Assert.AreEqual(LevelHud.DebugEmpty, empty.debugLabel.Text, "no value and no member");
+                }
+                finally
+                {
+                    LevelHud.debugOverlay = false;
+                }
             }
         }
 

@@ -172,6 +172,7 @@ namespace VantuTests.GameMap
                 UIPositionTween slow = flyIcon.AddComponent<UIPositionTween>();
                 slow.duration = 100f;
                 p.screen.flyIconPrefab = flyIcon.GetComponent<UITextureWidget>();
+                p.screen.secondCurrencyAnchor.transform.localPosition = new Vector3(100f, 50f, 0f);
                 PickCard card = p.screen.cards[0];
                 card.reward.amount = 8;
                 p.screen.OnCardClicked(card);
@@ -185,6 +186,8 @@ namespace VantuTests.GameMap
                 Assert.IsTrue(front.localScale.x < 0.8f - 1e-5f, "and by another for the next");
                 StartupFixture.Step(40);
                 Assert.AreEqual(5, p.screen.specialHolder.transform.childCount, "five copies fly for 8");
+                foreach (UIPositionTween copy in p.screen.specialHolder.GetComponentsInChildren<UIPositionTween>())
+                    Assert.AreEqual(new Vector3(100f, 50f, 0f), copy.to, "each copy flies to the counter's place in the holder");
                 Assert.IsTrue(!p.screen.busy && p.screen.pendingReveals == 0, "the reveal ends once all copies left");
             }
         }
@@ -272,7 +275,7 @@ namespace VantuTests.GameMap
                 p.screen.keyCountLabel = p.r.m.startup.Object("Key count").AddComponent<UITextLabel>();
                 p.r.m.Data.SetSecondBalance(0);
                 p.screen.RefreshBuyButton();
-                Assert.IsTrue(p.screen.keyCountLabel.enabled && p.screen.keyCountLabel.Text == "0", "no keys beside the offer: the count says 0");
+                Assert.IsTrue(!p.screen.keyCountLabel.enabled, "no keys and an offer: the offer shows, not the count");
                 p.screen.BuyKeys();
                 Assert.IsTrue(p.r.m.Data.coins == 60 && p.r.m.Data.secondBalance == 3, "the first offer bought");
                 Assert.IsTrue(p.screen.keyCountLabel.enabled && p.screen.keyCountLabel.Text == "3", "the count of the keys bought");

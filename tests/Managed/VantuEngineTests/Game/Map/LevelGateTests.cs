@@ -39,7 +39,7 @@ namespace VantuTests.GameMap
                 screen.levelHelpButton = Child<UIClickButton>(go, "LevelHelp");
                 screen.countLabel = Child<UITextLabel>(go, "Count");
                 screen.levelLabel = Child<UITextLabel>(go, "Level");
-                screen.CloseButton = Child<Transform>(go, "Close");
+                screen.CloseButton = Child<UIClickButton>(go, "Close");
                 screen.unmetColor = Color.red;
                 screen.categoryNames = new[] { "Knights" };
                 screen.Show();
@@ -104,6 +104,7 @@ namespace VantuTests.GameMap
                 s.OnPayClicked(null);
                 Assert.IsTrue(g.m.Data.coins == 15 && g.m.Data.markerIndex == 2 && !LevelGateScreen.IsGateLocked(2), "paid and opened");
                 Assert.IsTrue(!s.payButton.IsEnabled && !s.continueButton.IsEnabled, "the buttons stop answering");
+                Assert.IsTrue(!s.CloseButton.GetComponent<UIClickButton>().IsEnabled, "the close button stops answering too");
             }
             using (Gate g = new Gate(new LevelGate { levelNumber = 2, requiredCount = 1, requiredLevel = 1 }, 0))
             {

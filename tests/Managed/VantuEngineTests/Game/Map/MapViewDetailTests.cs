@@ -25,6 +25,28 @@ namespace VantuTests.GameMap
         }
 
         [Test]
+        public void TheStartLineNamesTheNewLevelOrTheLevelSelectedLast()
+        {
+            // shown before, the player's level, the level selected, the level the line names.
+            var cases = new[] {
+                new { last = -1, level = 2, selected = 1, named = 2 },
+                new { last = 1, level = 2, selected = 0, named = 2 },
+                new { last = 2, level = 2, selected = 1, named = 1 },
+                new { last = 2, level = 2, selected = -1, named = -1 },
+                new { last = 0, level = 2, selected = 1, named = 1 },
+            };
+            foreach (var c in cases)
+                using (MapRig r = new MapRig())
+                {
+                    SceneViewController.LastShownLevel = c.last;
+                    LevelContext.currentLevelIndex = c.selected;
+                    List<string> lines = StartupFixture.Logged(() => r.Start(c.level, MapDrumTests.NoZones));
+                    string what = "shown " + c.last + ", level " + c.level + ", selected " + c.selected;
+                    Assert.AreEqual(1, StartupFixture.Count(lines, "Log: " + SceneViewController.StartPrefix + c.named), what);
+                }
+        }
+
+        [Test]
         public void EachPageBuildsItsBackdropFromItsTheme()
         {
             using (MapRig r = new MapRig())

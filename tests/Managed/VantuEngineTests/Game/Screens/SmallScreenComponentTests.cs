@@ -51,8 +51,11 @@ namespace VantuTests.GameScreens
             {
                 TeamCharacterDefinition fox = ScriptableObject.CreateInstance<TeamCharacterDefinition>();
                 TeamCharacterDefinition owl = ScriptableObject.CreateInstance<TeamCharacterDefinition>();
-                fox.name = "character.fox";
-                owl.name = "character.owl";
+                // Asset names that are not text keys: the label shows the name text, not the asset's name.
+                fox.name = "FoxCharacter";
+                owl.name = "OwlCharacter";
+                fox.nameText = new LocalizedText("character.fox");
+                owl.nameText = new LocalizedText("character.owl");
                 ItemReward foxItem = ScriptableObject.CreateInstance<ItemReward>(), owlItem = ScriptableObject.CreateInstance<ItemReward>();
                 foxItem.target = fox;
                 owlItem.target = owl;
