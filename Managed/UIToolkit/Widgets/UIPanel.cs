@@ -654,9 +654,11 @@ public class UIPanel : UIRectBase
 
     // A run whose widgets reported vertices but wrote none (geometry not yet carried into the
     // panel) leaves a batch that no list holds: it is destroyed here, or it would stay alive
-    // after every rebuild, and its widgets wait for the next fill.
+    // after every rebuild, and its widgets wait for the next fill. The render callbacks of the
+    // run go with it, or the next batch closed would call them.
     private void DiscardEmptyBatch(UIDrawBatch batch)
     {
+        pendingRenderCallback = null;
         for (int i = 0; i < widgets.count; ++i)
             if (widgets.items[i] != null && widgets.items[i].drawBatch == batch)
                 widgets.items[i].drawBatch = null;
