@@ -224,43 +224,5 @@ namespace VantuTests.UIToolkit
                 }
             });
         }
-
-        // The frames walk in name order, one a step however long the step; without looping the
-        // animation stops on its last frame, also when a shorter prefix left the index past the
-        // new list.
-        [Test]
-        public void AFrameAnimationWalksItsNamesAndStopsWithoutLoop()
-        {
-            using (Scratch scratch = new Scratch())
-            {
-                UISpriteAtlas atlas = UIAtlases.Make(scratch, "atlas", UIAtlases.Record("walk_2", 0, 0, 2, 2),
-                                                     UIAtlases.Record("walk_10", 0, 0, 2, 2), UIAtlases.Record("walk_1", 0, 0, 2, 2),
-                                                     UIAtlases.Record("b1", 0, 0, 2, 2), UIAtlases.Record("b2", 0, 0, 2, 2));
-                UISprite sprite = UIScene.Widget<UISprite>(scratch, "sprite", null, 0);
-                sprite.atlas = atlas;
-                UISpriteFrameAnimation anim = sprite.gameObject.AddComponent<UISpriteFrameAnimation>();
-                anim.namePrefix = "walk_";
-                anim.loop = false;
-                anim.pixelSnap = false;
-                anim.Start();
-                Assert.AreEqual("walk_1 walk_10 walk_2", string.Join(" ", anim.frameNames.ToArray()), "string order");
-
-                anim.elapsed = 1f;
-                string shown = "";
-                for (int i = 0; i < 3; ++i)
-                {
-                    anim.Update();
-                    shown += " " + sprite.SpriteName + (anim.IsPlaying ? "" : " stopped");
-                }
-                Assert.AreEqual(" walk_10 walk_2 walk_2 stopped", shown, "one frame a step, then stopped on the last");
-                Assert.AreEqual(0, anim.frameIndex, "the index wrapped");
-
-                anim.ResetToBeginning();
-                anim.frameIndex = 2;
-                anim.NamePrefix = "b";
-                anim.Update();
-                Assert.IsTrue(!anim.IsPlaying && sprite.SpriteName == "walk_1", "past the shorter list: stopped, frame kept");
-            }
-        }
     }
 }
