@@ -23,13 +23,13 @@ public class UIScrollingTextList : MonoBehaviour
 
     public UITextLabel label;
     public UIValueBar scrollBar;
-    [System.NonSerialized] protected BetterList<Paragraph> paragraphs = new BetterList<Paragraph>();
+    [System.NonSerialized] public BetterList<Paragraph> paragraphs = new BetterList<Paragraph>();
     public Style style = Style.Text;
     public int paragraphHistory = 50;
-    [System.NonSerialized] protected float scroll = 0f;
-    [System.NonSerialized] protected int totalLines = 0;
-    [System.NonSerialized] protected int lastWidth = 0;
-    [System.NonSerialized] protected int lastHeight = 0;
+    [System.NonSerialized] public float scroll = 0f;
+    [System.NonSerialized] public int totalLines = 0;
+    [System.NonSerialized] public int lastWidth = 0;
+    [System.NonSerialized] public int lastHeight = 0;
 
     public bool IsValid
     {
@@ -89,7 +89,7 @@ public class UIScrollingTextList : MonoBehaviour
         UpdateVisibleText();
     }
 
-    protected void Start()
+    public void Start()
     {
         if (label == null)
             label = GetComponentInChildren<UITextLabel>();
@@ -110,7 +110,7 @@ public class UIScrollingTextList : MonoBehaviour
         }
     }
 
-    protected void Update()
+    public void Update()
     {
         if (IsValid && (label.width != lastWidth || label.height != lastHeight))
         {

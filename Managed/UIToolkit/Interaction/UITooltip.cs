@@ -10,15 +10,15 @@ public class UITooltip : MonoBehaviour
     public Camera uiCamera;
     public UITextLabel textLabel;
     public UISprite background;
-    [System.NonSerialized] protected GameObject hoverTarget;
-    [System.NonSerialized] protected Transform cachedTransform;
-    [System.NonSerialized] protected UIWidget[] widgets;
+    [System.NonSerialized] public GameObject hoverTarget;
+    [System.NonSerialized] public Transform cachedTransform;
+    [System.NonSerialized] public UIWidget[] widgets;
     public float fadeSpeed = 10f;
     public bool scaleTransition = true;
-    [System.NonSerialized] protected float targetAlpha = 0f;
-    [System.NonSerialized] protected float currentAlpha = 0f;
-    [System.NonSerialized] protected Vector3 restPosition = Vector3.zero;
-    [System.NonSerialized] protected Vector3 contentSize = Vector3.zero;
+    [System.NonSerialized] public float targetAlpha = 0f;
+    [System.NonSerialized] public float currentAlpha = 0f;
+    [System.NonSerialized] public Vector3 restPosition = Vector3.zero;
+    [System.NonSerialized] public Vector3 contentSize = Vector3.zero;
 
     public static bool IsVisible
     {
@@ -51,12 +51,12 @@ public class UITooltip : MonoBehaviour
         get { return currentAlpha; }
     }
 
-    protected void Awake()
+    public void Awake()
     {
         current = this;
     }
 
-    protected void OnDestroy()
+    public void OnDestroy()
     {
         if (current == this)
             current = null;
@@ -148,7 +148,7 @@ public class UITooltip : MonoBehaviour
         }
     }
 
-    protected virtual void Update()
+    public virtual void Update()
     {
         if (hoverTarget != UICamera.hoveredObject)
         {
@@ -170,7 +170,7 @@ public class UITooltip : MonoBehaviour
         }
     }
 
-    protected virtual void Start()
+    public virtual void Start()
     {
         cachedTransform = transform;
         widgets = GetComponentsInChildren<UIWidget>();

@@ -176,7 +176,7 @@ public class UIEngineSprite : UISpriteBase
 
     // The aspect comes from the sprite: without one (a texture from the material alone) or with
     // a sprite of no size there is nothing to keep.
-    protected override void OnUpdate()
+    public override void OnUpdate()
     {
         if (pendingSprite != null)
         {

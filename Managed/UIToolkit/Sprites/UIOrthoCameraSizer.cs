@@ -4,10 +4,10 @@ using VantuEngine;
 // the object's lossy scale.
 public class UIOrthoCameraSizer : MonoBehaviour
 {
-    [System.NonSerialized] private Camera sizedCamera;
-    [System.NonSerialized] private Transform cachedTransform;
+    [System.NonSerialized] public Camera sizedCamera;
+    [System.NonSerialized] public Transform cachedTransform;
 
-    protected virtual void Start()
+    public void Start()
     {
         sizedCamera = GetComponent<Camera>();
         cachedTransform = transform;
@@ -15,7 +15,7 @@ public class UIOrthoCameraSizer : MonoBehaviour
             sizedCamera.orthographic = true;
     }
 
-    protected virtual void Update()
+    public void Update()
     {
         if (sizedCamera == null)
             return;

@@ -6,9 +6,9 @@ public class UISprite : UISpriteBase
 {
     public UISpriteAtlas atlas;
     public string spriteName;
-    [System.NonSerialized] private UISpriteData spriteData;
+    [System.NonSerialized] public UISpriteData spriteData;
     public bool legacyFillCenter = true;
-    [System.NonSerialized] private bool spriteResolved = false;
+    [System.NonSerialized] public bool spriteResolved = false;
 
     public UISpriteAtlas Atlas
     {
@@ -108,7 +108,7 @@ public class UISprite : UISpriteBase
         return spriteData;
     }
 
-    protected void SetAtlasSprite(UISpriteData sp)
+    public void SetAtlasSprite(UISpriteData sp)
     {
         changed = true;
         spriteResolved = true;
@@ -258,7 +258,7 @@ public class UISprite : UISpriteBase
         }
     }
 
-    protected override void OnInit()
+    public override void OnInit()
     {
         if (!legacyFillCenter)
         {
@@ -268,7 +268,7 @@ public class UISprite : UISpriteBase
         base.OnInit();
     }
 
-    protected override void OnUpdate()
+    public override void OnUpdate()
     {
         base.OnUpdate();
         if (changed || !spriteResolved)

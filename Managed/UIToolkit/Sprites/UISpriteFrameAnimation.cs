@@ -12,7 +12,7 @@ public class UISpriteFrameAnimation : MonoBehaviour
     public bool pixelSnap = true;
     [System.NonSerialized] public float elapsed = 0f;
     [System.NonSerialized] public int frameIndex = 0;
-    [System.NonSerialized] private bool playing = true;
+    [System.NonSerialized] public bool playing = true;
 
     public int FrameCount
     {
@@ -49,12 +49,8 @@ public class UISpriteFrameAnimation : MonoBehaviour
         get { return playing; }
     }
 
-    protected virtual void Start()
-    {
-        RebuildFrameList();
-    }
-
-    protected virtual void Update()
+    // The engine messages are virtual and declared in the order of their slots.
+    public virtual void Update()
     {
         if (!playing || frameNames.Count <= 1 || !Application.isPlaying || framesPerSecond <= 0)
             return;
@@ -77,7 +73,12 @@ public class UISpriteFrameAnimation : MonoBehaviour
         }
     }
 
-    // A shorter list after a prefix change keeps the index inside it.
+    public virtual void Start()
+    {
+        RebuildFrameList();
+    }
+
+    // The index is left as it is: a shorter list is only read after the next step wraps it.
     public void RebuildFrameList()
     {
         if (sprite == null)
@@ -94,8 +95,6 @@ public class UISpriteFrameAnimation : MonoBehaviour
             }
             frameNames.Sort();
         }
-        if (frameIndex >= frameNames.Count)
-            frameIndex = frameNames.Count > 0 ? UIMath.RepeatIndex(frameIndex, frameNames.Count) : 0;
     }
 
     public void Play()

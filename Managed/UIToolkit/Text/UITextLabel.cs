@@ -496,7 +496,7 @@ public partial class UITextLabel : UIWidget
 
     // ---- Widget operations ----
 
-    protected override void OnStart()
+    public override void OnStart()
     {
         base.OnStart();
         if (legacyLineWidthF > 0f)
@@ -514,7 +514,7 @@ public partial class UITextLabel : UIWidget
         RefreshText();
     }
 
-    protected override void OnAnchor()
+    public override void OnAnchor()
     {
         if (overflow == OverflowRule.GrowBoth)
         {
@@ -529,14 +529,14 @@ public partial class UITextLabel : UIWidget
         base.OnAnchor();
     }
 
-    protected override void OnDisable()
+    public override void OnDisable()
     {
         SetActiveFont(null);
         Registry.Remove(this);
         base.OnDisable();
     }
 
-    protected override void OnInit()
+    public override void OnInit()
     {
         base.OnInit();
         Registry.Add(this);

@@ -99,7 +99,7 @@ public class UIColorTween : UITweenBase
         Value = to;
     }
 
-    protected override void OnSample(float v, bool finished)
+    public override void OnSample(float v, bool finished)
     {
         Value = Color.Lerp(from, to, v);
     }

@@ -75,7 +75,7 @@ public class UIPositionTween : UITweenBase
         Value = to;
     }
 
-    protected override void OnSample(float v, bool finished)
+    public override void OnSample(float v, bool finished)
     {
         Value = from * (1f - v) + to * v;
     }
@@ -152,7 +152,7 @@ public class UIRotationTween : UITweenBase
         Value = Quaternion.Euler(to);
     }
 
-    protected override void OnSample(float v, bool finished)
+    public override void OnSample(float v, bool finished)
     {
         Value = Quaternion.Euler(new Vector3(Mathf.Lerp(from.x, to.x, v), Mathf.Lerp(from.y, to.y, v),
                                              Mathf.Lerp(from.z, to.z, v)));
@@ -219,7 +219,7 @@ public class UIScaleTween : UITweenBase
         Value = to;
     }
 
-    protected override void OnSample(float v, bool finished)
+    public override void OnSample(float v, bool finished)
     {
         Value = from * (1f - v) + to * v;
         UIWidthTween.RequestTableLayout(gameObject, ref updateTable, ref tableLayout);
@@ -248,7 +248,7 @@ public class UITransformTween : UITweenBase
     [System.NonSerialized] public Quaternion startRotation;
     [System.NonSerialized] public Vector3 startScale;
 
-    protected override void OnSample(float v, bool finished)
+    public override void OnSample(float v, bool finished)
     {
         if (toTransform == null)
             return;
@@ -335,7 +335,7 @@ public class UIWidthTween : UITweenBase
         Value = to;
     }
 
-    protected override void OnSample(float v, bool finished)
+    public override void OnSample(float v, bool finished)
     {
         Value = Mathf.RoundToInt(from * (1f - v) + to * v);
         RequestTableLayout(gameObject, ref updateTable, ref tableLayout);
@@ -420,7 +420,7 @@ public class UIHeightTween : UITweenBase
         Value = to;
     }
 
-    protected override void OnSample(float v, bool finished)
+    public override void OnSample(float v, bool finished)
     {
         Value = Mathf.RoundToInt(from * (1f - v) + to * v);
         UIWidthTween.RequestTableLayout(gameObject, ref updateTable, ref tableLayout);

@@ -60,7 +60,7 @@ public abstract class UITweenBase : MonoBehaviour
     {
     }
 
-    protected abstract void OnSample(float value, bool finished);
+    public abstract void OnSample(float value, bool finished);
 
     public float AmountPerDelta
     {
@@ -86,7 +86,7 @@ public abstract class UITweenBase : MonoBehaviour
         get { return AmountPerDelta < 0f ? -1 : 1; }
     }
 
-    protected virtual void Reset()
+    public void Reset()
     {
         if (!hasStarted)
         {
@@ -95,13 +95,13 @@ public abstract class UITweenBase : MonoBehaviour
         }
     }
 
-    protected virtual void Start()
+    public virtual void Start()
     {
         Update();
     }
 
     // Bound to the disable message: a stopped tween applies its delay again when played.
-    protected virtual void OnDisable()
+    public void OnDisable()
     {
         ClearStartedFlag();
     }
@@ -111,7 +111,7 @@ public abstract class UITweenBase : MonoBehaviour
         hasStarted = false;
     }
 
-    protected virtual void Update()
+    public void Update()
     {
         float delta = useRealTime ? UITime.RealDeltaTime : Time.deltaTime;
         float now = useRealTime ? UITime.RealTime : Time.time;

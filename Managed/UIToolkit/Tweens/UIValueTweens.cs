@@ -78,7 +78,7 @@ public class UIAlphaTween : UITweenBase
         to = Value;
     }
 
-    protected override void OnSample(float v, bool finished)
+    public override void OnSample(float v, bool finished)
     {
         Value = Mathf.Lerp(from, to, v);
     }
@@ -142,7 +142,7 @@ public class UIFieldOfViewTween : UITweenBase
         Value = to;
     }
 
-    protected override void OnSample(float v, bool finished)
+    public override void OnSample(float v, bool finished)
     {
         Value = from * (1f - v) + to * v;
     }
@@ -196,7 +196,7 @@ public class UIOrthoSizeTween : UITweenBase
         to = Value;
     }
 
-    protected override void OnSample(float v, bool finished)
+    public override void OnSample(float v, bool finished)
     {
         Value = from * (1f - v) + to * v;
     }
@@ -269,7 +269,7 @@ public class UIVolumeTween : UITweenBase
         to = Value;
     }
 
-    protected override void OnSample(float v, bool finished)
+    public override void OnSample(float v, bool finished)
     {
         Value = from * (1f - v) + to * v;
         AudioSource source = targetSource;

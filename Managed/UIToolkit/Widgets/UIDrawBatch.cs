@@ -30,31 +30,31 @@ public class UIDrawBatch : MonoBehaviour
     public BetterList<Vector4> tangents = new BetterList<Vector4>();
     public BetterList<Vector2> texCoords = new BetterList<Vector2>();
     public BetterList<Color32> colors = new BetterList<Color32>();
-    private Material baseMaterial;
-    private Texture mainTexture;
-    private Shader shader;
-    private Transform cachedTransform;
+    [System.NonSerialized] public Material baseMaterial;
+    [System.NonSerialized] public Texture mainTexture;
+    [System.NonSerialized] public Shader shader;
+    [System.NonSerialized] public Transform cachedTransform;
     [System.NonSerialized] public Mesh mesh;
-    private MeshFilter meshFilter;
-    private MeshRenderer meshRenderer;
-    private Material dynamicMaterial;
-    private int[] indices;
+    [System.NonSerialized] public MeshFilter meshFilter;
+    [System.NonSerialized] public MeshRenderer meshRenderer;
+    [System.NonSerialized] public Material dynamicMaterial;
+    [System.NonSerialized] public int[] indices;
     public OnRenderCallback onRender;
     public int widgetCount = 0;
     public int firstDepth = int.MaxValue;
     public int lastDepth = int.MinValue;
     public bool skipBoundsUpdate = false;
     [System.NonSerialized] public int clipCount = 0;
-    private bool materialDirty = true;
+    [System.NonSerialized] public bool materialDirty = true;
     [System.NonSerialized] public bool usesLegacyClip = false;
-    private int renderQueue = 3000;
-    private int triangleCount = 0;
+    [System.NonSerialized] public int renderQueue = 3000;
+    [System.NonSerialized] public int triangleCount = 0;
     public bool contentDirty = false;
     [System.NonSerialized] public bool usesTextureClip = false;
 
-    private static BetterList<UIDrawBatch> activeBatches = new BetterList<UIDrawBatch>();
-    private static BetterList<UIDrawBatch> pooledBatches = new BetterList<UIDrawBatch>();
-    private static List<int[]> indexCache = new List<int[]>(10);
+    public static BetterList<UIDrawBatch> activeBatches = new BetterList<UIDrawBatch>();
+    public static BetterList<UIDrawBatch> pooledBatches = new BetterList<UIDrawBatch>();
+    public static List<int[]> indexCache = new List<int[]>(10);
     public static int[] ClipRangeIds = new int[4];
     public static int[] ClipArgsIds = new int[4];
 
@@ -433,7 +433,7 @@ public class UIDrawBatch : MonoBehaviour
         return name;
     }
 
-    private void BuildMaterial()
+    public void BuildMaterial()
     {
         usesTextureClip = false;
         usesLegacyClip = false;
@@ -502,7 +502,7 @@ public class UIDrawBatch : MonoBehaviour
         }
     }
 
-    private Material RecreateMaterial()
+    public Material RecreateMaterial()
     {
         UITools.Destroy(dynamicMaterial);
         dynamicMaterial = null;
@@ -538,7 +538,7 @@ public class UIDrawBatch : MonoBehaviour
         }
     }
 
-    protected void OnWillRenderObject()
+    public void OnWillRenderObject()
     {
         RefreshMaterial();
         if (onRender != null)
@@ -610,13 +610,13 @@ public class UIDrawBatch : MonoBehaviour
         }
     }
 
-    protected void OnEnable()
+    public void OnEnable()
     {
         materialDirty = true;
         lastBuildFailed = false;
     }
 
-    protected void OnDisable()
+    public void OnDisable()
     {
         firstDepth = int.MaxValue;
         lastDepth = int.MinValue;
@@ -631,7 +631,7 @@ public class UIDrawBatch : MonoBehaviour
         dynamicMaterial = null;
     }
 
-    protected void OnDestroy()
+    public void OnDestroy()
     {
         UITools.Destroy(mesh);
         mesh = null;

@@ -37,7 +37,7 @@ public class UIPanel : UIRectBase
     public OnClippingMoved onRegionMoved;
     public Texture maskTexture;
     [NonSerialized] public UIPanel parentPanel;
-    [NonSerialized] private UIDrawBatch.OnRenderCallback pendingRenderCallback;
+    [NonSerialized] public UIDrawBatch.OnRenderCallback pendingRenderCallback;
     public bool writeNormals = false;
     public bool staticWidgets = false;
     public bool cullWhileMoving = true;
@@ -57,16 +57,16 @@ public class UIPanel : UIRectBase
     [NonSerialized] public bool rebuildPending = false;
     [NonSerialized] public bool clipChanged = false;
     public Vector2 regionOffset = Vector2.zero;
-    [NonSerialized] private float cullHoldUntil = 0f;
-    [NonSerialized] private float lastUpdateTime = 0f;
-    [NonSerialized] private int matrixUpdateFrame = -1;
-    [NonSerialized] private int alphaUpdateFrame = 0;
-    [NonSerialized] private int cachedLayer = -1;
-    [NonSerialized] private Vector2 viewMin = Vector2.zero;
-    [NonSerialized] private Vector2 viewMax = Vector2.zero;
-    [NonSerialized] private bool needsHalfPixelShift = false;
-    [NonSerialized] private bool widgetsAdded = false;
-    [NonSerialized] private bool keepAllVisible = false;
+    [NonSerialized] public float cullHoldUntil = 0f;
+    [NonSerialized] public float lastUpdateTime = 0f;
+    [NonSerialized] public int matrixUpdateFrame = -1;
+    [NonSerialized] public int alphaUpdateFrame = 0;
+    [NonSerialized] public int cachedLayer = -1;
+    [NonSerialized] public Vector2 viewMin = Vector2.zero;
+    [NonSerialized] public Vector2 viewMax = Vector2.zero;
+    [NonSerialized] public bool needsHalfPixelShift = false;
+    [NonSerialized] public bool widgetsAdded = false;
+    [NonSerialized] public bool keepAllVisible = false;
 
     // ---- Static order and lookup ----
 
@@ -215,7 +215,7 @@ public class UIPanel : UIRectBase
 
     // ---- Lifecycle ----
 
-    protected virtual void Awake()
+    public void Awake()
     {
         cachedGameObject = gameObject;
         cachedTransform = transform;
@@ -228,12 +228,12 @@ public class UIPanel : UIRectBase
         }
     }
 
-    protected override void OnStart()
+    public override void OnStart()
     {
         cachedLayer = CachedGameObject.layer;
     }
 
-    protected override void OnEnable()
+    public override void OnEnable()
     {
         rebuildPending = true;
         alphaUpdateFrame = -1;
@@ -245,7 +245,7 @@ public class UIPanel : UIRectBase
 
     // A panel whose anchor camera casts 3D rays gets a kinematic body once the UI camera
     // reports its event type; until then none is added.
-    protected override void OnInit()
+    public override void OnInit()
     {
         base.OnInit();
         FindParentPanel();
@@ -258,7 +258,7 @@ public class UIPanel : UIRectBase
         SortActivePanels();
     }
 
-    protected override void OnDisable()
+    public override void OnDisable()
     {
         for (int i = 0; i < drawBatches.count; ++i)
             UIDrawBatch.Destroy(drawBatches.items[i]);
@@ -306,7 +306,7 @@ public class UIPanel : UIRectBase
 
     // Callbacks run inside these loops and may disable panels or widgets: every step reads the
     // current count, and an entry that left the list is neither visited again nor skipped over.
-    protected void LateUpdate()
+    public void LateUpdate()
     {
         int frame = Time.frameCount;
         if (LastUpdateFrame == frame)
@@ -654,9 +654,11 @@ public class UIPanel : UIRectBase
 
     // A run whose widgets reported vertices but wrote none (geometry not yet carried into the
     // panel) leaves a batch that no list holds: it is destroyed here, or it would stay alive
-    // after every rebuild, and its widgets wait for the next fill.
+    // after every rebuild, and its widgets wait for the next fill. The render callbacks of the
+    // run go with it, or the next batch closed would call them.
     private void DiscardEmptyBatch(UIDrawBatch batch)
     {
+        pendingRenderCallback = null;
         for (int i = 0; i < widgets.count; ++i)
             if (widgets.items[i] != null && widgets.items[i].drawBatch == batch)
                 widgets.items[i].drawBatch = null;
@@ -1102,7 +1104,7 @@ public class UIPanel : UIRectBase
         ReanchorEdges(CachedTransform.parent, x, y, width, height);
     }
 
-    protected override void OnAnchor()
+    public override void OnAnchor()
     {
         if (clipping == ClippingMode.None)
             return;
@@ -1110,6 +1112,9 @@ public class UIPanel : UIRectBase
         Transform above = t.parent;
         Vector2 size = GetViewSize();
         Vector2 pos = t.localPosition;
+        // Sides found through anchors are in the parent's space; the panel position and the
+        // region offset carry them into the region's own space.
+        float shiftX = pos.x + regionOffset.x, shiftY = pos.y + regionOffset.y;
         float left, right, bottom, top;
         if (leftAnchor.target == bottomAnchor.target && leftAnchor.target == rightAnchor.target &&
             leftAnchor.target == topAnchor.target)
@@ -1130,18 +1135,23 @@ public class UIPanel : UIRectBase
                 bottom = p.y + bottomAnchor.absolute;
                 top = p.y + topAnchor.absolute;
             }
+            left -= shiftX;
+            right -= shiftX;
+            bottom -= shiftY;
+            top -= shiftY;
         }
         else
         {
-            left = leftAnchor.target ? AnchorSideX(leftAnchor, above) : clipRegion.x - 0.5f * size.x;
-            right = rightAnchor.target ? AnchorSideX(rightAnchor, above) : clipRegion.x + 0.5f * size.x;
-            bottom = bottomAnchor.target ? AnchorSideY(bottomAnchor, above) : clipRegion.y - 0.5f * size.y;
-            top = topAnchor.target ? AnchorSideY(topAnchor, above) : clipRegion.y + 0.5f * size.y;
+            // A side without a target keeps the stored region's side, which is already in the
+            // region's space, so only the anchored sides are shifted. Shifting the free sides as
+            // well would move them by the panel position and offset at every update: a partly
+            // anchored panel away from its parent's origin would shrink to its minimum width and
+            // walk away from its anchor frame by frame, a wrong result.
+            left = leftAnchor.target ? AnchorSideX(leftAnchor, above) - shiftX : clipRegion.x - 0.5f * size.x;
+            right = rightAnchor.target ? AnchorSideX(rightAnchor, above) - shiftX : clipRegion.x + 0.5f * size.x;
+            bottom = bottomAnchor.target ? AnchorSideY(bottomAnchor, above) - shiftY : clipRegion.y - 0.5f * size.y;
+            top = topAnchor.target ? AnchorSideY(topAnchor, above) - shiftY : clipRegion.y + 0.5f * size.y;
         }
-        left -= pos.x + regionOffset.x;
-        right -= pos.x + regionOffset.x;
-        bottom -= pos.y + regionOffset.y;
-        top -= pos.y + regionOffset.y;
         float width = Mathf.Max(right - left, Mathf.Max(2f, edgeSoftness.x));
         float height = Mathf.Max(top - bottom, Mathf.Max(2f, edgeSoftness.y));
         SetClipRegion(new Vector4((left + right) * 0.5f, (bottom + top) * 0.5f, width, height));

@@ -114,22 +114,22 @@ public abstract class UIRectBase : MonoBehaviour
     public UIAnchorPoint bottomAnchor = new UIAnchorPoint();
     public UIAnchorPoint topAnchor = new UIAnchorPoint(1f);
 
-    protected GameObject cachedGameObject;
-    protected Transform cachedTransform;
+    [System.NonSerialized] public GameObject cachedGameObject;
+    [System.NonSerialized] public Transform cachedTransform;
     [System.NonSerialized] public BetterList<UIRectBase> children = new BetterList<UIRectBase>();
-    [System.NonSerialized] protected UIRoot root;
-    [System.NonSerialized] protected UIRectBase parent;
-    protected Camera anchorCamera;
+    [System.NonSerialized] public UIRoot root;
+    [System.NonSerialized] public UIRectBase parent;
+    [System.NonSerialized] public Camera anchorCamera;
 
     public UIAnchorUpdate updateAnchors = UIAnchorUpdate.OnUpdate;
     [System.NonSerialized] public bool changed = true;
-    [System.NonSerialized] protected bool started = false;
-    [System.NonSerialized] protected bool parentFound = false;
-    [System.NonSerialized] protected bool updateAnchorsNow = true;
+    [System.NonSerialized] public bool started = false;
+    [System.NonSerialized] public bool parentFound = false;
+    [System.NonSerialized] public bool updateAnchorsNow = true;
     [System.NonSerialized] public int updateFrame = -1;
-    [System.NonSerialized] protected bool anchorsCached = false;
+    [System.NonSerialized] public bool anchorsCached = false;
     [System.NonSerialized] public float finalAlpha = 1f;
-    [System.NonSerialized] protected bool rootSet = false;
+    [System.NonSerialized] public bool rootSet = false;
 
     public static Vector3[] SharedSides = new Vector3[4];
 
@@ -212,11 +212,11 @@ public abstract class UIRectBase : MonoBehaviour
     }
 
     // The virtual operations, declared in the order of their slots.
-    protected virtual void OnUpdate()
+    public virtual void OnUpdate()
     {
     }
 
-    protected abstract void OnStart();
+    public abstract void OnStart();
 
     // Finds the parent rectangle again after the object moved to another parent.
     public virtual void ParentHasChanged()
@@ -237,9 +237,9 @@ public abstract class UIRectBase : MonoBehaviour
 
     public abstract void SetRect(float x, float y, float width, float height);
 
-    protected abstract void OnAnchor();
+    public abstract void OnAnchor();
 
-    protected virtual void OnDisable()
+    public virtual void OnDisable()
     {
         if (parent)
             parent.children.Remove(this);
@@ -249,7 +249,7 @@ public abstract class UIRectBase : MonoBehaviour
         parentFound = false;
     }
 
-    protected virtual void OnInit()
+    public virtual void OnInit()
     {
         changed = true;
         rootSet = false;
@@ -258,7 +258,7 @@ public abstract class UIRectBase : MonoBehaviour
             parent.children.Add(this);
     }
 
-    protected virtual void OnEnable()
+    public virtual void OnEnable()
     {
         updateFrame = -1;
         if (updateAnchors == UIAnchorUpdate.OnEnable)
@@ -371,7 +371,7 @@ public abstract class UIRectBase : MonoBehaviour
 
     // The anchor target's position in relativeTo's space; seen through this rectangle's camera
     // and rounded to whole units when both have cameras.
-    protected Vector3 GetLocalPos(UIAnchorPoint anchor, Transform relativeTo)
+    public Vector3 GetLocalPos(UIAnchorPoint anchor, Transform relativeTo)
     {
         if (AnchorCamera == null || anchor.targetCamera == null)
         {
@@ -389,7 +389,7 @@ public abstract class UIRectBase : MonoBehaviour
         return pos;
     }
 
-    protected void Start()
+    public void Start()
     {
         started = true;
         OnInit();
@@ -489,7 +489,7 @@ public abstract class UIRectBase : MonoBehaviour
         UpdateAnchors();
     }
 
-    protected void FindCameraFor(UIAnchorPoint anchor)
+    public void FindCameraFor(UIAnchorPoint anchor)
     {
         if (anchor.target == null || anchor.rect != null)
             anchor.targetCamera = null;

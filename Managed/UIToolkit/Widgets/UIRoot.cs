@@ -21,7 +21,7 @@ public class UIRoot : MonoBehaviour
 
     public static BetterList<UIRoot> AllRoots = new BetterList<UIRoot>();
 
-    private Transform rootTransform;
+    [System.NonSerialized] public Transform rootTransform;
     public Scaling scaling = Scaling.Flexible;
     public int designWidth = 1280;
     public int designHeight = 720;
@@ -37,6 +37,8 @@ public class UIRoot : MonoBehaviour
         get { return scaling == Scaling.MobileConstrained ? Scaling.Constrained : scaling; }
     }
 
+    // The fit rule getter: C# cannot hold a property named FitRule in the class that also nests
+    // the enumeration FitRule (a member may not share its name with a nested type).
     public FitRule ActiveFitRule
     {
         get
@@ -138,26 +140,11 @@ public class UIRoot : MonoBehaviour
             rootTransform.localScale = new Vector3(s, s, s);
     }
 
-    protected virtual void Awake()
-    {
-        rootTransform = transform;
-    }
+    // The engine messages are virtual and declared in the order of their slots.
 
-    protected virtual void OnEnable()
-    {
-        AllRoots.Add(this);
-    }
-
-    protected virtual void OnDisable()
-    {
-        AllRoots.Remove(this);
-    }
-
-    // A root that shares its object with the orthographic camera sizer hands the scaling to
-    // the camera once that sizer exists; until then the root always scales itself.
     // A camera sizer on the root's own object would fight the root over the scale: the root
     // keeps it and the camera shows one unit per half screen.
-    protected virtual void Start()
+    public virtual void Start()
     {
         UIOrthoCameraSizer sizer = GetComponent<UIOrthoCameraSizer>();
         if (sizer != null)
@@ -171,6 +158,21 @@ public class UIRoot : MonoBehaviour
             return;
         }
         UpdateScale();
+    }
+
+    public virtual void OnDisable()
+    {
+        AllRoots.Remove(this);
+    }
+
+    public virtual void OnEnable()
+    {
+        AllRoots.Add(this);
+    }
+
+    public virtual void Awake()
+    {
+        rootTransform = transform;
     }
 
     // Receivers may disable roots: the walk goes over a copy of the list.

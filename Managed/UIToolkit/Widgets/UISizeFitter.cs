@@ -23,7 +23,7 @@ public class UISizeFitter : MonoBehaviour
     public UIWidget legacyWidgetContainer;
     [System.NonSerialized] public Transform cachedTransform;
     [System.NonSerialized] public UIWidget widget;
-    [System.NonSerialized] public UISpriteBase sprite;
+    [System.NonSerialized] public UISprite sprite;
     [System.NonSerialized] public UIPanel panel;
     [System.NonSerialized] public UIRoot root;
     [System.NonSerialized] public new Animation animation;
@@ -35,18 +35,18 @@ public class UISizeFitter : MonoBehaviour
     [System.NonSerialized] public Rect containerRect;
     [System.NonSerialized] public bool started;
 
-    protected virtual void Awake()
+    public void Awake()
     {
         animation = GetComponent<Animation>();
         containerRect = new Rect(0f, 0f, 0f, 0f);
         cachedTransform = transform;
         widget = GetComponent<UIWidget>();
-        sprite = gameObject.GetComponent<UISprite>();
+        sprite = GetComponent<UISprite>();
         panel = GetComponent<UIPanel>();
         UICamera.onScreenResize += ScreenSizeChanged;
     }
 
-    protected virtual void OnDestroy()
+    public void OnDestroy()
     {
         UICamera.onScreenResize -= ScreenSizeChanged;
     }
@@ -57,7 +57,7 @@ public class UISizeFitter : MonoBehaviour
             Update();
     }
 
-    protected virtual void Start()
+    public void Start()
     {
         if (container == null && legacyWidgetContainer != null)
         {
@@ -120,7 +120,7 @@ public class UISizeFitter : MonoBehaviour
         else if (container != null)
         {
             Bounds b = above != null ? UIMath.CalculateRelativeBounds(above, container.transform)
-                                     : UIMath.CalculateRelativeBounds(container.transform, container.transform);
+                                     : UIMath.CalculateBounds(container.transform);
             containerRect = new Rect(b.min.x, b.min.y, b.size.x, b.size.y);
         }
         else if (uiCamera != null)

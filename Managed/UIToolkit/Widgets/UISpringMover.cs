@@ -11,14 +11,14 @@ public class UISpringMover : MonoBehaviour
     public OnFinished onFinished;
     public GameObject eventReceiver;
     public string callWhenFinished;
-    private Transform cachedTransform;
-    private UIScrollArea scrollView;
+    [System.NonSerialized] public Transform cachedTransform;
+    [System.NonSerialized] public UIScrollArea scrollView;
     public Vector3 target = Vector3.zero;
     public float strength = 10f;
     public bool worldSpace = false;
     public bool ignoreTimeScale = false;
     public bool updateScrollView = false;
-    private float threshold = 0f;
+    [System.NonSerialized] public float threshold = 0f;
 
     public static UISpringMover Begin(GameObject go, Vector3 pos, float strength)
     {
@@ -36,14 +36,14 @@ public class UISpringMover : MonoBehaviour
         return mover;
     }
 
-    protected void Start()
+    public void Start()
     {
         cachedTransform = transform;
         if (updateScrollView)
             scrollView = GetComponent<UIScrollArea>();
     }
 
-    protected void Update()
+    public void Update()
     {
         if (cachedTransform == null)
             cachedTransform = transform;
@@ -94,11 +94,11 @@ public class UISpringMover : MonoBehaviour
 // Pushes a stored alpha into the widget and the panel of its object when it starts.
 public class UIAlphaOnStart : MonoBehaviour
 {
-    private UIWidget widget;
-    private UIPanel panel;
+    [System.NonSerialized] public UIWidget widget;
+    [System.NonSerialized] public UIPanel panel;
     public float alpha = 1f;
 
-    protected void Start()
+    public void Start()
     {
         widget = GetComponent<UIWidget>();
         panel = GetComponent<UIPanel>();
@@ -118,10 +118,10 @@ public class UIAlphaOnStart : MonoBehaviour
 // does nothing.
 public class UIColorOnStart : MonoBehaviour
 {
-    private UIWidget widget;
+    [System.NonSerialized] public UIWidget widget;
     public Color color = Color.white;
 
-    protected void Start()
+    public void Start()
     {
         widget = GetComponent<UIWidget>();
         Apply();
@@ -146,7 +146,7 @@ public class UIMarkerSettings : MonoBehaviour
     public int count = 35;
     public float rate = 30f;
 
-    protected void Start()
+    public void Start()
     {
         if (gameObject.tag != MarkerTag)
             gameObject.tag = MarkerTag;

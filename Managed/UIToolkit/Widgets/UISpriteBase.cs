@@ -42,16 +42,16 @@ public abstract partial class UISpriteBase : UIWidget
     public float fillAmount = 1f;
     public bool invertFill = false;
     public UISpriteFlip flip = UISpriteFlip.Nothing;
-    [System.NonSerialized] protected Rect innerUV = new Rect();
-    [System.NonSerialized] protected Rect outerUV = new Rect();
+    [System.NonSerialized] public Rect innerUV = new Rect();
+    [System.NonSerialized] public Rect outerUV = new Rect();
     public UIPartFill centerPart = UIPartFill.Sliced;
     public UIPartFill leftPart = UIPartFill.Sliced;
     public UIPartFill rightPart = UIPartFill.Sliced;
     public UIPartFill bottomPart = UIPartFill.Sliced;
     public UIPartFill topPart = UIPartFill.Sliced;
 
-    protected static Vector2[] scratchPositions = new Vector2[4];
-    protected static Vector2[] scratchUVs = new Vector2[4];
+    public static Vector2[] scratchPositions = new Vector2[4];
+    public static Vector2[] scratchUVs = new Vector2[4];
 
     public virtual float PixelSize
     {
@@ -130,11 +130,13 @@ public abstract partial class UISpriteBase : UIWidget
         }
     }
 
-    private int MinimumFor(float a, float b)
+    // The border is scaled by the pixel size side by side before the two sides are added, so
+    // the sum rounded is the one the drawn border spans.
+    private int MinimumFor(float scaledSides)
     {
         if (spriteType != UISpriteType.Sliced && spriteType != UISpriteType.Advanced)
             return 2;
-        int m = Mathf.RoundToInt((a + b) * PixelSize);
+        int m = Mathf.RoundToInt(scaledSides);
         if ((m & 1) == 1)
             ++m;
         return Mathf.Max(2, m);
@@ -144,8 +146,8 @@ public abstract partial class UISpriteBase : UIWidget
     {
         get
         {
-            Vector4 b = Border;
-            return MinimumFor(b.x, b.z);
+            Vector4 b = Border * PixelSize;
+            return MinimumFor(b.x + b.z);
         }
     }
 
@@ -153,8 +155,8 @@ public abstract partial class UISpriteBase : UIWidget
     {
         get
         {
-            Vector4 b = Border;
-            return MinimumFor(b.y, b.w);
+            Vector4 b = Border * PixelSize;
+            return MinimumFor(b.y + b.w);
         }
     }
 

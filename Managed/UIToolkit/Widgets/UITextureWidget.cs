@@ -14,7 +14,7 @@ public class UITextureWidget : UISpriteBase
     public Rect uvRect = new Rect(0f, 0f, 1f, 1f);
     public Vector4 border = Vector4.zero;
     public bool fixedAspect = false;
-    [System.NonSerialized] private int premultipliedCache = -1;
+    [System.NonSerialized] public int premultipliedCache = -1;
 
     public override Texture MainTexture
     {
@@ -144,7 +144,7 @@ public class UITextureWidget : UISpriteBase
     }
 
     // A texture side of 0 has no aspect: the step is skipped.
-    protected override void OnUpdate()
+    public override void OnUpdate()
     {
         base.OnUpdate();
         Texture tex = MainTexture;

@@ -37,7 +37,7 @@ public class UIWidget : UIRectBase
     [NonSerialized] public UIPanel panel;
     [NonSerialized] public UIGeometryBuffer geometry = new UIGeometryBuffer();
     [NonSerialized] public UIDrawBatch drawBatch;
-    [NonSerialized] protected Vector3[] corners = new Vector3[4];
+    [NonSerialized] public Vector3[] corners = new Vector3[4];
 
     public Color color = Color.white;
     public Pivot pivot = Pivot.Center;
@@ -49,18 +49,18 @@ public class UIWidget : UIRectBase
     public AspectRatioSource keepAspectRatio = AspectRatioSource.Free;
     public float aspectRatio = 1f;
     [NonSerialized] public bool fillGeometry = true;
-    [NonSerialized] protected bool playMode = true;
+    [NonSerialized] public bool playMode = true;
     public Vector4 drawRegion = new Vector4(0f, 0f, 1f, 1f);
     [NonSerialized] public Matrix4x4 localToPanel;
     [NonSerialized] public bool isVisibleByAlpha = true;
     [NonSerialized] public bool isVisibleByPanel = true;
     [NonSerialized] public bool isInFront = true;
-    [NonSerialized] protected float lastAlpha = 0f;
-    [NonSerialized] protected bool moved = false;
-    [NonSerialized] protected int alphaFrameID = -1;
-    [NonSerialized] protected int matrixFrame = -1;
-    [NonSerialized] protected Vector3 oldV1;
-    [NonSerialized] protected Vector3 oldV2;
+    [NonSerialized] public float lastAlpha = 0f;
+    [NonSerialized] public bool moved = false;
+    [NonSerialized] public int alphaFrameID = -1;
+    [NonSerialized] public int matrixFrame = -1;
+    [NonSerialized] public Vector3 oldV1;
+    [NonSerialized] public Vector3 oldV2;
 
     // Sorting callbacks over two widgets.
     public static BetterList<UIWidget>.CompareCallback PanelCompare = PanelCompareFunc;
@@ -228,7 +228,7 @@ public class UIWidget : UIRectBase
         UITools.FitWidgetCollider(gameObject, true);
     }
 
-    protected virtual void Awake()
+    public virtual void Awake()
     {
         cachedGameObject = gameObject;
         playMode = Application.isPlaying;
@@ -369,7 +369,7 @@ public class UIWidget : UIRectBase
         return above != null ? above.CalculateFinalAlpha(frameID) * color.a : color.a;
     }
 
-    protected void UpdateFinalAlpha(int frameID)
+    public void UpdateFinalAlpha(int frameID)
     {
         if (!isVisibleByAlpha || !isInFront)
             finalAlpha = 0f;
@@ -401,7 +401,7 @@ public class UIWidget : UIRectBase
         }
     }
 
-    protected override void OnInit()
+    public override void OnInit()
     {
         base.OnInit();
         RemoveFromPanel();
@@ -414,29 +414,29 @@ public class UIWidget : UIRectBase
         Update();
     }
 
-    protected override void OnStart()
+    public override void OnStart()
     {
         CreatePanel();
     }
 
-    protected override void OnUpdate()
+    public override void OnUpdate()
     {
         if (panel == null)
             CreatePanel();
     }
 
-    protected override void OnDisable()
+    public override void OnDisable()
     {
         RemoveFromPanel();
         base.OnDisable();
     }
 
-    protected void OnDestroy()
+    public void OnDestroy()
     {
         RemoveFromPanel();
     }
 
-    protected void OnApplicationPause(bool paused)
+    public void OnApplicationPause(bool paused)
     {
         if (!paused)
             MarkAsChanged();
@@ -678,6 +678,8 @@ public class UIWidget : UIRectBase
         MarkAsChanged();
     }
 
+    // The pivot getter and setter: C# cannot hold a property named Pivot in the class that also
+    // nests the enumeration Pivot (a member may not share its name with a nested type).
     public Pivot PivotPoint
     {
         get { return pivot; }
@@ -788,7 +790,7 @@ public class UIWidget : UIRectBase
         ReanchorEdges(t.parent, x, y, w, h);
     }
 
-    protected override void OnAnchor()
+    public override void OnAnchor()
     {
         Transform t = CachedTransform;
         Transform above = t.parent;

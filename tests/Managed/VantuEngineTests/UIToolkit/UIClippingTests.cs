@@ -89,6 +89,44 @@ namespace VantuTests.UIToolkit
             }
         }
 
+        // Sides without a target keep the region's own sides; only the anchored ones move with
+        // the anchor, so a panel away from its parent's origin holds still frame after frame.
+        // (panel position, region offset, anchored sides, the region after 3 and 6 frames)
+        [Test]
+        public void APartlyAnchoredRegionKeepsItsFreeSides()
+        {
+            UIScene.AssertClean();
+            object[,] cases = {
+                { new Vector2(100, 0), Vector2.zero, "left", new Vector4(0, 0, 300, 200) },
+                { new Vector2(100, 30), new Vector2(10, 5), "left bottom", new Vector4(-5, -7.5f, 310, 215) },
+            };
+            for (int row = 0; row < cases.GetLength(0); ++row)
+            {
+                using (Scratch scratch = new Scratch())
+                {
+                    GameObject top = scratch.Make("top");
+                    GameObject target = scratch.Make("target", top);
+                    target.transform.localPosition = new Vector3(-50, -80, 0);
+                    UIPanel panel = UIScene.Panel(scratch, "panel", top);
+                    panel.transform.localPosition = (Vector2)cases[row, 0];
+                    panel.clipping = UIPanel.ClippingMode.SoftClip;
+                    panel.clipRegion = new Vector4(0, 0, 300, 200);
+                    panel.regionOffset = (Vector2)cases[row, 1];
+                    string sides = (string)cases[row, 2];
+                    panel.leftAnchor.target = target.transform;
+                    if (sides.Contains("bottom"))
+                        panel.bottomAnchor.target = target.transform;
+                    panel.updateAnchors = UIAnchorUpdate.OnUpdate;
+                    for (int frame = 1; frame <= 6; ++frame)
+                    {
+                        UIScene.Frame();
+                        if (frame % 3 == 0)
+                            Assert.AreEqual(cases[row, 3], panel.clipRegion, sides + " anchored, after " + frame + " frames");
+                    }
+                }
+            }
+        }
+
         [Test]
         public void PointsQuadsAndWidgetsAreSeenThroughNestedPanels()
         {

@@ -286,13 +286,24 @@ namespace VantuTests.UIToolkit
                         TestPlatform.FrameStep(0.1f);
                         Assert.AreEqual("10x8", sprite.width + "x" + sprite.height, "and the next, its odd width made even");
 
-                        // A prefix that shrinks the list while the last frame shows.
+                        // A prefix that shrinks the list while the last frame shows leaves the
+                        // index past it; the next step wraps it to the first frame.
                         TestPlatform.FrameStep(0.1f);
                         Assert.AreEqual(2, anim.frameIndex, "on the last frame");
                         anim.NamePrefix = "walk_1";
-                        Assert.IsTrue(anim.FrameCount == 2 && anim.frameIndex < 2, "the index kept in the list: " + anim.frameIndex);
+                        Assert.IsTrue(anim.FrameCount == 2 && anim.frameIndex == 2, "the index left as it was: " + anim.frameIndex);
                         TestPlatform.FrameStep(0.1f);
-                        Assert.IsTrue(sprite.SpriteName.StartsWith("walk_1"), "plays on: " + sprite.SpriteName);
+                        Assert.AreEqual("walk_1 0", sprite.SpriteName + " " + anim.frameIndex, "plays on from the first frame");
+                        // Without looping that wrap stops the animation on the frame it shows.
+                        anim.loop = false;
+                        anim.NamePrefix = "walk";
+                        TestPlatform.FrameStep(0.1f);
+                        TestPlatform.FrameStep(0.1f);
+                        anim.NamePrefix = "walk_1";
+                        TestPlatform.FrameStep(0.1f);
+                        Assert.AreEqual("walk_2 stopped", sprite.SpriteName + (anim.IsPlaying ? " playing" : " stopped"),
+                                        "a one-shot past the shorter list");
+                        anim.Play();
                         anim.NamePrefix = "run";
                         string shown = sprite.SpriteName;
                         TestPlatform.FrameStep(0.1f);

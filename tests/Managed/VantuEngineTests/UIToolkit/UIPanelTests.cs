@@ -75,11 +75,13 @@ namespace VantuTests.UIToolkit
                     c.testMaterial = n;
                     UIScene.Frame();
                     c.geometry.rtpVerts.Clear();
+                    c.onRender = material => { };
                     panel.MarkForRebuild();
                     UIScene.Frame();
                     Assert.AreEqual("AB 1..2 | D 4..4 | T 10..10 | UV 11..12", Batches(panel), "the empty run makes no batch");
                     Assert.AreEqual(4, UIDrawBatch.CountForPanel(panel), "and none is left alive");
                     Assert.IsTrue(c.drawBatch == null, "its widget holds no batch");
+                    Assert.IsTrue(d.drawBatch.onRender == null, "its render callback goes to no later batch");
                 }
             }
             finally

@@ -73,6 +73,13 @@ namespace VantuTests.UIToolkit
 
                     w.border = new Vector4(3, 0, 4, 1);
                     Assert.AreEqual("8 2", w.MinWidth + " " + w.MinHeight, "minimum sizes from the border");
+                    // Each side is scaled before the two are added: 0.4 + 2.1 rounds to 3, made
+                    // even 4, where the unscaled sum 25 times 0.1 would round to 2.
+                    ScaledTexture scaled = UIScene.Widget<ScaledTexture>(scratch, "scaled", panelHost, 0);
+                    scaled.scale = 0.1f;
+                    scaled.spriteType = UISpriteType.Sliced;
+                    scaled.border = new Vector4(4, 4, 21, 21);
+                    Assert.AreEqual("4 4", scaled.MinWidth + " " + scaled.MinHeight, "minimum sizes at pixel size 0.1");
                     w.spriteType = UISpriteType.Simple;
                     Assert.AreEqual("2 2", w.MinWidth + " " + w.MinHeight, "no minimum without slicing");
                     w.spriteType = (UISpriteType)9;

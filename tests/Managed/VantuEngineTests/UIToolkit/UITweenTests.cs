@@ -10,7 +10,7 @@ namespace VantuTests.UIToolkit
     {
         public List<string> samples = new List<string>();
 
-        protected override void OnSample(float value, bool finished)
+        public override void OnSample(float value, bool finished)
         {
             samples.Add(value.ToString("0.###") + (finished ? "!" : ""));
         }
