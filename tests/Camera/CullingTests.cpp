@@ -18,6 +18,7 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Core/Utilities/MurmurHash2.h"
 #include "Runtime/Core/Utilities/RenderPipelineInterface.h"

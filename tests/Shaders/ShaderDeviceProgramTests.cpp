@@ -450,12 +450,18 @@ TEST_F(ShaderDeviceProgramTest, AFragmentProgramAloneBindsCoordinatesForItsTextu
         }
     } restore;
     Prismel::SetGpuProgramFactory(nullptr);
-    // The parameter list of the variant's declared textures, without a program.
+    // A program that draws nothing, with the parameter list of the variant's declared textures.
     Prismel::SetDeviceProgramFactory(
         [](const Prismel::ParserSubProgram& variant, int slot, Prismel::ShaderErrors&)
         {
             EXPECT_EQ(slot, 2) << "the device is asked for a fragment program";
+            struct NothingToApply : GpuProgram
+            {
+                void Apply() override {}
+            };
             Prismel::DeviceProgram made;
+            made.program = new NothingToApply;
+            made.supported = true;
             made.params = new GpuProgramParameters;
             for (const Prismel::ParserTextureParam& texture : variant.m_TextureParams)
                 made.params->AddTextureParam(texture.m_Index, -1, texture.m_Name.c_str(), kTexDim2D, nullptr);
