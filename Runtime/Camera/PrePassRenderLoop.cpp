@@ -958,9 +958,10 @@ void RenderFinalPass(RenderLoop& loop, RenderObjectList& list, RenderTexture* li
                     Renderer* renderer = static_cast<Renderer*>(ro.visible->renderer);
                     float probeSH[27], weights[4], t = 0;
                     int tetIndex = -1;
-                    InterpolateLightProbes(*GetLightProbes(),
-                                           renderer->GetLightProbePosition(ro.visible->transform.worldAABB.m_Center),
-                                           renderer, probeSH, tetIndex, weights, t);
+                    InterpolateLightProbes(
+                        *GetLightProbes(),
+                        renderer->GetLightProbePosition(ro.visible->transform.worldAABB.m_Center), renderer,
+                        probeSH, tetIndex, weights, t);
                     for (int c = 0; c < 9; ++c)
                         for (int ch = 0; ch < 3; ++ch)
                             sh[c][ch] = probeSH[c * 3 + ch];

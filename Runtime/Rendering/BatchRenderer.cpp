@@ -146,10 +146,10 @@ int AppendBatchIndices(uint16_t* dst, int runningCount, const uint16_t* src, int
     return CopyBatchIndices(dst, runningCount, src, 0, count, isStrip);
 }
 
-int TransformVerticesStrided(StridedVertexSource position, StridedVertexSource normal, StridedVertexSource color,
-                             StridedVertexSource texCoord0, StridedVertexSource texCoord1,
-                             StridedVertexSource tangent, uint8_t* dst, const Matrix4x4f& matrix, int vertexCount,
-                             bool normalOnly)
+int TransformVerticesStrided(StridedVertexSource position, StridedVertexSource normal,
+                             StridedVertexSource color, StridedVertexSource texCoord0,
+                             StridedVertexSource texCoord1, StridedVertexSource tangent, uint8_t* dst,
+                             const Matrix4x4f& matrix, int vertexCount, bool normalOnly)
 {
     // One path serves every layout: the vector routines of the common layouts give the same
     // values, so the normal-only request changes nothing here.
@@ -217,13 +217,13 @@ int FillBatchVertices(uint8_t* dst, const Matrix4x4f& matrix, const VertexData& 
             sources[c].data = c == kShaderChannelColor ? kWhite : kZeros;
             continue;
         }
-        sources[c].data = data.GetChannelBegin(c, sources[c].stride) +
-                          size_t(firstVertex) * size_t(sources[c].stride);
+        sources[c].data =
+            data.GetChannelBegin(c, sources[c].stride) + size_t(firstVertex) * size_t(sources[c].stride);
     }
     return TransformVerticesStrided(sources[kShaderChannelVertex], sources[kShaderChannelNormal],
                                     sources[kShaderChannelColor], sources[kShaderChannelTexCoord0],
-                                    sources[kShaderChannelTexCoord1], sources[kShaderChannelTangent], dst, matrix,
-                                    vertexCount, false);
+                                    sources[kShaderChannelTexCoord1], sources[kShaderChannelTangent], dst,
+                                    matrix, vertexCount, false);
 }
 
 namespace

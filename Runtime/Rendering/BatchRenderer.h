@@ -66,10 +66,10 @@ struct StridedVertexSource
 // ones): positions through the matrix, normals and the tangents' xyz through its 3x3 part
 // scaled by 1 / the length of its first column (1 when that is at most 1e-6), the tangents' w
 // and the rest copied. Answers the bytes written.
-int TransformVerticesStrided(StridedVertexSource position, StridedVertexSource normal, StridedVertexSource color,
-                             StridedVertexSource texCoord0, StridedVertexSource texCoord1,
-                             StridedVertexSource tangent, uint8_t* dst, const Matrix4x4f& matrix, int vertexCount,
-                             bool normalOnly);
+int TransformVerticesStrided(StridedVertexSource position, StridedVertexSource normal,
+                             StridedVertexSource color, StridedVertexSource texCoord0,
+                             StridedVertexSource texCoord1, StridedVertexSource tangent, uint8_t* dst,
+                             const Matrix4x4f& matrix, int vertexCount, bool normalOnly);
 // Transforms a submesh's vertices of a vertex store into the dynamic layout of the mask.
 int FillBatchVertices(uint8_t* dst, const Matrix4x4f& matrix, const VertexData& data, int firstVertex,
                       int vertexCount, uint32_t channelMask);

@@ -110,7 +110,8 @@ TEST(CullingPlanes, BoxesAgainstFrustums)
         }
     }
     ExtractProjectionPlanes(zero, planes);
-    for (const AABB& box : {AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)), AABB(Vector3f(0, 0, -1e6f), Vector3f(0, 0, 0))})
+    for (const AABB& box :
+         {AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)), AABB(Vector3f(0, 0, -1e6f), Vector3f(0, 0, 0))})
         EXPECT_FALSE(IsBoxOutsidePlanes(box, planes, 6));
 }
 
@@ -738,9 +739,10 @@ TEST_F(CameraCullDrawTests, CullingACameraFromItsOwnPreCullIsRefusedOnce)
     EXPECT_EQ(output.visibleEntries.size(), 1u);
     const std::vector<std::string> lines = log.Take();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& line)
-                            { return line.find("Recursive culling with the same camera is not possible.") !=
-                                     std::string::npos; }),
+                            [](const std::string& line) {
+                                return line.find("Recursive culling with the same camera is not possible.") !=
+                                       std::string::npos;
+                            }),
               1);
 }
 

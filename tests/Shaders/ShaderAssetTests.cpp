@@ -296,11 +296,14 @@ TEST_F(ShaderAssetTests, ADependencyIsReportedOnlyWhenItIsStillMissingOnceAsked)
 // shader leaves it to the shaders that fell back to it, shadow passes and all.
 TEST_F(ShaderAssetTests, TheErrorShaderNeverTakesTheDefaultFromTheShadersUsingIt)
 {
-    const std::string programs = " Program \"vp\" { SubProgram \"gles \" { \"void main() {}\" } } Program \"fp\" "
-                                 "{ SubProgram \"gles \" { \"void main() {}\" } }";
-    Shader* error = InstallErrorShader("Shader \"Hidden/InternalErrorShader\" { SubShader { Pass { Name \"E\"" +
-                                       programs + " } Pass { Name \"COL\" Tags { \"LightMode\" = "
-                                       "\"ShadowCollector\" }" + programs + " } } }");
+    const std::string programs =
+        " Program \"vp\" { SubProgram \"gles \" { \"void main() {}\" } } Program \"fp\" "
+        "{ SubProgram \"gles \" { \"void main() {}\" } }";
+    Shader* error = InstallErrorShader(
+        "Shader \"Hidden/InternalErrorShader\" { SubShader { Pass { Name \"E\"" + programs +
+        " } Pass { Name \"COL\" Tags { \"LightMode\" = "
+        "\"ShadowCollector\" }" +
+        programs + " } } }");
     Shader* other = MakeShader("Shader \"Test/Broken\" { SubShader { Pass { ZTest Bogus } } }");
     ASSERT_FALSE(other->IsSupported());
     const Prismel::RuntimeShader* fallback = other->GetRuntimeShader();

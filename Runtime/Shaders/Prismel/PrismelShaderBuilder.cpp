@@ -192,7 +192,8 @@ Pass* BuildPass(const ParserPass& parsed, ShaderErrors& errors, std::vector<int3
     return pass;
 }
 
-SubProgram* BuildSubProgram(const ParserSubProgram& parsed, ShaderErrors& errors, std::set<int32_t>& /*referenced*/)
+SubProgram* BuildSubProgram(const ParserSubProgram& parsed, ShaderErrors& errors,
+                            std::set<int32_t>& /*referenced*/)
 {
     const int slot = parsed.m_Slot;
     // The variant's parameters are read through its parameter lists (the state hash packs them),

@@ -73,6 +73,7 @@ Pass* BuildGrabPass(const ParserGrabPass& parsed);
 Program* BuildProgram(const ParserProgram& parsed, int slot, int32_t gpuProgramID, ShaderErrors& errors,
                       std::set<int32_t>& referenced);
 // The device learns the program type from the slot the parsed variant was filed under.
-SubProgram* BuildSubProgram(const ParserSubProgram& parsed, ShaderErrors& errors, std::set<int32_t>& referenced);
+SubProgram* BuildSubProgram(const ParserSubProgram& parsed, ShaderErrors& errors,
+                            std::set<int32_t>& referenced);
 PropertySheet* BuildDefaultProperties(const ParserShader& parsed);
 } // namespace Prismel
