@@ -1,6 +1,7 @@
 // One camera's frame: the cull, the render with its re-entry guard, the set-up of the target,
 // viewport and matrices, and the clear of the camera's rectangle.
 #include "Runtime/Camera/CameraRender.h"
+#include "Runtime/Core/Utilities/ScreenManagerInterface.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/Shadows.h"
 
@@ -178,6 +179,10 @@ void SetupRender(Camera& camera, uint32_t flags)
 
     if (flags & kRenderFlagSetRenderTarget)
     {
+        // Another display would be told to the device here when the platform had a surface for
+        // it; this platform's display service has none (a camera on another display disables
+        // itself when it joins the camera manager), so only the viewport rule below differs.
+        const bool mainDisplay = camera.GetTargetDisplay() == 0;
         // Switching back to the back buffer only when a texture is active keeps whatever
         // framebuffer the platform bound for the frame.
         if (current)
@@ -187,13 +192,16 @@ void SetupRender(Camera& camera, uint32_t flags)
         }
         else if (device->GetActiveRenderTexture())
             RenderTexture::SetActive(nullptr, 0, -1, 1);
-        int rect[4];
-        if (!current && manager)
-            std::copy(manager->GetCurrentViewport(), manager->GetCurrentViewport() + 4, rect);
-        else
-            RectToIntRect(GetCameraRectInTarget(camera), rect);
-        FlipRectForDevice(*device, rect);
-        device->SetViewport(rect[0], rect[1], rect[2], rect[3]);
+        if (mainDisplay)
+        {
+            int rect[4];
+            if (!current && manager)
+                std::copy(manager->GetCurrentViewport(), manager->GetCurrentViewport() + 4, rect);
+            else
+                RectToIntRect(GetCameraRectInTarget(camera), rect);
+            FlipRectForDevice(*device, rect);
+            device->SetViewport(rect[0], rect[1], rect[2], rect[3]);
+        }
     }
     device->SetProjectionMatrix(camera.GetProjectionMatrix());
     device->SetViewMatrix(camera.GetWorldToCameraMatrix());
@@ -412,24 +420,36 @@ uint32_t Camera::RenderSkybox(Camera& camera)
     const int passes = material->GetPassCount();
     DeviceMatricesState saved(*device);
 
-    // The far plane at infinity, the near plane well in front of the camera's, so the cube is
-    // never clipped and lies behind everything drawn.
-    const float zNear = camera.GetNear() * 0.01f;
-    Matrix4x4f projection;
-    if (!camera.GetOrthographic())
-        projection = camera.BuildProjectionWithNear(zNear);
-    projection.Get(2, 2) = -0.999999f;
-    projection.Get(2, 3) = -1.999999f * zNear;
-    projection.Get(3, 2) = -1.0f;
-    Matrix4x4f world;
-    const float scale = camera.GetFar() * 10.0f;
-    world.SetScale(Vector3f(scale, scale, scale));
     const Vector3f position = camera.GetPosition();
-    world.Get(0, 3) = position.x;
-    world.Get(1, 3) = position.y;
-    world.Get(2, 3) = position.z;
-    device->SetWorldMatrix(world);
-    device->SetProjectionMatrix(projection);
+    auto skyboxWorld = [&position](float scale)
+    {
+        Matrix4x4f world;
+        world.SetScale(Vector3f(scale, scale, scale));
+        world.Get(0, 3) = position.x;
+        world.Get(1, 3) = position.y;
+        world.Get(2, 3) = position.z;
+        return world;
+    };
+    if (GetScreenManagerInterface().IsStereoscopic3D())
+    {
+        // Each eye keeps its own projection: the cube's corners (at 1/sqrt(3) of the scale) sit
+        // just inside the far plane.
+        device->SetWorldMatrix(skyboxWorld(camera.GetFar() * 0.99f * 0.57735026f));
+    }
+    else
+    {
+        // The far plane at infinity, the near plane well in front of the camera's, so the cube
+        // is never clipped and lies behind everything drawn.
+        const float zNear = camera.GetNear() * 0.01f;
+        Matrix4x4f projection;
+        if (!camera.GetOrthographic())
+            projection = camera.BuildProjectionWithNear(zNear);
+        projection.Get(2, 2) = -0.999999f;
+        projection.Get(2, 3) = -1.999999f * zNear;
+        projection.Get(3, 2) = -1.0f;
+        device->SetWorldMatrix(skyboxWorld(camera.GetFar() * 10.0f));
+        device->SetProjectionMatrix(projection);
+    }
 
     if (passes == 6)
     {
@@ -614,16 +634,23 @@ void Camera::CustomCull(const CullRequest& request, CullOutput& output)
         return;
     }
     const int32_t self = GetInstanceID();
+    // The culling mark goes up before "OnPreCull", not after it: a handler that culls this
+    // camera again would otherwise send "OnPreCull" again, without end (a stack overflow
+    // avoided). The inner cull then meets the mark, logs the recursion error once and leaves
+    // its output un-culled.
+    m_IsCulling = true;
     MessageData none;
     SendMessage(kOnPreCull, none);
     // The script may have destroyed the camera or made it unable to render.
-    if (Object::IDToPointer(self) != this || !CanRender())
+    if (Object::IDToPointer(self) != this)
         return;
     Vantu::GameObject* go = GetGameObject();
-    if (!(request.flags & CullRequest::kCullWhileDisabled) &&
-        (!go || !go->IsActiveInHierarchy() || !GetEnabled()))
+    if (!CanRender() || (!(request.flags & CullRequest::kCullWhileDisabled) &&
+                         (!go || !go->IsActiveInHierarchy() || !GetEnabled())))
+    {
+        m_IsCulling = false;
         return;
-    m_IsCulling = true;
+    }
     if (CameraManager* manager = GetCameraManagerPtr())
         manager->SetCurrentCamera(this);
     // Terrains choose their patches and queue their one-frame renderers for this camera.

@@ -34,9 +34,13 @@ void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
                    m.Get(3, 2) + s * m.Get(r, 2));
         float d = m.Get(3, 3) + s * m.Get(r, 3);
         const float length = Magnitude(n);
-        if (!(length > 1e-12f) || !std::isfinite(length))
+        // A degenerate matrix gives a plane without a normal. Divided by its zero length as
+        // such, it would be NaN, which culls nothing but also reaches the shaders' clip planes
+        // and the shadow casters' planes: the plane that culls nothing is written instead
+        // (a wrong result avoided).
+        if (!(length > 0.0f) || !std::isfinite(length))
         {
-            planes[i] = Plane(Vector3f::zero, -1.0f);
+            planes[i] = Plane(Vector3f::zero, 0.0f);
             continue;
         }
         planes[i] = Plane(n / length, d / length);

@@ -19,6 +19,10 @@ float SolveCubic(double a, double b, double c)
     if (d >= 0)
     {
         const double s = RealCubeRoot(std::sqrt(d) - r);
+        // s is 0 only when p is 0 and r >= 0: the formula's p / s is then 0 / 0, and the root is
+        // the triple root -q (a NaN that would blacken the object's lighting avoided).
+        if (s == 0)
+            return float(-q);
         return float(s - p / s - q);
     }
     const double m = std::sqrt(-p * p * p);

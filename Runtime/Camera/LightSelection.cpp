@@ -257,6 +257,11 @@ void ComputeForwardLights(LightManager& lightManager, std::vector<uint8_t>& buff
     }
     if (!vertexLights.empty())
     {
+        // Left open by two statements that disagree: the rule takes L = pixel count + vertex
+        // count - 1 and fades only while a light follows L, and the example of one pixel light
+        // and two vertex lights of importances 5, 3 and 1 gives the fade of L = 1,
+        // (3 - 1) / (5 - 1 + 0.001). The rule holds: with L = 2 no light follows the last vertex
+        // light, and that fade stays 1.
         const int last = pixelCount + vertexCountBefore - 1;
         if (last >= 1 && last < n - 1)
         {

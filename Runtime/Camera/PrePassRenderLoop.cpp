@@ -2,6 +2,7 @@
 // for the lights, the light buffer with one volume or quad per light, the final pass, and the
 // depth textures the path makes itself.
 #include "Runtime/Camera/PrePassRenderLoop.h"
+#include "Runtime/Camera/LightProbeInterpolation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -261,6 +262,22 @@ struct PrePassBatchState
     }
 };
 
+// The lightmap settings hold light probes with at least one probe.
+bool HasLightProbes()
+{
+    const LightProbes* probes = GetLightProbes();
+    return probes && !probes->positions.empty();
+}
+
+// A renderer component (one-frame renderers never are) lit by the scene's probes.
+bool UsesLightProbes(const RenderObjectData& ro, bool probesApply)
+{
+    if (!probesApply)
+        return false;
+    const Renderer* renderer = dynamic_cast<const Renderer*>(ro.visible->renderer);
+    return renderer && renderer->GetUseLightProbes();
+}
+
 // The normals texture, with the camera target's depth and stencil.
 RenderTexture* RenderBasePass(RenderLoop& loop, RenderObjectList& list, RenderSurfaceHandle targetDepth,
                               const LayerStencilTable& layers, ReceiverBox& receivers,
@@ -282,6 +299,11 @@ RenderTexture* RenderBasePass(RenderLoop& loop, RenderObjectList& list, RenderSu
                 0, 0, 0, 0);
     device.SetViewMatrix(loop.worldToCamera);
 
+    // Outside dual lightmaps the probes hold the baked lights: objects lit by them are marked
+    // like lightmapped ones, so the automatic lights leave them out.
+    const LightmapSettings* lightmapSettings = GetLightmapSettings();
+    const bool probesMarked =
+        HasLightProbes() && !(lightmapSettings && lightmapSettings->GetLightmapsMode() == 1);
     leftovers.reserve(list.size() / 16);
     const float shadowDistance = loop.cullOutput ? loop.cullOutput->shadowCullData.shadowDistance : 0.0f;
     BatchRenderer batch;
@@ -313,7 +335,7 @@ RenderTexture* RenderBasePass(RenderLoop& loop, RenderObjectList& list, RenderSu
         SetLODFadeAndScale(device, ro.visible->lodFade, ro.visible->transform.invScale);
         ApplyCustomProperties(ro, subShader);
 
-        uint32_t value = ro.visible->renderer->IsLightmapped()
+        uint32_t value = ro.visible->renderer->IsLightmapped() || UsesLightProbes(ro, probesMarked)
                              ? kPrePassStencilCovered
                              : kPrePassStencilCovered | kPrePassStencilNotLightmapped;
         if (!withinShadows)
@@ -888,8 +910,7 @@ void RenderFinalPass(RenderLoop& loop, RenderObjectList& list, RenderTexture* li
     else
         GetCurrentShaderKeywordSet().Disable(hdrKeyword);
 
-    // Light probes need a light probe asset, which this engine does not have: the SH of every
-    // object is the ambient term alone.
+    const bool probesInUse = HasLightProbes();
     const ColorRGBAf ambient = Ambient(linear);
     const LightmapSettings* lightmaps = GetLightmapSettings();
     BatchRenderer batch;
@@ -932,6 +953,19 @@ void RenderFinalPass(RenderLoop& loop, RenderObjectList& list, RenderTexture* li
             {
                 SetupObjectLightmaps(lightmaps, ro.lightmapIndex, scaleOffset, false);
                 float sh[9][3] = {};
+                if (UsesLightProbes(ro, probesInUse))
+                {
+                    Renderer* renderer = static_cast<Renderer*>(ro.visible->renderer);
+                    float probeSH[27], weights[4], t = 0;
+                    int tetIndex = -1;
+                    InterpolateLightProbes(
+                        *GetLightProbes(),
+                        renderer->GetLightProbePosition(ro.visible->transform.worldAABB.m_Center), renderer,
+                        probeSH, tetIndex, weights, t);
+                    for (int c = 0; c < 9; ++c)
+                        for (int ch = 0; ch < 3; ++ch)
+                            sh[c][ch] = probeSH[c * 3 + ch];
+                }
                 const float k = 3.5449078f;
                 sh[0][0] += ambient.r * k;
                 sh[0][1] += ambient.g * k;

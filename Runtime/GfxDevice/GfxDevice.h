@@ -164,6 +164,10 @@ class GfxDevice
     virtual int DynamicBatchVertices(const Matrix4x4f& matrix, const void* vertexData, uint32_t vertexCount,
                                      const uint16_t* indices, uint32_t indexCount, const float color[4]);
     virtual void AddBatchingStats(int batchedTriangles, int batchedVertices, int batchedDrawCalls);
+    // The two device states in which renderers are drawn one by one, never batched; what they
+    // stand for is the device's own (neither exists on the OpenGL ES devices).
+    virtual bool IsBatchingBlockedByFirstState() const { return false; }
+    virtual bool IsBatchingBlockedBySecondState() const { return false; }
 
     virtual GPUSkinningInfo* CreateGPUSkinningInfo() = 0;
     virtual void DeleteGPUSkinningInfo(GPUSkinningInfo* info) = 0;

@@ -63,6 +63,7 @@ void GraphicsCapabilities::ResetToDefaults()
     hasSRGB = hasRenderToTexture = hasRenderToCubemap = false;
     hasPackedDepthStencil = hasStencilInDepthTexture = hasNativeDepthTexture = hasDepthStencilTexture = false;
     hasNativeShadowMap = clearNewRenderTargets = hasTwoSidedStencil = hasVertexHalfFloat = false;
+    noDynamicBatchingWithTangents = false;
     supportsPrePassLighting = false;
     hasScreenSpaceShadows = noSoftShadows = nativeShadowMapFilteringWorkaround = false;
     noNativeShadowMapFiltering = noNativeShadowsForSpotLights = false;

@@ -119,6 +119,9 @@ struct GraphicsCapabilities
     // they keep no copy to rebuild from: meshes that scripts cannot read keep their CPU data
     // to upload again. Set by the 2.0 device; the 3.0 device's buffers keep copies of their own.
     bool buffersLostWithContext;
+    // Passes whose bindings read tangents are never dynamically batched (no device of this
+    // platform sets it).
+    bool noDynamicBatchingWithTangents;
     GLESCapabilities gles;
 };
 

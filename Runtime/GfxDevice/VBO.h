@@ -40,9 +40,11 @@ struct StreamInfo
 {
     uint32_t channelMask = 0;
     uint32_t offset = 0;
-    uint8_t reserved0[2] = {0, 0};
+    // Left open: nothing reads these two; recomputing the streams zeroes them and the stored
+    // form keeps them.
+    uint16_t frequency = 0;
     uint8_t stride = 0;
-    uint8_t reserved1 = 0;
+    uint8_t dividerOp = 0;
 };
 static_assert(sizeof(ChannelInfo) == 4 && sizeof(StreamInfo) == 12, "packed vertex descriptions");
 

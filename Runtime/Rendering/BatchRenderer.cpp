@@ -44,8 +44,12 @@ void BatchRenderer::Add(BaseRenderer* renderer, int subsetIndex, const ChannelAs
     entry.renderer = renderer;
     entry.subsetIndex = subsetIndex;
     entry.xformType = transformType;
-    const bool batchable = channels.IsDirectlyWired() && (type == MeshRenderer::kRendererType ||
-                                                          type == SpriteRenderer::kRendererType || g_BatchFunctions[type]);
+    const GfxDevice* device = GetGfxDevice();
+    const bool blocked =
+        device && (device->IsBatchingBlockedByFirstState() || device->IsBatchingBlockedBySecondState());
+    const bool batchable = !blocked && channels.IsDirectlyWired() &&
+                           (type == MeshRenderer::kRendererType || type == SpriteRenderer::kRendererType ||
+                            g_BatchFunctions[type]);
     if (batchable)
         m_Entries.push_back(entry);
     else
@@ -142,52 +146,84 @@ int AppendBatchIndices(uint16_t* dst, int runningCount, const uint16_t* src, int
     return CopyBatchIndices(dst, runningCount, src, 0, count, isStrip);
 }
 
-int FillBatchVertices(uint8_t* dst, const Matrix4x4f& matrix, const VertexData& data, int firstVertex,
-                      int vertexCount, uint32_t channelMask)
+int TransformVerticesStrided(StridedVertexSource position, StridedVertexSource normal,
+                             StridedVertexSource color, StridedVertexSource texCoord0,
+                             StridedVertexSource texCoord1, StridedVertexSource tangent, uint8_t* dst,
+                             const Matrix4x4f& matrix, int vertexCount, bool normalOnly)
 {
+    // One path serves every layout: the vector routines of the common layouts give the same
+    // values, so the normal-only request changes nothing here.
+    (void)normalOnly;
     // Normals and tangents go through the 3x3 part scaled back to unit length by its first column.
     const float length = std::sqrt(matrix.Get(0, 0) * matrix.Get(0, 0) + matrix.Get(1, 0) * matrix.Get(1, 0) +
                                    matrix.Get(2, 0) * matrix.Get(2, 0));
     const float normalScale = length > 1e-6f ? 1.0f / length : 1.0f;
     uint8_t* out = dst;
-    const uint32_t available = data.GetChannelMask();
-    for (int v = firstVertex; v < firstVertex + vertexCount; ++v)
-        for (int c = 0; c < kShaderChannelCount; ++c)
+    auto read3 = [](const StridedVertexSource& source, int v)
+    {
+        Vector3f value;
+        std::memcpy(&value, source.data + size_t(v) * size_t(source.stride), sizeof(value));
+        return value;
+    };
+    auto copy = [&out](const StridedVertexSource& source, int v, size_t bytes)
+    {
+        std::memcpy(out, source.data + size_t(v) * size_t(source.stride), bytes);
+        out += bytes;
+    };
+    for (int v = 0; v < vertexCount; ++v)
+    {
+        if (position.data)
         {
-            if (!(channelMask & (1u << c)))
-                continue;
-            const int size = GetDynamicChannelSize(c);
-            if (!(available & (1u << c)))
-            {
-                std::memset(out, c == kShaderChannelColor ? 0xFF : 0, size_t(size));
-                out += size;
-                continue;
-            }
-            int stride = 0;
-            const uint8_t* in = data.GetChannelBegin(c, stride) + size_t(v) * size_t(stride);
-            if (c == kShaderChannelVertex || c == kShaderChannelNormal || c == kShaderChannelTangent)
-            {
-                Vector3f p;
-                std::memcpy(&p, in, sizeof(p));
-                Vector3f r;
-                if (c == kShaderChannelVertex)
-                    r = matrix.MultiplyPoint3(p);
-                else
-                    r = matrix.MultiplyVector3(p) * normalScale;
-                Store3(out, r.x, r.y, r.z);
-                if (c == kShaderChannelTangent)
-                {
-                    std::memcpy(out, in + 12, 4);
-                    out += 4;
-                }
-            }
-            else
-            {
-                std::memcpy(out, in, size_t(size));
-                out += size;
-            }
+            const Vector3f p = matrix.MultiplyPoint3(read3(position, v));
+            Store3(out, p.x, p.y, p.z);
         }
+        if (normal.data)
+        {
+            const Vector3f n = matrix.MultiplyVector3(read3(normal, v)) * normalScale;
+            Store3(out, n.x, n.y, n.z);
+        }
+        if (color.data)
+            copy(color, v, 4);
+        if (texCoord0.data)
+            copy(texCoord0, v, 8);
+        if (texCoord1.data)
+            copy(texCoord1, v, 8);
+        if (tangent.data)
+        {
+            const Vector3f t = matrix.MultiplyVector3(read3(tangent, v)) * normalScale;
+            Store3(out, t.x, t.y, t.z);
+            std::memcpy(out, tangent.data + size_t(v) * size_t(tangent.stride) + 12, 4);
+            out += 4;
+        }
+    }
     return int(out - dst);
+}
+
+int FillBatchVertices(uint8_t* dst, const Matrix4x4f& matrix, const VertexData& data, int firstVertex,
+                      int vertexCount, uint32_t channelMask)
+{
+    // A channel the mask asks for and the data lacks is read from one default value (stride 0),
+    // so that the packed layout stays the mask's: white colours, zeros otherwise.
+    static const uint8_t kZeros[16] = {};
+    static const uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    const uint32_t available = data.GetChannelMask();
+    StridedVertexSource sources[kShaderChannelCount];
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        if (!(channelMask & (1u << c)))
+            continue;
+        if (!(available & (1u << c)))
+        {
+            sources[c].data = c == kShaderChannelColor ? kWhite : kZeros;
+            continue;
+        }
+        sources[c].data =
+            data.GetChannelBegin(c, sources[c].stride) + size_t(firstVertex) * size_t(sources[c].stride);
+    }
+    return TransformVerticesStrided(sources[kShaderChannelVertex], sources[kShaderChannelNormal],
+                                    sources[kShaderChannelColor], sources[kShaderChannelTexCoord0],
+                                    sources[kShaderChannelTexCoord1], sources[kShaderChannelTangent], dst,
+                                    matrix, vertexCount, false);
 }
 
 namespace

@@ -56,6 +56,20 @@ int AppendBatchIndices(uint16_t* dst, int runningCount, const uint16_t* src, int
 // The same with every copied index increased by vertexOffset.
 int CopyBatchIndices(uint16_t* dst, int runningCount, const uint16_t* src, int vertexOffset, int count,
                      bool isStrip);
+// One vertex channel read `stride` bytes a vertex; null data: the channel is not written.
+struct StridedVertexSource
+{
+    const uint8_t* data = nullptr;
+    int stride = 0;
+};
+// Writes vertexCount vertices packed (position, normal, colour, uv0, uv1, tangent; the given
+// ones): positions through the matrix, normals and the tangents' xyz through its 3x3 part
+// scaled by 1 / the length of its first column (1 when that is at most 1e-6), the tangents' w
+// and the rest copied. Answers the bytes written.
+int TransformVerticesStrided(StridedVertexSource position, StridedVertexSource normal,
+                             StridedVertexSource color, StridedVertexSource texCoord0,
+                             StridedVertexSource texCoord1, StridedVertexSource tangent, uint8_t* dst,
+                             const Matrix4x4f& matrix, int vertexCount, bool normalOnly);
 // Transforms a submesh's vertices of a vertex store into the dynamic layout of the mask.
 int FillBatchVertices(uint8_t* dst, const Matrix4x4f& matrix, const VertexData& data, int firstVertex,
                       int vertexCount, uint32_t channelMask);

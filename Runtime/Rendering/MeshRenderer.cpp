@@ -1,4 +1,5 @@
 #include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -452,8 +453,11 @@ void MeshRenderer::RenderMultiple(const BatchInstanceData* entries, int count, c
             }
             if (end - i >= 2 && properties)
                 device->SetMaterialProperties(*properties);
-            if (end - i >= 2 && device->BeginDynamicBatching(channels, available, vertices, indices,
-                                                             GfxPrimitiveType(submesh->topology)))
+            const bool tangentsForbidden =
+                GetGraphicsCaps().noDynamicBatchingWithTangents && (wanted & (1u << kShaderChannelTangent));
+            if (end - i >= 2 && !tangentsForbidden &&
+                device->BeginDynamicBatching(channels, available, vertices, indices,
+                                             GfxPrimitiveType(submesh->topology)))
             {
                 for (int k = i; k < end; ++k)
                 {

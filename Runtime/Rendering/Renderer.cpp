@@ -1,4 +1,5 @@
 #include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Core/Objects/ComponentAddition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,7 +110,32 @@ Transform* Renderer::GetTransformForRendering() const
         Vantu::GameObject* go = GetGameObject();
         return go ? go->GetTransform() : nullptr;
     }
-    return m_StaticBatchRoot;
+    if (Transform* root = m_StaticBatchRoot)
+        return root;
+    return GetHiddenIdentityTransform();
+}
+
+namespace
+{
+// The Transform of a hidden game object that never moves; made after the classes start.
+PPtr<Transform> g_HiddenIdentityTransform;
+} // namespace
+
+Transform* Renderer::GetHiddenIdentityTransform()
+{
+    return g_HiddenIdentityTransform;
+}
+
+void Renderer::PostInitializeClass()
+{
+    Vantu::GameObject* go = CreateGameObjectWithHideFlags("", 0, 13, "Transform", nullptr);
+    g_HiddenIdentityTransform = go ? go->GetTransform() : nullptr;
+}
+
+void Renderer::CleanupClass()
+{
+    g_HiddenIdentityTransform = nullptr;
+    CleanupRendererAnimationBindings();
 }
 
 void Renderer::UpdateTransformInfo()
@@ -400,6 +426,6 @@ void InitializeRendererClass()
 
 void RegisterClass_Renderer()
 {
-    RegisterClassCallbacks(ClassID_Renderer, &RegisterRendererClass, &InitializeRendererClass, nullptr,
-                           &CleanupRendererAnimationBindings);
+    RegisterClassCallbacks(ClassID_Renderer, &RegisterRendererClass, &InitializeRendererClass,
+                           &Renderer::PostInitializeClass, &Renderer::CleanupClass);
 }

@@ -103,6 +103,12 @@ class Renderer : public Vantu::Component, public BaseRenderer
     // The transform whose matrix draws the renderer; null means the identity (a statically
     // batched renderer whose root is gone).
     Transform* GetTransformForRendering() const;
+    // What a statically batched renderer whose batch root is gone draws with: the Transform of
+    // a hidden game object that stays at the origin. Made by PostInitializeClass (hide flags
+    // 13) and forgotten by CleanupClass.
+    static Transform* GetHiddenIdentityTransform();
+    static void PostInitializeClass();
+    static void CleanupClass();
 
     void SetLODGroup(LODGroup* group) { m_LODGroup = group; }
     LODGroup* GetLODGroup() const { return m_LODGroup; }

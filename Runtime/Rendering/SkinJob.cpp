@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Memory/SkinningKernels.h"
@@ -310,4 +311,29 @@ void InstallSkinningServices()
     services.releaseSource = &ReleaseSource;
     services.job = &DeformSkinnedMeshJob;
     SetSkinningServices(services);
+}
+
+void RecalculateNormalsCore(const Vector3f* positions, uint32_t vertexCount, const int32_t* triangles,
+                            uint32_t triangleCount, uint8_t* normals, int normalStride)
+{
+    std::vector<Vector3f> sums(vertexCount, Vector3f(0, 0, 0));
+    for (uint32_t t = 0; t < triangleCount; ++t)
+    {
+        const uint32_t a = uint32_t(triangles[3 * t]), b = uint32_t(triangles[3 * t + 1]),
+                       c = uint32_t(triangles[3 * t + 2]);
+        // Indices are checked where they are set, but a mesh read from content may still
+        // name a vertex it does not have (a write out of bounds avoided).
+        if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
+            continue;
+        const Vector3f face = Cross(positions[b] - positions[a], positions[c] - positions[a]);
+        sums[a] += face;
+        sums[b] += face;
+        sums[c] += face;
+    }
+    for (uint32_t v = 0; v < vertexCount; ++v, normals += normalStride)
+    {
+        const float length = Magnitude(sums[v]);
+        const Vector3f n = length > 0 ? sums[v] / length : Vector3f(0, 0, 0);
+        std::memcpy(normals, &n, sizeof(n));
+    }
 }

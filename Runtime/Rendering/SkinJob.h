@@ -46,6 +46,17 @@ struct SkinMeshInfo
     void FreeBuffers();
 };
 
+// The deformation's own name for the record: the skinning update names it SkinMeshInfo, with
+// the same fields, and the one record answers to both.
+using SkinJob = SkinMeshInfo;
+
+// Every normal becomes the normalised sum of the unnormalised face normals of its triangles
+// (larger faces weigh more; a zero sum stays zero). The triangles' indices come with their
+// count, three a triangle; a triangle naming a vertex past vertexCount is skipped. The float
+// normals are written `normalStride` bytes apart.
+void RecalculateNormalsCore(const Vector3f* positions, uint32_t vertexCount, const int32_t* triangles,
+                            uint32_t triangleCount, uint8_t* normals, int normalStride);
+
 // Runs the whole deformation of one request.
 void DeformSkinnedMesh(SkinMeshInfo& info);
 // The worker entry point: `userData` is a SkinMeshInfo. Answers 0.

@@ -659,8 +659,8 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t channels, uint32_t flags, SkinMes
             blendShapes = active > 0;
         }
     }
-    const bool onGPU = m_GPUSkinningInfo && GPUSkinningAllowedBySettings() && (flags & kSkinAllowGPU) &&
-                       skinned && !blendShapes;
+    const bool onGPU = !ResolveClothLink() && m_GPUSkinningInfo && GPUSkinningAllowedBySettings() &&
+                       (flags & kSkinAllowGPU) && skinned && !blendShapes;
 
     mesh->AddMissingColorChannel(channels);
     m_SkinnedChannels = mesh->GetAvailableChannels();
@@ -785,7 +785,8 @@ void SkinnedMeshRenderer::SkinMesh(SkinMeshInfo& info, bool lastGPUSkin, uint32_
         stats.skinnedVertices += info.vertexCount;
         return;
     }
-    m_DeformedStamp = stamp;
+    if (m_CachedMesh)
+        m_CachedMesh->SetDeformedStamp(stamp);
     // The device owns the block from here: it frees it after the skin, or on a failed map.
     device->SkinMesh(info, (flags & kSkinToCPUArray) ? nullptr : m_VBO);
     info.allocatedBuffer = nullptr;

@@ -87,7 +87,7 @@ class SkinnedMeshRenderer : public Renderer
     bool PrepareSkin(uint32_t channels, uint32_t flags, SkinMeshInfo& info, SkinPoseJob* poseJob = nullptr);
     bool PrepareSkinGPU(uint32_t channels, uint32_t flags, SkinMeshInfo& info,
                         SkinPoseJob* poseJob = nullptr);
-    // `stamp` marks the frame in which the CPU deformation ran (GetDeformedStamp).
+    // `stamp` marks the mesh with the frame in which the CPU deformation ran (Mesh::GetDeformedStamp).
     void SkinMesh(SkinMeshInfo& info, bool lastGPUSkin, uint32_t stamp, uint32_t flags);
     // Deforms this renderer now (a batch of one); false when nothing could be skinned.
     bool SkinImmediate(uint32_t channels);
@@ -116,8 +116,6 @@ class SkinnedMeshRenderer : public Renderer
     bool IsInVisibleSkinList() const { return m_VisibleNode.listed; }
     GPUSkinningInfo* GetGPUSkinningInfo() const { return m_GPUSkinningInfo; }
     uint32_t GetSkinnedChannels() const { return m_SkinnedChannels; }
-    // The stamp of the last CPU deformation of this renderer's mesh (0: never).
-    uint32_t GetDeformedStamp() const { return m_DeformedStamp; }
     const dynamic_array<uint8_t>& GetCPUVertices() const { return m_CPUVertices; }
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -188,7 +186,6 @@ class SkinnedMeshRenderer : public Renderer
     dynamic_array<uint8_t> m_CPUVertices;
     GPUSkinningInfo* m_GPUSkinningInfo = nullptr;
     int32_t m_ClothLink = 0;
-    uint32_t m_DeformedStamp = 0;
     ListNode m_VisibleNode;
     ListNode m_FollowingNode;
     // Per bind pose the animator's skeleton node; 16-bit as the animation interface maps them.

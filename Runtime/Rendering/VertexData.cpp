@@ -309,7 +309,11 @@ void VertexData::CopyChannels(uint32_t vertexCount, uint32_t channels, const Ver
         }
         else if (IsConvertibleFormat(from.format) && IsConvertibleFormat(to.format))
         {
-            // Through floats: the common components, a wider destination gets zeros.
+            // Through floats: the common components, a wider destination gets zeros. Beyond
+            // the two widenings (half and byte to float) the narrowings convert too: a mesh
+            // stored at full precision and laid out for a half- or byte-precision device would
+            // otherwise lose its normals, coordinates and tangents (lost data avoided); only
+            // colours, which convert to nothing, are refused.
             const int common = std::min(from.dimension, to.dimension);
             for (uint32_t v = 0; v < vertexCount; ++v, src += srcStride, dst += dstStride)
             {
@@ -429,7 +433,14 @@ bool VertexData::TakeReadLayout(uint32_t currentChannels, uint32_t vertexCount,
     if (sound)
     {
         UpdateStreams(currentChannels, vertexCount, streamLayout, channelLayout);
-        sound = m_DataSize == length && uint64_t(m_VertexCount) * m_VertexSize <= length;
+        // Stored bytes beyond what the layout needs are kept unread; fewer would be read past.
+        sound = m_DataSize <= length && uint64_t(m_VertexCount) * m_VertexSize <= length;
+        if (streams.size() == kMaxVertexStreams)
+            for (int s = 0; s < kMaxVertexStreams; ++s)
+            {
+                m_Streams[s].frequency = streams[s].frequency;
+                m_Streams[s].dividerOp = streams[s].dividerOp;
+            }
     }
     if (!sound)
     {

@@ -168,8 +168,8 @@ template <class TransferFunction> void VertexData::Transfer(TransferFunction& tr
             streams[i].channelMask = s.channelMask;
             streams[i].offset = s.offset;
             streams[i].stride = s.stride;
-            streams[i].dividerOp = s.reserved1;
-            streams[i].frequency = uint16_t(s.reserved0[0] | (s.reserved0[1] << 8));
+            streams[i].dividerOp = s.dividerOp;
+            streams[i].frequency = s.frequency;
         }
     }
     transfer.Transfer(currentChannels, "m_CurrentChannels", 1);

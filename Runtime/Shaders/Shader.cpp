@@ -74,6 +74,13 @@ void DestroyRuntimeShader(Prismel::RuntimeShader* shader)
     delete shader;
 }
 
+// Defaults replaced after their error shader was destroyed and a new one was found.
+std::vector<Prismel::RuntimeShader*>& RetiredDefaults()
+{
+    static std::vector<Prismel::RuntimeShader*> retired;
+    return retired;
+}
+
 // The shader's own factory: its constructor needs the creation mode, which the common factory
 // does not pass on.
 Object* ProduceShader(MemoryLabel label, int32_t creationMode)
@@ -142,15 +149,20 @@ Shader::Shader(MemoryLabel label, int32_t creationMode) : TextAsset(label)
 
 Shader::~Shader()
 {
-    if (!HoldsDefault())
+    // The default runtime shader outlives the error shader: the shaders that fell back to it
+    // keep its shadow passes, and only the global cleanup destroys it.
+    if (OwnsRuntimeShader())
         DestroyRuntimeShader(m_RuntimeShader);
     if (g_ErrorShader == this)
     {
         g_ErrorShader = nullptr;
         g_ErrorShaderLookedUp = false;
-        if (g_DefaultRuntimeShader == m_RuntimeShader)
-            g_DefaultRuntimeShader = nullptr;
     }
+}
+
+bool Shader::OwnsRuntimeShader() const
+{
+    return !HoldsDefault() && m_RuntimeShader != g_DefaultRuntimeShader;
 }
 
 bool Shader::HoldsDefault() const
@@ -188,8 +200,15 @@ Shader* Shader::GetDefault()
     {
         g_ErrorShaderLookedUp = true;
         g_ErrorShader = GetBuiltinResource<Shader>("Internal-ErrorShader.shader");
-        if (g_ErrorShader && !g_ErrorShader->HoldsDefault())
+        if (g_ErrorShader && !g_ErrorShader->HoldsDefault() &&
+            g_ErrorShader->m_RuntimeShader != g_DefaultRuntimeShader)
+        {
+            // A default left by an error shader that was destroyed may still hold the shadow
+            // passes of the shaders that used it: it is kept until the global cleanup.
+            if (g_DefaultRuntimeShader)
+                RetiredDefaults().push_back(g_DefaultRuntimeShader);
             g_DefaultRuntimeShader = g_ErrorShader->m_RuntimeShader;
+        }
     }
     return g_ErrorShader;
 }
@@ -203,10 +222,17 @@ bool Shader::SetScript(const std::string& text)
     return IsSupported();
 }
 
+bool Shader::SetScriptText(const std::string& text, bool)
+{
+    // Shader text is kept as it is and built at once.
+    SetScript(text);
+    return true;
+}
+
 bool Shader::IsSupported() const
 {
     // The error shader holds the default runtime shader itself: it is no supported shader either.
-    return !HoldsDefault() && m_RuntimeShader != g_DefaultRuntimeShader;
+    return OwnsRuntimeShader();
 }
 
 Prismel::RuntimeShader* Shader::GetRuntimeShader() const
@@ -218,7 +244,7 @@ Prismel::RuntimeShader* Shader::GetRuntimeShader() const
 
 void Shader::DropRuntimeShader()
 {
-    if (!HoldsDefault())
+    if (OwnsRuntimeShader())
         DestroyRuntimeShader(m_RuntimeShader);
     m_RuntimeShader = nullptr;
     m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
@@ -241,10 +267,10 @@ void Shader::Parse(const std::string& text)
             ReportLogMessage(error.message.c_str(), 0, m_ShaderName.c_str(), error.line, LogModeError,
                              GetInstanceID(), 0);
 
-    // The devices of this system have no fixed-function pipeline.
+    // The devices of this system have no fixed-function pipeline. The active subshader is the
+    // one the build left; the finishing step runs once, when the shadow passes are found.
     if (built && g_DefaultRuntimeShader && !built->m_SubShaders.empty())
     {
-        built->PostBuild();
         Prismel::SubShader* active = built->m_SubShaders[size_t(
             std::clamp<int32_t>(built->m_ActiveSubShader, 0, int32_t(built->m_SubShaders.size()) - 1))];
         const Prismel::RuntimeShader* fallback = g_DefaultRuntimeShader;
@@ -419,7 +445,7 @@ void Shader::ResetBrokenShaders()
     for (int32_t id : *g_BrokenShaders)
     {
         Shader* shader = PPtr<Shader>(id);
-        if (shader && !shader->HoldsDefault())
+        if (shader && shader->OwnsRuntimeShader())
             shader->DropRuntimeShader();
     }
     g_BrokenShaders->clear();
@@ -465,10 +491,11 @@ void Shader::ReloadAllShaders()
 void Shader::CleanupShaderSystem()
 {
     if (g_ErrorShader && g_DefaultRuntimeShader == g_ErrorShader->m_RuntimeShader)
-    {
-        DestroyRuntimeShader(g_DefaultRuntimeShader);
         g_ErrorShader->m_RuntimeShader = nullptr;
-    }
+    DestroyRuntimeShader(g_DefaultRuntimeShader);
+    for (Prismel::RuntimeShader* retired : RetiredDefaults())
+        DestroyRuntimeShader(retired);
+    RetiredDefaults().clear();
     g_DefaultRuntimeShader = nullptr;
     g_ErrorShader = nullptr;
     g_ErrorShaderLookedUp = false;

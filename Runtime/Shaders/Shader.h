@@ -38,6 +38,8 @@ class Shader : public TextAsset
     static Shader* GetDefault();
     // Stores the text, parses and builds it; true when the shader has a runtime shader of its own.
     bool SetScript(const std::string& text);
+    // The text asset's setter: stores the text and parses it (SetScript).
+    bool SetScriptText(const std::string& text, bool keepRaw = false) override;
     // False while the shader draws with the default runtime shader (the error shader included).
     bool IsSupported() const;
     const std::string& GetShaderName() const { return m_ShaderName; }
@@ -82,6 +84,8 @@ class Shader : public TextAsset
     void Parse(const std::string& text);
     void FindShadowPasses();
     bool HoldsDefault() const;
+    // A runtime shader of its own, neither the default one nor the empty stand-in.
+    bool OwnsRuntimeShader() const;
     void DropRuntimeShader();
 
     Prismel::RuntimeShader* m_RuntimeShader = nullptr;

@@ -516,6 +516,24 @@ TEST_F(CameraDrawTests, TheRenderSetUpDescribesTheCameraToShaders)
     ShutdownShaderSystem();
 }
 
+// The set-up sets the viewport for the main display only: a camera on another display (for
+// which this platform has no surface) leaves the device's viewport as it was.
+TEST_F(CameraDrawTests, OnlyACameraOnTheMainDisplaySetsTheViewport)
+{
+    Camera* camera = SolidCamera("camera", 0, Rectf(0, 0, 0.5f, 1), 1, 0, 0);
+    for (uint32_t display : {1u, 0u})
+    {
+        camera->SetTargetDisplay(display);
+        m_Device->SetViewport(1, 2, 3, 4);
+        SetupRender(*camera, kRenderFlagSetRenderTarget);
+        int viewport[4];
+        m_Device->GetViewport(viewport);
+        EXPECT_EQ(std::vector<int>(viewport, viewport + 4),
+                  display == 0 ? (std::vector<int>{0, 0, 16, 32}) : (std::vector<int>{1, 2, 3, 4}))
+            << display;
+    }
+}
+
 // The viewport and matrix helpers of the loops, shadows and GUI. These devices ask for no
 // half-pixel offsets, so the pixel and unit projections are the plain orthographic ones.
 TEST_F(CameraDrawTests, TheViewportAndMatrixHelpersPlaceWhatFollows)

@@ -1,6 +1,7 @@
 // Culling and the scene renderer registry: boxes against frustums, the per-entry test, the
 // registry's handles, deferred removals and visibility notifications, and cameras drawing what
 // they see of a registered mesh on Mesa.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Core/Utilities/MurmurHash2.h"
 #include "Runtime/Core/Utilities/RenderPipelineInterface.h"
@@ -91,7 +94,7 @@ TEST(CullingPlanes, BoxesAgainstFrustums)
     EXPECT_FALSE(IsBoxOutsidePlanes(AABB(Vector3f(4.5f, 0, 10), Vector3f(1, 1, 1)), planes, 6));
     EXPECT_TRUE(IsBoxOutsidePlanes(AABB(Vector3f(6.5f, 0, 10), Vector3f(1, 1, 1)), planes, 6));
 
-    // Degenerate views give no NaN planes and see nothing.
+    // Degenerate views give no NaN planes; a plane without a normal culls nothing.
     Matrix4x4f zero;
     for (int i = 0; i < 16; ++i)
         zero[i] = 0;
@@ -105,8 +108,11 @@ TEST(CullingPlanes, BoxesAgainstFrustums)
             EXPECT_TRUE(std::isfinite(p.distance) && std::isfinite(p.normal.x) && std::isfinite(p.normal.y) &&
                         std::isfinite(p.normal.z));
         }
-        EXPECT_TRUE(IsBoxOutsidePlanes(AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)), planes, 6));
     }
+    ExtractProjectionPlanes(zero, planes);
+    for (const AABB& box :
+         {AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)), AABB(Vector3f(0, 0, -1e6f), Vector3f(0, 0, 0))})
+        EXPECT_FALSE(IsBoxOutsidePlanes(box, planes, 6));
 }
 
 TEST(CullingEntries, LayersLevelsOfDetailAndLayerDistances)
@@ -692,6 +698,54 @@ TEST_F(CameraCullDrawTests, OneFrameRenderersAreSeenByTheirCamerasAndGoneAfterwa
     EXPECT_EQ(DrawFrame(), 0);
     GetRenderPipelineInterface().ClearPerFrameRenderers();
 }
+// The camera whose "OnPreCull" culls it once more; null outside that test, which leaves the
+// handler registered for the camera class inert.
+Camera* g_CullsAgainInPreCull = nullptr;
+int g_InnerCulls = 0;
+bool g_InnerCulled = true;
+
+void CullAgainInPreCull(Object* receiver, int32_t, MessageData&)
+{
+    if (receiver != g_CullsAgainInPreCull || g_InnerCulls > 3)
+        return;
+    ++g_InnerCulls;
+    CullOutput inner;
+    g_CullsAgainInPreCull->Cull(inner);
+    g_InnerCulled = inner.culled;
+}
+
+// Culled from its own "OnPreCull", a camera refuses the inner cull with the recursion error
+// once; the outer cull completes.
+TEST_F(CameraCullDrawTests, CullingACameraFromItsOwnPreCullIsRefusedOnce)
+{
+    static const bool registered = []
+    {
+        RegisterMessageCallback(ClassID_Camera, kOnPreCull, &CullAgainInPreCull, 0);
+        BuildMessageTables();
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    Camera* camera = NewCamera(Vector3f(0, 0, -5));
+    AddQuad(Vector3f(0, 0, 0));
+    LogCapture log;
+    g_CullsAgainInPreCull = camera;
+    g_InnerCulls = 0;
+    CullOutput output;
+    camera->Cull(output);
+    g_CullsAgainInPreCull = nullptr;
+    EXPECT_EQ(g_InnerCulls, 1);
+    EXPECT_FALSE(g_InnerCulled);
+    EXPECT_TRUE(output.culled);
+    EXPECT_EQ(output.visibleEntries.size(), 1u);
+    const std::vector<std::string> lines = log.Take();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("Recursive culling with the same camera is not possible.") !=
+                                       std::string::npos;
+                            }),
+              1);
+}
+
 // A screen that shows a frame per eye: each eye culls and draws, and the camera's one-frame
 // renderers are drawn for both before they go.
 TEST_F(CameraCullDrawTests, AStereoScreenDrawsEachEyeAndKeepsOneFrameRenderersForTheSecond)

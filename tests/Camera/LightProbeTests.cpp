@@ -103,4 +103,33 @@ TEST(LightProbeInterpolationTests, ACellNamingAMissingProbeWeighsNothing)
     for (float v : sh)
         EXPECT_EQ(v, 0.0f);
 }
+// An outer cell whose polynomial has all coefficients 0 at the point: the cubic's triple root
+// t = 0 places the point in the hull triangle itself, as the quadratic does.
+TEST(LightProbeInterpolationTests, AnOuterCellAtATripleRootPlacesThePointOnTheHull)
+{
+    LightProbes probes;
+    probes.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    probes.hullRays = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    probes.coefficients.assign(27 * 3, 1.0f);
+    ProbeTetrahedron cell{};
+    cell.indices[0] = 0;
+    cell.indices[1] = 1;
+    cell.indices[2] = 2;
+    for (int& neighbour : cell.neighbours)
+        neighbour = -1;
+    for (int32_t kind : {-1, -2})
+    {
+        cell.indices[3] = kind;
+        probes.tetrahedra = {cell};
+        float sh[27], weights[4], t = 1;
+        int index = 0;
+        InterpolateLightProbes(probes, Vector3f(0.25f, 0.25f, 0), nullptr, sh, index, weights, t);
+        EXPECT_EQ(t, 0.0f) << kind;
+        EXPECT_NEAR(weights[0], 0.5f, 1e-6f) << kind;
+        EXPECT_NEAR(weights[1], 0.25f, 1e-6f) << kind;
+        EXPECT_NEAR(weights[2], 0.25f, 1e-6f) << kind;
+        EXPECT_EQ(weights[3], 0.0f) << kind;
+        EXPECT_NEAR(sh[0], 1.0f, 1e-6f) << kind;
+    }
+}
 } // namespace

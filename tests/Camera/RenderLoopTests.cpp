@@ -1213,5 +1213,14 @@ TEST_F(LightSelectionTests, TheLastVertexLightFadesBetweenItsNeighbours)
     const ForwardLightsBlock& block = Select(lights, 1);
     EXPECT_EQ(block.vertexLightCount, 4);
     EXPECT_NEAR(block.lastVertexLightFade, (0.5f - 0.4f) / (0.6f - 0.4f + 0.001f), 1e-3);
+
+    // One pixel and two vertex lights: no light follows the last vertex light, which keeps a
+    // fade of 1 (the rule, where an example of the same case gives the fade of position 1).
+    ActiveLights three;
+    for (float importance : {0.5f, 0.3f, 0.1f})
+        three.lights.push_back(Active(PointOfImportance(importance), 0));
+    const ForwardLightsBlock& few = Select(three, 1);
+    EXPECT_EQ(few.vertexLightCount, 2);
+    EXPECT_EQ(few.lastVertexLightFade, 1.0f);
 }
 } // namespace

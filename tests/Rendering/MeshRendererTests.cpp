@@ -359,3 +359,30 @@ TEST_F(MeshRendererDrawTests, UnusedAssetsFollowTheMaterialsButNotTheStaticBatch
     EXPECT_EQ(Object::IDToPointer(rootID), nullptr);
     EXPECT_NE(Object::IDToPointer(renderer->GetGameObjectInstanceID()), nullptr);
 }
+
+// A statically batched renderer whose batch root is gone draws with the hidden identity
+// transform: a Transform at the origin on a hidden game object.
+TEST_F(MeshRendererDrawTests, AStaticBatchWithoutItsRootDrawsWithTheHiddenIdentityTransform)
+{
+    const bool made = Renderer::GetHiddenIdentityTransform() == nullptr;
+    if (made)
+        Renderer::PostInitializeClass();
+    Transform* hidden = Renderer::GetHiddenIdentityTransform();
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(hidden->GetGameObject()->GetHideFlags(), 13u);
+    Matrix4x4f matrix;
+    hidden->GetLocalToWorldMatrix(matrix);
+    EXPECT_TRUE(CompareApproximately(matrix, Matrix4x4f(), 1e-6f));
+
+    MeshRenderer* renderer = NewMeshObject(TwoQuadMesh(), NewMaterial("vec4(1.0, 0.0, 0.0, 1.0)"));
+    EXPECT_EQ(renderer->GetTransformForRendering(), renderer->GetGameObject()->GetTransform());
+    GameObject* root = NewGameObject("batch root", nullptr, {}, false);
+    renderer->SetStaticBatchRoot(root->GetTransform());
+    renderer->SetSubsetIndex(0, 0);
+    ASSERT_TRUE(renderer->IsStaticBatched());
+    EXPECT_EQ(renderer->GetTransformForRendering(), root->GetTransform());
+    DestroyObjectChecked(root, true);
+    EXPECT_EQ(renderer->GetTransformForRendering(), hidden);
+    if (made)
+        DestroyObjectChecked(hidden->GetGameObject(), true);
+}

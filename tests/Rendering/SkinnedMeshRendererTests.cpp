@@ -284,6 +284,19 @@ TEST_F(SkinnedMeshDrawTests, SkinningOnTheGraphicsProcessorCountsItsMeshesAndVer
     EXPECT_EQ(stats.skinnedVertices, 4);
     GetRenderPipelineInterface().RenderOnscreenCameras();
     EXPECT_EQ(At(1, 1), kSkinnedMeshRendererRed);
+
+    // With a cloth attached the normal pass skins on the CPU, simulation or not.
+    Texture2D* cloth = static_cast<Texture2D*>(Make(ClassID_Texture2D));
+    renderer->SetClothLink(cloth->GetInstanceID());
+    SetSimulationRunning(false);
+    stats = GfxDeviceStats::StateStats();
+    list.clear_dealloc();
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, &list);
+    SetSimulationRunning(true);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(stats.skinnedMeshes, 0);
+    GetRenderPipelineInterface().RenderOnscreenCameras();
+    EXPECT_EQ(At(1, 1), kSkinnedMeshRendererRed);
 }
 
 TEST_F(SkinnedMeshDrawTests, BlendShapesMoveAMeshWithoutBones)

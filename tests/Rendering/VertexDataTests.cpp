@@ -163,6 +163,32 @@ TEST(VertexDataTests, TheSerializedFormRoundTripsAndRefusesRecordsThatDoNotFitIt
     EXPECT_EQ(fromFlat.GetChannelMask(), kPosition);
     EXPECT_EQ(fromFlat.GetStream(0).channelMask, kVertexChannelsAll & kPosition);
 
+    // A stream's divider operation and frequency come back as stored; stored bytes beyond what
+    // the layout needs are taken with them.
+    dynamic_array<uint8_t> longer = Write(flat);
+    const uint8_t dividerOp = 3;
+    const uint16_t frequency = 0x1234;
+    memcpy(longer.data() + firstStreamMask + 9, &dividerOp, 1);
+    memcpy(longer.data() + firstStreamMask + 10, &frequency, 2);
+    const size_t lengthAt = firstStreamMask + 4 * 12;
+    uint32_t length = 0;
+    memcpy(&length, longer.data() + lengthAt, 4);
+    ASSERT_EQ(length, flat.GetDataSize());
+    length += 4;
+    memcpy(longer.data() + lengthAt, &length, 4);
+    const size_t payloadEnd = lengthAt + 4 + flat.GetDataSize();
+    dynamic_array<uint8_t> grown(kMemTempAlloc);
+    grown.resize(longer.size() + 4);
+    memcpy(grown.data(), longer.data(), payloadEnd);
+    memset(grown.data() + payloadEnd, 9, 4);
+    memcpy(grown.data() + payloadEnd + 4, longer.data() + payloadEnd, longer.size() - payloadEnd);
+    VertexData fromLonger;
+    ASSERT_TRUE(Read(grown, fromLonger));
+    EXPECT_EQ(fromLonger.GetVertexCount(), 2u);
+    EXPECT_EQ(fromLonger.GetStream(0).dividerOp, dividerOp);
+    EXPECT_EQ(fromLonger.GetStream(0).frequency, frequency);
+    EXPECT_EQ(Write(fromLonger)[firstStreamMask + 9], dividerOp);
+
     // A vertex count the bytes cannot hold: refused, logged, nothing read past.
     LogCapture log;
     uint32_t bigCount = 1000;

@@ -9,6 +9,7 @@
 #include "LogCapture.h"
 #include "Prismel/PrismelTestSupport.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
@@ -289,4 +290,57 @@ TEST_F(ShaderAssetTests, ADependencyIsReportedOnlyWhenItIsStillMissingOnceAsked)
     EXPECT_EQ(CountLines(lines, "dependency"), 1);
     EXPECT_EQ(
         CountLines(lines, "Shader 'Test/Terrain': dependency 'AddPassShader' shader 'Test/Nowhere' not found"), 1);
+}
+
+// The default runtime shader belongs to no shader: queued as broken or destroyed, the error
+// shader leaves it to the shaders that fell back to it, shadow passes and all.
+TEST_F(ShaderAssetTests, TheErrorShaderNeverTakesTheDefaultFromTheShadersUsingIt)
+{
+    const std::string programs =
+        " Program \"vp\" { SubProgram \"gles \" { \"void main() {}\" } } Program \"fp\" "
+        "{ SubProgram \"gles \" { \"void main() {}\" } }";
+    Shader* error = InstallErrorShader(
+        "Shader \"Hidden/InternalErrorShader\" { SubShader { Pass { Name \"E\"" + programs +
+        " } Pass { Name \"COL\" Tags { \"LightMode\" = "
+        "\"ShadowCollector\" }" +
+        programs + " } } }");
+    Shader* other = MakeShader("Shader \"Test/Broken\" { SubShader { Pass { ZTest Bogus } } }");
+    ASSERT_FALSE(other->IsSupported());
+    const Prismel::RuntimeShader* fallback = other->GetRuntimeShader();
+    Shader::QueueBrokenShader(error);
+    Shader::ResetBrokenShaders();
+    EXPECT_EQ(error->GetRuntimeShader(), fallback);
+    ASSERT_EQ(other->GetRuntimeShader()->m_SubShaders.size(), 1u);
+    EXPECT_EQ(other->GetRuntimeShader()->m_SubShaders[0]->GetPass(0)->m_Name, "E");
+
+    const int32_t id = error->GetInstanceID();
+    DestroyObjectChecked(error, true);
+    created.erase(std::remove(created.begin(), created.end(), id), created.end());
+    const Prismel::Pass* collector = other->GetShadowCollectorPassToUse(0);
+    ASSERT_NE(collector, nullptr);
+    EXPECT_EQ(collector->m_Name, "COL");
+}
+
+// One parse finishes the runtime shader once, whether or not an error shader exists.
+TEST_F(ShaderAssetTests, AParseFinishesItsRuntimeShaderOnce)
+{
+    const std::string text = PassShader("Test/Queue", "Tags { \"Queue\" = \"Foo\" }");
+    m_Log.Take();
+    MakeShader(text);
+    const int alone = CountLines(m_Log.Take(), "Undefined Queue: 'Foo'");
+    EXPECT_GE(alone, 1);
+    InstallErrorShader();
+    m_Log.Take();
+    MakeShader(text);
+    EXPECT_EQ(CountLines(m_Log.Take(), "Undefined Queue: 'Foo'"), alone);
+}
+
+// Set through the text asset, a shader's text is parsed.
+TEST_F(ShaderAssetTests, TheTextAssetsSetterParsesAShader)
+{
+    Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
+    TextAsset& asText = *shader;
+    EXPECT_TRUE(asText.SetScriptText(PassShader("Test/Text")));
+    EXPECT_EQ(std::string(shader->GetName()), "Test/Text");
+    EXPECT_TRUE(shader->IsSupported());
 }

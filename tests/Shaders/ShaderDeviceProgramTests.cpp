@@ -435,6 +435,77 @@ TEST_F(ShaderDeviceProgramTest, ChannelBindingsFollowTheStagesCoordinateGenerati
     }
 }
 
+// A pass drawn by a fragment program alone: each texture parameter of each variant binds the
+// coordinates its texture's generation asks for, parameter i in the place of stage i.
+TEST_F(ShaderDeviceProgramTest, AFragmentProgramAloneBindsCoordinatesForItsTextureParameters)
+{
+    struct RestoreFactories
+    {
+        Prismel::GpuProgramFactory gpu = Prismel::GetGpuProgramFactory();
+        Prismel::DeviceProgramFactory device = Prismel::GetDeviceProgramFactory();
+        ~RestoreFactories()
+        {
+            Prismel::SetGpuProgramFactory(gpu);
+            Prismel::SetDeviceProgramFactory(device);
+        }
+    } restore;
+    Prismel::SetGpuProgramFactory(nullptr);
+    // A program that draws nothing, with the parameter list of the variant's declared textures.
+    Prismel::SetDeviceProgramFactory(
+        [](const Prismel::ParserSubProgram& variant, int slot, Prismel::ShaderErrors&)
+        {
+            EXPECT_EQ(slot, 2) << "the device is asked for a fragment program";
+            struct NothingToApply : GpuProgram
+            {
+                void Apply() override {}
+            };
+            Prismel::DeviceProgram made;
+            made.program = new NothingToApply;
+            made.supported = true;
+            made.params = new GpuProgramParameters;
+            for (const Prismel::ParserTextureParam& texture : variant.m_TextureParams)
+                made.params->AddTextureParam(texture.m_Index, -1, texture.m_Name.c_str(), kTexDim2D, nullptr);
+            return made;
+        });
+    const std::string text = "Shader \"Test/FragmentOnly\" { SubShader { Pass { Program \"fp\" { SubProgram "
+                             "\"gles \" { SetTexture 0 [_A] 2D SetTexture 1 [_B] 2D SetTexture 2 [_C] 2D "
+                             "\"void main() {}\" } } } } }";
+    Prismel::ShaderErrors errors;
+    std::unique_ptr<Prismel::ParserShader> parsed(
+        PrismelParseShader(text.data(), text.size(), kApiGLES20, errors));
+    ASSERT_NE(parsed, nullptr) << DumpShaderErrors(errors);
+    std::unique_ptr<Prismel::SubShader> sub(BuildSubShaderForTest(*parsed->m_SubShaders[0], errors));
+    ASSERT_NE(sub, nullptr);
+    Prismel::PropertySheet sheet;
+    // _A generates nothing, _B a sphere map, _C object-linear coordinates.
+    const int32_t generation[3][2] = {{FastPropertyName("_A").index, 0},
+                                      {FastPropertyName("_B").index, 1},
+                                      {FastPropertyName("_C").index, 2}};
+    for (const auto& [id, texGen] : generation)
+    {
+        sheet.SetTextureWithScaleOffset(id, 1, 2, 2, 0.5f, 0.5f, 1, 1);
+        sheet.GetTexEnv(id)->SetTexGen(texGen);
+    }
+    Prismel::Pass* pass = sub->GetPass(0);
+    ASSERT_NE(pass->GetProgram(kShaderFragment), nullptr);
+    ASSERT_EQ(pass->GetProgram(kShaderVertex), nullptr);
+    pass->BuildChannelAssigns(&sheet);
+    const ChannelAssigns& channels = pass->m_Channels;
+    EXPECT_EQ(channels.GetSourceForTarget(kVertexCompVertex), kShaderChannelVertex);
+    EXPECT_EQ(channels.GetSourceForTarget(kVertexCompTexCoord0), kShaderChannelTexCoord0);
+    EXPECT_EQ(channels.GetSourceForTarget(kVertexCompNormal), kShaderChannelNormal);
+    EXPECT_EQ(channels.GetSourceForTarget(VertexComponent(kVertexCompTexCoord0 + 1)), kShaderChannelNone);
+    EXPECT_EQ(channels.GetSourceForTarget(VertexComponent(kVertexCompTexCoord0 + 2)), kShaderChannelNone);
+
+    // A variant built on its own learns its program type from the block it was parsed in.
+    const auto& pass0 = static_cast<const Prismel::ParserPass&>(*parsed->m_SubShaders[0]->m_Passes[0]);
+    std::set<int32_t> referenced;
+    std::unique_ptr<Prismel::SubProgram> variant(
+        Prismel::BuildSubProgram(*pass0.m_Programs[2]->m_SubPrograms[0], errors, referenced));
+    ASSERT_NE(variant->GetParameters(), nullptr);
+    EXPECT_EQ(variant->GetParameters()->GetTextureParams().size(), 3u);
+}
+
 // The renderer's side of grab passes, recorded: a camera when `hasCamera`, temporary textures
 // by number, each grab and each return.
 struct GrabRecorder

@@ -15,7 +15,8 @@ class TextAsset : public NamedObject
 
     // Text that is not valid UTF-8 keeps only its bytes 0 to 126 unless keepRaw is set, so
     // that scripts always receive a string.
-    bool SetScriptText(const std::string& text, bool keepRaw = false);
+    // Shaders override it to parse what they store.
+    virtual bool SetScriptText(const std::string& text, bool keepRaw = false);
     // Stores without any test (shader sources).
     void SetScriptTextRaw(const std::string& text) { m_Script = text; }
     const std::string& GetScriptText() const { return m_Script; }

@@ -343,6 +343,9 @@ class Mesh : public NamedObject
     void* GetCookedTriangleMesh();
     void* GetCookedConvexMesh();
     uint32_t GetMeshID() const { return m_MeshID; }
+    // The frame in which the CPU deformation last ran on this mesh's data (0: never).
+    uint32_t GetDeformedStamp() const { return m_DeformedStamp; }
+    void SetDeformedStamp(uint32_t stamp) { m_DeformedStamp = stamp; }
 
     // Vertices (editing refuses meshes with stream compression: there is no conversion towards
     // Half or Byte at run time).
@@ -465,6 +468,7 @@ class Mesh : public NamedObject
     dynamic_array<int32_t> m_CachedSkin1;
     int m_MaxBoneIndex = -1;
     uint32_t m_MeshID = 0;
+    uint32_t m_DeformedStamp = 0;
 };
 
 // Per-bone boxes in bind-pose space of the vertices each bone influences (weight > 0); bones

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
+#include "Runtime/Rendering/SkinJob.h"
 
 namespace
 {
@@ -30,34 +31,6 @@ void LogOutOfBounds(const char* name)
     ErrorString(message);
 }
 
-// Accumulated face normals per vertex, normalised.
-void CalculateNormals(const Vector3f* positions, const int32_t* indices, uint32_t vertexCount,
-                      uint32_t triangleCount, uint8_t* normals, int stride)
-{
-    std::vector<Vector3f> sums(vertexCount);
-    for (uint32_t t = 0; t < triangleCount; ++t)
-    {
-        const uint32_t a = uint32_t(indices[3 * t]), b = uint32_t(indices[3 * t + 1]),
-                       c = uint32_t(indices[3 * t + 2]);
-        if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
-            continue;
-        const Vector3f e1 = positions[b] - positions[a], e2 = positions[c] - positions[a];
-        const Vector3f n = Cross(e1, e2);
-        const float length = Magnitude(n);
-        if (length <= 1e-20f)
-            continue;
-        const Vector3f unit = n / length;
-        sums[a] += unit;
-        sums[b] += unit;
-        sums[c] += unit;
-    }
-    for (uint32_t v = 0; v < vertexCount; ++v, normals += stride)
-    {
-        const float length = Magnitude(sums[v]);
-        const Vector3f n = length > 1e-5f ? sums[v] / length : Vector3f(0, 0, 0);
-        memcpy(normals, &n, 12);
-    }
-}
 } // namespace
 
 uint32_t Mesh::ResizeVertices(uint32_t count, uint32_t channels, const StreamLayout& streams,
@@ -385,8 +358,8 @@ void Mesh::RecalculateNormals()
         int stride = 0;
         uint8_t* normals = m_VertexData.GetChannelBegin(kVertexChannelNormal, stride);
         if (normals)
-            CalculateNormals(positions.data(), triangles.data(), n, uint32_t(triangles.size() / 3), normals,
-                             stride);
+            RecalculateNormalsCore(positions.data(), n, triangles.data(), uint32_t(triangles.size() / 3),
+                                   normals, stride);
     }
     m_VerticesDirty = true;
     NotifyUsers(kOnDidModifyMesh);

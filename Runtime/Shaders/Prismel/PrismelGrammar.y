@@ -224,6 +224,8 @@ void FinishProgram(char* type)
     if (S().programSlots[slot])
         PrismelReportMessage(FormatString("Shader program of type '%s' already exists", name.c_str()).c_str(),
                              false);
+    for (auto& variant : program->m_SubPrograms)
+        variant->m_Slot = slot;
     S().programSlots[slot] = std::move(program);
 }
 } // namespace

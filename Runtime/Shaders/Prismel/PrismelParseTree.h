@@ -243,6 +243,9 @@ struct ParserSubProgram
     std::vector<ParserBufferParam> m_BufferParams;
     std::vector<ParserConstantBuffer> m_ConstantBuffers;
     std::vector<ParserConstantBufferBinding> m_ConstantBufferBindings;
+    // The program slot whose block holds the variant (1 vertex, 2 fragment ...; -1 until the
+    // block is closed): the device needs the program type to make the variant's program.
+    int32_t m_Slot = -1;
 
     ParserSubProgram()
     {

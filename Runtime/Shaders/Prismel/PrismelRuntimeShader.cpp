@@ -138,16 +138,35 @@ int32_t Pass::BuildChannelAssigns(const PropertySheet* sheet)
             m_Channels.Bind(kShaderChannelNormal, kVertexCompNormal);
         if (values.m_ColorMaterial != kColorMatNone)
             m_Channels.Bind(kShaderChannelColor, kVertexCompColor);
-        for (int i = 0; i < stages; ++i)
+        // Sphere map and the cube generations read the normal; object-linear reads the
+        // position already bound; the others read the first coordinates.
+        auto bindForTexGen = [this](int32_t texGen, int i)
         {
-            // Sphere map and the cube generations read the normal; object-linear reads the
-            // position already bound; the others read the first coordinates.
-            const int32_t texGen = GetStageTexGen(i, sheet);
             if (texGen == 1 || texGen == 4 || texGen == 5)
                 m_Channels.Bind(kShaderChannelNormal, kVertexCompNormal);
-            else if (texGen != 2)
+            else if (texGen != 2 && i < 8)
                 m_Channels.Bind(kShaderChannelTexCoord0, VertexComponent(kVertexCompTexCoord0 + i));
-        }
+        };
+        for (int i = 0; i < stages; ++i)
+            bindForTexGen(GetStageTexGen(i, sheet), i);
+        // A fragment program without a vertex program reads its textures through its own
+        // texture parameters: parameter i takes the place of stage i.
+        const Program* fragment = GetProgram(kShaderFragment);
+        if (fragment && !GetProgram(kShaderVertex))
+            for (size_t v = 0; v < fragment->GetSubProgramCount(); ++v)
+            {
+                const SubProgram* variant = fragment->GetSubProgram(v);
+                const GpuProgramParameters* params = variant ? variant->GetParameters() : nullptr;
+                if (!params)
+                    continue;
+                const auto& textures = params->GetTextureParams();
+                for (size_t i = 0; i < textures.size(); ++i)
+                {
+                    int source = 0;
+                    const TexEnv* env = FindTexEnv(sheet, textures[i].name, kTexEnvDimAny, source);
+                    bindForTexGen(env ? env->m_TexGen : 0, int(i));
+                }
+            }
     }
     m_Channels.RecalculateIsDirectlyWired();
     return int32_t(m_Channels.GetSourceMap()) | m_ProgramChannelMask;

@@ -192,9 +192,10 @@ Pass* BuildPass(const ParserPass& parsed, ShaderErrors& errors, std::vector<int3
     return pass;
 }
 
-SubProgram* BuildSubProgram(const ParserSubProgram& parsed, int slot, ShaderErrors& errors,
+SubProgram* BuildSubProgram(const ParserSubProgram& parsed, ShaderErrors& errors,
                             std::set<int32_t>& /*referenced*/)
 {
+    const int slot = parsed.m_Slot;
     // The variant's parameters are read through its parameter lists (the state hash packs them),
     // so none is added to the pass's referenced properties.
     SubProgram* variant = nullptr;
@@ -247,7 +248,7 @@ Program* BuildProgram(const ParserProgram& parsed, int slot, int32_t gpuProgramI
         }
         if (!GetGraphicsCaps().hasNativeShadowMap && variant->m_Keywords.IsEnabled(shadowsNative))
             continue;
-        SubProgram* built = BuildSubProgram(*variant, slot, errors, referenced);
+        SubProgram* built = BuildSubProgram(*variant, errors, referenced);
         (built->IsSupported() ? supported : unsupported)[key].push_back(built);
     }
     std::vector<std::pair<SubProgram*, size_t>> listed;

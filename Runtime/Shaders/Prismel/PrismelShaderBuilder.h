@@ -72,9 +72,8 @@ Pass* BuildPass(const ParserPass& parsed, ShaderErrors& errors, std::vector<int3
 Pass* BuildGrabPass(const ParserGrabPass& parsed);
 Program* BuildProgram(const ParserProgram& parsed, int slot, int32_t gpuProgramID, ShaderErrors& errors,
                       std::set<int32_t>& referenced);
-// The parsed variant does not say which program type it is, and the device needs that to make
-// its program: the slot comes with it (how the device learns the type is left open).
-SubProgram* BuildSubProgram(const ParserSubProgram& parsed, int slot, ShaderErrors& errors,
+// The device learns the program type from the slot the parsed variant was filed under.
+SubProgram* BuildSubProgram(const ParserSubProgram& parsed, ShaderErrors& errors,
                             std::set<int32_t>& referenced);
 PropertySheet* BuildDefaultProperties(const ParserShader& parsed);
 } // namespace Prismel

@@ -173,8 +173,8 @@ TEST_F(GLES2VBOTest, CpuCopyPacksStreamsOnSixteenByteBoundaries)
     VertexBufferData data;
     data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
     data.channels[kShaderChannelTexCoord0] = {1, 0, kChannelFormatFloat, 2};
-    data.streams[0] = {1u << kShaderChannelVertex, 0, {0, 0}, 12, 0};
-    data.streams[1] = {1u << kShaderChannelTexCoord0, 100, {0, 0}, 8, 0};
+    data.streams[0] = {1u << kShaderChannelVertex, 0, 0, 12, 0};
+    data.streams[1] = {1u << kShaderChannelTexCoord0, 100, 0, 8, 0};
     data.buffer = bytes.data();
     data.bufferSize = int(bytes.size());
     data.vertexCount = 7;

@@ -229,11 +229,11 @@ namespace VantuTests
                     Assert.AreEqual(d / length, planes[i].distance, "matrix " + k + " plane " + i);
                 }
             }
-            // A degenerate matrix gives planes that nothing is inside, not NaN planes.
+            // A degenerate matrix gives planes that everything is inside, not NaN planes.
             foreach (Plane plane in GeometryUtility.CalculateFrustumPlanes(new Matrix4x4()))
             {
                 Assert.AreEqual(Vector3.zero, plane.normal, "degenerate normal");
-                Assert.AreEqual(-1f, plane.distance, "degenerate distance");
+                Assert.AreEqual(0f, plane.distance, "degenerate distance");
             }
         }
     }

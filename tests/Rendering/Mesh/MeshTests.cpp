@@ -239,6 +239,19 @@ TEST_F(MeshTests, NormalsAreRecalculatedFromTheTrianglesOfEverySubmesh)
     mesh.CopyNormals(normals.data());
     for (const Vector3f& n : normals)
         EXPECT_NEAR(n.z, 1.0f, 1e-6f);
+
+    // Faces weigh by their area: a vertex shared by a triangle of area 50 facing +z and one of
+    // area 0.005 facing +x leans only slightly towards +x.
+    const std::vector<Vector3f> corner = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0.1f, 0}, {0, 0, -0.1f}};
+    mesh.SetVertices(corner.data(), 5);
+    const std::vector<uint32_t> faces = {0, 1, 2, 0, 4, 3};
+    ASSERT_TRUE(mesh.SetTriangles(faces.data(), 6, 0, kMeshTopologyTriangles, 0));
+    mesh.RecalculateNormals();
+    normals.resize(5);
+    mesh.CopyNormals(normals.data());
+    EXPECT_NEAR(normals[0].x, 0.0001f, 1e-6f);
+    EXPECT_NEAR(normals[0].z, 1.0f, 1e-6f);
+    EXPECT_NEAR(normals[4].x, 1.0f, 1e-6f);
 }
 
 TEST_F(MeshTests, SettingIndicesRepacksTheSubmeshRangesAfterTheEditedOne)
