@@ -119,6 +119,10 @@ struct GraphicsCapabilities
     // they keep no copy to rebuild from: meshes that scripts cannot read keep their CPU data
     // to upload again. Set by the 2.0 device; the 3.0 device's buffers keep copies of their own.
     bool buffersLostWithContext;
+    // The byte order of vertex colours that meshes written straight from native code take:
+    // false is R, G, B, A in memory, true is B, G, R, A. Every OpenGL ES device reads the first,
+    // so no device here sets it.
+    bool vertexColorsBGRA;
     GLESCapabilities gles;
 };
 
