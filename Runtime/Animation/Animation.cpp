@@ -613,13 +613,14 @@ bool Animation::IsPlaying()
 
 bool Animation::IsPlayingByName(const std::string& name)
 {
+    // Only the first state of the name counts, as for Play and Rewind: a clip listed twice
+    // gives a second state that GetState never finds.
+    AnimationState* found = GetState(name);
+    if (found && found->IsEnabled())
+        return true;
     for (AnimationState* state : m_States)
-    {
-        if (!state->IsEnabled())
-            continue;
-        if ((!state->IsClone() && state->GetName() == name) || (state->IsClone() && state->GetParentName() == name))
+        if (state->IsClone() && state->IsEnabled() && state->GetParentName() == name)
             return true;
-    }
     return false;
 }
 

@@ -207,10 +207,22 @@ void AnimationBinder::HashKey(CurveBindingKey& key)
     key.hash = hash < 2 ? 2 : hash;
 }
 
+CurveKeySet::CurveKeySet()
+{
+    CurveBindingKey empty;
+    empty.classID = -1;
+    empty.hash = 0;
+    set_empty_key(empty);
+    CurveBindingKey deleted = empty;
+    deleted.hash = 1;
+    set_deleted_key(deleted);
+}
+
 int AnimationBinder::InsertKey(CurveKeySet& set, const CurveBindingKey& key)
 {
-    const int next = int(set.size());
-    return set.emplace(key, next).first->second;
+    CurveBindingKey numbered = key;
+    numbered.index = int32_t(set.size());
+    return set.insert(numbered).first->index;
 }
 
 bool AnimationBinder::BindAttribute(int32_t classID, Object& target, const std::string& attribute,
@@ -311,12 +323,12 @@ void AnimationBinder::BindCurves(const CurveKeySet& set, Transform& root,
     animatedTransforms.clear();
     changeMask = 0;
     std::vector<Transform*> marked;
-    for (const auto& [key, index] : set)
+    for (const CurveBindingKey& key : set)
     {
         AnimationBoundCurve record;
         if (!BindCurve(key, record, root))
             continue;
-        bound[size_t(index)] = record;
+        bound[size_t(key.index)] = record;
         if (key.classID != ClassID_Transform)
             continue;
         marked.push_back(static_cast<Transform*>(record.targetObject));

@@ -10,8 +10,9 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include <sparsehash/dense_hash_set>
 
 #include "Runtime/Player/Serialize/TypeTree.h"
 
@@ -60,6 +61,7 @@ struct CurveBindingKey
     std::string attribute;
     MonoScript* script = nullptr;
     uint32_t hash = 0;
+    int32_t index = 0; // in a key set, the number it was given there; not part of equality
 
     bool operator==(const CurveBindingKey& other) const
     {
@@ -73,8 +75,13 @@ struct CurveBindingKeyHash
     size_t operator()(const CurveBindingKey& key) const { return key.hash; }
 };
 
-// The distinct keys of a rebinding, each numbered by its order of insertion.
-typedef std::unordered_map<CurveBindingKey, int, CurveBindingKeyHash> CurveKeySet;
+// The distinct keys of a rebinding, each numbered by its order of insertion: open addressing over
+// at least 32 buckets, kept between a fifth and a half full. Hashed keys are never 0 or 1, the
+// hashes of the empty and the deleted key.
+struct CurveKeySet : google::dense_hash_set<CurveBindingKey, CurveBindingKeyHash>
+{
+    CurveKeySet();
+};
 
 class AnimationBinder
 {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -337,7 +338,16 @@ template <class TransferFunction> void AnimationClip::Transfer(TransferFunction&
     transfer.Transfer(m_PPtrCurves, "m_PPtrCurves", 1);
     TRANSFER(m_SampleRate);
     TRANSFER(m_WrapMode);
-    TRANSFER(m_Bounds);
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeTransfer>)
+    {
+        // The clip's box flags its two vectors, which the shared box transfer does not.
+        transfer.BeginField("m_Bounds", AABB::GetTypeString(), &m_Bounds, 0);
+        transfer.Transfer(m_Bounds.m_Center, "m_Center", 0x200000);
+        transfer.Transfer(m_Bounds.m_Extent, "m_Extent", 0x200000);
+        transfer.EndField();
+    }
+    else
+        TRANSFER(m_Bounds);
     TRANSFER(m_MuscleClipSize);
     if (transfer.IsReading() && m_MuscleClip)
     {

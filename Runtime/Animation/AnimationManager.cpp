@@ -12,6 +12,35 @@ AnimationManager* g_Manager = nullptr;
 // Exposes the states to network synchronisation; it holds nothing of its own.
 class AnimationStateNetworkProvider : public IAnimationStateNetworkProvider
 {
+  public:
+    int32_t GetStateCount(Object& animation) override
+    {
+        return static_cast<Animation&>(animation).GetStateCount();
+    }
+    void GetStates(Object& animation, AnimationStateNetworkRecord* records, int32_t count) override
+    {
+        Animation& component = static_cast<Animation&>(animation);
+        component.BuildAnimationStates();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const AnimationState& state = *component.GetStateAtIndex(i);
+            records[i].enabled = state.IsEnabled() ? 1 : 0;
+            records[i].weight = state.GetWeight();
+            records[i].time = float(state.GetTime());
+        }
+    }
+    void SetStates(Object& animation, const AnimationStateNetworkRecord* records, int32_t count) override
+    {
+        Animation& component = static_cast<Animation&>(animation);
+        component.BuildAnimationStates();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            AnimationState& state = *component.GetStateAtIndex(i);
+            state.SetEnabled(records[i].enabled != 0);
+            state.SetWeight(records[i].weight);
+            state.SetTime(records[i].time);
+        }
+    }
 };
 AnimationStateNetworkProvider* g_NetworkProvider = nullptr;
 

@@ -54,15 +54,14 @@ bool BlendBinding(const AnimationBoundCurve& bound, size_t index, const Contribu
     {
         // The first contribution starts the sum: most bindings have only one, at full weight.
         const Contribution& first = contributions[0];
-        Vector3f sum = CurveAt<AnimationCurveVector3>(*first.state, index)
-                           ->EvaluateClamped(first.state->GetWrappedTime());
+        Vector3f sum =
+            CurveAt<AnimationCurveVector3>(*first.state, index)->Evaluate(first.state->GetWrappedTime());
         if (first.weight != 1.0f)
             sum = sum * first.weight;
         for (int k = 1; k < count; ++k)
         {
             auto* curve = CurveAt<AnimationCurveVector3>(*contributions[k].state, index);
-            sum = sum +
-                  curve->EvaluateClamped(contributions[k].state->GetWrappedTime()) * contributions[k].weight;
+            sum = sum + curve->Evaluate(contributions[k].state->GetWrappedTime()) * contributions[k].weight;
         }
         Transform& transform = *static_cast<Transform*>(bound.targetObject);
         if (kind == kBindPosition)
@@ -77,7 +76,7 @@ bool BlendBinding(const AnimationBoundCurve& bound, size_t index, const Contribu
         for (int k = 0; k < count; ++k)
         {
             auto* curve = CurveAt<AnimationCurveQuaternion>(*contributions[k].state, index);
-            const Quaternionf q = curve->EvaluateClamped(contributions[k].state->GetWrappedTime());
+            const Quaternionf q = curve->Evaluate(contributions[k].state->GetWrappedTime());
             const float w = Dot(q, sum) < 0 ? -contributions[k].weight : contributions[k].weight;
             sum = Quaternionf(sum.x + q.x * w, sum.y + q.y * w, sum.z + q.z * w, sum.w + q.w * w);
         }
@@ -221,7 +220,6 @@ void Animation::SortStates()
 void Animation::RebuildBindings()
 {
     CurveKeySet keys;
-    keys.reserve(1024);
     Vantu::GameObject* gameObject = GetGameObject();
     Transform* root = gameObject ? gameObject->GetTransform() : nullptr;
     auto keyOf = [](const std::string& path, int32_t classID, const std::string& attribute,
@@ -275,12 +273,12 @@ void Animation::RebuildBindings()
                   auto found = keys.find(key);
                   if (found == keys.end())
                       return;
-                  const AnimationBoundCurve& bound = m_BoundCurves[size_t(found->second)];
+                  const AnimationBoundCurve& bound = m_BoundCurves[size_t(found->index)];
                   const uint32_t kind = bound.GetKind();
                   if ((kind == kBindPosition || kind == kBindRotation || kind == kBindScale) &&
                       !state->ShouldMixTransform(*static_cast<Transform*>(bound.targetObject)))
                       return;
-                  curves[size_t(found->second)] = curve;
+                  curves[size_t(found->index)] = curve;
               });
     }
     WatchTargets();
@@ -406,7 +404,7 @@ void Animation::ApplyAdditiveStates()
                 any = true;
                 const float a = std::clamp(state->GetWeight(), 0.0f, 1.0f);
                 const Quaternionf r = curve->GetKey(0).value;
-                const Quaternionf q = curve->EvaluateClamped(state->GetWrappedTime());
+                const Quaternionf q = curve->Evaluate(state->GetWrappedTime());
                 Quaternionf d = Conjugate(r) * q;
                 if (d.w < 0)
                     d = Quaternionf(-d.x, -d.y, -d.z, -d.w);
@@ -426,7 +424,7 @@ void Animation::ApplyAdditiveStates()
                 continue;
             any = true;
             const float a = std::clamp(state->GetWeight(), 0.0f, 1.0f);
-            value = value + (curve->EvaluateClamped(state->GetWrappedTime()) - curve->GetKey(0).value) * a;
+            value = value + (curve->Evaluate(state->GetWrappedTime()) - curve->GetKey(0).value) * a;
         }
         if (!any)
             continue;

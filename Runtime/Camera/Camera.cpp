@@ -606,6 +606,14 @@ float Camera::GetFarPlaneWorldWidth()
     return Magnitude(b - a);
 }
 
+float Camera::GetViewportWorldWidth()
+{
+    const Rectf r = GetScreenViewportRect(true);
+    const Vector3f a = ScreenToWorldPoint(Vector3f(r.x, r.y, m_Near));
+    const Vector3f b = ScreenToWorldPoint(Vector3f(r.x + r.width, r.y, m_Near));
+    return Magnitude(b - a);
+}
+
 // Render targets.
 
 void Camera::SetTargetSurfaces(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,

@@ -146,6 +146,8 @@ class Camera : public Behaviour
     CameraRay ScreenPointToRay(const Vector3f& p);
     Vector3f ViewportToViewSpacePoint(const Vector3f& p);
     float GetFarPlaneWorldWidth();
+    // The viewport rectangle's width in world units at the near clip plane.
+    float GetViewportWorldWidth();
     Vector3f GetPosition() const;
 
     // Render targets.

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Utilities/GUIManagerInterface.h"
+#include "Runtime/Core/Utilities/ScreenManagerInterface.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 
@@ -123,6 +124,11 @@ void GUIManager::DispatchGUIEvent(const InputEvent& incoming, bool frontToBack)
         m_MouseUsed = false;
         MoveKeyboardStateOut(state);
         return;
+    }
+    if (GetScreenManagerInterface().GetLockCursor())
+    {
+        event.mousePositionX = -10000.0f;
+        event.mousePositionY = -10000.0f;
     }
 
     const int32_t savedType = event.type;

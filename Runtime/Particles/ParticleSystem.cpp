@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Runtime/Core/Input/TimeManager.h"
@@ -339,44 +341,51 @@ void ParticleSystem::Simulate(float t, bool restart)
 
 float ParticleSystem::LongestSubEmitterLife(float parentLife) const
 {
-    // Depth-first over the sub-emitter graph; a system already on the current chain is not
+    // Depth-first over the sub-emitter graph, keeping for each system the longest chain of lives
+    // below it: systems that share sub-emitters are walked once each, not once per chain, which
+    // would take time exponential in the depth. A system already on the current chain is not
     // entered again, so a chain that comes back to an earlier system ends there.
     struct Walker
     {
-        const ParticleSystem* root;
-        std::vector<const ParticleSystem*> path;
+        std::unordered_map<const ParticleSystem*, float> below;
+        std::unordered_set<const ParticleSystem*> onChain;
         bool cycle = false;
 
-        float Walk(const ParticleSystem& system, float life)
+        float Below(const ParticleSystem& system)
         {
-            float longest = life;
-            if (!system.m_SubModule || !system.m_SubModule->GetEnabled())
-                return longest;
-            for (int kind = 0; kind < kSubEmitterKindCount; ++kind)
+            const auto known = below.find(&system);
+            if (known != below.end())
+                return known->second;
+            float longest = 0;
+            if (system.m_SubModule && system.m_SubModule->GetEnabled())
             {
-                ParticleSystem* subs[2];
-                const int n = system.m_SubModule->GetSubEmitters(kind, subs);
-                for (int i = 0; i < n; ++i)
+                onChain.insert(&system);
+                for (int kind = 0; kind < kSubEmitterKindCount; ++kind)
                 {
-                    const ParticleSystem* sub = subs[i];
-                    if (sub == &system)
-                        continue;
-                    if (std::find(path.begin(), path.end(), sub) != path.end())
+                    ParticleSystem* subs[2];
+                    const int n = system.m_SubModule->GetSubEmitters(kind, subs);
+                    for (int i = 0; i < n; ++i)
                     {
-                        cycle = true;
-                        continue;
+                        const ParticleSystem* sub = subs[i];
+                        if (sub == &system)
+                            continue;
+                        if (onChain.count(sub))
+                        {
+                            cycle = true;
+                            continue;
+                        }
+                        longest = std::max(longest, sub->m_InitialModule.startLifetime.GetRange().second +
+                                                        Below(*sub));
                     }
-                    const float total = life + sub->m_InitialModule.startLifetime.GetRange().second;
-                    path.push_back(sub);
-                    longest = std::max(longest, Walk(*sub, total));
-                    path.pop_back();
                 }
+                onChain.erase(&system);
             }
+            below.emplace(&system, longest);
             return longest;
         }
     };
-    Walker walker{this, {this}};
-    const float longest = walker.Walk(*this, parentLife);
+    Walker walker;
+    const float longest = parentLife + walker.Below(*this);
     if (walker.cycle && !m_SubEmitterCycleReported)
     {
         const_cast<ParticleSystem*>(this)->m_SubEmitterCycleReported = true;

@@ -249,10 +249,10 @@ int SubModule::CountSubEmitters(int kind) const
     return GetSubEmitters(kind, systems);
 }
 
-void SubModule::UpdateBirthEmitters(ParticleSystem& system, size_t first, size_t end, float dt) const
+void SubModule::UpdateBirthEmitters(ParticleSystem& system, ParticleBuffer& particles, size_t first,
+                                    size_t end, float dt) const
 {
     ParticleSystemRuntimeState& state = system.GetState();
-    ParticleBuffer& particles = system.GetParticles();
     const dynamic_array<SubEmitterEmissionCopy>& copies = state.subEmitterCopies[kSubEmitterBirth];
     const int accumulators = particles.GetAccumulatorCount();
     for (size_t c = 0; c < copies.size() && int(c) < accumulators; ++c)

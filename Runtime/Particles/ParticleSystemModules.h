@@ -179,6 +179,7 @@ class ShapeModule : public ParticleSystemModule
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
+        transfer.SetVersion(2);
         ParticleSystemModule::Transfer(transfer);
         transfer.Transfer(type, "type");
         transfer.Transfer(radius, "radius");
@@ -744,9 +745,11 @@ class SubModule : public ParticleSystemModule
     // Every resolving system, birth then collision then death, packed; answers how many.
     int GetAllSubEmitters(ParticleSystem* out[6]) const;
     int CountSubEmitters(int kind) const;
-    // Birth timing for [first, end) over dt: requests emission from every particle whose age
-    // is inside a birth sub-emitter's cycle.
-    void UpdateBirthEmitters(ParticleSystem& system, size_t first, size_t end, float dt) const;
+    // Birth timing for [first, end) of particles (the system's live buffer or its pending one)
+    // over dt: requests emission from every particle whose age is inside a birth sub-emitter's
+    // cycle.
+    void UpdateBirthEmitters(ParticleSystem& system, ParticleBuffer& particles, size_t first, size_t end,
+                             float dt) const;
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {

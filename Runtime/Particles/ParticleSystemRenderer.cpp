@@ -94,14 +94,6 @@ int32_t SortKey(float value)
     return int32_t(k);
 }
 
-float ViewportWorldWidth(const Camera& camera)
-{
-    const float aspect = camera.GetAspect();
-    if (camera.GetOrthographic())
-        return 2.0f * camera.GetOrthographicSize() * aspect;
-    return 2.0f * camera.GetNear() * std::tan(camera.GetFieldOfView() * 0.5f * 0.017453292f) * aspect;
-}
-
 void HandleMeshDelete(Object* receiver, int32_t, MessageData& data)
 {
     static_cast<ParticleSystemRenderer*>(receiver)->OnMeshDeleted(reinterpret_cast<Mesh*>(data.data));
@@ -476,9 +468,9 @@ void ParticleSystemRenderer::RenderParticles(ParticleSystem& system, ParticleSys
     ParticleQuadContext context;
     context.renderer = &renderer;
     const ParticleQuadSettings settings = renderer.GetQuadSettings();
-    BuildParticleQuadContext(context, V, camera->GetVelocity(), ViewportWorldWidth(*camera), camera->GetOrthographic(),
-                             camera->GetNear(), tilesX, tilesY, arrays.sheet != nullptr, renderer.m_RenderMode,
-                             settings);
+    BuildParticleQuadContext(context, V, camera->GetVelocity(), camera->GetViewportWorldWidth(),
+                             camera->GetOrthographic(), camera->GetNear(), tilesX, tilesY,
+                             arrays.sheet != nullptr, renderer.m_RenderMode, settings);
     Matrix4x4f Vinv;
     V.InvertAffine(Vinv);
     // Only the channels the shader reads are written.

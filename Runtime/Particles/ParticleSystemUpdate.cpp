@@ -322,6 +322,10 @@ void ParticleSystem::RunUpdate(float dt, bool fixedTimeStep, bool closedForm, in
     if (s.playing)
     {
         s.accumulatedTime += sdt;
+        // Distance emission also waits for stop-emitting to be clear: otherwise a moving
+        // emitter past the end of its cycle would go on emitting and never leave the update
+        // list, and a sub-emitter, which its parent keeps stopped, would emit on its own
+        // instead of only what its parents hand over (a wrong result both times).
         if (m_EmissionModule.type == EmissionModule::kEmitOverDistance && !s.stopEmitting)
         {
             float t1 = s.accumulatedTime + s.cycleTime;
@@ -510,7 +514,7 @@ void ParticleSystem::StepParticles(size_t first, float dt)
     const size_t n = p.GetCount();
     IntegrateParticles(firstDead, n, dt);
     if (m_SubModule->GetEnabled())
-        m_SubModule->UpdateBirthEmitters(*this, first, n, dt);
+        m_SubModule->UpdateBirthEmitters(*this, p, first, n, dt);
     if (m_CollisionModule->GetEnabled())
         m_CollisionModule->Update(*this, first, dt);
 }
@@ -577,8 +581,8 @@ void ParticleSystem::SpawnBatch(ParticleBuffer& p, EmissionAccumulator& accumula
         p.position[i] += (p.velocity[i] + p.animatedVelocity[i]) * dtp;
         if (p.HasRotationalSpeed())
             p.rotation[i] += p.rotationalSpeed[i] * dtp;
-        if (sub && &p == &m_Particles)
-            m_SubModule->UpdateBirthEmitters(*this, i, i + 1, dtp);
+        if (sub)
+            m_SubModule->UpdateBirthEmitters(*this, p, i, i + 1, dtp);
         ++i;
     }
 }

@@ -59,10 +59,16 @@ bool TextLayout::Prepare()
         }
         if (run.flags & kFormatSize)
         {
-            // Size tags were scaled when parsed; 0 keeps the layout's size.
+            // The parse already scaled the tag, and the smallest size is scaled once more; 0
+            // keeps the layout's size. The product is rounded as the pixel size is (the rounding
+            // of this product is left open) and held where the int conversion is defined.
+            int pixels = m_PixelSize;
             if (run.size == 0)
                 run.size = m_PixelSize;
-            m_SmallestRunSize = std::min(m_SmallestRunSize, run.size);
+            else
+                pixels = int(
+                    std::clamp(std::floor(float(run.size) * m_Settings.scale + 0.5f), -65536.0f, 65536.0f));
+            m_SmallestRunSize = std::min(m_SmallestRunSize, pixels);
         }
     }
     // Closing runs carry the same size as their opening run.

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Rendering/AABB.h"
@@ -147,14 +148,14 @@ void TextMeshGenerator::BuildMesh(const TextLayout& layout, const std::vector<Te
         m_Mesh->Clear(false);
     else
     {
-        m_Mesh = static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemGeometry, kCreateObjectDefault));
+        m_Mesh = CreateMeshFromCode(4, kMemGeometry);
         if (!m_Mesh)
             return;
-        m_Mesh->Reset();
-        m_Mesh->AwakeAfterLoad(4);
         m_Mesh->SetHideFlags(13);
         m_Mesh->MarkDynamic();
     }
+    // Asked each time: a device made again after the mesh may read colours the other way.
+    m_Mesh->SetVertexColorsBGRA(GetGraphicsCaps().vertexColorsBGRA);
     const uint32_t count = uint32_t(vertices.size());
     std::vector<Vector3f> positions(count);
     std::vector<ColorRGBA> colors(count);

@@ -153,11 +153,9 @@ void FillPropertyBlock(CanvasBatchResult& result, int32_t textureID)
 
 Mesh* NewBatchedMesh()
 {
-    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemGeometry, kCreateObjectDefault));
+    Mesh* mesh = CreateMeshFromCode(0, kMemGeometry);
     if (!mesh)
         return nullptr;
-    mesh->Reset();
-    mesh->AwakeAfterLoad(0);
     mesh->SetHideFlags(kHideAndDontSave);
     mesh->SetName("BatchedMesh");
     mesh->MarkDynamic();

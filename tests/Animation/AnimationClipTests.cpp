@@ -414,3 +414,26 @@ TEST_F(AnimationClipTest, AnEventIsStoredFieldByFieldWithAlignedStrings)
         EXPECT_EQ(child->m_Type, type) << name;
     }
 }
+
+TEST_F(AnimationClipTest, TheClipsVectorsAndRotationsAreFlaggedInItsTypeTree)
+{
+    AnimationClip* clip = NewClip("flags");
+    TypeTree tree;
+    BuildTypeTreeOfObject(*clip, tree, 0);
+    const char* key = "curve.m_Curve.Array.data";
+    const std::pair<std::string, uint32_t> nodes[] = {
+        {"m_Bounds.m_Center", 0x200000},
+        {"m_Bounds.m_Extent", 0x200000},
+        {std::string("m_RotationCurves.Array.data.") + key + ".value", 0x200001},
+        {std::string("m_RotationCurves.Array.data.") + key + ".outSlope", 0x200001},
+        {std::string("m_PositionCurves.Array.data.") + key + ".inSlope", 0x200001},
+        {std::string("m_ScaleCurves.Array.data.") + key + ".value", 0x200001},
+        {std::string("m_FloatCurves.Array.data.") + key + ".value", 0x1},
+    };
+    for (const auto& [path, flags] : nodes)
+    {
+        const TypeTree* node = FindTypeTreeChildByPath(tree, path.c_str());
+        ASSERT_NE(node, nullptr) << path;
+        EXPECT_EQ(node->m_MetaFlag, flags) << path;
+    }
+}

@@ -1,6 +1,7 @@
 // Playback of the Animation component: events fired once at their times (loop wraps, time 0 and
 // the clip end), queued plays, instant cross-fades, layer synchronisation and the failure paths.
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -8,6 +9,9 @@
 
 #include "Animation/AnimationTestSupport.h"
 #include "LogCapture.h"
+#include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Player/Startup/PlayerLoopHooks.h"
 
 namespace
 {
@@ -167,6 +171,62 @@ TEST_F(AnimationPlaybackTest, QueuedPlaysWaitForTheirLayer)
     EXPECT_TRUE(animation->IsPlayingByName("next"));
     EXPECT_FALSE(animation->GetState("next")->IsEnabled()); // only its clone plays
     EXPECT_TRUE(animation->IsPlayingByName("other"));
+}
+
+TEST_F(AnimationPlaybackTest, IsPlayingByNameAsksTheFirstStateOfTheName)
+{
+    // A clip listed twice gives two states of one name; only the first is the one by name.
+    AnimationClip* clip = NewMoveClip("twice", MakeCurve({{0, 0, 0, 0}, {1, 1, 0, 0}}));
+    Animation* animation = NewAnimated("twice", {clip, clip});
+    ASSERT_EQ(animation->GetStateCount(), 2);
+    animation->GetStateAtIndex(1)->SetEnabled(true);
+    EXPECT_FALSE(animation->IsPlayingByName("twice"));
+    animation->GetStateAtIndex(0)->SetEnabled(true);
+    EXPECT_TRUE(animation->IsPlayingByName("twice"));
+}
+
+TEST_F(AnimationPlaybackTest, TheNetworkProviderReadsAndWritesEachStatesRecord)
+{
+    struct ManagerScope
+    {
+        ManagerScope() : owns(!GetAnimationManager()), hook(GetPlayerLoopHooks().LegacyAnimationUpdate)
+        {
+            if (owns)
+                InitializeAnimationManager();
+        }
+        ~ManagerScope()
+        {
+            if (owns)
+                CleanupAnimationManager();
+            GetPlayerLoopHooks().LegacyAnimationUpdate = hook;
+        }
+        bool owns;
+        PlayerLoopHook hook;
+    } scope;
+    IAnimationStateNetworkProvider* provider = GetAnimationStateNetworkProvider();
+    ASSERT_NE(provider, nullptr);
+    AnimationCurve curve = MakeCurve({{0, 0, 0, 0}, {2, 1, 0, 0}});
+    Animation* animation = NewAnimated("sync", {NewMoveClip("a", curve), NewMoveClip("b", curve)});
+    EXPECT_EQ(provider->GetStateCount(*animation), 2);
+
+    AnimationStateNetworkRecord in[2] = {{1, {}, 0.25f, 1.5f}, {0, {}, 0.75f, 0.5f}};
+    provider->SetStates(*animation, in, 2);
+    EXPECT_TRUE(animation->GetState("a")->IsEnabled());
+    EXPECT_FALSE(animation->GetState("b")->IsEnabled());
+    EXPECT_DOUBLE_EQ(animation->GetState("a")->GetTime(), 1.5);
+    EXPECT_FLOAT_EQ(animation->GetState("b")->GetWeight(), 0.75f);
+
+    AnimationStateNetworkRecord out[2];
+    std::memset(out, 0xAB, sizeof(out));
+    provider->GetStates(*animation, out, 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(out[i].enabled, in[i].enabled) << i;
+        EXPECT_FLOAT_EQ(out[i].weight, in[i].weight) << i;
+        EXPECT_FLOAT_EQ(out[i].time, in[i].time) << i;
+        for (uint8_t b : out[i].unused)
+            EXPECT_EQ(b, 0xAB) << i;
+    }
 }
 
 TEST_F(AnimationPlaybackTest, CrossFadeQueuedStartsItsFadeBeforeTheEnd)

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Animation/AnimationTestSupport.h"
+#include "Runtime/Animation/AnimationBinder.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Rendering/SkinnedMeshRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -63,6 +64,53 @@ TEST_F(AnimationSamplingTest, CurvesAndWrapModesGiveTheComputedValues)
         EXPECT_NEAR(X(animation), row.expected, 1e-4f);
         EXPECT_EQ(animation->IsPlaying(), row.stillPlaying);
     }
+}
+
+TEST_F(AnimationSamplingTest, TransformCurvesKeepTheirOwnWrapModes)
+{
+    // A one-second x curve in a clip that a two-second float curve makes longer, played clamped:
+    // past its last key the curve's own wrap mode decides.
+    struct
+    {
+        int postWrap;
+        float expected;
+    } rows[] = {{2, 0.25f}, {4, 0.75f}, {8, 1.0f}};
+    for (auto& row : rows)
+    {
+        SCOPED_TRACE(row.postWrap);
+        AnimationCurve x = MakeCurve({{0, 0, 1, 1}, {1, 1, 1, 1}});
+        x.SetPostWrapMode(row.postWrap);
+        AnimationCurve longer = MakeCurve({{0, 0, 0, 0}, {2, 2, 0, 0}});
+        AnimationClip* clip = NewClip("wrapped");
+        clip->SetCurve("", ClassID_Transform, 0, "m_LocalPosition.x", &x);
+        clip->SetCurve("nothing", ClassID_Light, 0, "m_Intensity", &longer);
+        Animation* animation = NewAnimated("wrapper", {clip});
+        animation->SetWrapMode(AnimationState::kWrapClampForever);
+        ASSERT_TRUE(animation->Play("wrapped", Animation::kStopSameLayer));
+        animation->UpdateAnimation(1.25);
+        EXPECT_NEAR(X(animation), row.expected, 1e-4f);
+    }
+}
+
+TEST(AnimationKeySet, KeysAreNumberedByInsertionInADenseSetOfThirtyTwoBuckets)
+{
+    CurveKeySet set;
+    EXPECT_EQ(set.bucket_count(), 32u);
+    std::vector<CurveBindingKey> keys;
+    for (const char* path : {"a", "b", "c", "a/b"})
+    {
+        CurveBindingKey key{path, ClassID_Transform, "m_LocalPosition", nullptr};
+        AnimationBinder::HashKey(key);
+        keys.push_back(key);
+    }
+    for (int i = 0; i < int(keys.size()); ++i)
+        EXPECT_EQ(AnimationBinder::InsertKey(set, keys[size_t(i)]), i);
+    // Present keys keep their number; the class is part of the key.
+    EXPECT_EQ(AnimationBinder::InsertKey(set, keys[1]), 1);
+    CurveBindingKey other = keys[1];
+    other.classID = ClassID_Light;
+    EXPECT_EQ(AnimationBinder::InsertKey(set, other), 4);
+    EXPECT_EQ(set.size(), 5u);
 }
 
 TEST_F(AnimationSamplingTest, LayerWeightRule)

@@ -208,6 +208,27 @@ TEST_F(CameraTests, PointsConvertBetweenWorldScreenAndViewport)
     EXPECT_NEAR(camera->ScreenToWorldPoint(Vector3f(24, 16, 4)).z, -6, 1e-4f);
 }
 
+TEST_F(CameraTests, TheViewportWorldWidthIsMeasuredAtTheNearPlane)
+{
+    Camera* camera = NewCamera("camera", 0, Vector3f(0, 0, -10));
+    camera->SetNear(0.5f);
+    EXPECT_NEAR(camera->GetViewportWorldWidth(),
+                2 * 0.5f * std::tan(camera->GetFieldOfView() * 0.5f * 0.017453292f), 1e-4f);
+    // A half-width viewport halves the aspect, and with it the width.
+    camera->SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+    EXPECT_NEAR(camera->GetViewportWorldWidth(),
+                std::tan(camera->GetFieldOfView() * 0.5f * 0.017453292f) * 0.5f, 1e-4f);
+    camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
+    // A projection set by hand is what is measured: 90 degrees gives twice the near distance.
+    Matrix4x4f wide;
+    wide.SetPerspective(90, 1, 0.5f, 100);
+    camera->SetProjectionMatrix(wide);
+    EXPECT_NEAR(camera->GetViewportWorldWidth(), 1.0f, 1e-4f);
+    camera->ResetProjectionMatrix();
+    camera->SetOrthographic(true);
+    EXPECT_NEAR(camera->GetViewportWorldWidth(), 2 * camera->GetOrthographicSize(), 1e-4f);
+}
+
 TEST_F(CameraTests, TheViewportIsClippedToTheTargetAndGivesTheAspect)
 {
     Camera* camera = NewCamera("camera");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "IMGUI/IMGUITestSupport.h"
+#include "Runtime/Core/Utilities/ScreenManagerInterface.h"
 
 namespace
 {
@@ -22,6 +23,25 @@ TEST_F(GUIDispatchTests, WithoutParticipantsADispatchOnlyClearsMouseUsed)
     Send(Mouse(kInputEventMouseUp, 20, 20));
     EXPECT_FALSE(GetGUIManager().GetMouseUsed());
     EXPECT_EQ(b.calls.size(), 2u); // the layout and the mouse-down
+}
+
+TEST_F(GUIDispatchTests, ALockedCursorMovesTheMouseOutOfReach)
+{
+    struct LockedScreen : ScreenManagerInterface
+    {
+        bool GetLockCursor() const override { return true; }
+    } locked;
+    ScreenManagerInterface* previous = &GetScreenManagerInterface();
+    SetScreenManagerInterface(&locked);
+    std::vector<Vector2f> seen;
+    Add([&](GUIState& s)
+        { seen.emplace_back(s.currentEvent->mousePositionX, s.currentEvent->mousePositionY); });
+    Send(Mouse(kInputEventMouseDown, 20, 20));
+    SetScreenManagerInterface(previous);
+    Send(Mouse(kInputEventMouseDown, 20, 20));
+    ASSERT_EQ(seen.size(), 4u); // a layout pass and the event, each time
+    EXPECT_EQ(seen[1], Vector2f(-10000, -10000));
+    EXPECT_EQ(seen[3], Vector2f(20, 20));
 }
 
 TEST_F(GUIDispatchTests, QueuedEventsButMovesReachOnGUIAfterALayoutPass)

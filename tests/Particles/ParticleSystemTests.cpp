@@ -475,6 +475,30 @@ TEST_F(ParticleSystemTests, SubEmitterCycleIsCutAndReportedOnce)
     EXPECT_EQ(int(log.GetLines().size()), 1);
 }
 
+TEST_F(ParticleSystemTests, SharedSubEmittersAreWalkedOnceEach)
+{
+    // A ladder of 31 systems where every slot of one names the next: 6^30 chains, one longest
+    // life (every life 1).
+    LogCapture log;
+    std::vector<ParticleSystem*> ladder;
+    for (int i = 0; i <= 30; ++i)
+    {
+        ladder.push_back(NewSystem("rung"));
+        ladder.back()->m_InitialModule.startLifetime.SetScalar(1.0f);
+    }
+    for (int i = 0; i < 30; ++i)
+    {
+        ladder[i]->m_SubModule->SetEnabled(true);
+        for (int kind = 0; kind < kSubEmitterKindCount; ++kind)
+            for (PPtr<ParticleSystem>& slot : ladder[i]->m_SubModule->emitters[kind])
+                slot = PPtr<ParticleSystem>(ladder[i + 1]);
+    }
+    float d = 0.0f;
+    ASSERT_TRUE(ladder[0]->ComputeSimulationStart(1000.0f, d));
+    EXPECT_NEAR(d, 31.0f, 0.03f);
+    EXPECT_TRUE(log.GetLines().empty()) << "no cycle";
+}
+
 TEST_F(ParticleSystemTests, RenderPassCopiesColourAndSize)
 {
     ParticleSystem* system = NewSystem();

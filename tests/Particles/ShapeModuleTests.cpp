@@ -7,6 +7,7 @@
 
 #include "Particles/ParticleTestSupport.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
+#include "Runtime/Player/Serialize/TypeTreeTransfer.h"
 
 namespace
 {
@@ -217,4 +218,15 @@ TEST_F(ShapeModuleTests, LoadedValuesAreClampedAndTheSameSeedGivesTheSameSamples
         EXPECT_LE(AngleToForward(a->GetParticles().velocity[i]), 25.0f + 1e-2f);
     }
     EXPECT_NE(a->GetParticles().position[0], a->GetParticles().position[1]);
+}
+
+TEST_F(ShapeModuleTests, TheStoredFormIsVersionTwo)
+{
+    ShapeModule shape;
+    TypeTree tree;
+    TypeTreeTransfer transfer(0, tree, &shape, sizeof(shape));
+    transfer.Transfer(shape, "ShapeModule");
+    EXPECT_EQ(tree.m_Version, 2);
+    ASSERT_EQ(tree.m_Children.size(), 11u);
+    EXPECT_EQ(std::next(tree.m_Children.begin())->m_Name, "type");
 }

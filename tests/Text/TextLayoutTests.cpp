@@ -111,6 +111,39 @@ TEST_F(TextLayoutTests, LineSpacingScalesTheLineHeight)
     }
 }
 
+TEST_F(TextLayoutTests, UnderAScaleTheSmallestSizeRunIsScaledAgain)
+{
+    // m_FontSize 16 and line spacing 16 at scale 0.5 give pixel size 8. A size tag is scaled by
+    // the parse and its pixel size by the scale once more; a quad's size only by the latter.
+    font->SetFontSize(16);
+    font->SetLineSpacing(16);
+    struct Case
+    {
+        const char* text;
+        float scale;
+        float baseLine;
+    };
+    const Case cases[] = {
+        {"<size=20>a</size>", 0.5f, 5},
+        {"<size=12>a</size>", 0.5f, 3},
+        {"<quad size=4 x=0 y=0 width=1 height=1>", 0.5f, 2},
+        {"<size=20>a</size>", 1.0f, 16},
+        {"<size=0>a</size>", 0.5f, 8},
+    };
+    for (const Case& c : cases)
+    {
+        TextLayoutSettings settings;
+        settings.extents = Vector2f(0, 1e9f);
+        settings.richText = true;
+        settings.scale = c.scale;
+        UTF16String units(c.text);
+        std::vector<TextVertex> out;
+        TextLayout layout(units.Data(), units.Length(), *font, settings, out);
+        layout.LayoutText(false);
+        EXPECT_FLOAT_EQ(layout.GetBaseLineHeight(), c.baseLine) << c.text << " at " << c.scale;
+    }
+}
+
 TEST_F(TextLayoutTests, AnEmptyTextIsOneLineEnd)
 {
     const TextTest::Laid laid = Lay("");

@@ -2,6 +2,7 @@
 // queries, and the flush when a dynamic font rebuilds its texture.
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
 #include "Runtime/Text/TextMeshGenerator.h"
@@ -49,6 +50,20 @@ TEST_F(TextMeshGeneratorTests, EqualRequestsShareAGeneratorAndAnyKeyChangeMakesA
     EXPECT_EQ(Get("shared", 9, 2), first);
     EXPECT_EQ(TextMeshGenerator::GetCacheSize(), 5u);
     EXPECT_EQ(first->GetMesh()->GetVertexCount(), 4u * 7u);
+}
+
+TEST_F(TextMeshGeneratorTests, TheMeshTakesTheDevicesVertexColourByteOrder)
+{
+    bool& bgra = GetGraphicsCaps().vertexColorsBGRA;
+    const bool saved = bgra;
+    bgra = true;
+    Mesh* swapped = Get("bgra")->GetMesh();
+    bgra = false;
+    Mesh* plain = Get("rgba")->GetMesh();
+    bgra = saved;
+    EXPECT_TRUE(swapped->GetVertexColorsBGRA());
+    EXPECT_FALSE(plain->GetVertexColorsBGRA());
+    EXPECT_EQ(plain->GetHideFlags(), 13u);
 }
 
 TEST_F(TextMeshGeneratorTests, AStaticFontDropsSizeOverridesWithOneWarning)

@@ -241,8 +241,25 @@ class IAnimation : public ModuleInterface
     virtual void Unused(void*) {}
 };
 
+// One animation state as network synchronisation sends it: 12 bytes, the three bytes after the
+// enabled flag left as they were.
+struct AnimationStateNetworkRecord
+{
+    uint8_t enabled; // 0 or 1
+    uint8_t unused[3];
+    float weight;
+    float time; // the state's time narrowed from double
+};
+static_assert(sizeof(AnimationStateNetworkRecord) == 12);
+
+// The legacy animation component's states for network synchronisation. Each operation builds
+// the component's states first; the caller keeps count within the number of states.
 class IAnimationStateNetworkProvider : public ModuleInterface
 {
+  public:
+    virtual int32_t GetStateCount(Object& animation) = 0;
+    virtual void GetStates(Object& animation, AnimationStateNetworkRecord* records, int32_t count) = 0;
+    virtual void SetStates(Object& animation, const AnimationStateNetworkRecord* records, int32_t count) = 0;
 };
 
 IAnimationStateNetworkProvider* GetAnimationStateNetworkProvider();

@@ -1,7 +1,6 @@
 // Internal calls of VantuEngine.Mesh and VantuEngine.MeshFilter: scripts build meshes channel by
 // channel, read them back as copies and hand them to mesh filters. Every managed element type
 // has the native element's layout, so arrays cross as one block; the mesh checks sizes itself.
-// CreateMeshFromCode, the native way other subsystems make a mesh, lives here too.
 #include <cstring>
 #include <string>
 
@@ -11,7 +10,6 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/HostBindings/BindingSupport.h"
 #include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
-#include "Runtime/Mono/Bindings/MeshBindings.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingArrays.h"
@@ -21,16 +19,6 @@
 #include "Runtime/Rendering/Mesh/Mesh.h"
 #include "Runtime/Rendering/MeshCombiner.h"
 #include "Runtime/Rendering/MeshRenderer.h"
-
-Mesh* CreateMeshFromCode(int32_t awakeMode, MemoryLabel label)
-{
-    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, label, kCreateObjectDefault));
-    if (!mesh)
-        return nullptr;
-    mesh->Reset();
-    mesh->AwakeAfterLoad(awakeMode);
-    return mesh;
-}
 
 namespace
 {

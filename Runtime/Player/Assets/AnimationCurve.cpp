@@ -238,14 +238,13 @@ void AnimationCurveTpl<T>::SetConstantCache(Cache& cache, float time, float time
     cache.coeff[3] = value;
 }
 
-template <> float AnimationCurveTpl<float>::Evaluate(float time)
+template <class T> T AnimationCurveTpl<T>::Evaluate(float time)
 {
-    typedef float T;
     if (m_Cache.time <= time && time < m_Cache.timeEnd)
         return EvaluateSegment<T>(m_Cache, time);
     const int n = int(m_Curve.size());
     if (n == 0)
-        return 0.0f;
+        return ZeroValue<T>();
     if (n == 1)
         return m_Curve[0].value;
 
@@ -302,6 +301,22 @@ template <class T> float AnimationCurveTpl<T>::WrapTime(float time) const
         // Clamp, and any number a file may hold that is no mode.
         return after ? last : first;
     }
+}
+
+// Vectors and rotations sample the wrapped time through a segment of their own: the float
+// curve's Hermite form below is kept for its exact results.
+template <class T> T AnimationCurveTpl<T>::EvaluateWithoutCache(float time) const
+{
+    const int n = int(m_Curve.size());
+    if (n == 0)
+        return ZeroValue<T>();
+    if (n == 1)
+        return m_Curve[0].value;
+    const float wrapped = WrapTime(time);
+    const std::pair<int, int> segment = FindIndexForSampling(m_Cache, wrapped);
+    Cache local;
+    CalculateCacheData(local, segment.first, segment.second, 0.0f);
+    return EvaluateSegment<T>(local, wrapped);
 }
 
 template <> float AnimationCurveTpl<float>::EvaluateWithoutCache(float time) const

@@ -39,10 +39,12 @@ template <class T> struct KeyframeTpl
             TransferKeyframeTypeTree(*this, transfer);
         else
         {
+            // Vector and rotation values are flagged as such; floats carry no flag.
+            constexpr uint32_t kValueFlags = std::is_same_v<T, float> ? 0 : 0x200000;
             transfer.Transfer(time, "time");
-            transfer.Transfer(value, "value");
-            transfer.Transfer(inSlope, "inSlope");
-            transfer.Transfer(outSlope, "outSlope");
+            transfer.Transfer(value, "value", kValueFlags);
+            transfer.Transfer(inSlope, "inSlope", kValueFlags);
+            transfer.Transfer(outSlope, "outSlope", kValueFlags);
         }
     }
 };
@@ -82,11 +84,11 @@ template <class T> class AnimationCurveTpl
 
     AnimationCurveTpl();
 
-    // Wrap-aware evaluation through the first cache (float curves only). No keys give 0, one
-    // key gives its value.
-    float Evaluate(float time);
+    // Wrap-aware evaluation through the first cache. No keys give zero, one key gives its
+    // value.
+    T Evaluate(float time);
     // The same without touching the cache: used for ping-pong.
-    float EvaluateWithoutCache(float time) const;
+    T EvaluateWithoutCache(float time) const;
     // Clamped evaluation through the second cache. A curve without keys gives zero.
     T EvaluateClamped(float time);
 
@@ -200,8 +202,7 @@ template <class T> class AnimationCurveTpl
     int32_t m_PostInfinity;
 };
 
-// The wrap-aware evaluation exists for float curves only.
-template <> float AnimationCurveTpl<float>::Evaluate(float time);
+// Float curves keep a Hermite form of their own for the uncached wrap-aware evaluation.
 template <> float AnimationCurveTpl<float>::EvaluateWithoutCache(float time) const;
 template <> int AnimationCurveTpl<float>::AddKeySmoothed(float time, float value);
 template <> int AnimationCurveTpl<float>::MoveKey(int index, const Keyframe& key);

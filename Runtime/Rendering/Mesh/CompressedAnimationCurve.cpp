@@ -63,7 +63,8 @@ void CompressedAnimationCurve::CompressQuaternionCurve(CompressedAnimationCurve&
         }
     }
     out.m_Values.Pack(values.data(), int(n));
-    out.m_Slopes.Pack(slopes.data(), 1, 4, int(sameSlopes ? 4 * n : 8 * n), 6, false);
+    out.m_Slopes.Pack(slopes.data(), 1, 4, int(sameSlopes ? 4 * n : 8 * n), 6, false,
+                      PackedFloatScaling::kDivision);
     out.m_PreInfinity = curve.curve.GetPreInfinity();
     out.m_PostInfinity = curve.curve.GetPostInfinity();
     out.m_Path = curve.path;
@@ -80,8 +81,9 @@ bool CompressedAnimationCurve::DecompressQuaternionCurve(const CompressedAnimati
                  (slopeItems == 4 * uint64_t(n) || slopeItems == 8 * uint64_t(n));
     std::vector<Quaternionf> values(sound ? n : 0);
     std::vector<float> slopes(sound ? slopeItems : 0);
-    sound = sound && UnpackTimes(in, keys) && in.m_Values.Unpack(values.data()) &&
-            (slopeItems == 0 || in.m_Slopes.Unpack(slopes.data(), 1, 4));
+    sound =
+        sound && UnpackTimes(in, keys) && in.m_Values.Unpack(values.data()) &&
+        (slopeItems == 0 || in.m_Slopes.Unpack(slopes.data(), 1, 4, 0, -1, PackedFloatScaling::kDivision));
     if (!sound)
     {
         ErrorString("A compressed rotation curve is refused: its times, values and slopes disagree");

@@ -420,6 +420,16 @@ void RegisterMeshClass()
 }
 } // namespace
 
+Mesh* CreateMeshFromCode(int32_t awakeMode, MemoryLabel label)
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, label, kCreateObjectDefault));
+    if (!mesh)
+        return nullptr;
+    mesh->Reset();
+    mesh->AwakeAfterLoad(awakeMode);
+    return mesh;
+}
+
 void RegisterClass_Mesh()
 {
     RegisterClassCallbacks(ClassID_Mesh, &RegisterMeshClass, nullptr, nullptr, nullptr);

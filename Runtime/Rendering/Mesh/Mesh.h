@@ -398,6 +398,10 @@ class Mesh : public NamedObject
     void AddMissingColorChannel(uint32_t channels);
     void UploadMeshData(bool markNoLongerReadable);
     void MarkDynamic() { m_Dynamic = true; }
+    // The byte order of the colours in the vertex data, for code that writes them directly
+    // (see GraphicsCapabilities::vertexColorsBGRA).
+    void SetVertexColorsBGRA(bool bgra) { m_VertexColorsBGRA = bgra; }
+    bool GetVertexColorsBGRA() const { return m_VertexColorsBGRA; }
     void SetInternalMesh(bool internal) { m_InternalMesh = internal; }
     VBO* GetVBO() const { return m_VBO; }
     uint32_t GetUploadedChannels() const { return m_UploadedChannels; }
@@ -456,6 +460,7 @@ class Mesh : public NamedObject
     bool m_VerticesDirty = true;
     bool m_IndicesDirty = true;
     bool m_Dynamic = false;
+    bool m_VertexColorsBGRA = false;
     bool m_InternalMesh = false;
     VBO* m_VBO = nullptr;
     uint32_t m_UploadedChannels = 0;
@@ -478,6 +483,10 @@ void ComputeBoneBounds(const Matrix4x4f* bindPoses, int boneCount, const Vector3
                        uint32_t shapeVertexCount, MinMaxAABB* boxes);
 
 void RegisterClass_Mesh();
+
+// A mesh made from native code, as scripts make theirs: a new instance ID, the defaults of a
+// reset, then the awake-from-load hook with the given mode.
+Mesh* CreateMeshFromCode(int32_t awakeMode, MemoryLabel label);
 
 template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer)
 {

@@ -75,7 +75,7 @@ void RefuseVector(const char* what)
 } // namespace
 
 void PackedBitVectorFloat::Pack(const float* data, int itemCountInChunk, int chunkStride, int numChunks,
-                                int bitSize, bool adjustBitSize)
+                                int bitSize, bool adjustBitSize, PackedFloatScaling scaling)
 {
     float min = std::numeric_limits<float>::infinity(), max = -std::numeric_limits<float>::infinity();
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data);
@@ -108,7 +108,9 @@ void PackedBitVectorFloat::Pack(const float* data, int itemCountInChunk, int chu
         const float* chunk = reinterpret_cast<const float*>(bytes + size_t(c) * chunkStride);
         for (int i = 0; i < itemCountInChunk; ++i, bit += uint64_t(bitSize))
         {
-            float x = (chunk[i] - m_Start) * scale;
+            float x = scaling == PackedFloatScaling::kDivision
+                          ? (m_Range > 0.0f ? (chunk[i] - m_Start) / m_Range : 0.0f)
+                          : (chunk[i] - m_Start) * scale;
             x = std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f);
             WriteBits(m_Data.data(), bit, QuantiseUnit(x, bitSize), bitSize);
         }
@@ -121,7 +123,7 @@ bool PackedBitVectorFloat::IsConsistent() const
 }
 
 bool PackedBitVectorFloat::Unpack(float* out, int itemCountInChunk, int chunkStride, int startItem,
-                                  int numChunks) const
+                                  int numChunks, PackedFloatScaling scaling) const
 {
     if (!IsConsistent())
     {
@@ -149,7 +151,12 @@ bool PackedBitVectorFloat::Unpack(float* out, int itemCountInChunk, int chunkStr
         for (int i = 0; i < itemCountInChunk; ++i, bit += uint64_t(bits))
         {
             const uint32_t q = ReadBits(m_Data.data(), bit, bits) & mask;
-            chunk[i] = m_Range == 0.0f || mask == 0 ? m_Start : float(q) / (scale * float(mask)) + m_Start;
+            if (m_Range == 0.0f || mask == 0)
+                chunk[i] = m_Start;
+            else if (scaling == PackedFloatScaling::kDivision)
+                chunk[i] = m_Start + float(q) * m_Range / float(mask);
+            else
+                chunk[i] = float(q) / (scale * float(mask)) + m_Start;
         }
     }
     return true;

@@ -9,16 +9,25 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
 
+// How an item's position in the range becomes a fraction and back: meshes multiply by the
+// reciprocal of the range; the rotation curves' slopes divide by the range, and their stored
+// bits differ from the reciprocal form's.
+enum class PackedFloatScaling
+{
+    kReciprocal, // x = (v - start) * (1 / range); v = q / ((1 / range) * mask) + start
+    kDivision,   // x = (v - start) / range; v = start + q * range / mask
+};
+
 class PackedBitVectorFloat
 {
   public:
     // numChunks chunks of chunkStride bytes, each starting with itemCountInChunk floats.
     void Pack(const float* data, int itemCountInChunk, int chunkStride, int numChunks, int bitSize,
-              bool adjustBitSize);
+              bool adjustBitSize, PackedFloatScaling scaling = PackedFloatScaling::kReciprocal);
     // itemCountInChunk floats at the start of each chunk of out; numChunks -1 means all items.
     // False when the vector does not hold what is asked.
-    bool Unpack(float* out, int itemCountInChunk, int chunkStride, int startItem = 0,
-                int numChunks = -1) const;
+    bool Unpack(float* out, int itemCountInChunk, int chunkStride, int startItem = 0, int numChunks = -1,
+                PackedFloatScaling scaling = PackedFloatScaling::kReciprocal) const;
     bool IsConsistent() const;
     void Clear() { *this = PackedBitVectorFloat(); }
 

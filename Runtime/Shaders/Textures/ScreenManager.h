@@ -42,7 +42,7 @@ class ScreenManager : public ScreenManagerInterface
     virtual Resolution GetCurrentResolution() const { return {m_Width, m_Height, 0}; }
     virtual bool GetShowCursor() const { return true; }
     virtual void SetShowCursor(bool show) {}
-    virtual bool GetLockCursor() const { return false; }
+    bool GetLockCursor() const override { return false; }
     virtual void SetLockCursor(bool lock) {}
     virtual int32_t GetScreenTimeout() const { return -1; }
     virtual void SetScreenTimeout(int32_t timeout) {}

@@ -149,6 +149,30 @@ TEST(AnimationCurve, PingPongMirrorsAndLeavesTheCache)
     EXPECT_EQ(curve.WrapTime(-0.25f), 0.25f);
 }
 
+TEST(AnimationCurve, VectorAndRotationCurvesWrapAsFloatCurvesDo)
+{
+    AnimationCurveVector3 vector;
+    KeyframeTpl<Vector3f> v0(0, Vector3f(0, 0, 0)), v1(1, Vector3f(2, 4, 6));
+    v0.inSlope = v0.outSlope = v1.inSlope = v1.outSlope = Vector3f(2, 4, 6);
+    vector.AddKey(v0);
+    vector.AddKey(v1);
+    vector.SetPostWrapMode(kRepeat);
+    vector.SetPreWrapMode(kPingPong);
+    EXPECT_NEAR(vector.Evaluate(1.25f).z, 1.5f, 1e-5f);
+    EXPECT_NEAR(vector.Evaluate(-0.25f).y, 1.0f, 1e-5f);
+    EXPECT_NEAR(vector.EvaluateClamped(1.25f).x, 2.0f, 1e-5f);
+
+    AnimationCurveQuaternion rotation;
+    KeyframeTpl<Quaternionf> q0(0, Quaternionf(0, 0, 0, 1)), q1(1, Quaternionf(0, 0, 1, 0));
+    q0.inSlope = q0.outSlope = q1.inSlope = q1.outSlope = Quaternionf(0, 0, 1, -1);
+    rotation.AddKey(q0);
+    rotation.AddKey(q1);
+    rotation.SetPostWrapMode(kPingPong);
+    EXPECT_NEAR(rotation.Evaluate(1.75f).z, rotation.EvaluateClamped(0.25f).z, 1e-5f);
+    EXPECT_NEAR(rotation.Evaluate(1.75f).z, 0.25f, 1e-5f);
+    EXPECT_NEAR(rotation.Evaluate(4.0f).w, 1.0f, 1e-5f);
+}
+
 TEST(AnimationCurve, NearlyCoincidentKeysUseTheMinimumSegmentLength)
 {
     AnimationCurve curve = MakeCurve({Key(0, 0), Key(0.00001f, 1), Key(1, 1)});

@@ -94,6 +94,33 @@ TEST(CompressedAnimationCurveTests, ValuesSlopesWrapModesAndPathComeBack)
     EXPECT_NEAR(back.curve.GetKey(1).inSlope.w, 0.0f, 1.25f / 63.0f);
 }
 
+TEST(CompressedAnimationCurveTests, SlopesAreQuantisedByDividingByTheirRange)
+{
+    // With these two slopes the reciprocal of the range codes the largest one 62; dividing by the
+    // range codes it 63 and it decodes as start + 63 x range / 63.
+    const float low = -1.58394158f, high = -1.56128061f;
+    QuaternionCurve curve;
+    dynamic_array<KeyframeTpl<Quaternionf>> keys;
+    for (float slope : {low, high})
+    {
+        KeyframeTpl<Quaternionf> key(float(keys.size()), Quaternionf(0, 0, 0, 1));
+        key.inSlope = key.outSlope = Quaternionf(slope, slope, slope, slope);
+        keys.push_back(key);
+    }
+    curve.curve.Assign(keys.begin(), keys.end());
+    CompressedAnimationCurve packed;
+    CompressedAnimationCurve::CompressQuaternionCurve(packed, curve);
+    ASSERT_EQ(packed.m_Slopes.m_NumItems, 8u);
+    // Item 4 is the second key's x: bits 24 to 29.
+    const uint32_t code = (uint32_t(packed.m_Slopes.m_Data[3]) & 0x3F);
+    EXPECT_EQ(code, 63u);
+    QuaternionCurve back;
+    ASSERT_TRUE(CompressedAnimationCurve::DecompressQuaternionCurve(packed, back));
+    const float start = packed.m_Slopes.m_Start, range = packed.m_Slopes.m_Range;
+    EXPECT_EQ(back.curve.GetKey(1).inSlope.x, start + 63.0f * range / 63.0f);
+    EXPECT_EQ(back.curve.GetKey(0).inSlope.x, low);
+}
+
 TEST(CompressedAnimationCurveTests, ARecordWhoseVectorsDisagreeIsRefused)
 {
     LogCapture log;
