@@ -425,9 +425,10 @@ namespace Game
 
         // The end of a level: its outcome, its results and the counts of every element collected.
         // An enemy fraction of -1 (no enemies to defeat) is left out. After the element counts
-        // the report holds four values, where the level flow passes five results: the three
-        // counts (enemies defeated, board and field character actions) and the move fraction. The
-        // score per move is not reported (which of the five goes is left open).
+        // the report holds three values and one more, where the level flow passes five results:
+        // the score per move, the enemies defeated and the board characters' actions, then the
+        // move fraction. The field characters' actions are not reported (which of the five goes
+        // is left open).
         public static void SendLevelEnd(bool won, int moveLimit, float playSeconds,
                                         IEnumerable<KeyValuePair<string, int>> elementCounts, float scorePerMove,
                                         int enemiesDefeated, int boardActions, int fieldActions, float moveFraction,
@@ -446,9 +447,9 @@ namespace Game
             if (elementCounts != null)
                 foreach (KeyValuePair<string, int> count in elementCounts)
                     SendDesignEventFloat(true, "Element", count.Key, count.Value);
+            SendDesignEventFloat(true, "End", "ScorePerMove", scorePerMove);
             SendDesignEventFloat(true, "End", "EnemiesDefeated", enemiesDefeated);
             SendDesignEventFloat(true, "End", "BoardActions", boardActions);
-            SendDesignEventFloat(true, "End", "FieldActions", fieldActions);
             SendDesignEventFloat(true, "End", "MoveFraction", moveFraction);
             if (enemyFraction != -1f)
                 SendDesignEventFloat(true, "End", "EnemyFraction", enemyFraction);

@@ -223,6 +223,33 @@ namespace VantuTests.GameBoard
             }
         }
 
+        [Test]
+        public void ThePointerIsReadInWholeWorldUnitsAndCellsBelowOneUnitTakeNoTouch()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", Rows))
+            {
+                p.Settle();
+                // A cell of 45 x 1.5 = 67.5 units is 67 whole units wide: a point 134.2 units right
+                // of the board's corner is column 134 div 67 = 2, too far from that block's centre
+                // (168.75) to take it, though it lies within half a cell of column 1's.
+                p.board.transform.localScale = new Vector3(1.5f, 1.5f, 1f);
+                Vector3 corner = p.board.transform.position;
+                p.pointer.held = true;
+                p.pointer.wentDown = true;
+                p.pointer.point = corner + new Vector3(134.2f, 33.75f, 0f);
+                p.Step();
+                Assert.AreEqual("", p.Chain(), "134 whole units: column 2, and the distance test refuses it");
+                p.pointer.point = corner + new Vector3(101.25f, 33.75f, 0f);
+                p.Step();
+                Assert.AreEqual("1,0", p.Chain(), "column 1's centre takes it");
+                p.Lift();
+                p.board.transform.localScale = new Vector3(0.01f, 0.01f, 1f);
+                p.Touch(0, 0, true);
+                Assert.AreEqual("", p.Chain(), "a cell under one world unit truncates to 0: no touch, no error");
+                p.Lift();
+            }
+        }
+
         // A link joins each block to the one before it, halfway between them, in the material of
         // the chain's tier; it goes when its block leaves the chain.
         [Test]

@@ -585,6 +585,11 @@ namespace VantuTests.GameBoard
                 UIWidget widget = holder.AddComponent<UIWidget>();
                 widget.depth = 7;
                 TeamCharacterDefinition d = f.Team("Shown", f.fire);
+                GameObject drawnPart = new GameObject("Drawn part");
+                drawnPart.transform.parent = f.teamPrefab.transform;
+                Material material = new Material(VantuTests.Fixtures.RenderingAssets.SpriteShader("Test/Character"));
+                f.made.Add(material);
+                drawnPart.AddComponent<MeshRenderer>().sharedMaterial = material;
                 TeamCharacter board = TeamCharacter.Create(d, 1, f.manager.elementSlots[0].anchor, f.manager);
                 TeamCharacter shown = TeamCharacter.CreateInPanel(d, 1, widget, f.manager);
                 Assert.IsTrue(shown != null && shown.transform.parent == holder.transform, "made on the widget");

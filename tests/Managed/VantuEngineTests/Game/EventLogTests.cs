@@ -248,7 +248,7 @@ namespace VantuTests.GameBoard
                     foreach (string e in sent)
                         if (e.StartsWith("Level:End007:"))
                             values.Add(e.Substring("Level:End007:".Length, e.IndexOf('=') - "Level:End007:".Length));
-                    Assert.AreEqual("Won Lost MoveLimit Seconds EnemiesDefeated BoardActions FieldActions MoveFraction",
+                    Assert.AreEqual("Won Lost MoveLimit Seconds ScorePerMove EnemiesDefeated BoardActions MoveFraction",
                                     string.Join(" ", values.ToArray()), "the end's values, in order");
                     Assert.AreEqual("Level end 7 won yes", reporter.crumbs[reporter.crumbs.Count - 1], "the closing breadcrumb");
 
