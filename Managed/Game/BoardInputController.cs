@@ -410,7 +410,13 @@ namespace Game
             ChainResolveState resolve = m_Board.resolveState;
             if (resolve != null)
                 resolve.ComputeChainScore(m_Chain);
-            ShowEnemyHealth(false, m_Chain.Count);
+            // The display's preview here is the front opponent's health text. The resolve takes
+            // the committed blocks out one by one after input went inactive; previewing each of
+            // those removals would preview an empty chain, which blanks the text, and the opponent
+            // would show no health at all between chains (a wrong result): the punched text of
+            // the commit stays instead.
+            if (m_InputActive)
+                ShowEnemyHealth(false, m_Chain.Count);
         }
 
         // The display's health text over the front opponent follows the chain: the health left

@@ -121,8 +121,7 @@ namespace VantuTests.GameLevel
                               hud.enemyHealthLabel.Text);
                 string punched = hud.enemyHealthLabel.Text;
                 p.Settle();
-                Assert.IsTrue(punched.Length > 0 && hud.enemyHealthLabel.Text == "",
-                              "each block the resolve takes previews the chain left, which is none: no text");
+                Assert.AreEqual(punched, hud.enemyHealthLabel.Text, "the resolve taking the blocks keeps the text");
             }
         }
     }
