@@ -444,6 +444,9 @@ namespace Game
                 }
                 return false;
             }
+            FloatingEffects layer = CharacterServices.LiveEffects() as FloatingEffects;
+            if (type.destroyClip != null && layer != null)
+                layer.PlayClip(type.destroyClip);
             Reward(transform.position);
             if (overlayObject != null)
                 overlayObject.SetActive(false);

@@ -7,6 +7,12 @@ namespace Game
     // Chains and the level's counters compare elements by identity.
     public class ElementType : ScriptableObject
     {
+        // The element's icon, its icon in the goal slots, its goal text with one placeholder for
+        // the required count, and the localisation key of its name. The board reads none of them.
+        public IconRef icon;
+        public IconRef hudIcon;
+        public string goalTextKey = "";
+        public string nameKey = "";
         public Color color1 = Color.white;
         public Color color2 = Color.white;
         public Color color3 = Color.white;
@@ -16,11 +22,6 @@ namespace Game
         public Color color7 = Color.white;
         public Color color8 = Color.white;
         public Color color9 = Color.white;
-        // The element's icon, its icon in the goal slots, and its goal text with one placeholder
-        // for the required count.
-        public IconRef icon;
-        public IconRef hudIcon;
-        public string goalTextKey = "";
 
         public Color GetColor(int slot)
         {
@@ -107,9 +108,16 @@ namespace Game
             return false;
         }
 
-        private static bool HasCells(Grid2D<bool> pattern)
+        // A pattern has cells when at least one of its cells is set: a sized pattern that sets
+        // none has no effect, so it makes no special either.
+        public static bool HasCells(Grid2D<bool> pattern)
         {
-            return pattern != null && pattern.Count() > 0;
+            if (pattern == null)
+                return false;
+            for (int i = 0; i < pattern.Count(); i++)
+                if (pattern.GetAt(i))
+                    return true;
+            return false;
         }
     }
 

@@ -174,11 +174,8 @@ namespace Game
         {
             if (m_Blocks != null)
                 return;
-            if (!SetUp(LevelContext.currentLevelDef))
+            if (!Size(LevelContext.currentLevelDef))
                 return;
-            System.IO.VantuLogWriter.WriteStringToVantuLog(
-                "Board: level \"" + m_Level.title + "\": " + Width() + " x " + m_VisibleHeight + ", " +
-                m_BlockCells.Count + " blocks, " + m_Level.moveLimit + " moves, " + tiers.Count + " tiers\n");
             Vector3 position = transform.position;
             position.x -= worldSize.x * 0.5f;
             position.y -= Screen.height * 0.5f;
@@ -187,11 +184,24 @@ namespace Game
             Vector3 local = transform.localPosition;
             local.y += fitted.y;
             transform.localPosition = local;
+            Populate();
+            System.IO.VantuLogWriter.WriteStringToVantuLog(
+                "Board: level \"" + m_Level.title + "\": " + Width() + " x " + m_VisibleHeight + ", " +
+                m_BlockCells.Count + " blocks, " + m_Level.moveLimit + " moves, " + tiers.Count + " tiers\n");
         }
 
-        // Sizes the board from the level's block layout and places its first blocks. False, with
-        // an error, for no level or a level the definition check refuses.
+        // Sizes the board from the level's block layout and places its first blocks, where it
+        // stands. False, with an error, for no level or a level the definition check refuses.
         public bool SetUp(LevelDefinition definition)
+        {
+            if (!Size(definition))
+                return false;
+            Populate();
+            return true;
+        }
+
+        // The level's grids and sizes; nothing placed yet.
+        private bool Size(LevelDefinition definition)
         {
             string problem = definition == null ? null : definition.Validate();
             string title, refusal;
@@ -224,6 +234,14 @@ namespace Game
             m_Blocks = new Grid2D<Block>(width, 2 * height);
             m_Markers = new Grid2D<GameObject>(width, height);
             m_BlockCells = new Dictionary<Block, Vector2>(m_Blocks.Count());
+            return true;
+        }
+
+        // The marker depth, the overlay and the level's first blocks, which then drop in.
+        private void Populate()
+        {
+            LevelDefinition definition = m_Level;
+            int width = Width(), height = m_VisibleHeight;
             markerDepth = PrefabDepth(BoardServices.Pools.Prefab(MarkerPoolKey));
             CreateOverlay();
             definition.ClearSpawnCache();
@@ -241,7 +259,6 @@ namespace Game
                 }
             }
             BoardServices.Movement.DropAllFromAbove();
-            return true;
         }
 
         public Block GetTile(int x, int y)

@@ -97,7 +97,7 @@ namespace Game
         private Transform m_Slot;
         private BoneAnimation m_BoneAnimation;
         private CharacterLevelRecord m_LevelRecord;
-        private Vector3 m_BasePosition;
+        private Vector3 basePosition;
         private Vector3 baseScale;
         private int m_Level;
         private int m_Group;
@@ -165,7 +165,7 @@ namespace Game
             c.m_LevelRecord = record;
             Transform prefabTransform = prefab.transform;
             c.baseScale = Vector3.Scale(prefabTransform.localScale, record.scaleFactors);
-            c.m_BasePosition = prefabTransform.localPosition + record.positionOffset;
+            c.basePosition = prefabTransform.localPosition + record.positionOffset;
             BoneAnimation animation = Instantiate(record.animationPrefab) as BoneAnimation;
             if (animation == null)
             {
@@ -195,7 +195,8 @@ namespace Game
             return c;
         }
 
-        protected virtual void Awake()
+        // Not virtual: the virtual operations keep the slot order of their declaration.
+        protected void Awake()
         {
             useGUILayout = false;
         }
@@ -217,7 +218,7 @@ namespace Game
 
         public Vector3 GetLocalPosition()
         {
-            return m_BasePosition + GetPositionOffset();
+            return basePosition + GetPositionOffset();
         }
 
         public bool Matches(ElementType element)
@@ -242,16 +243,6 @@ namespace Game
             if (m_Excited == value)
                 return;
             m_Excited = value;
-            RefreshAnimation();
-        }
-
-        public virtual void SetAttacking(bool value)
-        {
-            if (m_Attacking == value)
-                return;
-            if (value)
-                m_Reacting = false;
-            m_Attacking = value;
             RefreshAnimation();
         }
 
@@ -420,6 +411,16 @@ namespace Game
             AnimationEntry e = GetStateAnimation();
             if (e != null)
                 PlayAnimationEntry(e);
+        }
+
+        public virtual void SetAttacking(bool value)
+        {
+            if (m_Attacking == value)
+                return;
+            if (value)
+                m_Reacting = false;
+            m_Attacking = value;
+            RefreshAnimation();
         }
 
         public virtual void OnLevelEnd()

@@ -77,7 +77,7 @@ namespace Game
             if (s_Instance != null && s_Instance != this)
             {
                 Debug.LogError("BoardCharacterManager: a second manager in the scene");
-                return;
+                throw new InvalidOperationException("a board character manager is already in the scene");
             }
             s_Instance = this;
             Prepare();

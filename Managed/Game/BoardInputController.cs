@@ -139,23 +139,27 @@ namespace Game
         }
 
         // The cell under the point; the pointer must also lie within half a cell of the block's
-        // centre. The scene's world units need not be pixels, so offsets and cell sizes are kept
-        // in floats and only the quotient is truncated toward zero: offsets between minus one
-        // cell and zero still give column or row 0, and the distance test decides.
+        // centre. Offsets and cell sizes are truncated to whole world units before the integer
+        // division, so offsets between minus one cell and zero still give column or row 0, and
+        // the distance test decides.
         private void HitTest(Vector3 point, bool wentDown)
         {
             Vector3 origin = m_Board.transform.position;
             Vector3 scale = m_Board.transform.lossyScale;
-            float cw = m_Board.cellWidth * scale.x;
-            float ch = m_Board.cellHeight * scale.y;
-            if (!(cw > 0f) || !(ch > 0f))
+            int cw = (int)(m_Board.cellWidth * scale.x);
+            int ch = (int)(m_Board.cellHeight * scale.y);
+            // A cell smaller than one world unit truncates to 0, and the division would raise: no
+            // cell can be hit on such a board.
+            if (cw <= 0 || ch <= 0)
                 return;
-            float fx = (point.x - origin.x) / cw;
-            float fy = (point.y - origin.y) / ch;
-            if (!(fx > -1f && fx < m_Board.Width()) || !(fy > -1f && fy < m_Board.VisibleHeight()))
+            float px = point.x - origin.x, py = point.y - origin.y;
+            // An offset past the 32-bit range (or not a number) lies outside every grid.
+            if (!(Mathf.Abs(px) < int.MaxValue) || !(Mathf.Abs(py) < int.MaxValue))
                 return;
-            int column = (int)fx;
-            int row = (int)fy;
+            int column = (int)px / cw;
+            int row = (int)py / ch;
+            if (column < 0 || column >= m_Board.Width() || row < 0 || row >= m_Board.VisibleHeight())
+                return;
             Block block = m_Board.GetTile(column, row);
             if (block == null)
                 return;
@@ -166,7 +170,7 @@ namespace Game
             Vector3 centre = block.transform.position;
             float dx = point.x - centre.x, dy = point.y - centre.y;
             float distance = Mathf.Sqrt(dx * dx + dy * dy);
-            float radius = 0.5f * Mathf.Max(cw, ch);
+            float radius = 0.5f * Mathf.Max(m_Board.cellWidth * scale.x, m_Board.cellHeight * scale.y);
             if (!(radius >= distance))
                 return;
             m_HoveredBlock = block;
@@ -215,15 +219,7 @@ namespace Game
 
         private static bool IsPatternSpecial(Block block)
         {
-            return block.type.specialStrength > 0 && block.type.blastPattern != null && HasCells(block.type.blastPattern);
-        }
-
-        private static bool HasCells(Grid2D<bool> pattern)
-        {
-            for (int i = 0; i < pattern.Count(); i++)
-                if (pattern.GetAt(i))
-                    return true;
-            return false;
+            return block.type.specialStrength > 0 && BlockType.HasCells(block.type.blastPattern);
         }
 
         // Moves a to b's cell and b to a's, through a parking cell in the hidden rows, and
@@ -414,7 +410,11 @@ namespace Game
             ChainResolveState resolve = m_Board.resolveState;
             if (resolve != null)
                 resolve.ComputeChainScore(m_Chain);
-            // The resolve takes the committed blocks out one by one: the punched text stays.
+            // The display's preview here is the front opponent's health text. The resolve takes
+            // the committed blocks out one by one after input went inactive; previewing each of
+            // those removals would preview an empty chain, which blanks the text, and the opponent
+            // would show no health at all between chains (a wrong result): the punched text of
+            // the commit stays instead.
             if (m_InputActive)
                 ShowEnemyHealth(false, m_Chain.Count);
         }

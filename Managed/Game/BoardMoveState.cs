@@ -4,14 +4,27 @@ using VantuEngine;
 
 namespace Game
 {
+    // A cell of a move: its column and row.
+    public struct MoveCell
+    {
+        public int x;
+        public int y;
+
+        public MoveCell(int x, int y)
+        {
+            this.x = x;
+            this.y = y;
+        }
+    }
+
     // One animated move of a block to another cell: straight down (accelerating unless it
     // continues an earlier move) or one cell diagonally down.
     public class FallingBlock
     {
         public Block block;
         public Board board;
-        public int fromX, fromY;
-        public int targetX, targetY;
+        public MoveCell from;
+        public MoveCell target;
         public Vector3 fromWorld;
         public Vector3 targetWorld;
         public bool continued;
@@ -28,8 +41,7 @@ namespace Game
 
         public void SetMove(int fromX, int fromY, int targetX, int targetY)
         {
-            this.targetX = targetX;
-            this.targetY = targetY;
+            target = new MoveCell(targetX, targetY);
             targetWorld = board.CellToWorld(targetX, targetY, true);
             targetWorld.z = block.transform.localPosition.z;
             SetFrom(fromX, fromY);
@@ -41,16 +53,15 @@ namespace Game
 
         public void SetFrom(int x, int y)
         {
-            fromX = x;
-            fromY = y;
+            from = new MoveCell(x, y);
             fromWorld = board.CellToWorld(x, y, true);
             fromWorld.z = block.transform.localPosition.z;
-            distance = Math.Abs(targetY - fromY);
+            distance = Math.Abs(target.y - from.y);
         }
 
         public bool IsVertical()
         {
-            return targetX == fromX;
+            return target.x == from.x;
         }
 
         public float Duration()
@@ -181,12 +192,12 @@ namespace Game
                     continue;
                 fullPassPending = true;
                 spawnPassPending = true;
-                if (TryMove(m.targetX, m.targetY, false, m) || TryMove(m.targetX, m.targetY, true, m))
+                if (TryMove(m.target.x, m.target.y, false, m) || TryMove(m.target.x, m.target.y, true, m))
                     continue;
                 int below = 0;
-                for (int y = m.targetY - 1; y >= 0; y--)
+                for (int y = m.target.y - 1; y >= 0; y--)
                 {
-                    Block under = board.GetTile(m.targetX, y);
+                    Block under = board.GetTile(m.target.x, y);
                     if (under == null || !fallingByBlock.ContainsKey(under))
                         break;
                     below++;
@@ -217,9 +228,9 @@ namespace Game
         // So no block comes to rest drawn in a cell it does not own. False while the move goes on.
         private bool TakeTarget(FallingBlock m)
         {
-            Block holder = board.GetTile(m.targetX, m.targetY);
+            Block holder = board.GetTile(m.target.x, m.target.y);
             if (holder == null)
-                board.MoveBlock(m.block, m.targetX, m.targetY);
+                board.MoveBlock(m.block, m.target.x, m.target.y);
             else if (holder != m.block)
             {
                 if (fallingByBlock.ContainsKey(holder))
@@ -230,7 +241,7 @@ namespace Game
                 m_Waiting.Remove(m);
                 Vector2 own = m.block.GetCell();
                 RemoveTarget(m);
-                m.SetMove(m.targetX, m.targetY, (int)own.x, (int)own.y);
+                m.SetMove(m.target.x, m.target.y, (int)own.x, (int)own.y);
                 m.distance = Math.Max(1, m.distance);
                 m.continued = true;
                 AddTarget(m);
@@ -290,7 +301,7 @@ namespace Game
 
         private void AddTarget(FallingBlock move)
         {
-            long key = TargetKey(move.targetX, move.targetY);
+            long key = TargetKey(move.target.x, move.target.y);
             List<FallingBlock> moves;
             if (!m_FallingByTarget.TryGetValue(key, out moves))
             {
@@ -302,7 +313,7 @@ namespace Game
 
         private void RemoveTarget(FallingBlock move)
         {
-            long key = TargetKey(move.targetX, move.targetY);
+            long key = TargetKey(move.target.x, move.target.y);
             List<FallingBlock> moves;
             if (!m_FallingByTarget.TryGetValue(key, out moves) || !moves.Remove(move) || moves.Count > 0)
                 return;
@@ -492,7 +503,8 @@ namespace Game
                 text = Localization.Get(NoMovesTextKey);
                 BoardServices.Flow.Fail();
             }
-            if (!string.IsNullOrEmpty(text) && LevelHud.Instance != null)
+            // An empty text (no permutation was needed) still goes to the popup, which clears it.
+            if (LevelHud.Instance != null)
                 LevelHud.Instance.ShowStyledText(text.ToUpperInvariant(), null);
             CharacterServices.Audio.Play(board.shuffleSound);
             if (board.resolveState != null)

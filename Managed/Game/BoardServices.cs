@@ -28,6 +28,8 @@ namespace Game
     {
         int MovesUsed { get; }
         int MoveLimit { get; }
+        // 0 while the level is in play.
+        int State { get; }
         bool GoalReached { get; }
         // Moves used below the limit and the level still in play.
         bool HasMovesLeft();
@@ -221,6 +223,8 @@ namespace Game
 
         public int MovesUsed { get { return moves; } }
         public int MoveLimit { get { return moveLimit; } }
+        public int state;
+        public int State { get { return state; } }
         public bool GoalReached { get { return goalReached; } }
 
         public bool failed;

@@ -80,12 +80,7 @@ namespace Game
 
         public static bool HasCells(Grid2D<bool> pattern)
         {
-            if (pattern == null)
-                return false;
-            for (int i = 0; i < pattern.Count(); i++)
-                if (pattern.GetAt(i))
-                    return true;
-            return false;
+            return BlockType.HasCells(pattern);
         }
 
         // Only patterns of odd width and height have a centre to lay them around.
@@ -317,10 +312,6 @@ namespace Game
                     if (!board.IsInside(tx, ty, false))
                         continue;
                     Block t = board.GetTile(tx, ty);
-                    // A block another hit is already on its way to is left to that hit: a second
-                    // hit would wear a block of several hit points twice for one blast.
-                    if (t != null && m_Owner.IsPending(t))
-                        continue;
                     if (apply)
                     {
                         float steps = 1.5f * special.delayAfter * Math.Max(Math.Abs(tx - bx), Math.Abs(ty - by));

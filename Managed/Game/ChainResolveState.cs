@@ -301,7 +301,9 @@ namespace Game
                 else if (b.type.IsSpecial() && !b.CreatedAtStart() && !m_SweptInVain.Contains(b))
                     specials.Add(b);
             }
-            float t = 0f;
+            LevelHud hud = LevelHud.Instance;
+            float t = first && hud != null ? hud.GetSecondTweenEndTime() : 0f;
+            Block target = null;
             if (specials.Count > 0)
             {
                 if (!first)
@@ -309,6 +311,7 @@ namespace Game
                 int i = BoardRandom.Range(0, specials.Count);
                 EnqueueHit(specials[i], Vector2.zero, t / m_Board.stepDelay, false, 10, specials[i].type, false);
                 m_SweepSpecialHit = m_PendingHits[m_PendingHits.Count - 1];
+                target = specials[i];
                 specials.RemoveAt(i);
             }
             if (movesLeft > 0 && ordinary.Count > 0 && m_PendingHits.Count == 0)
@@ -317,10 +320,27 @@ namespace Game
                     t += 0.4f;
                 int j = BoardRandom.Range(0, ordinary.Count);
                 EnqueueHit(ordinary[j], Vector2.zero, t / m_Board.stepDelay, false, 10, ordinary[j].type, true);
+                target = ordinary[j];
                 ordinary.RemoveAt(j);
             }
             if (movesLeft > 0 && m_PendingHits.Count == 0)
+            {
                 EnqueueHit(null, Board.NoCell, 0.1f / m_Board.stepDelay, false, 1, null, true);
+                if (hud != null)
+                    hud.HidePositionTweenObject();
+            }
+            if (hud == null)
+                return;
+            // The move counter's projectile flies to the block the sweep hits.
+            if (target != null)
+            {
+                Vector3 at = target.transform.position;
+                hud.PlayPositionTween(at.x, at.y, at.z, t, first ? 0.8f * t : 0f);
+            }
+            else if (m_PendingHits.Count == 0)
+                hud.HidePositionTweenObject();
+            if (first && m_PendingHits.Count > 0)
+                hud.ShowSecondTweenObject();
         }
     }
 }

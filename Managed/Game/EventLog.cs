@@ -424,7 +424,11 @@ namespace Game
         }
 
         // The end of a level: its outcome, its results and the counts of every element collected.
-        // An enemy fraction of -1 (no enemies to defeat) is left out.
+        // An enemy fraction of -1 (no enemies to defeat) is left out. After the element counts
+        // the report holds three values and one more, where the level flow passes five results:
+        // the score per move, the enemies defeated and the board characters' actions, then the
+        // move fraction. The field characters' actions are not reported (which of the five goes
+        // is left open).
         public static void SendLevelEnd(bool won, int moveLimit, float playSeconds,
                                         IEnumerable<KeyValuePair<string, int>> elementCounts, float scorePerMove,
                                         int enemiesDefeated, int boardActions, int fieldActions, float moveFraction,
@@ -446,7 +450,6 @@ namespace Game
             SendDesignEventFloat(true, "End", "ScorePerMove", scorePerMove);
             SendDesignEventFloat(true, "End", "EnemiesDefeated", enemiesDefeated);
             SendDesignEventFloat(true, "End", "BoardActions", boardActions);
-            SendDesignEventFloat(true, "End", "FieldActions", fieldActions);
             SendDesignEventFloat(true, "End", "MoveFraction", moveFraction);
             if (enemyFraction != -1f)
                 SendDesignEventFloat(true, "End", "EnemyFraction", enemyFraction);

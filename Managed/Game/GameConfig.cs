@@ -153,7 +153,8 @@ namespace Game
         {
             if (s_Instance != null && s_Instance != this)
             {
-                Destroy(gameObject);
+                // At once, so that the newcomer's other components neither wake nor start.
+                DestroyImmediate(gameObject);
                 return;
             }
             s_Instance = this;

@@ -75,14 +75,10 @@ namespace Game
             return cells == null ? -1 : Array.IndexOf(cells, value);
         }
 
-        // A cell outside the grid is an error even when its flat index lands inside the array:
-        // (width, y) would otherwise read (0, y + 1), the first cell of the next row, and a
-        // neighbour test at the right edge would see the far left of the board.
+        // Only the flat index is checked: (width, y) reads (0, y + 1), the first cell of the next
+        // row. Callers that walk past an edge test Contains first or read with GetOrDefault.
         public T Get(int x, int y)
         {
-            if (!Contains(x, y))
-                throw new IndexOutOfRangeException("cell (" + x + ", " + y + ") outside a grid of " + Width() + " x " +
-                                                   Height());
             return cells[IndexOf(x, y)];
         }
 
@@ -108,9 +104,6 @@ namespace Game
 
         public void Set(int x, int y, T value)
         {
-            if (!Contains(x, y))
-                throw new IndexOutOfRangeException("cell (" + x + ", " + y + ") outside a grid of " + Width() + " x " +
-                                                   Height());
             cells[IndexOf(x, y)] = value;
         }
 

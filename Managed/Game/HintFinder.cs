@@ -17,12 +17,12 @@ namespace Game
 
         public static bool noChainPossible;
 
-        private Board m_Board;
+        private Board board;
         private readonly BoardInputController m_Input;
         private List<int> hint = new List<int>(64);
-        private List<int> m_Path = new List<int>(64);
+        private List<int> path = new List<int>(64);
         private bool recomputeRequested;
-        private float m_IdleTime;
+        public float idleTime;
         public float hintInterval = 5f;
         private bool searchDone;
         // Hints shown so far, for the log and the tests.
@@ -30,11 +30,9 @@ namespace Game
 
         public HintFinder(Board board, BoardInputController input)
         {
-            m_Board = board;
+            this.board = board;
             m_Input = input;
         }
-
-        public float idleTime { get { return m_IdleTime; } }
 
         private int MinimumLength()
         {
@@ -43,7 +41,7 @@ namespace Game
 
         private int W()
         {
-            return m_Board == null ? 0 : m_Board.Width();
+            return board == null ? 0 : board.Width();
         }
 
         public void RequestRecompute()
@@ -58,17 +56,18 @@ namespace Game
 
         public int Update()
         {
-            if (m_Board == null || hint == null)
+            if (board == null || hint == null)
                 return StatusNothing;
             if (recomputeRequested)
             {
-                BoardMoveState movement = m_Board.movementState;
-                if ((movement != null && movement.IsFullPassPending()) || m_Board.IsBusy() ||
-                    !BoardServices.Flow.HasMovesLeft())
+                BoardMoveState movement = board.movementState;
+                ILevelFlow flow = BoardServices.Flow;
+                if ((movement != null && movement.IsFullPassPending()) || board.IsBusy() || !flow.HasMovesLeft() ||
+                    flow.State != 0)
                     return StatusNotNow;
                 if (!TryScriptedChain())
                 {
-                    LevelDefinition level = m_Board.level;
+                    LevelDefinition level = board.level;
                     FindChain(level == null || BoardServices.Flow.MovesUsed >= level.guidedMoves);
                     if (hint.Count < MinimumLength())
                     {
@@ -77,17 +76,18 @@ namespace Game
                     }
                 }
                 recomputeRequested = false;
-                m_IdleTime = hintInterval / 2f;
+                idleTime = hintInterval / 2f;
                 noChainPossible = false;
                 ShowGuide();
                 return StatusNewHint;
             }
-            if (m_Board.IsBusy())
+            if (board.IsBusy())
                 return StatusNothing;
-            m_IdleTime += Time.deltaTime;
-            if (m_IdleTime <= hintInterval || (m_Input != null && m_Input.HasChain()))
+            idleTime += Time.deltaTime;
+            if (idleTime <= hintInterval || (m_Input != null && m_Input.HasChain()))
                 return StatusNothing;
-            ShowHint();
+            if (LevelHud.Instance == null || !LevelHud.Instance.holdingInput)
+                ShowHint();
             return StatusNothing;
         }
 
@@ -95,16 +95,16 @@ namespace Game
         {
             hint.Clear();
             searchDone = false;
-            int w = W(), h = m_Board.VisibleHeight(), minimum = MinimumLength();
+            int w = W(), h = board.VisibleHeight(), minimum = MinimumLength();
             for (int y = 0; y < h; y++)
             {
                 for (int x = 0; x < w; x++)
                 {
-                    Block b = m_Board.GetTile(x, y);
+                    Block b = board.GetTile(x, y);
                     if (b != null && b.type.canStartChain && b.IsMatchable())
                     {
-                        m_Path.Clear();
-                        m_Path.Add(x + y * w);
+                        path.Clear();
+                        path.Add(x + y * w);
                         Search(stopEarly);
                     }
                     if ((stopEarly && hint.Count >= minimum) || hint.Count > LongestPath)
@@ -122,17 +122,17 @@ namespace Game
             if (searchDone)
                 return;
             int w = W(), minimum = MinimumLength();
-            int n = m_Path.Count;
-            int c = m_Path[n - 1];
+            int n = path.Count;
+            int c = path[n - 1];
             int cx = c % w, cy = c / w;
-            Block s = m_Board.GetTile(cx, cy);
+            Block s = board.GetTile(cx, cy);
             if (s == null)
                 return;
             ElementType required = null;
-            if (HasCells(s.type.transformPattern) && n >= 2)
+            if (BlockType.HasCells(s.type.transformPattern) && n >= 2)
             {
-                int before = m_Path[n - 2];
-                Block previous = m_Board.GetTile(before % w, before / w);
+                int before = path[n - 2];
+                Block previous = board.GetTile(before % w, before / w);
                 if (previous != null)
                     required = previous.type.element;
             }
@@ -142,44 +142,35 @@ namespace Game
                 if (i == 4)
                     continue;
                 int nx = cx + i % 3 - 1, ny = cy + i / 3 - 1;
-                if (!m_Board.IsInside(nx, ny, false) || m_Path.Contains(ny * w + nx))
+                if (!board.IsInside(nx, ny, false) || path.Contains(ny * w + nx))
                     continue;
-                Block t = m_Board.GetTile(nx, ny);
+                Block t = board.GetTile(nx, ny);
                 if (t == null || !t.IsMatchable() || !s.CanLinkWith(t.type) || Walls.IsWallBetween(s, t))
                     continue;
                 if (required != null && required != t.type.element)
                     continue;
-                m_Path.Add(ny * w + nx);
-                if ((stopEarly && m_Path.Count >= minimum) || m_Path.Count > LongestPath)
+                path.Add(ny * w + nx);
+                if ((stopEarly && path.Count >= minimum) || path.Count > LongestPath)
                 {
                     stopped = true;
                     break;
                 }
                 Search(stopEarly);
-                if (hint.Count < m_Path.Count)
-                    hint = new List<int>(m_Path);
-                m_Path.RemoveRange(n, m_Path.Count - n);
+                if (hint.Count < path.Count)
+                    hint = new List<int>(path);
+                path.RemoveRange(n, path.Count - n);
             }
             if (stopped)
             {
                 searchDone = true;
-                hint = new List<int>(m_Path);
+                hint = new List<int>(path);
             }
         }
 
-        private static bool HasCells(Grid2D<bool> pattern)
-        {
-            if (pattern == null)
-                return false;
-            for (int i = 0; i < pattern.Count(); i++)
-                if (pattern.GetAt(i))
-                    return true;
-            return false;
-        }
 
         public bool TryScriptedChain()
         {
-            LevelDefinition level = m_Board.level;
+            LevelDefinition level = board.level;
             int moves = BoardServices.Flow.MovesUsed;
             if (level == null || level.scriptedChains == null || moves >= level.scriptedChains.Count)
                 return false;
@@ -199,20 +190,20 @@ namespace Game
             string cells = "";
             for (int i = 0; i < hint.Count; i++)
             {
-                Block block = m_Board.GetTile(hint[i] % w, hint[i] / w);
+                Block block = board.GetTile(hint[i] % w, hint[i] / w);
                 if (block == null)
                     continue;
-                block.PlayClipDelayed(m_Board.hintClip, i / 2f);
+                block.PlayClipDelayed(board.hintClip, i / 2f);
                 cells += (cells.Length == 0 ? "" : ", ") + "(" + hint[i] % w + ", " + hint[i] / w + ")";
             }
             hintsShown++;
             LoggingBoardView.Write("hint " + hintsShown + ": " + cells);
-            m_IdleTime = -(hint.Count - 1) / 2f;
+            idleTime = -(hint.Count - 1) / 2f;
         }
 
         public void ShowGuide()
         {
-            LevelDefinition level = m_Board.level;
+            LevelDefinition level = board.level;
             if (level == null || BoardServices.Flow.MovesUsed >= level.guidedMoves)
                 return;
             // The display draws the guide through the blocks' world positions.
@@ -222,13 +213,13 @@ namespace Game
                 List<Vector3> guide = new List<Vector3>(49);
                 foreach (int cell in hint)
                 {
-                    Block block = m_Board.GetTile(cell % w, cell / w);
+                    Block block = board.GetTile(cell % w, cell / w);
                     if (block != null)
                         guide.Add(block.transform.position);
                 }
                 LevelHud.Instance.ShowHint(guide);
             }
-            m_Board.ResetBlockMarks();
+            board.ResetBlockMarks();
         }
 
         public List<int> GetResult()
@@ -243,7 +234,7 @@ namespace Game
             if (hint == null || hint.Count == 0 || block == null)
                 return false;
             int w = W();
-            return m_Board.GetTile(hint[0] % w, hint[0] / w) == block;
+            return board.GetTile(hint[0] % w, hint[0] / w) == block;
         }
 
         public bool IsInHint(Block block)
@@ -252,7 +243,7 @@ namespace Game
                 return false;
             int w = W();
             foreach (int cell in hint)
-                if (m_Board.GetTile(cell % w, cell / w) == block)
+                if (board.GetTile(cell % w, cell / w) == block)
                     return true;
             return false;
         }
@@ -266,10 +257,10 @@ namespace Game
         {
             if (hint != null)
                 hint.Clear();
-            if (m_Path != null)
-                m_Path.Clear();
+            if (path != null)
+                path.Clear();
             hint = null;
-            m_Path = null;
+            path = null;
         }
     }
 }

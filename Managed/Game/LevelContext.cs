@@ -18,9 +18,11 @@ namespace Game
         public static int[] lastRewardCounts;
 
         // The price of playing the level: the price table's value scaled by the level's
-        // multiplier, rounded to the nearest integer with halves to even, held to 0 ..
-        // cappedMaximum (a cost the balance could never hold would lock the level, and a
-        // negative one would pay the player). 0 without a level.
+        // multiplier, rounded to the nearest integer with halves to even. 0 without a level.
+        // The result is held to 0 .. cappedMaximum, which the unheld rule leaves out: a negative
+        // or non-numeric multiplier read from the content would pay the player (unsafe handling
+        // of outside input), and a cost above the capped maximum could never be paid, since the
+        // capped balance never exceeds it, so the level could never be played (a wrong result).
         public static int GetScaledCost(int cappedMaximum)
         {
             if (currentLevelDef == null)

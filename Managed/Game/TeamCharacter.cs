@@ -166,6 +166,9 @@ namespace Game
             float z = holder.transform.localPosition.z;
             float s = z > 0f ? z : 1f;
             c.transform.localScale = new Vector3(s, s, s);
+            GameUtils.SetLayerRecursively(c.gameObject, holder.gameObject.layer);
+            c.m_CharacterRenderer = c.GetComponentInChildren<Renderer>();
+            c.ApplyRenderQueue();
             return c;
         }
 

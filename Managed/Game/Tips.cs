@@ -302,11 +302,11 @@ namespace Game
             m_Dismissing = null;
             if (tip.lockInput)
                 TipServices.InputLock.Unlock(this);
+            gameObject.SetActive(false);
             TipServices.Profile.AddUnlockedId(tip.id, tip.saveWhenSeen);
             current = null;
-            foreach (Transform child in transform)
-                child.gameObject.BroadcastMessage(DismissedMessage, tip, SendMessageOptions.DontRequireReceiver);
-            gameObject.SetActive(false);
+            // Every trigger of the scene hears it, wherever it stands.
+            GameUtils.BroadcastToChildren(DismissedMessage, tip);
         }
 
         public void Hide()

@@ -743,6 +743,7 @@ namespace Game
 
         public int MovesUsed { get { return movesUsed; } }
         public int MoveLimit { get { return moveLimit; } }
+        int ILevelFlow.State { get { return (int)state; } }
         public bool GoalReached { get { return goalsComplete; } }
 
         // The board gives up (no chain can be made) from its phases, which run on in the end

@@ -19,6 +19,8 @@ namespace VantuTests.GameBoard
                 Assert.AreEqual(-1, f.Make<BlockGroup>("Group").spawnCap, "a group has no cap");
 
                 type.blastPattern = new Grid2D<bool>(3, 3);
+                Assert.IsTrue(!type.IsSpecial(), "a sized pattern that sets no cell has no cells");
+                type.blastPattern.Set(1, 1, true);
                 Assert.IsTrue(type.IsSpecial(), "a blast pattern of strength 0 still counts as special");
                 type.resourceRewards = new[] { 0, 2 };
                 Assert.IsTrue(type.GivesReward(), "a resource reward");
@@ -123,6 +125,42 @@ namespace VantuTests.GameBoard
                 Assert.AreEqual(0, Game.Board.CountOnBoard(group), "and its group's count");
                 Assert.AreEqual(20, f.counters.score, "its points");
                 Assert.AreEqual(4, f.counters.resources[1], "its resource");
+            }
+        }
+
+        [Test]
+        public void ADestroyedBlockPlaysItsTypesClipOnTheFloatingEffectsLayer()
+        {
+            using (BoardFixture f = new BoardFixture(1))
+            {
+                Game.Board board = f.Plain(3, 3, false);
+                BlockType type = f.Type("Clipped", f.Element("Stone"));
+                type.destroyClip = new AnimationClip();
+                type.destroyClip.name = "Shake";
+                type.destroyClip.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0f, 0f, 1f, 1f));
+                f.made.Add(type.destroyClip);
+                BlockGroup group = f.Group("Clipped", type);
+                GameObject layerObject = new GameObject("Effects");
+                f.made.Add(layerObject);
+                FloatingEffects layer = layerObject.AddComponent<FloatingEffects>();
+                GameObject rigObject = new GameObject("Rig");
+                rigObject.transform.parent = layerObject.transform;
+                Animation clips = rigObject.AddComponent<Animation>();
+                layer.rig = rigObject.AddComponent<EffectsRig>();
+                PendingHit hit = new PendingHit();
+                hit.tier = new ChainTier();
+                try
+                {
+                    Assert.IsTrue(Block.Create(group, null, 0, 0, board).Hit(hit), "no layer: destroyed all the same");
+                    Assert.IsTrue(clips.GetClip("Shake") == null, "and no clip played");
+                    CharacterServices.Effects = layer;
+                    Assert.IsTrue(Block.Create(group, null, 1, 1, board).Hit(hit), "destroyed");
+                    Assert.IsTrue(clips.GetClip("Shake") != null && clips.IsPlaying("Shake"), "the layer plays the type's clip");
+                }
+                finally
+                {
+                    CharacterServices.Reset();
+                }
             }
         }
 

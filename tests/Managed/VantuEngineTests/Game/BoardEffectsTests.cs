@@ -69,12 +69,14 @@ namespace VantuTests.GameBoard
                 Assert.AreEqual("1,0 2,0 3,0 4,0 5,0", Cells(marker.ApplySpecial(other, true)), "turned onto the row");
                 Assert.AreEqual(ChainMarker.SecondOrientation, other.overlaySequence, "and shown in that orientation");
 
-                // Blocks a hit is already on its way to are left to it.
+                // A block a hit is already on its way to takes the blast's hit too.
                 marker.ClearBlastRecords();
                 p.resolve.Cleanup();
-                p.resolve.EnqueueHit(p.board.GetTile(3, 5), Vector2.zero, 4f, false, 1, null, false);
-                Assert.AreEqual("3,1 3,2 3,3 3,4", Cells(marker.ApplySpecial(s, true)), "the pending block is skipped");
-                Assert.AreEqual(5, p.resolve.pendingHits.Count, "one hit per block: the pending one is not hit twice");
+                Block pending = p.board.GetTile(3, 5);
+                p.resolve.EnqueueHit(pending, Vector2.zero, 4f, false, 1, null, false);
+                Assert.AreEqual("3,1 3,2 3,3 3,4 3,5", Cells(marker.ApplySpecial(s, true)), "the pending block's cell too");
+                Assert.AreEqual(2, p.resolve.pendingHits.FindAll(h => h.block == pending).Count,
+                                "its own hit and the blast's");
 
                 s.type.blastPattern = Pattern(2, 5);
                 Assert.AreEqual("", Cells(marker.ApplySpecial(s, true)), "an even pattern has no effect");

@@ -224,6 +224,33 @@ namespace VantuTests.GameBoard
             }
         }
 
+        [Test]
+        public void ThePointerIsReadInWholeWorldUnitsAndCellsBelowOneUnitTakeNoTouch()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", Rows))
+            {
+                p.Settle();
+                // A cell of 45 x 1.5 = 67.5 units is 67 whole units wide: a point 134.2 units right
+                // of the board's corner is column 134 div 67 = 2, too far from that block's centre
+                // (168.75) to take it, though it lies within half a cell of column 1's.
+                p.board.transform.localScale = new Vector3(1.5f, 1.5f, 1f);
+                Vector3 corner = p.board.transform.position;
+                p.pointer.held = true;
+                p.pointer.wentDown = true;
+                p.pointer.point = corner + new Vector3(134.2f, 33.75f, 0f);
+                p.Step();
+                Assert.AreEqual("", p.Chain(), "134 whole units: column 2, and the distance test refuses it");
+                p.pointer.point = corner + new Vector3(101.25f, 33.75f, 0f);
+                p.Step();
+                Assert.AreEqual("1,0", p.Chain(), "column 1's centre takes it");
+                p.Lift();
+                p.board.transform.localScale = new Vector3(0.01f, 0.01f, 1f);
+                p.Touch(0, 0, true);
+                Assert.AreEqual("", p.Chain(), "a cell under one world unit truncates to 0: no touch, no error");
+                p.Lift();
+            }
+        }
+
         // A link joins each block to the one before it, halfway between them, in the material of
         // the chain's tier; it goes when its block leaves the chain.
         [Test]
@@ -583,6 +610,51 @@ namespace VantuTests.GameBoard
                     Assert.AreEqual(k == "hit points enough for two hits", s == null || s.GetCell() == Game.Board.NoCell, k + ": the special goes only when hits wear it");
                 }
         }
+
+        [Test]
+        public void TheFirstSweepWaitsForTheHudsSecondTweenAndFliesTheMoveCounterToItsBlock()
+        {
+            using (PlayFixture p = new PlayFixture(5, "RG", "RGR", "GRG", "RGR"))
+            {
+                foreach (char c in "RG")
+                    p.groups[c].members[0].displaceable = true;
+                GameObject hudObject = new GameObject("HUD");
+                GameObject second = new GameObject("Second"), projectile = new GameObject("Projectile");
+                try
+                {
+                    LevelHud hud = hudObject.AddComponent<LevelHud>();
+                    second.SetActive(false);
+                    hud.secondTween = second.AddComponent<UIScaleTween>();
+                    hud.secondTween.startDelay = 0.25f;
+                    hud.secondTween.duration = 0.5f;
+                    projectile.SetActive(false);
+                    hud.positionTween = projectile.AddComponent<UIPositionTween>();
+                    p.Settle();
+                    p.f.counters.goalReached = true;
+                    p.machine.ChangeState(ChainResolveState.StateName);
+                    List<PendingHit> hits = p.resolve.pendingHits;
+                    Assert.IsTrue(hits.Count == 1 && Math.Abs(hits[0].delay - 0.75f) < 1e-4f,
+                                  "one hit, when the second tween ends: " + (hits.Count > 0 ? hits[0].delay : -1f));
+                    Assert.IsTrue(second.activeSelf, "the second tween's object shows");
+                    UIPositionTween flight = hud.positionTween;
+                    Assert.IsTrue(projectile.activeSelf && Math.Abs(flight.startDelay - 0.6f) < 1e-4f &&
+                                      Math.Abs(flight.duration - 0.15f) < 1e-4f,
+                                  "the projectile flies from 0.8 t to t: " + flight.startDelay + " + " + flight.duration);
+                    // The moves are spent one by one; with no move left the projectile goes.
+                    for (int i = 0; i < 3000 && p.f.counters.moves < 5; i++)
+                        p.Step();
+                    p.Step();
+                    Assert.IsTrue(p.f.counters.moves == 5 && !projectile.activeSelf, "every move spent, the projectile hidden");
+                }
+                finally
+                {
+                    VantuEngine.Object.DestroyImmediate(hudObject);
+                    VantuEngine.Object.DestroyImmediate(second);
+                    VantuEngine.Object.DestroyImmediate(projectile);
+                    LevelFlowServices.Reset();
+                }
+            }
+        }
     }
 
     public class BoardMovementTests
@@ -673,6 +745,42 @@ namespace VantuTests.GameBoard
 
     public class HintFinderTests
     {
+        [Test]
+        public void NoHintWhileTheHudHoldsInputAndNoSearchOutOfPlay()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", "RGR", "GRG", "RRB"))
+            {
+                GameObject hudObject = new GameObject("HUD");
+                try
+                {
+                    LevelHud hud = hudObject.AddComponent<LevelHud>();
+                    p.Settle();
+                    HintFinder finder = p.input.hintFinder;
+                    hud.holdingInput = true;
+                    for (int i = 0; i < 200; i++)
+                        p.Step();
+                    Assert.AreEqual(0, finder.hintsShown, "4 s idle, but the HUD holds input");
+                    hud.holdingInput = false;
+                    p.Step();
+                    Assert.AreEqual(1, finder.hintsShown, "the hint once the hold is released");
+                    // Restart and pause: the level is not in play.
+                    foreach (int state in new[] { 6, 7 })
+                    {
+                        p.f.counters.state = state;
+                        finder.RequestRecompute();
+                        Assert.AreEqual(HintFinder.StatusNotNow, finder.Update(), "state " + state + ": no search now");
+                    }
+                    p.f.counters.state = 0;
+                    Assert.AreEqual(HintFinder.StatusNewHint, finder.Update(), "back in play: it searches");
+                }
+                finally
+                {
+                    VantuEngine.Object.DestroyImmediate(hudObject);
+                    LevelFlowServices.Reset();
+                }
+            }
+        }
+
         [Test]
         public void TheFirstHintComesHalfAnIntervalAfterTheBoardSettlesThenEveryInterval()
         {

@@ -581,9 +581,15 @@ namespace VantuTests.GameBoard
                 GameObject holder = new GameObject("Holder");
                 holder.transform.parent = panel.transform;
                 holder.transform.localPosition = new Vector3(5f, 6f, 3f);
+                holder.layer = 5;
                 UIWidget widget = holder.AddComponent<UIWidget>();
                 widget.depth = 7;
                 TeamCharacterDefinition d = f.Team("Shown", f.fire);
+                GameObject drawnPart = new GameObject("Drawn part");
+                drawnPart.transform.parent = f.teamPrefab.transform;
+                Material material = new Material(VantuTests.Fixtures.RenderingAssets.SpriteShader("Test/Character"));
+                f.made.Add(material);
+                drawnPart.AddComponent<MeshRenderer>().sharedMaterial = material;
                 TeamCharacter board = TeamCharacter.Create(d, 1, f.manager.elementSlots[0].anchor, f.manager);
                 TeamCharacter shown = TeamCharacter.CreateInPanel(d, 1, widget, f.manager);
                 Assert.IsTrue(shown != null && shown.transform.parent == holder.transform, "made on the widget");
@@ -591,6 +597,10 @@ namespace VantuTests.GameBoard
                                shown.boneAnimation.transform.localPosition.y, 0.001f,
                                 "without the board's animation offset");
                 Assert.AreEqual(3007, shown.renderQueue, "after the widget");
+                Renderer drawn = shown.GetComponentInChildren<Renderer>();
+                Assert.IsTrue(drawn != null && shown.characterRenderer == drawn, "the renderer of its hierarchy is kept");
+                Assert.AreEqual(3007, drawn.material.renderQueue, "and draws in the widget's queue at once");
+                Assert.IsTrue(shown.gameObject.layer == 5 && drawn.gameObject.layer == 5, "the widget's layer, all the way down");
                 Assert.AreEqual(3f, shown.transform.localScale.x, "the widget's depth as scale");
 
                 holder.transform.localPosition = new Vector3(5f, 6f, 0f);

@@ -243,6 +243,13 @@ namespace VantuTests.GameBoard
                     Assert.IsTrue(sent.Contains("Level:Goal007:Fire=0.5 in Area007"), "a goal's fraction");
                     Assert.IsTrue(sent.Contains("Level:End007:Seconds=61.5 in Area007"), "the play time");
                     Assert.IsTrue(!sent.Exists(e => e.Contains("EnemyFraction")), "no enemy fraction without enemies");
+                    // The values of the end: won and lost, two results, then three further and one more.
+                    List<string> values = new List<string>();
+                    foreach (string e in sent)
+                        if (e.StartsWith("Level:End007:"))
+                            values.Add(e.Substring("Level:End007:".Length, e.IndexOf('=') - "Level:End007:".Length));
+                    Assert.AreEqual("Won Lost MoveLimit Seconds ScorePerMove EnemiesDefeated BoardActions MoveFraction",
+                                    string.Join(" ", values.ToArray()), "the end's values, in order");
                     Assert.AreEqual("Level end 7 won yes", reporter.crumbs[reporter.crumbs.Count - 1], "the closing breadcrumb");
 
                     sent.Clear();

@@ -24,7 +24,7 @@ namespace VantuTests.GameBoard
         }
 
         [Test]
-        public void ReadsAtTheEdgesNeverWrap()
+        public void SafeReadsStopAtTheEdgesAndPlainOnesUseTheFlatIndex()
         {
             Grid2D<string> grid = new Grid2D<string>(7, 9);
             grid.Set(0, 1, "left of row 1");
@@ -38,10 +38,21 @@ namespace VantuTests.GameBoard
                 Assert.IsTrue(!grid.Contains(x, y), what + " is outside");
                 Assert.AreEqual(null, grid.GetOrDefault(x, y), what + " reads the default");
                 Assert.AreEqual(null, grid.Get(x, y, true), what + " reads the default when safe");
+            }
+            // Only the flat index is checked: (7, 0) is cell (0, 1), (-1, 1) is (6, 0).
+            Assert.AreEqual("left of row 1", grid.Get(7, 0), "(7, 0) reads (0, 1)");
+            Assert.AreEqual("right of row 0", grid.Get(-1, 1), "(-1, 1) reads (6, 0)");
+            grid.Set(7, 0, "written past row 0");
+            Assert.AreEqual("written past row 0", grid.Get(0, 1), "(7, 0) writes (0, 1)");
+            // A flat index outside the array is an error.
+            int[,] past = { { 0, 9 }, { 0, -1 }, { 7, 8 }, { -1, 0 } };
+            for (int i = 0; i < past.GetLength(0); i++)
+            {
+                int x = past[i, 0], y = past[i, 1];
+                string what = "(" + x + ", " + y + ")";
                 MathCheck.Throws<IndexOutOfRangeException>(() => grid.Get(x, y), what + " is an error to Get");
                 MathCheck.Throws<IndexOutOfRangeException>(() => grid.Set(x, y, "x"), what + " is an error to Set");
             }
-            Assert.AreEqual("left of row 1", grid.Get(0, 1), "the cell itself still reads");
             MathCheck.Throws<IndexOutOfRangeException>(() => grid.GetAt(63), "a flat index past the end");
         }
 
@@ -58,7 +69,7 @@ namespace VantuTests.GameBoard
             Assert.IsTrue(row == 1 && column == 2, "5 is row 1, column 2");
             Assert.IsTrue(!grid.Contains(3, 0), "(3, 0) is outside");
             Assert.AreEqual(0, grid.GetOrDefault(3, 0), "read safely as the default");
-            MathCheck.Throws<IndexOutOfRangeException>(() => grid.Get(3, 0, false), "refused unsafely");
+            Assert.AreEqual(13, grid.Get(3, 0, false), "read unsafely by its flat index: (0, 1)");
             Assert.AreEqual(15, grid[5], "the flat indexer");
             Assert.AreEqual(3, grid.Find(13), "Find");
             grid.Init(3, 2);

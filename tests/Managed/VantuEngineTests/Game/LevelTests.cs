@@ -247,6 +247,26 @@ namespace VantuTests.GameBoard
         }
 
         [Test]
+        public void ASecondConfigIsDestroyedAtOnce()
+        {
+            GameObject first = new GameObject("Config");
+            GameObject second = new GameObject("Second config");
+            try
+            {
+                GameConfig config = first.AddComponent<GameConfig>();
+                second.AddComponent<GameConfig>();
+                Assert.IsTrue(second == null, "the later one's game object is gone before the frame ends");
+                Assert.IsTrue(GameConfig.Instance == config, "the first stays the config");
+            }
+            finally
+            {
+                VantuEngine.Object.DestroyImmediate(first);
+                if (second != null)
+                    VantuEngine.Object.DestroyImmediate(second);
+            }
+        }
+
+        [Test]
         public void ScaledCostRoundsHalvesToEven()
         {
             GameObject configObject = new GameObject("Config");

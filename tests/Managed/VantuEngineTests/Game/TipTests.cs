@@ -105,7 +105,10 @@ namespace VantuTests.GameBoard
                 pointing.target = target.transform;
                 pointing.pointAtTarget = true;
                 pointing.text = "tip.second";
-                TipTrigger trigger = o.Child("Trigger").AddComponent<TipTrigger>();
+                // The trigger stands on a root of its own, as the game's stand under their screens.
+                GameObject holder = new GameObject("Trigger");
+                o.others.Add(holder);
+                TipTrigger trigger = holder.AddComponent<TipTrigger>();
                 trigger.tip = pointing;
                 trigger.retryWhileBlocked = true;
                 trigger.Refresh();
@@ -117,7 +120,7 @@ namespace VantuTests.GameBoard
                 Assert.IsTrue(trigger.enabled && TipsOverlay.current == null,
                               "its dismissal asks again; the target is not active yet, so the trigger retries");
                 target.SetActive(true);
-                // The trigger hides with the overlay, so its next retry is called here.
+                // The host runs no behaviour updates, so the trigger's next retry is called here.
                 trigger.Refresh();
                 Assert.IsTrue(TipsOverlay.current == pointing && !trigger.enabled, "shown once its target is active");
                 Assert.IsTrue(o.overlay.pointer.activeSelf && o.overlay.textLabel.activeSelf, "pointer and text shown");
