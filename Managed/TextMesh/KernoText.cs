@@ -3,38 +3,38 @@ using System.Collections.Generic;
 using VantuEngine;
 using Object = VantuEngine.Object;
 
+public enum KernoAnchor
+{
+    TopLeft = 0,
+    Top = 1,
+    TopRight = 2,
+    Left = 3,
+    Center = 4,
+    Right = 5,
+    BottomLeft = 6,
+    Bottom = 7,
+    BottomRight = 8,
+    BaseLine = 9,
+}
+
+public enum KernoLineAlignment
+{
+    Left = 0,
+    Center = 1,
+    Right = 2,
+    Justified = 3,
+}
+
+public enum KernoUvMapping
+{
+    Character = 0,
+    Line = 1,
+    Paragraph = 2,
+    MatchAspect = 3,
+}
+
 namespace Kerno
 {
-    public enum KernoAnchor
-    {
-        TopLeft = 0,
-        Top = 1,
-        TopRight = 2,
-        Left = 3,
-        Center = 4,
-        Right = 5,
-        BottomLeft = 6,
-        Bottom = 7,
-        BottomRight = 8,
-        BaseLine = 9,
-    }
-
-    public enum KernoLineAlignment
-    {
-        Left = 0,
-        Center = 1,
-        Right = 2,
-        Justified = 3,
-    }
-
-    public enum KernoUvMapping
-    {
-        Character = 0,
-        Line = 1,
-        Paragraph = 2,
-        MatchAspect = 3,
-    }
-
     // Crisp, scalable text from a distance-field font asset: it lays its text out into a mesh of
     // its own and drives its material's face, outline and overlay settings. Setters only raise
     // change flags; the mesh is rebuilt once in the next frame update.
@@ -141,11 +141,6 @@ namespace Kerno
         // The text cut for the line limit, kept apart from the source buffer.
         private int[] ellipsisBuffer;
 
-        private static bool SameColor(Color32 a, Color32 b)
-        {
-            return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-        }
-
         private void Awake()
         {
             vertexEffect = GetComponent<TextCurveWarp>();
@@ -196,7 +191,7 @@ namespace Kerno
             OnFrameUpdate();
         }
 
-        private void OnFrameUpdate()
+        public void OnFrameUpdate()
         {
             if (font == null)
                 return;
@@ -243,7 +238,7 @@ namespace Kerno
             return cachedRenderer != null ? cachedRenderer.sharedMaterials : null;
         }
 
-        private void LoadFontAsset()
+        public void LoadFontAsset()
         {
             if (cachedRenderer == null)
                 cachedRenderer = GetComponent<Renderer>();
@@ -306,10 +301,13 @@ namespace Kerno
                 Debug.Log("The font of the text on \"" + gameObject.name +
                           "\" has no underscore: underlines, position and space tags are off.");
             }
-            materialList.Add(fontSharedMaterial);
+            // A material already in the list is not added again: a dirty font without a material
+            // reloads every frame, and the list would grow by one entry a frame without end.
+            if (!materialList.Contains(fontSharedMaterial))
+                materialList.Add(fontSharedMaterial);
         }
 
-        private void SetFontMaterial(Material material)
+        public void SetFontMaterial(Material material)
         {
             if (cachedRenderer == null)
                 cachedRenderer = GetComponent<Renderer>();
@@ -322,7 +320,7 @@ namespace Kerno
             materialExtents = MaterialProperties.GetMaterialExtents(fontSharedMaterial);
         }
 
-        private void SetSharedFontMaterial(Material material)
+        public void SetSharedFontMaterial(Material material)
         {
             if (cachedRenderer == null)
                 cachedRenderer = GetComponent<Renderer>();
@@ -341,7 +339,7 @@ namespace Kerno
             return cachedRenderer != null ? cachedRenderer.material : null;
         }
 
-        private void SetOutlineThickness(float thickness)
+        public void SetOutlineThickness(float thickness)
         {
             Material material = InstanceMaterial();
             if (material == null)
@@ -355,7 +353,7 @@ namespace Kerno
             return new Color(c.r / 255f, c.g / 255f, c.b / 255f, c.a / 255f);
         }
 
-        private void SetFaceColor(Color32 color)
+        public void SetFaceColor(Color32 color)
         {
             Material material = InstanceMaterial();
             if (material == null)
@@ -365,7 +363,7 @@ namespace Kerno
                 fontMaterial = material;
         }
 
-        private void SetOutlineColor(Color32 color)
+        public void SetOutlineColor(Color32 color)
         {
             Material material = InstanceMaterial();
             if (material == null)
@@ -375,7 +373,7 @@ namespace Kerno
                 fontMaterial = material;
         }
 
-        private void SetShaderType()
+        public void SetShaderType()
         {
             Material material = InstanceMaterial();
             if (material == null)

@@ -12,14 +12,14 @@ namespace Kerno
             return needed <= 1024 ? Mathf.NextPowerOfTwo(needed) : needed + 256;
         }
 
-        private void StringToCharBuffer(string source, ref int[] buffer)
+        public void StringToCharBuffer(string source, ref int[] buffer)
         {
             if (source == null)
                 return;
             CopyWithEscapes(source.ToCharArray(), source.Length, ref buffer);
         }
 
-        private void CharArrayToCharBuffer(char[] chars, ref int[] buffer)
+        public void CharArrayToCharBuffer(char[] chars, ref int[] buffer)
         {
             if (chars == null || charArrayLength == 0)
                 return;
@@ -30,7 +30,7 @@ namespace Kerno
         private static void CopyWithEscapes(char[] chars, int length, ref int[] buffer)
         {
             if (buffer == null || buffer.Length <= length)
-                buffer = new int[length + 1 <= 1024 ? Mathf.NextPowerOfTwo(length + 1) : length + 256];
+                buffer = new int[length <= 1024 ? Mathf.NextPowerOfTwo(length + 1) : length + 256];
             int w = 0;
             for (int r = 0; r < length; ++r)
             {
@@ -64,7 +64,7 @@ namespace Kerno
                 charArrayInput[position] = (char)code;
         }
 
-        private void AppendInteger(int value, ref int position)
+        public void AppendInteger(int value, ref int position)
         {
             long v = value;
             if (v < 0)
@@ -94,7 +94,7 @@ namespace Kerno
             position = end;
         }
 
-        private void AppendFloat(float value, ref int position, int decimals)
+        public void AppendFloat(float value, ref int position, int decimals)
         {
             if (value < 0f)
             {
@@ -121,7 +121,7 @@ namespace Kerno
             }
         }
 
-        private int CountCharacters(int[] codes)
+        public int CountCharacters(int[] codes)
         {
             isUsingBold = false;
             int total = 0;
@@ -142,7 +142,7 @@ namespace Kerno
             return total;
         }
 
-        private void SetArraySizes(int[] codes)
+        public void SetArraySizes(int[] codes)
         {
             isUsingBold = false;
             int total = 0, quads = 0;
@@ -162,8 +162,6 @@ namespace Kerno
                 total += 1;
                 if (c != 32 && c != 9 && c != 10 && c != 13)
                     quads += 1;
-                else if ((c == 10 || c == 13) && (currentStyle & 4) != 0)
-                    quads += 3; // an underlined run that crosses a line break needs a strip per line
             }
             if (textInfo.characterInfo == null || textInfo.characterInfo.Length < total)
                 textInfo.characterInfo = new Kerno_CharacterInfo[GrownLength(total)];
@@ -181,7 +179,7 @@ namespace Kerno
             }
         }
 
-        private void SetMeshArrays(int quads)
+        public void SetMeshArrays(int quads)
         {
             int n = quads * 4;
             vertices = new Vector3[n];

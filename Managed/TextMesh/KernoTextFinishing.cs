@@ -80,17 +80,31 @@ namespace Kerno
                     char lastChar = records[L.lastCharacterIndex].character;
                     if (char.IsWhiteSpace(lastChar) && !char.IsControl(lastChar) && R.lineNumber < last)
                     {
+                        // The line's free space goes to its inner spaces (1 - ratio) and to the
+                        // steps between its letters (ratio), accumulating along the line: the
+                        // first letter stays, the last ends at maxX. Adding both shares to every
+                        // character, the first one and the wrap space included, would make the
+                        // line overshoot or fall short of maxX (a wrong layout). A line without
+                        // inner spaces gives the whole gap to its letters, one without letter
+                        // steps to its spaces, and a single letter does not move.
                         float gap = maxX - L.lineExtents.max.x;
+                        int spaceSteps = L.spaceCount - 1;
+                        int letterSteps = L.characterCount - L.spaceCount - 1;
+                        float spaceShare = 0f, letterShare = 0f;
+                        if (spaceSteps > 0 && letterSteps > 0)
+                        {
+                            spaceShare = gap * (1f - wordWrappingRatio) / spaceSteps;
+                            letterShare = gap * wordWrappingRatio / letterSteps;
+                        }
+                        else if (spaceSteps > 0)
+                            spaceShare = gap / spaceSteps;
+                        else if (letterSteps > 0)
+                            letterShare = gap / letterSteps;
                         if (R.lineNumber != lastJustifiedLine || k == 0)
                             justifyOffset = Vector3.zero;
-                        // A share whose count is 0 or less (a line of one word, or of one
-                        // letter and its break) is not spread.
-                        int spaceShare = L.spaceCount - 1;
-                        int letterShare = L.characterCount - L.spaceCount - 1;
-                        if ((R.character == 9 || R.character == 32) && spaceShare > 0)
-                            justifyOffset.x += gap * (1f - wordWrappingRatio) / spaceShare;
-                        if (letterShare > 0)
-                            justifyOffset.x += gap * wordWrappingRatio / letterShare;
+                        else if (k != L.lastCharacterIndex)
+                            justifyOffset.x += R.character == 9 || R.character == 32 ? spaceShare
+                                                                                     : letterShare;
                     }
                     else
                     {
@@ -248,7 +262,7 @@ namespace Kerno
 
         // One underline as three quads from the underscore glyph: two end caps and a stretched
         // middle. When the arrays are full they grow and the text is laid out anew instead.
-        private void AddUnderlineStrip(Vector3 start, Vector3 end, ref int index)
+        public void AddUnderlineStrip(Vector3 start, Vector3 end, ref int index)
         {
             if (index + 12 > vertices.Length)
             {

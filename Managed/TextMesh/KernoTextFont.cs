@@ -171,28 +171,18 @@ namespace Kerno
             kerningLookup = new Dictionary<int, KerningPair>();
             if (kerningTable == null || kerningTable.kerningPairs == null)
                 return;
-            int repeated = 0;
             foreach (KerningPair pair in kerningTable.kerningPairs)
             {
                 if (pair == null)
                     continue;
                 KerningPairKey key = new KerningPairKey(pair.firstGlyph, pair.secondGlyph);
-                if (kerningLookup.ContainsKey(key.key))
-                    repeated++;
-                else
+                if (!kerningLookup.ContainsKey(key.key))
                     kerningLookup.Add(key.key, pair);
-            }
-            // One line for the font, however many pairs repeat and however often it is enabled:
-            // a line per repeat flooded the log with as many lines as the table has pairs.
-            if (repeated > 0 && !m_RepeatedPairsReported)
-            {
-                m_RepeatedPairsReported = true;
-                Debug.Log("The font \"" + faceInfo.Name + "\" lists " + repeated +
-                          " kerning pairs again after their first listing; the first of each is kept.");
+                else
+                    Debug.Log("The kerning pair of " + pair.firstGlyph + " and " + pair.secondGlyph +
+                              " is listed again; the later listing is dropped.");
             }
         }
-
-        [NonSerialized] private bool m_RepeatedPairsReported;
 
         private static GlyphInfo CopyOf(GlyphInfo source, int code)
         {

@@ -14,7 +14,7 @@ namespace Kerno
         }
 
         // On false the end index is the start index again and the layout state is unchanged.
-        private bool ParseMarkupTag(int[] codes, int start, out int end)
+        public bool ParseMarkupTag(int[] codes, int start, out int end)
         {
             bool accepted = ApplyMarkupTag(codes, start, out end);
             if (!accepted)
@@ -132,7 +132,7 @@ namespace Kerno
             }
         }
 
-        private Color32 HexToColor32(char[] buffer)
+        public Color32 HexToColor32(char[] buffer)
         {
             byte r = (byte)(HexDigitValue(buffer[1]) * 16 + HexDigitValue(buffer[2]));
             byte g = (byte)(HexDigitValue(buffer[3]) * 16 + HexDigitValue(buffer[4]));
@@ -141,7 +141,7 @@ namespace Kerno
             return new Color32(r, g, b, a);
         }
 
-        private int HexDigitValue(char c)
+        public int HexDigitValue(char c)
         {
             if (c >= '0' && c <= '9')
                 return c - '0';
@@ -152,7 +152,7 @@ namespace Kerno
             return 15;
         }
 
-        private float ParseTagNumber(char[] buffer, int first, int last, int decimalPoint)
+        public float ParseTagNumber(char[] buffer, int first, int last, int decimalPoint)
         {
             float value = 0f, sign = 1f;
             int point = decimalPoint > 0 ? decimalPoint : last + 1;

@@ -74,7 +74,7 @@ namespace Kerno
             get { return fontColor; }
             set
             {
-                if (SameColor(fontColor, value))
+                if (KernoUtilities.CompareColor32(fontColor, value))
                     return;
                 propertiesChanged = true;
                 fontColor = value;
@@ -86,7 +86,7 @@ namespace Kerno
             get { return faceColor; }
             set
             {
-                if (SameColor(faceColor, value))
+                if (KernoUtilities.CompareColor32(faceColor, value))
                     return;
                 SetFaceColor(value);
                 propertiesChanged = true;
@@ -99,7 +99,7 @@ namespace Kerno
             get { return outlineColor; }
             set
             {
-                if (SameColor(outlineColor, value))
+                if (KernoUtilities.CompareColor32(outlineColor, value))
                     return;
                 SetOutlineColor(value);
                 propertiesChanged = true;

@@ -53,8 +53,8 @@ public class TextCurveWarp : MonoBehaviour
         if (warpEnabled)
         {
             text.EnableWordWrapping = false;
-            text.Alignment = Kerno.KernoLineAlignment.Left;
-            text.Anchor = Kerno.KernoAnchor.BaseLine;
+            text.Alignment = KernoLineAlignment.Left;
+            text.Anchor = KernoAnchor.BaseLine;
         }
         pendingChange = false;
     }

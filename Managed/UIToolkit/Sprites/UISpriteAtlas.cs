@@ -60,7 +60,11 @@ public class UISpriteAtlas : MonoBehaviour
             }
             if (spriteMaterial == null)
             {
-                premultipliedState = 0;
+                // The first material is read from its shader at the first query, not taken as
+                // not premultiplied: a premultiplied one would otherwise draw every sprite and
+                // font of the atlas without the premultiplication its shader expects (wrong
+                // colours at partial alpha).
+                premultipliedState = -1;
                 spriteMaterial = value;
                 return;
             }

@@ -21,18 +21,19 @@ public class UILocalizedValue : MonoBehaviour
             Refresh();
     }
 
+    // Without a key the label's own text becomes the key, once: the label then shows the
+    // translation, and the next language change looks the original text up again.
     public void Refresh()
     {
-        string k = key;
-        if (string.IsNullOrEmpty(k))
+        if (string.IsNullOrEmpty(key))
         {
             UITextLabel label = GetComponent<UITextLabel>();
             if (label != null)
-                k = label.Text;
+                key = label.Text;
         }
-        if (string.IsNullOrEmpty(k))
+        if (string.IsNullOrEmpty(key))
             return;
-        SetValue(Localization.Lookup(k));
+        SetValue(Localization.Lookup(key));
     }
 
     public void SetValue(string value)

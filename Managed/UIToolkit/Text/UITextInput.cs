@@ -314,13 +314,13 @@ public partial class UITextInput : MonoBehaviour
         return (char)0;
     }
 
-    // A backspace among the inserted characters takes back the last character written so far:
-    // the one before the selection at first.
     public virtual void Insert(string text)
     {
         string left = GetLeftText();
         string right = GetRightText();
         StringBuilder sb = new StringBuilder(left);
+        // Whether the builder holds characters that the value does not have yet.
+        bool pending = false;
         if (text != null)
         {
             for (int i = 0; i < text.Length; ++i)
@@ -328,15 +328,29 @@ public partial class UITextInput : MonoBehaviour
                 char ch = text[i];
                 if (ch == '\b')
                 {
-                    if (sb.Length > 0)
-                        sb.Length -= 1;
+                    // The backspace runs on the value as typed so far, and the rest of the text
+                    // goes on from what it left: the builder's text, written back at the end,
+                    // would otherwise undo it (lost input).
+                    if (pending)
+                    {
+                        value = sb.ToString() + right;
+                        selectionStart = selectionEnd = sb.Length;
+                    }
+                    DoBackspace();
+                    left = GetLeftText();
+                    right = GetRightText();
+                    sb = new StringBuilder(left);
+                    pending = false;
                     continue;
                 }
                 if (maxChars > 0 && sb.Length + right.Length >= maxChars)
                     break;
                 ch = FilterChar(sb.ToString(), sb.Length, ch);
                 if (ch != 0)
+                {
                     sb.Append(ch);
+                    pending = true;
+                }
             }
         }
         selectionStart = sb.Length;

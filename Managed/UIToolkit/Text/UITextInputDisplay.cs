@@ -260,6 +260,7 @@ public partial class UITextInput
         label.Color = empty && !selected ? emptyColor : activeColor;
 
         string shown;
+        int caret = 0;
         if (empty)
         {
             shown = selected ? "" : defaultText;
@@ -268,16 +269,17 @@ public partial class UITextInput
         else
         {
             shown = inputKind == InputKind.Masked ? MaskOf(full.Length) : full;
-            int caret = selected ? Mathf.Min(shown.Length, CursorPosition) : 0;
+            caret = selected ? Mathf.Min(shown.Length, CursorPosition) : 0;
             string insert = selected ? composition : "";
             shown = shown.Substring(0, caret) + insert + shown.Substring(caret);
-            if (selected && label.maxLines == 1 && label.overflow == UITextLabel.OverflowRule.Clamp)
-                shown = Scroll(shown, caret);
-            else
-            {
-                ScrollStart = 0;
-                RestorePivot();
-            }
+        }
+        // Scrolling follows either case: an emptied field starts from its first character again.
+        if (selected && label.maxLines == 1 && label.overflow == UITextLabel.OverflowRule.Clamp)
+            shown = Scroll(shown, caret);
+        else
+        {
+            ScrollStart = 0;
+            RestorePivot();
         }
         label.Text = shown;
 

@@ -111,27 +111,19 @@ namespace VantuTests.TextMeshToolkit
                 List<string> log = TextFixture.Quiet(() => font.BuildLookups());
                 Assert.AreEqual(7f, font.glyphLookup[65].xAdvance, "the first glyph of a code");
                 Assert.AreEqual(1, log.Count, "one line for the duplicate pair");
-                Assert.IsTrue(log[0].Contains(" lists 1 kerning pairs again"), "with their count: " + log[0]);
+                Assert.IsTrue(log[0].Contains(" 65 and 86 "), "naming its two codes: " + log[0]);
                 Assert.AreEqual(-2f, font.kerningLookup[new KerningPairKey(65, 86).key].xOffset, "the first pair");
-                // Many repeats of many pairs: one line with their count, and none when the
-                // font builds its lookups again (as every enabling does).
-                for (int i = 0; i < 1000; i++)
-                    font.kerningTable.kerningPairs.Add(new KerningPair(65 + i % 26, 65 + i / 26 % 26, 1f));
-                KernoTextFont again = TextFixture.Font(glyphs);
-                try
+                // Each later duplicate has its line, at every build.
+                font.kerningTable.kerningPairs.Add(new KerningPair(66, 86, 1f));
+                font.kerningTable.kerningPairs.Add(new KerningPair(65, 86, 1f));
+                for (int build = 0; build < 2; build++)
                 {
-                    again.kerningTable = font.kerningTable;
-                    log = TextFixture.Quiet(() => again.BuildLookups());
-                    Assert.IsTrue(log.Count == 1 && log[0].Contains(" lists 327 kerning pairs again"), "one line: " + string.Join(" | ", log.ToArray()));
-                    log = TextFixture.Quiet(() => again.BuildLookups());
-                    Assert.AreEqual(0, log.Count, "reported once for the font");
+                    log = TextFixture.Quiet(() => font.BuildLookups());
+                    Assert.AreEqual(3, log.Count, "build " + build + ": " + string.Join(" | ", log.ToArray()));
+                    Assert.IsTrue(log[1].Contains(" 66 and 86 ") && log[2].Contains(" 65 and 86 "), "in table order");
                 }
-                finally
-                {
-                    Object.DestroyImmediate(again);
-                }
-                font.kerningTable.kerningPairs.RemoveRange(font.kerningTable.kerningPairs.Count - 1000, 1000);
-                font.BuildLookups();
+                font.kerningTable.kerningPairs.RemoveRange(font.kerningTable.kerningPairs.Count - 2, 2);
+                TextFixture.Quiet(() => font.BuildLookups());
                 Dictionary<int, GlyphInfo> built = font.glyphLookup;
                 font.EnsureLookups();
                 Assert.IsTrue(ReferenceEquals(built, font.glyphLookup), "built lookups are kept");

@@ -156,6 +156,30 @@ namespace VantuTests.TextMeshToolkit
                     TestPlatform.FrameStep(0.02f);
                     Assert.AreEqual(before + 3, Generations(text), "a dirty font rebuilds");
                     Assert.IsTrue(!text.Font.isDirty, "and is clean again");
+
+                    // A dirty font without a material reloads at every update and stays dirty;
+                    // the component's material list does not grow with it.
+                    Material material = text.Font.defaultMaterial;
+                    int listed = TextFixture.Get<List<Material>>(text, "materialList").Count;
+                    text.Font.defaultMaterial = null;
+                    text.Font.isDirty = true;
+                    try
+                    {
+                        TextFixture.Quiet(() =>
+                        {
+                            for (int k = 0; k < 20; ++k)
+                                text.ForceMeshUpdate();
+                        });
+                        Assert.IsTrue(text.Font.isDirty, "the check repeats");
+                        Assert.IsTrue(TextFixture.Get<List<Material>>(text, "materialList").Count <= listed + 1,
+                                      "each material listed once");
+                    }
+                    finally
+                    {
+                        text.Font.defaultMaterial = material;
+                    }
+                    TextFixture.Quiet(() => text.ForceMeshUpdate());
+                    Assert.IsTrue(!text.Font.isDirty, "clean once the material is back");
                 }
                 finally
                 {

@@ -88,6 +88,20 @@ namespace VantuTests.TextMeshToolkit
             Assert.IsTrue(!KernoUtilities.CompareVector4(new Vector4(0, 0, 0, 1), new Vector4(0, 0, 0, 1.5f), 100), "the fourth counts");
         }
 
+        // Scenes name the toolkit's script classes by namespace and name, and callers write the
+        // shared helpers and enumerations without the toolkit's namespace.
+        [Test]
+        public void TheToolkitsTypesSitInTheirNamespaces()
+        {
+            Type[] global = { typeof(KernoEvents), typeof(KernoUtilities), typeof(KernoItemRegistry), typeof(KernoAnchor),
+                              typeof(KernoLineAlignment), typeof(KernoUvMapping), typeof(KerningTable), typeof(TextInfo),
+                              typeof(MeshArrays), typeof(TextCurveWarp) };
+            foreach (Type t in global)
+                Assert.AreEqual(null, t.Namespace, t.Name);
+            foreach (Type t in new[] { typeof(KernoText), typeof(KernoTextFont), typeof(Compute_DT_EventArgs) })
+                Assert.AreEqual("Kerno", t.Namespace, t.Name);
+        }
+
         [Test]
         public void TheItemRegistryKeepsOneSharedList()
         {

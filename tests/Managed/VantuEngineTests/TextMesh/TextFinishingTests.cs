@@ -61,12 +61,33 @@ namespace VantuTests.TextMeshToolkit
                 text.EnableWordWrapping = true;
                 text.LineLength = 40;
                 TextFixture.Layout(text, "AB AB ABABA A");
-                // Line 0 "AB AB " is 4 short of the widest line: 40 % of that over its 3 + 1
-                // characters, the rest over its 2 - 1 spaces.
-                Assert.AreEqual("0.533..6.533", TextFixture.QuadX(text, 0), "the first letter");
-                Assert.AreEqual("22.533..28.533", TextFixture.QuadX(text, 3), "after a space");
+                // Line 0 "AB AB " is 4 short of the widest line: 40 % of that over the 3 steps
+                // between its 4 letters, the rest over its 2 - 1 inner spaces.
+                Assert.AreEqual("0..6", TextFixture.QuadX(text, 0), "the first letter stays");
+                Assert.AreEqual("8.533..14.533", TextFixture.QuadX(text, 1), "one letter step");
+                Assert.AreEqual("21.467..27.467", TextFixture.QuadX(text, 3), "after a space");
+                Assert.AreEqual("30..36", TextFixture.QuadX(text, 4), "the last letter ends at the right edge");
                 Assert.AreEqual("0..6", TextFixture.QuadX(text, 6), "a full line");
                 Assert.AreEqual("0..6", TextFixture.QuadX(text, 12), "the last line");
+
+                // A paragraph: every wrapped line spans the text's width, the last one does not.
+                TextFixture.Layout(text, "AB A ABAB A AB ABABA A B");
+                TextInfo info = text.TextInfo;
+                float right = text.Mesh.bounds.max.x;
+                string ends = "";
+                for (int line = 0; line < info.lineCount; line++)
+                {
+                    LineInfo l = info.lineInfo[line];
+                    int lastLetter = l.lastCharacterIndex;
+                    while (!info.characterInfo[lastLetter].isVisible)
+                        lastLetter--;
+                    ends += TextFixture.QuadX(text, l.firstCharacterIndex).Split('.')[0] + "/" +
+                            TextFixture.QuadX(text, lastLetter).Split(new[] { ".." }, StringSplitOptions.None)[1] + " ";
+                }
+                Assert.AreEqual("39", right.ToString("0.###"), "the widest line");
+                // "AB A ", "ABAB A ", "AB " (no inner space: its letters take the gap),
+                // "ABABA " (the same), and the last line "A B".
+                Assert.AreEqual("0/39 0/39 0/39 0/39 0/17 ", ends, "first letter and end of each line");
 
                 // A line of one letter and its break, and one of one word: nothing moves away.
                 foreach (string s in new[] { "A ABABA", "AB ABABA" })

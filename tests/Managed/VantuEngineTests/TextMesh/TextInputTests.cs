@@ -20,9 +20,8 @@ namespace VantuTests.TextMeshToolkit
 
         private static int[] Convert(KernoText text, string s, int[] buffer)
         {
-            object[] args = { s, buffer };
-            TextFixture.Call(text, "StringToCharBuffer", args);
-            return (int[])args[1];
+            text.StringToCharBuffer(s, ref buffer);
+            return buffer;
         }
 
         private static string CharInput(KernoText text)
@@ -42,7 +41,8 @@ namespace VantuTests.TextMeshToolkit
                 Assert.IsTrue(ReferenceEquals(eight, Convert(text, "1234567", eight)), "7 characters fit 8");
                 Assert.AreEqual(16, Convert(text, "12345678", eight).Length, "8 characters: the next power of 9");
                 Assert.AreEqual(1024, Convert(text, new string('a', 1023), eight).Length, "at the threshold");
-                Assert.AreEqual(1280, Convert(text, new string('a', 1024), eight).Length, "just above it: + 256");
+                Assert.AreEqual(2048, Convert(text, new string('a', 1024), eight).Length, "at the threshold, with its end mark");
+                Assert.AreEqual(1281, Convert(text, new string('a', 1025), eight).Length, "just above it: + 256");
                 Assert.AreEqual(2256, Convert(text, new string('a', 2000), eight).Length, "far above it");
                 Assert.AreEqual("5", CodesOf(Convert(text, null, new[] { 5 })), "no text keeps the buffer");
 
@@ -66,6 +66,36 @@ namespace VantuTests.TextMeshToolkit
         }
 
         [Test]
+        public void ArraysAreSizedForTheLettersAndTheUnderlineTags()
+        {
+            TextFixture.WithText(text =>
+            {
+                object[][] cases =
+                {
+                    new object[] { "ABC ", 4, 3 },
+                    new object[] { "<u>AB</u>", 2, 5 },
+                    new object[] { "<u>A<b>B</b></u>", 2, 11 },
+                    new object[] { "<u>AB\nAB</u>", 5, 7 },
+                };
+                foreach (object[] c in cases)
+                {
+                    TextFixture.Set(text, "currentStyle", 0);
+                    TextFixture.Set(text, "isFirstAllocation", true);
+                    TextFixture.Set(text, "vertices", new Vector3[0]);
+                    text.TextInfo.characterInfo = null;
+                    int[] codes = null;
+                    text.StringToCharBuffer((string)c[0], ref codes);
+                    text.SetArraySizes(codes);
+                    int quads = (int)c[2];
+                    Assert.AreEqual((int)c[1], text.CountCharacters(codes), "records of " + c[0]);
+                    Assert.AreEqual(quads * 4 + " " + quads * 6,
+                                    TextFixture.Get<Vector3[]>(text, "vertices").Length + " " +
+                                    TextFixture.Get<int[]>(text, "triangles").Length, "exact first allocation for " + c[0]);
+                }
+            });
+        }
+
+        [Test]
         public void NumbersAreWrittenWithoutAllocatingAndTheCacheFollowsTheInput()
         {
             TextFixture.WithText(text =>
@@ -74,19 +104,19 @@ namespace VantuTests.TextMeshToolkit
                                         new object[] { int.MinValue, "-2147483648" } };
                 foreach (object[] c in integers)
                 {
-                    object[] args = { c[0], 0 };
-                    TextFixture.Call(text, "AppendInteger", args);
+                    int position = 0;
+                    text.AppendInteger((int)c[0], ref position);
                     char[] chars = TextFixture.Get<char[]>(text, "charArrayInput");
-                    Assert.AreEqual(c[1], new string(chars, 0, (int)args[1]), "integer " + c[0]);
+                    Assert.AreEqual(c[1], new string(chars, 0, position), "integer " + c[0]);
                 }
                 object[][] floats = { new object[] { 12.345f, 2, "12.35" }, new object[] { -1.5f, 0, "-2" },
                                       new object[] { 0.25f, 1, "0.3" }, new object[] { 7f, 3, "7.000" } };
                 foreach (object[] c in floats)
                 {
-                    object[] args = { c[0], 0, c[1] };
-                    TextFixture.Call(text, "AppendFloat", args);
+                    int position = 0;
+                    text.AppendFloat((float)c[0], ref position, (int)c[1]);
                     char[] chars = TextFixture.Get<char[]>(text, "charArrayInput");
-                    Assert.AreEqual(c[2], new string(chars, 0, (int)args[1]), "float " + c[0] + " with " + c[1]);
+                    Assert.AreEqual(c[2], new string(chars, 0, position), "float " + c[0] + " with " + c[1]);
                 }
 
                 text.SetFormattedText("T{0:2} {1}!", 1.5f, 2f);
@@ -195,23 +225,36 @@ namespace VantuTests.TextMeshToolkit
                     TextFixture.Set(text, "currentColor", new Color32(255, 255, 255, 255));
                     TextFixture.Set(text, "currentFontSize", 36f);
                     TextFixture.Set(text, "baselineOffset", 0f);
-                    object[] args = { TextFixture.Codes("<" + (string)c[0]), 1, 0 };
+                    int[] codes = TextFixture.Codes("<" + (string)c[0]);
+                    int end = 0;
                     bool accepted = false;
-                    List<string> log = TextFixture.Quiet(() => accepted = (bool)TextFixture.Call(text, "ParseMarkupTag", args));
+                    List<string> log = TextFixture.Quiet(() => accepted = text.ParseMarkupTag(codes, 1, out end));
                     string tag = (string)c[0];
                     Assert.AreEqual(c[2], accepted, "<" + tag);
                     Assert.AreEqual(c[3], State(text), "state after <" + tag);
-                    Assert.AreEqual(accepted ? tag.IndexOf('>') + 1 : 1, (int)args[2], "end of <" + tag);
+                    Assert.AreEqual(accepted ? tag.IndexOf('>') + 1 : 1, end, "end of <" + tag);
                     bool logs = tag == "font>" || tag == "sprite>";
                     Assert.AreEqual(logs ? 1 : 0, log.Count, "log of <" + tag);
                 }
 
-                object[] position = { TextFixture.Codes("<pos=-2.5>"), 1, 0 };
-                TextFixture.Call(text, "ParseMarkupTag", position);
+                int tagEnd;
+                text.ParseMarkupTag(TextFixture.Codes("<pos=-2.5>"), 1, out tagEnd);
                 Assert.AreEqual(-2.5f, TextFixture.Get<float>(text, "tagXPosition"), "position with sign and decimals");
-                object[] space = { TextFixture.Codes("<space=+3>"), 1, 0 };
-                TextFixture.Call(text, "ParseMarkupTag", space);
+                text.ParseMarkupTag(TextFixture.Codes("<space=+3>"), 1, out tagEnd);
                 Assert.AreEqual(3f, TextFixture.Get<float>(text, "tagXOffset"), "space with a plus sign");
+
+                // The number and colour readers on their own.
+                Assert.AreEqual("2345 1.234 -7", text.ParseTagNumber("12345".ToCharArray(), 0, 4, 0) + " " +
+                                                 text.ParseTagNumber("1.2345".ToCharArray(), 0, 5, 1) + " " +
+                                                 text.ParseTagNumber("-7".ToCharArray(), 0, 1, 0),
+                                "at most four integer digits and three decimals");
+                Assert.AreEqual("10 15 15", text.HexDigitValue('a') + " " + text.HexDigitValue('F') + " " +
+                                            text.HexDigitValue('g'), "hexadecimal digits, others 15");
+                char[] hex = new char[16];
+                "#0A10ff".CopyTo(0, hex, 0, 7);
+                Color32 colour = text.HexToColor32(hex);
+                Assert.AreEqual("10,16,255,255", colour.r + "," + colour.g + "," + colour.b + "," + colour.a,
+                                "six digits: opaque");
             });
         }
     }

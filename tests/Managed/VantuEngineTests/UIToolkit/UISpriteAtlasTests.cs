@@ -191,9 +191,13 @@ namespace VantuTests.UIToolkit
                 {
                     Assert.IsTrue(atlas.Texture == null && !atlas.PremultipliedAlpha, "no material");
                     atlas.SpriteMaterial = plain;
-                    Assert.IsTrue(!atlas.PremultipliedAlpha, "the first material is taken as not premultiplied");
+                    Assert.IsTrue(!atlas.PremultipliedAlpha, "a plain first material is not premultiplied");
                     atlas.SpriteMaterial = pre;
                     Assert.IsTrue(atlas.PremultipliedAlpha, "a premultiplied shader found after a change");
+                    UISpriteAtlas fresh = UIAtlases.Make(scratch, "fresh");
+                    Assert.IsTrue(!fresh.PremultipliedAlpha, "asked before it has a material");
+                    fresh.SpriteMaterial = pre;
+                    Assert.IsTrue(fresh.PremultipliedAlpha, "a premultiplied first material is read from its shader");
                 }
                 finally
                 {

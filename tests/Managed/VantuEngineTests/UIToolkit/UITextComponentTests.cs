@@ -102,6 +102,7 @@ namespace VantuTests.UIToolkit
                         LanguageState.Use("French", "TITLE", "Titre", "NAME", "Votre nom", "FLAG", "flag_fr");
                         Assert.AreEqual("Titre Votre nom Ann", keyed.Text + " " + input.DefaultText + " " + nameLabel.Text,
                                         "looked up again; the input shows its value");
+                        Assert.AreEqual("Titre", title.Text, "the label's first text stays its key");
                         Assert.AreEqual("flag_fr flag_fr 6x4", flag.SpriteName + " " + button.NormalSprite + " " +
                                                                     flag.width + "x" + flag.height, "the sprite follows");
 

@@ -203,6 +203,13 @@ namespace VantuTests.UIToolkit
                 input.Insert("q\b\bz");
                 Assert.AreEqual("azde 2", input.Value + " " + input.CursorPosition,
                                 "backspaces take back what was written, then the character before");
+                input.SelectionStart = 1;
+                input.SelectionEnd = 3;
+                input.Insert("\bk");
+                Assert.AreEqual("ake 2", input.Value + " " + input.CursorPosition,
+                                "a backspace over a selection removes the selection only");
+                input.Insert("\bzd");
+                Assert.AreEqual("azde 3", input.Value + " " + input.CursorPosition, "then the character before");
                 input.SelectionStart = 99;
                 input.SelectionEnd = -4;
                 Assert.AreEqual("0 4 azde", input.SelectionEnd + " " + input.SelectionStart + " " + input.GetSelection(),
@@ -433,6 +440,11 @@ namespace VantuTests.UIToolkit
                 input.Insert("ab");
                 Assert.AreEqual("ab 0 Center", input.label.Text + " " + UITextInput.ScrollStart + " " + input.label.pivot,
                                 "all of it fits: the saved pivot");
+                input.Insert("cdef");
+                input.SelectionStart = 0;
+                input.DoBackspace();
+                Assert.AreEqual("'' 0 Center", "'" + input.Value + "' " + UITextInput.ScrollStart + " " + input.label.pivot,
+                                "emptied while scrolled: from the first character again");
             }
         }
 
