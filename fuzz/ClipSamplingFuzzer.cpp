@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         gaitrix::HumanPose pose;
         gaitrix::InitHumanPose(pose);
         gaitrix::SampleClipPreviousRootAndFeet(constant, input, output, *all);
-        gaitrix::EvaluateHumanClip(constant, input, values.data(), int32_t(total), output, pose, *all);
-        gaitrix::GetHumanPoseFromValueDeltaStart(constant, pose);
+        gaitrix::EvaluateHumanClip(constant, input, curves, output, pose, *all);
+        gaitrix::GetHumanPoseFromValueDeltaStart(constant, constant.m_ValueArrayDelta, pose);
         previous = time;
     }
     gaitrix::DestroyValueArrayMask(mask, allocator);

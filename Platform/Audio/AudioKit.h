@@ -387,6 +387,8 @@ class System
     Result getDSPBufferSize(unsigned int* length, int* numBuffers);
     Result getSoftwareFormat(int* sampleRate, int* outputChannels, int* maxInputChannels);
     Result setSoftwareFormat(int sampleRate);
+    // `extraDriverData` is the platform's session record; a desktop output shares the device
+    // with every other program whatever it says, so it is accepted and not read.
     Result init(int maxChannels, unsigned int flags, void* extraDriverData);
     Result close();
     Result release();

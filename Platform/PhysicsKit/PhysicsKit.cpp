@@ -1528,6 +1528,23 @@ void MoveGlobalPose(Actor& actor, const Pose& pose)
     actor.hasTarget = true;
 }
 
+// A half move keeps the other half of a target already set this step, else the actor's own.
+void MoveGlobalPosition(Actor& actor, const Vec3& position)
+{
+    if (!actor.hasTarget)
+        actor.target = actor.body->getWorldTransform();
+    actor.target.setOrigin(ToBt(position));
+    actor.hasTarget = true;
+}
+
+void MoveGlobalOrientation(Actor& actor, const Quat& rotation)
+{
+    if (!actor.hasTarget)
+        actor.target = actor.body->getWorldTransform();
+    actor.target.setRotation(ToBt(rotation));
+    actor.hasTarget = true;
+}
+
 void SaveBody(const Actor& actor, BodyDesc& desc)
 {
     desc.mass = actor.mass;

@@ -274,6 +274,8 @@ void SetGlobalPosition(Actor& actor, const Vec3& position);
 void SetGlobalOrientation(Actor& actor, const Quat& rotation);
 // Kinematic targets, reached in the next step.
 void MoveGlobalPose(Actor& actor, const Pose& pose);
+void MoveGlobalPosition(Actor& actor, const Vec3& position);
+void MoveGlobalOrientation(Actor& actor, const Quat& rotation);
 // Bodies (ignored on static actors).
 void SaveBody(const Actor& actor, BodyDesc& desc);
 Vec3 GetLinearVelocity(const Actor& actor);

@@ -539,7 +539,7 @@ AnimationState* Animation::CreateQueuedClone(AnimationState& state)
     clone->Init(state.GetName() + " - Queued Clone", state.GetClip(), GetAnimationNow(), state.GetWrapMode(), true);
     clone->SetParentName(state.GetName());
     clone->SetLayer(state.GetLayer());
-    clone->ShareCurvesWith(state);
+    clone->ShareCurves(state);
     clone->ClearDirtyMask();
     m_States.push_back(clone);
     m_DirtyFlags |= kResortDirty;

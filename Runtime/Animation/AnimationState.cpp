@@ -96,11 +96,11 @@ void AnimationState::Init(const std::string& name, AnimationClip* clip, double g
     m_Clip = clip;
     SetFlag(kIsClone, isClone);
     SetFlag(kClipHasEvents, false);
-    m_Name = name;
     if (clip)
     {
         m_ClipRange = clip->GetRange();
         clip->GetStates().push_back(m_ClipNode);
+        m_Name = name;
         SetFlag(kClipHasEvents, clip->HasEvents());
     }
     m_BlendMode = kBlend;
@@ -472,7 +472,7 @@ void AnimationState::AllocateCurves(size_t count)
     m_Flags |= kOwnsCurves;
 }
 
-void AnimationState::ShareCurvesWith(AnimationState& other)
+void AnimationState::ShareCurves(AnimationState& other)
 {
     m_OwnCurves.clear();
     m_SharedCurves = &other;
@@ -503,14 +503,17 @@ bool AnimationState::ShouldMixTransform(Transform& transform) const
         return true;
     for (const auto& [id, recursive] : m_MixingTransforms)
     {
-        if (id == transform.GetInstanceID())
-            return true;
         if (!recursive)
-            continue;
-        // A transform that no longer exists is no parent of anything.
-        for (Transform* parent = transform.GetParent(); parent; parent = parent->GetParent())
-            if (parent->GetInstanceID() == id)
+        {
+            if (id == transform.GetInstanceID())
                 return true;
+            continue;
+        }
+        // A transform that no longer exists is no parent of anything.
+        Object* entry = Object::IDToPointer(id);
+        if (entry && entry->IsDerivedFrom(ClassID_Transform) &&
+            transform.IsChildOf(static_cast<Transform*>(entry)))
+            return true;
     }
     return false;
 }

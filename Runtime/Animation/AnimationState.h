@@ -97,7 +97,7 @@ class AnimationState
     void SetLayer(int layer);
 
     void AllocateCurves(size_t count);
-    void ShareCurvesWith(AnimationState& other);
+    void ShareCurves(AnimationState& other);
     void ReleaseCurves();
     void AddMixingTransform(Transform& transform, bool recursive);
     bool ShouldMixTransform(Transform& transform) const;

@@ -35,7 +35,7 @@ class RuntimeAnimatorController : public NamedObject
     // The name a parameter or state ID stands for; empty when unknown.
     virtual std::string StringFromID(uint32_t id) { return std::string(); }
     // Replaces the clip links with one to every clip of the original clip list that resolves.
-    void RegisterWithClips();
+    virtual void RegisterWithClips();
     // The clips to link with: for an override controller, the clip list as it is overridden,
     // without checking that the overrides load.
     virtual AnimationClips GetOriginalAnimationClips() { return {}; }

@@ -7,6 +7,7 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioScriptingHooks.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
@@ -336,7 +337,7 @@ bool AudioClip::LoadSound()
     m_LoadState = 0;
     // A clip playing while it downloads makes a fresh sound at every play instead.
     if ((GetLoadMode() & kModeCreateStream) && !(m_Download && m_PlayWhileDownloading))
-        m_StreamInstances.push_back({m_Sound, Channel()});
+        m_StreamInstances.push_back({m_Sound, Channel(), 0});
     ReadSoundInfo();
     return true;
 }
@@ -378,7 +379,7 @@ void AudioClip::ReleaseSounds()
     m_LoadState = 3;
 }
 
-Channel AudioClip::CreateChannel()
+Channel AudioClip::CreateChannel(AudioSource* source)
 {
     AudioManager* manager = GetAudioManagerPtr();
     // A clip that woke before the kit started makes its sound on its first play.
@@ -397,38 +398,44 @@ Channel AudioClip::CreateChannel()
     if (!(GetLoadMode() & kModeCreateStream) || (m_Download && m_PlayWhileDownloading))
         channel = manager->PlayKitSound(m_Sound, true);
     else
-    {
-        // A stream plays on one channel: a busy instance is kept, a free one plays again.
-        StreamInstance* free = nullptr;
-        for (StreamInstance& instance : m_StreamInstances)
-        {
-            bool paused = false;
-            if (instance.channel.IsNull() || instance.channel.getPaused(&paused) == kErrInvalidHandle)
-            {
-                free = &instance;
-                break;
-            }
-        }
-        if (!free)
-        {
-            Sound* sound = nullptr;
-            if ((m_AudioData.empty() && !m_UserClip) || !(sound = CreateSound()))
-                return Channel();
-            m_StreamInstances.push_back({sound, Channel()});
-            free = &m_StreamInstances.back();
-        }
-        free->channel = manager->PlayKitSound(free->sound, true);
-        channel = free->channel;
-    }
+        channel = GetFreeStreamInstance(source);
     channel.setMode(m_3D ? kMode3D : kMode2D);
     return channel;
 }
 
-bool AudioClip::CreateUserSound(const std::string& name, unsigned int frames, int16_t channels, int frequency,
-                                bool is3D, bool stream)
+Channel AudioClip::GetFreeStreamInstance(AudioSource* source)
 {
-    InitUserClip(name, frames, channels, frequency, is3D, stream);
-    return true;
+    AudioManager* manager = GetAudioManagerPtr();
+    if (!manager)
+        return Channel();
+    StreamInstance* free = nullptr;
+    for (StreamInstance& instance : m_StreamInstances)
+    {
+        bool paused = false;
+        if (instance.channel.IsNull() || instance.channel.getPaused(&paused) == kErrInvalidHandle)
+        {
+            free = &instance;
+            break;
+        }
+    }
+    if (free)
+    {
+        // The source that still holds the ended channel lets it go before the sound plays again.
+        Object* owner = free->owner ? Object::IDToPointer(free->owner) : nullptr;
+        if (owner && owner->IsDerivedFrom(ClassID_AudioSource) && !free->channel.IsNull())
+            static_cast<AudioSource*>(owner)->ReleaseChannel(free->channel);
+    }
+    else
+    {
+        Sound* sound = nullptr;
+        if ((m_AudioData.empty() && !m_UserClip) || !(sound = CreateSound()))
+            return Channel();
+        m_StreamInstances.push_back({sound, Channel(), 0});
+        free = &m_StreamInstances.back();
+    }
+    free->channel = manager->PlayKitSound(free->sound, true);
+    free->owner = source ? source->GetInstanceID() : 0;
+    return free->channel;
 }
 
 void AudioClip::InitUserClip(const std::string& name, unsigned int frames, int channels, int frequency,
@@ -451,7 +458,7 @@ void AudioClip::InitUserClip(const std::string& name, unsigned int frames, int c
         return;
     m_LoadState = 0;
     if (stream)
-        m_StreamInstances.push_back({m_Sound, Channel()});
+        m_StreamInstances.push_back({m_Sound, Channel(), 0});
 }
 
 void AudioClip::SetupPCMCallbacks()

@@ -12,6 +12,7 @@
 #include "Runtime/Player/Serialize/ResourceImage.h"
 
 class WWW;
+class AudioSource;
 
 class AudioClip : public NamedObject
 {
@@ -24,8 +25,12 @@ class AudioClip : public NamedObject
 
     bool LoadSound();
     void ReleaseSounds();
-    // A paused channel of the clip's sound (a stream plays one instance per channel).
-    Platform::AudioKit::Channel CreateChannel();
+    // A paused channel of the clip's sound for `source` (a stream plays one instance per
+    // channel).
+    Platform::AudioKit::Channel CreateChannel(AudioSource* source);
+    // A stream instance whose channel has ended, played again (the source that still holds its
+    // old channel drops it first), or a new one; null without a sound.
+    Platform::AudioKit::Channel GetFreeStreamInstance(AudioSource* source);
     void SetIs3D(bool is3D);
     bool Is3D() const { return m_3D; }
 
@@ -50,8 +55,12 @@ class AudioClip : public NamedObject
     // A clip whose 32-bit float samples a script makes: filled through SetData, or, streamed,
     // read through the managed clip's PCM callbacks as it plays. True; without a sound when the
     // kit refuses the format (logged).
-    bool CreateUserSound(const std::string& name, unsigned int frames, int16_t channels, int frequency,
-                         bool is3D, bool stream);
+    void InitUserClip(const std::string& name, unsigned int frames, int channels, int frequency, bool is3D,
+                      bool stream);
+    // The managed clip's PCM read and set-position methods, and the runtime domain they run in.
+    void SetupPCMCallbacks();
+    // Type, format, channels, bits, frequency and 3D from the current sound.
+    void ReadSoundInfo();
     bool IsUserClip() const { return m_UserClip; }
     // True for any clip but a download clip that is not loaded yet; such a clip tries to load
     // (a clip that must be complete first loads once its download is done).
@@ -75,10 +84,6 @@ class AudioClip : public NamedObject
   private:
     Platform::AudioKit::Sound* CreateSound();
     Platform::AudioKit::Sound* CreateDownloadSound();
-    void ReadSoundInfo();
-    void InitUserClip(const std::string& name, unsigned int frames, int channels, int frequency, bool is3D,
-                      bool stream);
-    void SetupPCMCallbacks();
     static Platform::AudioKit::Result PCMReadCallback(Platform::AudioKit::Sound* sound, void* data,
                                                       unsigned int bytes);
     static Platform::AudioKit::Result PCMSetPositionCallback(Platform::AudioKit::Sound* sound, int subsound,
@@ -101,6 +106,9 @@ class AudioClip : public NamedObject
     {
         Platform::AudioKit::Sound* sound;
         Platform::AudioKit::Channel channel;
+        // The instance ID of the source the channel was made for: an ended channel no longer
+        // answers for its user data, and the source is found by ID in case it has gone since.
+        int32_t owner;
     };
     std::vector<StreamInstance> m_StreamInstances;
 
@@ -130,6 +138,23 @@ template <class TransferFunction> void AudioClip::Transfer(TransferFunction& tra
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);
+    if constexpr (TransferFunction::IsWriting())
+    {
+        // Players of platform codes 18 and 20 read the short record: the sample-frame count,
+        // positional flag and bytes.
+        const int32_t platform = transfer.GetTargetPlatform();
+        if (platform == 18 || platform == 20)
+        {
+            int32_t frames = int32_t(GetSampleCount());
+            transfer.Transfer(frames, "m_Frames", 16);
+            transfer.Transfer(m_3D, "m_3D", 16);
+            if (platform == 20)
+                transfer.Align();
+            transfer.Transfer(m_AudioData, "m_AudioData");
+            transfer.Align();
+            return;
+        }
+    }
     transfer.Transfer(m_Format, "m_Format", 16);
     transfer.Transfer(m_Type, "m_Type", 16);
     transfer.Transfer(m_3D, "m_3D", 16);

@@ -1,7 +1,5 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 
-#include <cstring>
-
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioScriptingHooks.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -83,12 +81,9 @@ void AudioCustomFilter::Process(const float* in, float* out, unsigned int frames
     const AudioScriptingHooks& hooks = GetAudioScriptingHooks();
     AudioScriptingHooks::CallOutcome outcome = AudioScriptingHooks::kCallNotPossible;
     if (hooks.runScriptFilter && m_Behaviour)
-        outcome = hooks.runScriptFilter(*m_Behaviour, m_Domain, in, out, count, channels, !m_Failing);
-    m_Failing = outcome == AudioScriptingHooks::kCallThrew;
-    // What the script did not hand back is silence, never the input as if it were processed.
-    if (outcome != AudioScriptingHooks::kCallDone)
-        std::memset(out, 0, count * sizeof(float));
-    else
+        outcome = hooks.runScriptFilter(*m_Behaviour, m_Domain, in, out, count, channels);
+    // A block the script did not hand back is not written: the kit's block stays as it was.
+    if (outcome == AudioScriptingHooks::kCallDone)
         ReplaceNonFiniteSamples(out, count);
     m_InCallback.store(false, std::memory_order_relaxed);
 }

@@ -6,8 +6,8 @@
 // through the audio module and switches its bypass with its enabled state.
 //
 // The callback runs on the kit's mixer thread under the kit's lock, attached to the runtime for
-// the call. A block whose script call throws (or cannot be made) comes out silent: the samples
-// that went in never pass on as if processed.
+// the call. A block whose script call throws (or cannot be made) is left as the kit gave it,
+// and each throwing block logs its exception.
 #include <atomic>
 
 #include "Platform/Audio/AudioKit.h"
@@ -44,7 +44,4 @@ class AudioCustomFilter
     Behaviour* m_Behaviour;
     AudioSource* m_PlayingSource = nullptr;
     std::atomic<bool> m_InCallback{false};
-    // Set while blocks throw one after another: the first is logged, the rest are not, so a
-    // script that fails on every block does not write to the log forty times a second.
-    bool m_Failing = false;
 };

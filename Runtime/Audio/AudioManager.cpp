@@ -17,8 +17,10 @@
 #include "Runtime/Core/Files/CommandLine.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 
 using namespace Platform::AudioKit;
 
@@ -212,8 +214,29 @@ bool AudioManager::InitOutput()
     if (m_DSPBufferSize != 0 && !CheckKitResult(m_System->setDSPBufferSize(unsigned(m_DSPBufferSize), 4),
                                                 "FMOD failed to set DSP Buffer size ... "))
         return false;
+    AudioSessionData session = MakeSessionData();
     const unsigned int flags = HasCommandLineFlag("fmodprofiler") ? 0x20 : 0;
-    return CheckKitResult(m_System->init(100, flags, nullptr), "FMOD failed to initialize ... ");
+    return CheckKitResult(m_System->init(100, flags, &session), "FMOD failed to initialize ... ");
+}
+
+AudioSessionData AudioManager::MakeSessionData()
+{
+    AudioSessionData session;
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    const bool record = settings && settings->GetPrepareIOSForRecording();
+    const bool overrideMusic = settings && settings->GetOverrideIPodMusic();
+    session.category = record ? 4 : overrideMusic ? 2 : 1;
+    session.forceSpeakerOutput = false;
+    session.mixWithOtherApplications = !overrideMusic;
+    return session;
+}
+
+int AudioManager::IsUnderRigidbody(Vantu::GameObject* go) const
+{
+    for (Transform* t = go ? go->GetTransform() : nullptr; t; t = t->GetParent())
+        if (t->GetGameObject() && t->GetGameObject()->QueryComponentDerivedFrom(ClassID_Rigidbody))
+            return 1;
+    return 2;
 }
 
 void AudioManager::CloseAudioSystem()
@@ -409,7 +432,7 @@ void AudioManager::SetPause(bool pause)
                 source->Pause();
                 m_PausedSources.PushBack(source->GetNode());
             }
-            source->SetOneShotsPaused(true);
+            source->PauseOneShots();
         }
         return;
     }

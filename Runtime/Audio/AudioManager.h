@@ -16,6 +16,19 @@
 class AudioSource;
 class AudioListener;
 class AudioReverbZone;
+namespace Vantu
+{
+class GameObject;
+}
+
+// The platform session the kit's `init` receives: how the player's sound shares the device with
+// other applications. Category 4 plays and records, 2 is solo ambient, 1 ambient.
+struct AudioSessionData
+{
+    int32_t category = 1;
+    bool forceSpeakerOutput = false;
+    bool mixWithOtherApplications = true;
+};
 
 class AudioManager : public GlobalGameManager
 {
@@ -77,6 +90,12 @@ class AudioManager : public GlobalGameManager
     void AddReverbZone(AudioReverbZone* zone);
     void RemoveReverbZone(AudioReverbZone* zone);
     void ProcessScheduledSources();
+    // 1 when the game object or an ancestor has a rigid body (its 3D state follows the fixed
+    // step), else 2 (it follows the frame).
+    int IsUnderRigidbody(Vantu::GameObject* go) const;
+    // The session record from the player settings ("Prepare IOS For Recording", "Override IPod
+    // Music"); ambient with mixing when there are none.
+    static AudioSessionData MakeSessionData();
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 

@@ -13,21 +13,19 @@ class AudioModule : public IAudio
     // The video textures: stopped at shutdown, updated once per frame, paused while a level loads.
     void StopVideoTextures() override;
     void UpdateVideoTextures() override;
-    void OnLevelChanged() override { PauseVideoTextures(); }
-    void PauseVideoTextures();
+    void PauseVideoTextures() override;
 
     AudioClip* CreateAudioClipFromDownload(WWW* download, bool is3D, bool playWhileDownloading,
                                            int32_t type) override;
     AudioClip* CreateAudioClipFromOggData(WWW* download) override;
+    bool IsFormatSupported(const char* pathOrExtension) override;
 
-    AudioCustomFilter* CreateAudioCustomFilter(Behaviour& behaviour) override;
-    void DestroyAudioCustomFilter(AudioCustomFilter* filter) override;
     Platform::AudioKit::DSP* GetCustomFilterUnit(AudioCustomFilter* filter) override;
+    AudioCustomFilter* CreateAudioCustomFilter(Behaviour& behaviour) override;
     Platform::AudioKit::DSP* GetCustomFilterUnitIfExists(AudioCustomFilter* filter) override;
     void SetUnitBypass(Platform::AudioKit::DSP* unit, bool bypass) override;
-
-    static bool IsFormatSupported(const char* pathOrExtension);
-    static void AwakeAudioManager(int awakeMode);
+    void AwakeAudioManager(int awakeMode) override;
+    void DestroyAudioCustomFilter(AudioCustomFilter* filter) override;
 };
 
 void InitializeAudioModule();

@@ -14,7 +14,7 @@ struct AudioScriptingHooks
     enum CallOutcome
     {
         kCallDone = 0,
-        kCallThrew = 1,      // the exception was logged when asked
+        kCallThrew = 1,      // the exception was logged
         kCallNotPossible = 2 // no thread slot in the runtime, no array, no runtime
     };
 
@@ -27,7 +27,7 @@ struct AudioScriptingHooks
     // `in`, writes `out` only when the call is done. A behaviour without a managed object passes
     // its samples through.
     CallOutcome (*runScriptFilter)(Object& behaviour, void* domain, const float* in, float* out,
-                                   uint32_t count, int channels, bool logException) = nullptr;
+                                   uint32_t count, int channels) = nullptr;
     // The managed reader and position callbacks of a script-made clip, found once on the main
     // thread; opaque to the clip.
     void (*findClipCallbacks)(Object& clip, void** reader, void** setPosition) = nullptr;

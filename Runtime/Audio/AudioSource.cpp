@@ -53,12 +53,11 @@ float InverseFrameTime()
     return std::isfinite(inverse) ? inverse : 0.0f;
 }
 
+// The manager's answer, or 0 (not known yet) without a manager: nothing updates then.
 int IsUnderRigidbody(Vantu::GameObject* go)
 {
-    for (Transform* t = go ? go->GetTransform() : nullptr; t; t = t->GetParent())
-        if (t->GetGameObject() && t->GetGameObject()->QueryComponentDerivedFrom(ClassID_Rigidbody))
-            return 1;
-    return 2;
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager ? manager->IsUnderRigidbody(go) : 0;
 }
 
 // The filter units of a game object, in component order: each built-in filter's (made on
@@ -608,7 +607,7 @@ void AudioSource::Play(double time)
         m_Channel = Channel();
     }
     if (clip)
-        m_Channel = clip->CreateChannel();
+        m_Channel = clip->CreateChannel(this);
     else if (!PlayFilterAsSignal(*manager))
         return;
     if (m_Channel.IsNull())
@@ -684,7 +683,8 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
         return;
     }
     SetupGroups();
-    OneShot shot{clip->CreateChannel(), PPtr<AudioClip>(clip), volumeScale};
+    OneShot shot{clip->CreateChannel(this), PPtr<AudioClip>(clip), volumeScale};
+    ApplyFilters();
     if (shot.channel.IsNull())
         return;
     shot.channel.setUserData(OneShotUserData(this));
@@ -714,6 +714,11 @@ void AudioSource::Pause()
 {
     m_PausedMark = true;
     m_Channel.setPaused(true);
+}
+
+void AudioSource::PauseOneShots()
+{
+    SetOneShotsPaused(true);
 }
 
 void AudioSource::SetOneShotsPaused(bool paused)

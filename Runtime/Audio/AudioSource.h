@@ -53,6 +53,8 @@ class AudioSource : public AudioBehaviour
     void Play(double time = 0.0);
     void Stop(bool all);
     void Pause();
+    void PauseOneShots();
+    // The manager's resume: every one-shot paused exactly as asked.
     void SetOneShotsPaused(bool paused);
     void PlayOneShot(AudioClip* clip, float volumeScale = 1.0f);
     bool IsPlaying();

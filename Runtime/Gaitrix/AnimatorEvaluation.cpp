@@ -241,12 +241,11 @@ void EvaluateLeafClips(const ValueStateView& state, const AvatarInput& input, ui
                 ClipMotionInput full = motionInput;
                 full.m_TargetIndex = std::clamp(input.m_TargetIndex, 0, 5);
                 full.m_TargetTime = input.m_TargetTime;
-                EvaluateHumanClip(clip, full, curves.m_Values, int32_t(curves.m_Count), *motion, pose,
-                                  *clipMemory);
+                EvaluateHumanClip(clip, full, curves, *motion, pose, *clipMemory);
                 if (additive && workspace.m_ReferencePose)
                 {
                     HumanPose& reference = *workspace.m_ReferencePose;
-                    GetHumanPoseFromValueDeltaStart(clip, reference);
+                    GetHumanPoseFromValueDeltaStart(clip, clip.m_ValueArrayDelta, reference);
                     if (clip.m_Mirror)
                         HumanPoseMirror(reference);
                     pose.m_RootX = XformMul(motion->m_MotionX, pose.m_RootX);

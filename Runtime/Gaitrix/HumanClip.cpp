@@ -83,27 +83,27 @@ xform XformWeight(const xform& x, float w)
     return r;
 }
 
-void GetHumanPoseFromValues(const ClipMuscleConstant& constant, const float* values, int32_t valueCount,
-                            HumanPose& pose)
+void GetHumanPoseFromValues(const ClipMuscleConstant& constant, const ClipOutput& values, HumanPose& pose)
 {
     ReadPose(constant, pose,
              [&](int32_t index, float& value)
              {
-                 if (index >= valueCount)
+                 if (uint32_t(index) >= values.m_Count)
                      return false;
-                 value = values[index];
+                 value = values.m_Values[index];
                  return true;
              });
 }
 
-void GetHumanPoseFromValueDeltaStart(const ClipMuscleConstant& constant, HumanPose& pose)
+void GetHumanPoseFromValueDeltaStart(const ClipMuscleConstant& constant,
+                                     const dynamic_array<ValueDelta>& deltas, HumanPose& pose)
 {
     ReadPose(constant, pose,
              [&](int32_t index, float& value)
              {
-                 if (size_t(index) >= constant.m_ValueArrayDelta.size())
+                 if (size_t(index) >= deltas.size())
                      return false;
-                 value = constant.m_ValueArrayDelta[index].m_Start;
+                 value = deltas[index].m_Start;
                  return true;
              });
 }
@@ -117,8 +117,8 @@ void SampleClipPreviousRootAndFeet(const ClipMuscleConstant& constant, const Cli
     GetGoalX(motion.m_PrevRightFootX, constant, memory, tp, 1);
 }
 
-void EvaluateHumanClip(const ClipMuscleConstant& constant, const ClipMotionInput& input, const float* values,
-                       int32_t valueCount, MotionOutput& motion, HumanPose& pose, ClipMemory& memory)
+void EvaluateHumanClip(const ClipMuscleConstant& constant, const ClipMotionInput& input,
+                       const ClipOutput& values, MotionOutput& motion, HumanPose& pose, ClipMemory& memory)
 {
     const ClipTime previous = ComputeClipTime(input.m_PreviousTime, constant, input);
     const ClipTime current = ComputeClipTime(input.m_Time, constant, input);
@@ -128,7 +128,7 @@ void EvaluateHumanClip(const ClipMuscleConstant& constant, const ClipMotionInput
     xform stopRoot;
     XformMulInv(stopRoot, constant.m_StartX, delta.m_RootX);
 
-    GetHumanPoseFromValues(constant, values, valueCount, pose);
+    GetHumanPoseFromValues(constant, values, pose);
     const xform sampledRoot = pose.m_RootX;
 
     xform P, C, S, E;

@@ -9,15 +9,17 @@
 namespace gaitrix
 {
 // Unbound channels read 0 (a quaternion's w 1); goal scales and weights, look-at and the hands'
-// other members are left as they were.
-void GetHumanPoseFromValues(const ClipMuscleConstant& constant, const float* values, int32_t valueCount,
-                            HumanPose& pose);
-void GetHumanPoseFromValueDeltaStart(const ClipMuscleConstant& constant, HumanPose& pose);
+// other members are left as they were. The curve values are the clip's output, and the deltas
+// the constant's array: each carries its count, and a curve index from content that lies past
+// it reads as unbound.
+void GetHumanPoseFromValues(const ClipMuscleConstant& constant, const ClipOutput& values, HumanPose& pose);
+void GetHumanPoseFromValueDeltaStart(const ClipMuscleConstant& constant,
+                                     const dynamic_array<ValueDelta>& deltas, HumanPose& pose);
 void SampleClipPreviousRootAndFeet(const ClipMuscleConstant& constant, const ClipMotionInput& input,
                                    MotionOutput& motion, ClipMemory& memory);
 // Run after SampleClipPreviousRootAndFeet for the same leaf and motion.
-void EvaluateHumanClip(const ClipMuscleConstant& constant, const ClipMotionInput& input, const float* values,
-                       int32_t valueCount, MotionOutput& motion, HumanPose& pose, ClipMemory& memory);
+void EvaluateHumanClip(const ClipMuscleConstant& constant, const ClipMotionInput& input,
+                       const ClipOutput& values, MotionOutput& motion, HumanPose& pose, ClipMemory& memory);
 // A fraction w of a transform: t·w, the rotation by QuatWeight, the scale sign(s)·|s|^w.
 xform XformWeight(const xform& x, float w);
 } // namespace gaitrix

@@ -193,9 +193,11 @@ void HumanIK(const Human& human, const HumanPose& pose, SkeletonPose& local, Ske
         const float w = Clamp(goal.m_WeightR, 0, 1);
         const int32_t end = human.m_HumanBoneIndex[kLimbs[k].end];
         SkeletonPoseComputeGlobalChain(*skeleton, local, global, end, hips);
-        float4 r = ApplyAxesPostRotation(human, end, global.m_X.Get()[end].q);
+        float4 r;
+        ApplyAxesPostRotation(r, human, end, global.m_X.Get()[end].q);
         r = QuatNlerp(r, goal.m_X.q, w);
-        SetGoalRotation(human, RemoveAxesPostRotation(human, end, r), k, local, global);
+        RemoveAxesPostRotation(r, human, end, r);
+        SetGoalRotation(human, r, k, local, global);
     }
 }
 } // namespace gaitrix

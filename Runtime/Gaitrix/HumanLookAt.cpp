@@ -23,7 +23,12 @@ struct LookAt
 
     xform& G(int32_t node) { return global.m_X.Get()[node]; }
     float4 Position(int32_t node) { return Vector3(G(node).t); }
-    float4 Frame(int32_t node) { return ApplyAxesPostRotation(human, node, G(node).q); }
+    float4 Frame(int32_t node)
+    {
+        float4 frame;
+        ApplyAxesPostRotation(frame, human, node, G(node).q);
+        return frame;
+    }
 
     // The eyes' midpoint of the reference pose carried by the head as it is now.
     float4 EyePoint()

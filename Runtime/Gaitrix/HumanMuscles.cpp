@@ -114,7 +114,9 @@ void FoldMissingBoneMuscles(const Human& human, HumanPose& pose)
     }
 }
 
-float4 GetBodyPartCentre(const Human& human, const SkeletonPose& global, int32_t bone)
+namespace
+{
+float4 BodyPartCentreValue(const Human& human, const SkeletonPose& global, int32_t bone)
 {
     auto P = [&](int32_t b) { return Position(human, global, b); };
     auto mid = [&](int32_t a, int32_t b) { return 0.5f * (P(a) + P(b)); };
@@ -158,7 +160,7 @@ float4 GetBodyPartCentre(const Human& human, const SkeletonPose& global, int32_t
     }
 }
 
-float4 GetCentreOfMass(const Human& human, const SkeletonPose& global)
+float4 CentreOfMassValue(const Human& human, const SkeletonPose& global)
 {
     float4 sum{};
     float mass = 0;
@@ -166,7 +168,7 @@ float4 GetCentreOfMass(const Human& human, const SkeletonPose& global)
     {
         if (!Has(human, bone))
             continue;
-        sum = sum + human.m_HumanBoneMass[bone] * GetBodyPartCentre(human, global, bone);
+        sum = sum + human.m_HumanBoneMass[bone] * BodyPartCentreValue(human, global, bone);
         mass += human.m_HumanBoneMass[bone];
     }
     if (!(mass != 0))
@@ -174,7 +176,7 @@ float4 GetCentreOfMass(const Human& human, const SkeletonPose& global)
     return (1.0f / mass) * sum;
 }
 
-float4 GetBodyRotation(const Human& human, const SkeletonPose& global)
+float4 BodyRotationValue(const Human& human, const SkeletonPose& global)
 {
     auto P = [&](int32_t b) { return Position(human, global, b); };
     const float4 across = (P(kRightUpperLeg) - P(kLeftUpperLeg)) + (P(kRightUpperArm) - P(kLeftUpperArm));
@@ -190,19 +192,19 @@ float4 GetBodyRotation(const Human& human, const SkeletonPose& global)
     return Normalize(QuatMul(frame, QuatConj(human.m_RootX.q)));
 }
 
-float4 ApplyAxesPostRotation(const Human& human, int32_t node, const float4& q)
+float4 ApplyAxesPostRotationValue(const Human& human, int32_t node, const float4& q)
 {
     const Axes* axes = human.m_Skeleton.IsNull() ? nullptr : GetNodeAxes(*human.m_Skeleton, node);
     return axes ? Normalize(QuatMul(q, axes->m_PostQ)) : q;
 }
 
-float4 RemoveAxesPostRotation(const Human& human, int32_t node, const float4& q)
+float4 RemoveAxesPostRotationValue(const Human& human, int32_t node, const float4& q)
 {
     const Axes* axes = human.m_Skeleton.IsNull() ? nullptr : GetNodeAxes(*human.m_Skeleton, node);
     return axes ? Normalize(QuatMul(q, QuatConj(axes->m_PostQ))) : q;
 }
 
-float4 GetGoalAxisRotation(int32_t goal)
+float4 GoalAxisRotationValue(int32_t goal)
 {
     switch (goal)
     {
@@ -216,5 +218,36 @@ float4 GetGoalAxisRotation(int32_t goal)
     default:
         return {0, 0, 0, 1};
     }
+}
+} // namespace
+
+void GetBodyPartCentre(float4& out, const Human& human, const SkeletonPose& global, int32_t bone)
+{
+    out = BodyPartCentreValue(human, global, bone);
+}
+
+void GetCentreOfMass(float4& out, const Human& human, const SkeletonPose& global)
+{
+    out = CentreOfMassValue(human, global);
+}
+
+void GetBodyRotation(float4& out, const Human& human, const SkeletonPose& global)
+{
+    out = BodyRotationValue(human, global);
+}
+
+void ApplyAxesPostRotation(float4& out, const Human& human, int32_t node, const float4& q)
+{
+    out = ApplyAxesPostRotationValue(human, node, q);
+}
+
+void RemoveAxesPostRotation(float4& out, const Human& human, int32_t node, const float4& q)
+{
+    out = RemoveAxesPostRotationValue(human, node, q);
+}
+
+void GetGoalAxisRotation(float4& out, int32_t goal)
+{
+    out = GoalAxisRotationValue(goal);
 }
 } // namespace gaitrix

@@ -17,17 +17,18 @@ inline int32_t HumanBoneNode(const Human& human, int32_t bone)
 void ApplyMusclesToSkeleton(const Human& human, const HumanPose& pose, SkeletonPose& local);
 void FoldMissingBoneMuscles(const Human& human, HumanPose& pose);
 
-float4 GetBodyPartCentre(const Human& human, const SkeletonPose& global, int32_t bone);
+// Each writes its result to `out`, which may be the same variable as `q`.
+void GetBodyPartCentre(float4& out, const Human& human, const SkeletonPose& global, int32_t bone);
 // The mass-weighted centre of the mapped bones; the hips' position when their masses are all 0.
-float4 GetCentreOfMass(const Human& human, const SkeletonPose& global);
+void GetCentreOfMass(float4& out, const Human& human, const SkeletonPose& global);
 // The body frame from the hips and the upper arms, relative to the human's root rotation; the
 // identity when hips or shoulders coincide.
-float4 GetBodyRotation(const Human& human, const SkeletonPose& global);
+void GetBodyRotation(float4& out, const Human& human, const SkeletonPose& global);
 
 // normalise(q ⊗ PostQ) and normalise(q ⊗ conj(PostQ)) with the node's Axes (none: no change).
-float4 ApplyAxesPostRotation(const Human& human, int32_t node, const float4& q);
-float4 RemoveAxesPostRotation(const Human& human, int32_t node, const float4& q);
+void ApplyAxesPostRotation(float4& out, const Human& human, int32_t node, const float4& q);
+void RemoveAxesPostRotation(float4& out, const Human& human, int32_t node, const float4& q);
 
 // The fixed axis rotation of goal 0 to 3 (the identity outside them).
-float4 GetGoalAxisRotation(int32_t goal);
+void GetGoalAxisRotation(float4& out, int32_t goal);
 } // namespace gaitrix

@@ -47,8 +47,8 @@ void HumanPoseToSkeleton(const Human& human, const HumanPose& pose, const HumanP
     SkeletonPoseComputeGlobal(*skeleton, local, global);
 
     xform body;
-    body.t = GetCentreOfMass(human, global);
-    body.q = GetBodyRotation(human, global);
+    GetCentreOfMass(body.t, human, global);
+    GetBodyRotation(body.q, human, global);
     const int32_t hips = human.m_HumanBoneIndex[kHips];
     if (hips >= 0)
     {

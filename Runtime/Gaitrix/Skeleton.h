@@ -70,9 +70,15 @@ struct Skeleton
         TransferCountedArray(transfer, m_Count, m_Node, "m_Node", 4);
         uint32_t idCount = m_Count;
         TransferCountedArray(transfer, idCount, m_ID, "m_ID", 4);
-        // Both arrays are indexed by node: counts that differ make the skeleton unusable.
-        if (TransferFunction::IsReading() && idCount != m_Count && !ReadFailed(transfer))
-            FailRead(transfer);
+        // The count read last is the skeleton's. Both arrays are indexed by node, so an ID array
+        // longer than the node array would index past the nodes: such a skeleton is refused.
+        if (TransferFunction::IsReading() && idCount != m_Count)
+        {
+            if (idCount < m_Count)
+                m_Count = idCount;
+            else if (!ReadFailed(transfer))
+                FailRead(transfer);
+        }
         TransferCountedArray(transfer, m_AxesCount, m_AxesArray, "m_AxesArray", 16);
     }
 };

@@ -342,7 +342,8 @@ struct CrowdPhases
             const float d = std::sqrt(dSqr);
             const float factor = PriorityFactor(
                 agent.settings.priority, crowd.m_Agents[crowd.m_ActiveAgents[index]].settings.priority, 1, 2);
-            const float w = 0.7f * (1.0f - (dSqr / (reach * reach))) * factor / d;
+            const float q = d / reach;
+            const float w = 0.7f * (1.0f - q * q) * factor / d;
             sum[0] += (self[0] - other[0]) * w;
             sum[2] += (self[2] - other[2]) * w;
             count += 1;

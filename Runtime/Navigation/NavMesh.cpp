@@ -41,12 +41,14 @@ void NavMesh::DestroyRuntime()
 namespace
 {
 // Every failed build reports, the settings' rebuild of an asset that failed at its own load
-// included: a failure after the data changed is never hidden behind an earlier one.
+// included: a failure after the data changed is never hidden behind an earlier one. The error
+// is followed by a plain line that names the asset and why its mesh cannot be made.
 void ReportCreationFailure(const NavMesh& mesh, const std::string& reason)
 {
-    ErrorStringObject(
-        FormatString("Creating NavMesh failed for \"%s\": %s", mesh.GetName(), reason.c_str()).c_str(),
-        mesh.GetInstanceID());
+    ErrorStringObject("Creating NavMesh failed", mesh.GetInstanceID());
+    ReportLogMessage(
+        FormatString("The NavMesh \"%s\" cannot be made: %s", mesh.GetName(), reason.c_str()).c_str(), 0, "",
+        __LINE__, LogModeLog, mesh.GetInstanceID(), 0);
 }
 
 const char* const kOutOfMemory = "out of memory";

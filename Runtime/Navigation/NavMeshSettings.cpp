@@ -8,6 +8,12 @@
 #include "Runtime/Navigation/OffMeshLink.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
+NavMeshSettings::~NavMeshSettings()
+{
+    if (NavMeshManager* manager = GetNavMeshManager())
+        manager->UnloadNavMesh();
+}
+
 void NavMeshSettings::AwakeAfterLoad(int32_t awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);

@@ -10,6 +10,8 @@ class NavMeshSettings : public LevelGameManager
     VANTU_OBJECT_CLASS(NavMeshSettings, LevelGameManager)
   public:
     explicit NavMeshSettings(MemoryLabel label) : LevelGameManager(label) {}
+    // The crowd is unbound with the settings that bound it.
+    ~NavMeshSettings() override;
 
     void AwakeAfterLoad(int32_t awakeMode) override;
     void Reset() override {}

@@ -153,7 +153,7 @@ void ClothRenderer::FillVertexBuffer(uint32_t requested)
     if (cloth.m_Tangents.size() == n)
         available |= kChannelBit[kVertexChannelTangent];
     m_MissingChannels = requested & ~available;
-    const uint32_t written = (requested & available) | kChannelBit[kVertexChannelPosition];
+    const uint32_t written = requested & available;
 
     VertexBufferData desc;
     uint32_t stride = 0;
@@ -183,7 +183,8 @@ void ClothRenderer::FillVertexBuffer(uint32_t requested)
             std::memcpy(out, value, size);
             out += size;
         };
-        put(&(*cloth.m_ActiveVertices)[i], 12);
+        if (written & kChannelBit[kVertexChannelPosition])
+            put(&(*cloth.m_ActiveVertices)[i], 12);
         if (written & kChannelBit[kVertexChannelNormal])
             put(&(*cloth.m_ActiveNormals)[i], 12);
         if (written & kChannelBit[kVertexChannelColor])

@@ -107,6 +107,12 @@ template <class TransferFunction> void Collider::Transfer(TransferFunction& tran
 Transform* GetComponentTransform(const Vantu::Component& component);
 // Radii and lengths that reach the kit are never below this.
 constexpr float kMinimumKitSize = 0.00001f;
+// A size held to the kit's minimum; a NaN passes as it is, so the kit refuses the shape as it
+// refuses any other non-finite size.
+constexpr float AtLeastKitSize(float size)
+{
+    return size < kMinimumKitSize ? kMinimumKitSize : size;
+}
 // Skeletons are half the shape's inner size, so that a body stopped where its skeleton meets a
 // thin wall still has its centre in front of the wall.
 constexpr float kContinuousSkeletonScale = 0.5f;

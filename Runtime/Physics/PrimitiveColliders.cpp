@@ -243,7 +243,7 @@ float SphereCollider::GetGlobalRadius()
 {
     Vector3f s = LossyScale(*this);
     float scale = std::max(MaxAbs(s.x, s.y), std::fabs(s.z));
-    return std::max(kMinimumKitSize, std::fabs(m_Radius * scale));
+    return AtLeastKitSize(std::fabs(m_Radius * scale));
 }
 
 AABB SphereCollider::GetBounds()
@@ -351,14 +351,14 @@ void CapsuleCollider::AwakeAfterLoad(int32_t awakeMode)
 float CapsuleCollider::GetGlobalRadius()
 {
     Vector3f s = LossyScale(*this);
-    return std::max(kMinimumKitSize, m_Radius * MaxAbs(s.x, s.z));
+    return AtLeastKitSize(m_Radius * MaxAbs(s.x, s.z));
 }
 
 float CapsuleCollider::GetGlobalHeight()
 {
     Vector3f s = LossyScale(*this);
-    float total = std::max(kMinimumKitSize, std::fabs(m_Height * s.y));
-    return std::max(kMinimumKitSize, total - 2 * m_Radius * MaxAbs(s.x, s.z));
+    float total = AtLeastKitSize(std::fabs(m_Height * s.y));
+    return AtLeastKitSize(total - 2 * m_Radius * MaxAbs(s.x, s.z));
 }
 
 Kit::Pose CapsuleCollider::CalculateWorldPose()

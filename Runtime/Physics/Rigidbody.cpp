@@ -532,15 +532,44 @@ void Rigidbody::TransformChanged(uint32_t changeFlags)
     const bool scale = changeFlags & Transform::kScaleChanged;
     if (!position && !rotation && !scale)
         return;
-    if (m_IsKinematic)
+    // Only the half that changed reaches the actor: the other may hold what the body was given
+    // directly since the transform last changed.
+    if ((position && rotation) || scale)
     {
-        if (!fromAnimation)
-            Kit::SetGlobalPose(*m_Actor, pose);
-        Kit::MoveGlobalPose(*m_Actor, pose);
-        m_MovedAsKinematic = true;
-        return;
+        if (m_IsKinematic)
+        {
+            if (!fromAnimation)
+                Kit::SetGlobalPose(*m_Actor, pose);
+            Kit::MoveGlobalPose(*m_Actor, pose);
+            m_MovedAsKinematic = true;
+            return;
+        }
+        Kit::SetGlobalPose(*m_Actor, pose);
     }
-    Kit::SetGlobalPose(*m_Actor, pose);
+    else if (rotation)
+    {
+        if (m_IsKinematic)
+        {
+            if (!fromAnimation)
+                Kit::SetGlobalOrientation(*m_Actor, pose.rotation);
+            Kit::MoveGlobalOrientation(*m_Actor, pose.rotation);
+            m_MovedAsKinematic = true;
+            return;
+        }
+        Kit::SetGlobalOrientation(*m_Actor, pose.rotation);
+    }
+    else
+    {
+        if (m_IsKinematic)
+        {
+            if (!fromAnimation)
+                Kit::SetGlobalPosition(*m_Actor, pose.position);
+            Kit::MoveGlobalPosition(*m_Actor, pose.position);
+            m_MovedAsKinematic = true;
+            return;
+        }
+        Kit::SetGlobalPosition(*m_Actor, pose.position);
+    }
     MarkTeleported();
 }
 

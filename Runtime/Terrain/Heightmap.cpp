@@ -107,7 +107,7 @@ float Heightmap::GetHeight(int32_t x, int32_t z) const
         return 0.0f;
     x = std::clamp(x, 0, w - 1);
     z = std::clamp(z, 0, h - 1);
-    return float(RawSample(x, z)) * m_Scale.y / kSampleRange;
+    return float(RawSample(x, z)) * (m_Scale.y / kSampleRange);
 }
 
 float Heightmap::SampleHeight(float u, float v) const

@@ -179,6 +179,11 @@ Texture2D* SplatDatabase::AddAlphaTexture(const ColorRGBAf& color)
 
 void SplatDatabase::AwakeAfterLoad(int32_t, bool computedOnLoadingThread)
 {
+    // After a background load the missing alphamaps are made too (only the dirty mark is left
+    // to the loading thread's pass): were they not, a terrain whose stored list lacks them would
+    // draw without its control textures when loaded in the background and with them when loaded
+    // in the foreground, a wrong result that depends on how it was loaded. Textures cannot be
+    // made on the loading thread, so this is the first place they can be.
     const size_t needed = (splats.size() + 3) / 4;
     // A shorter stored list is grown with empty entries, which are then made.
     if (alphaTextures.size() < needed)

@@ -356,6 +356,14 @@ TEST_F(AnimationStateTest, TheClipChangedHookKeepsStatesInStepWithTheirClip)
     InitializeAnimationManager();
 }
 
+TEST_F(AnimationStateTest, OnlyAClipGivesTheStateItsName)
+{
+    AnimationState& state = NewState(NewEventClip(0, 1, {}), 2);
+    state.Init("again", nullptr, 0, 2, false);
+    EXPECT_EQ(state.GetName(), "state");
+    EXPECT_EQ(state.GetClip(), nullptr);
+}
+
 TEST_F(AnimationStateTest, TheUpdatePassSurvivesComponentsLeavingAndJoiningIt)
 {
     AnimationClip* clip = NewEventClip(0, 1, {0.1f});

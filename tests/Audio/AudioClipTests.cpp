@@ -21,6 +21,7 @@
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
 #include "Runtime/Player/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Player/Serialize/ResourceImage.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/WebFiles/WWW.h"
 
 using namespace Platform::AudioKit;
@@ -29,6 +30,7 @@ namespace
 {
 const bool g_RealManager = UseRealClassForTests(ClassID_AudioManager, &RegisterClass_AudioManager);
 const bool g_RealClip = UseRealClassForTests(ClassID_AudioClip, &RegisterClass_AudioClip);
+const bool g_RealSettings = UseRealClassForTests(ClassID_PlayerSettings, &RegisterClass_PlayerSettings);
 
 struct AudioManagerTests : ObjectFixture
 {
@@ -78,7 +80,7 @@ TEST_F(AudioManagerTests, ListenerVolumeReachesTheVolumeGroupsOnly)
     EXPECT_FLOAT_EQ(clip->GetLength(), 1.0f);
     for (bool useVolume : {true, false})
     {
-        Channel channel = clip->CreateChannel();
+        Channel channel = clip->CreateChannel(nullptr);
         channel.setChannelGroup(useVolume ? manager->GetChannelGroupFXUseVolume()
                                           : manager->GetChannelGroupFXIgnoreVolume());
         channel.setPaused(false);
@@ -347,12 +349,79 @@ TEST_F(AudioManagerTests, AClipStreamsItsRegionOfTheStreamedResourceFile)
     remove(path.c_str());
 }
 
+TEST_F(AudioManagerTests, TheSessionRecordFollowsThePlayerSettings)
+{
+    EXPECT_EQ(AudioManager::MakeSessionData().category, 1); // no settings: ambient
+    PlayerSettings* settings = static_cast<PlayerSettings*>(Make(ClassID_PlayerSettings));
+    GlobalManagerTable::SetSlot(kPlayerSettingsSlot, settings);
+    struct Case
+    {
+        bool record, overrideMusic;
+        int32_t category;
+        bool mix;
+    };
+    for (const Case& c : {Case{false, false, 1, true}, Case{false, true, 2, false},
+                          Case{true, false, 4, true}, Case{true, true, 4, false}})
+    {
+        settings->SetPrepareIOSForRecording(c.record);
+        settings->SetOverrideIPodMusic(c.overrideMusic);
+        const AudioSessionData session = AudioManager::MakeSessionData();
+        EXPECT_EQ(session.category, c.category) << c.record << c.overrideMusic;
+        EXPECT_EQ(session.mixWithOtherApplications, c.mix) << c.record << c.overrideMusic;
+        EXPECT_FALSE(session.forceSpeakerOutput);
+    }
+    GlobalManagerTable::SetSlot(kPlayerSettingsSlot, nullptr);
+}
+
+TEST_F(AudioManagerTests, PlatformsEighteenAndTwentyGetTheShortClipRecord)
+{
+    manager->AwakeAfterLoad(kAwakeCreatedFromCode);
+    AudioClip* clip = Clip(Wav(std::vector<float>(300, 0.25f)), 1, 20);
+    clip->SetIs3D(true);
+    ASSERT_EQ(clip->GetSampleCount(), 300u);
+    const uint32_t size = uint32_t(clip->GetAudioData().size());
+    ASSERT_GT(size, 0u);
+    auto write = [&](int32_t platform)
+    {
+        dynamic_array<uint8_t> bytes;
+        MemoryCacheWriter sink(bytes);
+        BinaryWriteTransfer transfer(0, platform);
+        transfer.GetWriter().Begin(sink);
+        clip->Transfer(transfer);
+        transfer.GetWriter().End();
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    };
+    auto word = [](const std::vector<uint8_t>& bytes, size_t at)
+    {
+        uint32_t value = 0;
+        memcpy(&value, bytes.data() + at, 4);
+        return value;
+    };
+    const size_t name = 8; // "tone": count and four bytes
+    const size_t padded = (size + 3) / 4 * 4;
+    // The full record: format, type, 3D, hardware, alignment, load mode, bytes.
+    const std::vector<uint8_t> full = write(BinaryWriteTransfer::kNoTargetPlatform);
+    EXPECT_EQ(full.size(), name + 4 + 4 + 4 + 4 + 4 + padded);
+    EXPECT_EQ(word(full, name + 4), 20u);
+    // Frames, 3D, alignment for 20 only, then the bytes.
+    for (int32_t platform : {18, 20})
+    {
+        const std::vector<uint8_t> bytes = write(platform);
+        const size_t count = name + 5 + (platform == 20 ? 3 : 0);
+        ASSERT_GE(bytes.size(), count + 4) << platform;
+        EXPECT_EQ(word(bytes, name), 300u) << platform;
+        EXPECT_EQ(bytes[name + 4], 1u) << platform;
+        EXPECT_EQ(word(bytes, count), size) << platform;
+        EXPECT_EQ(bytes.size(), (count + 4 + size + 3) / 4 * 4) << platform;
+    }
+}
+
 TEST_F(AudioManagerTests, StreamedClipsPlayOneInstancePerChannel)
 {
     manager->AwakeAfterLoad(kAwakeCreatedFromCode);
     AudioClip* clip = Clip(Wav(std::vector<float>(480, 0.25f)), 1, 14);
-    Channel first = clip->CreateChannel();
-    Channel second = clip->CreateChannel();
+    Channel first = clip->CreateChannel(nullptr);
+    Channel second = clip->CreateChannel(nullptr);
     ASSERT_FALSE(first.IsNull());
     ASSERT_FALSE(second.IsNull());
     bool paused = false;
@@ -362,7 +431,7 @@ TEST_F(AudioManagerTests, StreamedClipsPlayOneInstancePerChannel)
     first.setPaused(false);
     second.setPaused(false);
     Mix(1024);
-    Channel third = clip->CreateChannel();
+    Channel third = clip->CreateChannel(nullptr);
     EXPECT_FALSE(third.IsNull());
 }
 } // namespace
@@ -480,10 +549,10 @@ TEST_F(AudioManagerTests, DownloadClipsPlayOnceReadyOrWhileTheBytesArrive)
         EXPECT_EQ(clip->GetType(), kTypeWAV);
         // Half the bytes: a clip that waits for all of them is not ready; a stream plays.
         EXPECT_EQ(clip->IsReadyToPlay(), whileDownloading);
-        EXPECT_EQ(clip->CreateChannel().IsNull(), !whileDownloading);
+        EXPECT_EQ(clip->CreateChannel(nullptr).IsNull(), !whileDownloading);
         download->Receive(wav.size());
         EXPECT_TRUE(clip->IsReadyToPlay());
-        Channel channel = clip->CreateChannel();
+        Channel channel = clip->CreateChannel(nullptr);
         ASSERT_FALSE(channel.IsNull());
         EXPECT_NEAR(clip->GetLength(), 0.1f, 0.01f);
         // The clip holds the download: it outlives the test's reference.

@@ -113,7 +113,12 @@ TEST_F(AudioSourceTests, ASourceOnARigidbodyTakesTheBodysVelocity)
     IPhysics* previous = GetPhysicsModule();
     SetPhysicsModule(&physics);
     AudioSource* source = Source(Clip(Sine(440, 0.5), true), Vector3f(-5, 0, 0));
+    GameObject* free = NewGameObject("free");
+    EXPECT_EQ(manager->IsUnderRigidbody(free), 2);
     source->GetGameObject()->AddComponentInternal(MakeReset<Vantu::Component>(ClassID_Rigidbody));
+    free->GetTransform()->SetParent(source->GetGameObject()->GetTransform());
+    EXPECT_EQ(manager->IsUnderRigidbody(free), 1); // through its parent
+    EXPECT_EQ(manager->IsUnderRigidbody(source->GetGameObject()), 1);
     source->SetDopplerLevel(1);
     source->Play();
     for (float speed : {0.0f, 170.0f})
@@ -334,6 +339,29 @@ TEST_F(AudioSourceTests, ALowPassFilterOnTheSourceAttenuatesAHighTone)
     source->Play();
     manager->Update();
     EXPECT_LT(Peak(Mix(9600), 0, 4800), 0.05f);
+    // A one-shot runs through the same filters, also when nothing else plays.
+    source->Stop(true);
+    source->PlayOneShot(Clip(Sine(8000, 0.5), false), 1.0f);
+    manager->Update();
+    EXPECT_LT(Peak(Mix(9600), 0, 4800), 0.05f);
+}
+
+TEST_F(AudioSourceTests, AStreamInstanceTakenForAnotherPlayIsDroppedByItsOldSource)
+{
+    AudioClip* clip = MakeReset<AudioClip>(ClassID_AudioClip);
+    const std::vector<uint8_t> wav = Wav(std::vector<float>(480, 0.25f));
+    clip->InitFromMemory(wav.data(), wav.size(), false, false, 1, 14, 0);
+    AudioSource* first = Source(clip, Vector3f(0, 0, 0));
+    first->SetLoop(false);
+    first->Play();
+    manager->Update();
+    Mix(2048); // the clip ends; the first source has not noticed yet
+    ASSERT_FALSE(first->GetChannel().IsNull());
+    AudioSource* second = Source(clip, Vector3f(0, 0, 0));
+    second->SetLoop(false);
+    second->Play();
+    EXPECT_FALSE(second->GetChannel().IsNull());
+    EXPECT_TRUE(first->GetChannel().IsNull());
 }
 
 TEST_F(AudioSourceTests, AFilterAddedWhileASourcePlaysJoinsItsChainAtOnce)

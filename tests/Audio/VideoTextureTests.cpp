@@ -147,7 +147,7 @@ TEST_F(VideoTextureTest, AudioModuleUpdatesPausesAndStopsEveryVideoTexture)
     EXPECT_FALSE(idle->DidUpdateThisFrame());
     EXPECT_EQ(playing->GetDataWidth(), 192); // no requested width: the low preset's frame
 
-    module.OnLevelChanged();
+    module.PauseVideoTextures();
     EXPECT_FALSE(playing->IsPlaying());
     EXPECT_TRUE(playing->IsCaptureInitialized());
     EXPECT_FALSE(playing->GetController()->captureSession()->IsRunning());

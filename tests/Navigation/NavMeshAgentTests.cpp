@@ -330,6 +330,15 @@ TEST_F(NavMeshAgentTest, ManagerListsAndMeshChanges)
     EXPECT_TRUE(a->IsInCrowd());
     EXPECT_TRUE(c->IsInCrowd());
     EXPECT_NEAR(Record(c).position[0], 5.0f, 1e-4f);
+
+    // The settings go while their mesh lives on: the crowd goes with them.
+    GlobalManagerTable::SetSlot(kNavMeshSettingsSlot, nullptr);
+    Object::Delete(settings);
+    settings = nullptr;
+    EXPECT_EQ(manager->GetCrowd(), nullptr);
+    EXPECT_EQ(manager->GetBoundNavMesh(), nullptr);
+    EXPECT_NE(mesh->GetRuntimeNavMesh(), nullptr);
+    EXPECT_FALSE(a->IsInCrowd());
 }
 
 TEST_F(NavMeshAgentTest, ObstaclesKeepTheirCrowdRecord)

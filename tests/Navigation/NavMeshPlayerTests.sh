@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The player on the default game with a nav mesh named by the scene's navigation settings: a
 # mesh made by the content tool loads without a word; a copy whose mesh bytes are cut short
-# reports "Creating NavMesh failed" at the asset's load and again at the settings' rebuild, naming
-# the asset and the reason, and the game goes on.
+# reports "Creating NavMesh failed" at the asset's load and again at the settings' rebuild, each
+# followed by a line naming the asset and the reason, and the game goes on.
 # Usage: NavMeshPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 source "$(dirname "$0")/../DefaultGame.sh"
@@ -51,5 +51,5 @@ scene good '{"fields": {"m_Name": "Floor", "m_Heightmaps": []}, "navMesh": {"til
 run good 0
 # "TESM", version 1, one tile, and nothing after the grid.
 scene cut '{"fields": {"m_Name": "Cut", "m_MeshData": [84, 69, 83, 77, 1, 0, 0, 0, 1, 0, 0, 0], "m_Heightmaps": []}}'
-run cut 2 "Creating NavMesh failed for \"Cut\": the data holds 12 bytes, less than the 40 of a tile set's header"
+run cut 2 "The NavMesh \"Cut\" cannot be made: the data holds 12 bytes, less than the 40 of a tile set's header"
 exit $((failures > 0))

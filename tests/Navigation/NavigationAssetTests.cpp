@@ -185,14 +185,18 @@ TEST(NavMeshAsset, RuntimeFromTheMeshData)
             EXPECT_EQ(mesh->GetQuery()->heightQuery, mesh->GetHeightMeshQuery()) << c.name;
         const std::vector<std::string> lines = log.Take();
         EXPECT_EQ(CountLines(lines, "Creating NavMesh failed"), c.failures) << c.name;
-        // The line names the asset and why its mesh cannot be made.
-        if (c.failures)
-            EXPECT_EQ(
-                CountLines(
-                    lines,
-                    "Creating NavMesh failed for \"Floor\": a tile entry runs past the end of the data"),
-                c.failures)
-                << c.name;
+        // The error is the bare text; the next line names the asset and why its mesh cannot be made.
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find("Creating NavMesh failed") != std::string::npos)
+            {
+                EXPECT_EQ(lines[i].find("Floor"), std::string::npos) << lines[i];
+                ASSERT_LT(i + 1, lines.size()) << c.name;
+                EXPECT_NE(
+                    lines[i + 1].find(
+                        "The NavMesh \"Floor\" cannot be made: a tile entry runs past the end of the data"),
+                    std::string::npos)
+                    << lines[i + 1];
+            }
         Object::DestroyAndFree(mesh);
     }
 }

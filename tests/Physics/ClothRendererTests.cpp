@@ -107,6 +107,11 @@ TEST_F(ClothRendererDrawTests, DrawsTheClothWhereItHangs)
     // The buffer holds what the shader asked for that the cloth has; the renderer's bounds are
     // the cloth's.
     EXPECT_EQ(renderer->GetChannelsInBuffer(), 1u | 4u);
+    // Exactly what is asked and available: a pass without positions gets none.
+    renderer->FillVertexBuffer(2u | 8u);
+    EXPECT_EQ(renderer->GetChannelsInBuffer(), 2u);
+    EXPECT_EQ(renderer->GetMissingChannels(), 8u);
+    renderer->FillVertexBuffer(1u | 4u);
     AABB bounds;
     renderer->GetWorldAABB(bounds);
     EXPECT_NEAR(bounds.GetMin().y, -0.5f, 0.3f);

@@ -292,15 +292,25 @@ TEST_F(PhysicsFixture, TriggersDoNotCountForTheMassDistribution)
 
 TEST_F(PhysicsFixture, AnInvalidDescriptionLeavesTheColliderWithoutAShape)
 {
-    GameObject* gameObject = NewGameObject("broken");
-    LogCapture log;
-    SphereCollider* sphere = Add<SphereCollider>(gameObject, ClassID_SphereCollider);
-    sphere->SetRadius(std::numeric_limits<float>::infinity());
-    sphere->RecreateShape();
-    EXPECT_EQ(sphere->GetShape(), nullptr);
-    EXPECT_TRUE(
-        log.Saw("This collider has some illegal parameters. Choose 'Reset' in the component popup menu to "
-                "fix it."));
+    // A non-finite radius passes the kit's size floor and the kit refuses it.
+    for (float radius : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    {
+        GameObject* gameObject = NewGameObject("broken");
+        LogCapture log;
+        SphereCollider* sphere = Add<SphereCollider>(gameObject, ClassID_SphereCollider);
+        sphere->SetRadius(radius);
+        sphere->RecreateShape();
+        EXPECT_EQ(sphere->GetShape(), nullptr) << radius;
+        CapsuleCollider* capsule =
+            Add<CapsuleCollider>(NewGameObject("broken capsule"), ClassID_CapsuleCollider);
+        capsule->SetRadius(radius);
+        capsule->RecreateShape();
+        EXPECT_EQ(capsule->GetShape(), nullptr) << radius;
+        EXPECT_TRUE(log.Saw(
+            "This collider has some illegal parameters. Choose 'Reset' in the component popup menu to "
+            "fix it."))
+            << radius;
+    }
 }
 
 TEST_F(PhysicsFixture, PhysicMaterialsClampBouncinessAndChooseAnisotropy)

@@ -423,6 +423,38 @@ TEST_F(PhysicsFixture, AScriptMovingADynamicBodyTeleportsIt)
     EXPECT_LT(ball->GetTransform()->GetPosition().y, 20);
 }
 
+TEST_F(PhysicsFixture, AHalfChangeOfTheTransformKeepsTheOtherHalfOfTheBody)
+{
+    const Quaternionf turned(0, 0.70710677f, 0, 0.70710677f);
+    float z = 0; // each case's box well apart from the others
+    for (bool kinematic : {false, true})
+        for (bool positionOnly : {true, false})
+        {
+            z += 10;
+            GameObject* box = NewBox("box", Vector3f(0, 5, z), Vector3f(1, 1, 1), true);
+            Rigidbody* body = BodyOf(box);
+            body->SetIsKinematic(kinematic);
+            // The body is given the other half directly, then the transform changes one half.
+            if (positionOnly)
+            {
+                body->SetRotation(turned);
+                box->GetTransform()->SetPosition(Vector3f(1, 5, z));
+            }
+            else
+            {
+                body->SetPosition(Vector3f(2, 5, z));
+                box->GetTransform()->SetRotation(turned);
+            }
+            if (kinematic)
+                Step();
+            const Kit::Pose pose = Kit::GetGlobalPose(*body->GetActor());
+            const std::string label =
+                std::string(kinematic ? "kinematic " : "dynamic ") + (positionOnly ? "position" : "rotation");
+            EXPECT_NEAR(pose.position.x, positionOnly ? 1 : 2, 1e-4f) << label;
+            EXPECT_NEAR(std::fabs(pose.rotation.y), 0.70710677f, 1e-4f) << label;
+        }
+}
+
 TEST_F(PhysicsFixture, ValuesThatAreNotFiniteNeverReachTheKit)
 {
     GameObject* ball = NewSphere("ball", Vector3f(0, 10, 0), 0.5f, true);

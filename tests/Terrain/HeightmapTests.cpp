@@ -45,6 +45,15 @@ TEST_F(TerrainFixture, HeightReadsClampAndInterpolateOnTheCellTriangles)
     TerrainData* full = NewTerrainData(
         0, [](int32_t, int32_t) { return int16_t(32766); }, Vector3f(1, 600, 1));
     EXPECT_EQ(full->GetHeightmap().GetHeight(3, 3), 600.0f);
+
+    // A sample times (scale / 32766), the factor the drawn vertices use, to the last bit.
+    TerrainData* tall = NewTerrainData(
+        0, [](int32_t x, int32_t z) { return int16_t(x * 1931 + z * 7 + x * z); }, Vector3f(1, 600, 1));
+    const float factor = 600.0f / 32766.0f;
+    for (int32_t z = 0; z <= 16; ++z)
+        for (int32_t x = 0; x <= 16; ++x)
+            EXPECT_EQ(tall->GetHeightmap().GetHeight(x, z), float(x * 1931 + z * 7 + x * z) * factor)
+                << x << " " << z;
 }
 
 TEST_F(TerrainFixture, SobelNormalsOfFlatAndSlopedGrids)

@@ -50,6 +50,7 @@ struct HeightFieldDesc;
 } // namespace PhysicsKit
 } // namespace Platform
 
+// The slots 0 to 13 in their order; the last slot is this engine's own (see there).
 class IAudio : public ModuleInterface
 {
   public:
@@ -58,8 +59,8 @@ class IAudio : public ModuleInterface
     virtual void Update() = 0;
     virtual void StopVideoTextures() = 0;
     virtual void UpdateVideoTextures() = 0;
-    // Before a level load replaces the scene.
-    virtual void OnLevelChanged() = 0;
+    // While a new level is loaded.
+    virtual void PauseVideoTextures() = 0;
 
     // Clips of a download: one over its bytes as they arrive or once all are there (the type
     // from the URL's extension when 0), and one of the Ogg Vorbis bytes of a finished download.
@@ -70,18 +71,25 @@ class IAudio : public ModuleInterface
         return nullptr;
     }
     virtual AudioClip* CreateAudioClipFromOggData(WWW* download) { return nullptr; }
+    // A path or extension of a type the audio clips can play.
+    virtual bool IsFormatSupported(const char* pathOrExtension) { return false; }
 
     // Script audio filters: the scripting host owns one per script with an audio filter method
     // and reaches it only through these (a module without them makes none).
-    virtual AudioCustomFilter* CreateAudioCustomFilter(Behaviour& behaviour) { return nullptr; }
-    virtual void DestroyAudioCustomFilter(AudioCustomFilter* filter) {}
     // The filter's unit, created on demand.
     virtual Platform::AudioKit::DSP* GetCustomFilterUnit(AudioCustomFilter* filter) { return nullptr; }
+    virtual AudioCustomFilter* CreateAudioCustomFilter(Behaviour& behaviour) { return nullptr; }
     virtual Platform::AudioKit::DSP* GetCustomFilterUnitIfExists(AudioCustomFilter* filter)
     {
         return nullptr;
     }
     virtual void SetUnitBypass(Platform::AudioKit::DSP* unit, bool bypass) {}
+    // The audio manager's awake, for a caller that cannot see the manager's class.
+    virtual void AwakeAudioManager(int awakeMode) {}
+    // The scripting host sits below the audio classes and sees the filter's class only by
+    // name: C++ cannot delete an object through a pointer to an incomplete class, so the host
+    // hands its filter back here to be deleted (an added slot, after the fourteen).
+    virtual void DestroyAudioCustomFilter(AudioCustomFilter* filter) {}
 };
 
 // A rigid body's pose and motion, as a whole (saved and restored across a level load).

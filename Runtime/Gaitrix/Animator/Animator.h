@@ -151,28 +151,35 @@ class Animator : public Behaviour
     void ReconcileManagerMembership();
     static void OnRendererEvent(void* userData, Object* sender, int32_t eventType);
 
+    // The runtime state in its listed order; the stored fields are public among it.
+    int32_t m_NormalListIndex = -1;
+    int32_t m_FixedListIndex = -1;
+    bool m_Visible = false;
+
   public:
-    // The stored fields.
     int32_t m_CullingMode = 0;
     int32_t m_UpdateMode = 0;
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
-    bool m_ApplyRootMotion = true;
-    bool m_AllowConstantClipSamplingOptimization = true;
-    bool m_HasTransformHierarchy = true;
 
   private:
-    int32_t m_NormalListIndex = -1;
-    int32_t m_FixedListIndex = -1;
-    bool m_Visible = false;
     gaitrix::memory::GaitrixAllocator m_Allocator;
     AnimatorWorkspace m_Workspace;
     gaitrix::memory::ChainedAllocator m_SamplingAllocator{kSamplingBlockSize};
     AnimatorWorkspace m_SamplingWorkspace;
     Vector3f m_DeltaPosition = Vector3f(0, 0, 0);
+
+  public:
+    bool m_ApplyRootMotion = true;
+
+  private:
     dynamic_array<Renderer*> m_Renderers;
     MutualLinkNode m_AvatarUser;
     MutualLinkNode m_ControllerUser;
+
+  public:
+    bool m_AllowConstantClipSamplingOptimization = true;
+    bool m_HasTransformHierarchy = true;
 };
 
 // The state information record (the managed AnimatorStateInfo's 24 bytes).

@@ -121,8 +121,7 @@ int32_t Animator::SampleClip(AnimationClip& clip, float time)
                            values, *controllerWorkspace.m_LeafMask);
         if (human && w.avatarOutput->m_BasePose && w.avatarOutput->m_OutputPose)
         {
-            GetHumanPoseFromValues(*muscle, curves->m_Values, int32_t(curves->m_Count),
-                                   *w.avatarOutput->m_BasePose);
+            GetHumanPoseFromValues(*muscle, *curves, *w.avatarOutput->m_BasePose);
             *w.avatarOutput->m_OutputPose = *w.avatarOutput->m_BasePose;
             EvaluateHumanPass(*w.avatarConstant, *w.avatarInput, *w.avatarOutput, *w.avatarMemory,
                               *w.avatarWorkspace, controller);

@@ -110,7 +110,7 @@ void* CurrentDomain()
 }
 
 AudioScriptingHooks::CallOutcome RunScriptFilter(Object& object, void* domain, const float* in, float* out,
-                                                 uint32_t count, int channels, bool logException)
+                                                 uint32_t count, int channels)
 {
     CallAttachment attachment(domain);
     if (!attachment.CanCall())
@@ -134,8 +134,7 @@ AudioScriptingHooks::CallOutcome RunScriptFilter(Object& object, void* domain, c
         invocation.Invoke(&exception);
         if (exception)
         {
-            if (logException)
-                LogScriptingException(exception, behaviour.GetInstanceID(), "");
+            LogScriptingException(exception, behaviour.GetInstanceID(), "");
             return AudioScriptingHooks::kCallThrew;
         }
     }

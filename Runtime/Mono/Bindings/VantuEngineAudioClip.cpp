@@ -94,8 +94,8 @@ VANTU_BINDING void AudioClip_CUSTOM_Init_Internal(MonoObject* self, MonoString* 
 {
     AudioClip& clip = Receiver(self, "Init_Internal");
     const std::string text = ScriptingStringToUTF8(name);
-    clip.CreateUserSound(text, unsigned(lengthSamples), int16_t(channels), frequency, BindingBool(is3D),
-                         BindingBool(stream));
+    clip.InitUserClip(text, unsigned(lengthSamples), int16_t(channels), frequency, BindingBool(is3D),
+                      BindingBool(stream));
 }
 } // namespace
 

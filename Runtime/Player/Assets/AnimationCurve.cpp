@@ -496,7 +496,12 @@ void SmoothKey(dynamic_array<KeyframeTpl<T>>& keys, int i, int prev, int next, f
             slope = (1.0f + weight) * 0.5f * left + (1.0f - weight) * 0.5f * right;
         }
         else
-            slope = SlopeBetween(vp[c], p.time, vn[c], n.time);
+        {
+            // An end key shares its time with its neighbour only in a broken curve; the division
+            // would give an infinite or NaN slope, so that key gets a flat one.
+            const float dt = n.time - p.time;
+            slope = dt != 0.0f ? (vn[c] - vp[c]) / dt : 0.0f;
+        }
         in[c] = out[c] = slope;
     }
 }
@@ -522,8 +527,9 @@ typename AnimationCurveTpl<T>::Keyframe AnimationCurveTpl<T>::InterpolateKey(con
                                                                              const Keyframe& k1, float time)
 {
     const float span = k1.time - k0.time;
-    // Two keys at one time have no segment between them: the left key holds.
-    const float s = span > kMinimumSlopeSpan ? (time - k0.time) / span : 0.0f;
+    // Two keys at one time have no segment between them: the left key holds (the division would
+    // give an infinite or NaN position on the segment).
+    const float s = span != 0.0f ? (time - k0.time) / span : 0.0f;
     Keyframe key(time, ZeroValue<T>());
     if (s < -0.00001f || s > 1.00001f)
     {

@@ -264,7 +264,7 @@ void ActivateLoadedLevel(int32_t levelIndex, const std::string& levelPath, Objec
 
     // Video textures pause before the scene they play in goes.
     if (IAudio* audio = GetAudioModule())
-        audio->OnLevelChanged();
+        audio->PauseVideoTextures();
     UnloadCurrentScene();
 
     for (int32_t instanceID : marked)

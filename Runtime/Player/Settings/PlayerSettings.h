@@ -75,6 +75,11 @@ class PlayerSettings : public GlobalGameManager
     bool GetEnableHWStatistics() const { return enableHWStatistics; }
     bool GetGPUSkinning() const { return gpuSkinning; }
     void SetRunInBackground(bool run) { runInBackground = run; }
+    // The audio session's choice: take the device for the game's music alone, or record too.
+    bool GetOverrideIPodMusic() const { return m_OverrideIPodMusic; }
+    bool GetPrepareIOSForRecording() const { return m_PrepareIOSForRecording; }
+    void SetOverrideIPodMusic(bool value) { m_OverrideIPodMusic = value; }
+    void SetPrepareIOSForRecording(bool value) { m_PrepareIOSForRecording = value; }
     int32_t GetDefaultScreenOrientation() const { return defaultScreenOrientation; }
     int32_t GetTargetResolution() const { return targetResolution; }
     int32_t GetAccelerometerFrequency() const { return accelerometerFrequency; }

@@ -266,6 +266,44 @@ TEST(GaitrixAvatarConstant, ABoneIndexCountAboveTheCapacityIsDropped)
     EXPECT_EQ(read->m_RootMotionBoneIndex, 1);
 }
 
+TEST(GaitrixAvatarConstant, ASkeletonKeepsTheIDCountWhenItsNodesCoverIt)
+{
+    struct Case
+    {
+        int32_t nodes, ids;
+        bool refused;
+    } cases[] = {{3, 3, false}, {3, 2, false}, {2, 3, true}};
+    for (const Case& c : cases)
+    {
+        // Node pairs (parent, axes), then the IDs, then no axes.
+        std::vector<int32_t> words = {c.nodes};
+        for (int32_t i = 0; i < c.nodes; ++i)
+            words.insert(words.end(), {i - 1, -1});
+        words.push_back(c.ids);
+        for (int32_t i = 0; i < c.ids; ++i)
+            words.push_back(100 + i);
+        words.push_back(0);
+        dynamic_array<uint8_t> bytes;
+        for (size_t i = 0; i < words.size() * 4; ++i)
+            bytes.push_back(reinterpret_cast<const uint8_t*>(words.data())[i]);
+        memory::ChainedAllocator allocator(4096);
+        MemoryCacheReader source(bytes);
+        BinaryReadTransfer transfer;
+        transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
+        transfer.GetReader().Begin(source, 0, source.GetLength());
+        Skeleton* skeleton = allocator.Construct<Skeleton>();
+        LogCapture log;
+        skeleton->Transfer(transfer);
+        EXPECT_EQ(transfer.GetReader().IsOutOfBounds(), c.refused) << c.nodes << " " << c.ids;
+        transfer.GetReader().End();
+        if (c.refused)
+            continue;
+        EXPECT_EQ(skeleton->m_Count, uint32_t(c.ids)) << c.nodes << " " << c.ids;
+        EXPECT_EQ(skeleton->m_ID.Get()[c.ids - 1], uint32_t(99 + c.ids));
+        EXPECT_EQ(skeleton->m_Node.Get()[c.ids - 1].m_ParentId, c.ids - 2);
+    }
+}
+
 TEST(GaitrixAvatarConstant, ARawCopyResolvesToItself)
 {
     // The constant built in one buffer and copied byte for byte to another.

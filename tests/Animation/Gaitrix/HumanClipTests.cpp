@@ -62,7 +62,10 @@ struct HumanClipFixture
         input.m_TargetTime = targetTime;
         SampleClipPreviousRootAndFeet(clip, input, motion, *memory);
         EvaluateClip(clip.m_Clip, ComputeClipTime(now, clip, input).m_Time, *memory, values.data());
-        EvaluateHumanClip(clip, input, values.data(), int32_t(values.size()) - 1, motion, pose, *memory);
+        ClipOutput output;
+        output.m_Values = values.data();
+        output.m_Count = uint32_t(values.size()) - 1;
+        EvaluateHumanClip(clip, input, output, motion, pose, *memory);
     }
 };
 
@@ -207,19 +210,23 @@ TEST(HumanClipTests, PoseFromValuesAndDeltaStart)
 {
     HumanClipFixture f({{kBodyMuscleChannels + 3, Const(0.25f)}, {kLeftFingerChannels + 2, Const(-0.5f)}});
     f.pose.m_GoalArray[1].m_WeightT = 0.7f;
-    const float values[] = {0.25f, -0.5f};
-    GetHumanPoseFromValues(f.clip, values, 2, f.pose);
+    float values[] = {0.25f, -0.5f};
+    ClipOutput output;
+    output.m_Values = values;
+    output.m_Count = 2;
+    GetHumanPoseFromValues(f.clip, output, f.pose);
     EXPECT_EQ(f.pose.m_DoFArray[3], 0.25f);
     EXPECT_EQ(f.pose.m_LeftHandPose.m_DoFArray[2], -0.5f);
     EXPECT_EQ(f.pose.m_RootX.q.w, 1.0f); // unbound: identity
     EXPECT_EQ(f.pose.m_GoalArray[1].m_WeightT, 0.7f);
     f.clip.m_ValueArrayDelta.push_back(ValueDelta{0.5f, 1});
     f.clip.m_ValueArrayDelta.push_back(ValueDelta{0.125f, 0});
-    GetHumanPoseFromValueDeltaStart(f.clip, f.pose);
+    GetHumanPoseFromValueDeltaStart(f.clip, f.clip.m_ValueArrayDelta, f.pose);
     EXPECT_EQ(f.pose.m_DoFArray[3], 0.5f);
     EXPECT_EQ(f.pose.m_LeftHandPose.m_DoFArray[2], 0.125f);
     // A curve index past the values reads as unbound.
-    GetHumanPoseFromValues(f.clip, values, 1, f.pose);
+    output.m_Count = 1;
+    GetHumanPoseFromValues(f.clip, output, f.pose);
     EXPECT_EQ(f.pose.m_LeftHandPose.m_DoFArray[2], 0.0f);
 }
 

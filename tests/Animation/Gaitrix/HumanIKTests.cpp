@@ -199,7 +199,7 @@ TEST(GaitrixHumanIK, GoalRotationsSplitTwistFromSwing)
     s.pose.m_GoalArray[2].m_WeightR = 1;
     s.Solve();
     ExpectRotation(s.GlobalQ(s.rig.Node(kLeftHand)),
-                   RemoveAxesPostRotation(*s.rig.human, s.rig.Node(kLeftHand), goal));
+                   PostRotationRemoved(*s.rig.human, s.rig.Node(kLeftHand), goal));
     ExpectRotation(s.local->m_X.Get()[s.rig.extraNode].q, QuatZ(0.3f));
 }
 
@@ -228,7 +228,7 @@ struct LookModel
     float4 P(int32_t bone) { return Vector3(g()->m_X.Get()[s.rig.Node(bone)].t); }
     float4 HeadFrame()
     {
-        return ApplyAxesPostRotation(*s.rig.human, s.rig.Node(kHead), g()->m_X.Get()[s.rig.Node(kHead)].q);
+        return PostRotated(*s.rig.human, s.rig.Node(kHead), g()->m_X.Get()[s.rig.Node(kHead)].q);
     }
     float4 Eye()
     {
@@ -322,7 +322,7 @@ TEST(GaitrixHumanLookAt, TheWeightsMoveTheirBones)
             for (int pass = 0; pass < 3; ++pass)
             {
                 const float4 eye = Vector3(h.t + QuatRotate(h.q, eyeOffset));
-                const float4 frame = ApplyAxesPostRotation(*expected.rig.human, head, h.q);
+                const float4 frame = PostRotated(*expected.rig.human, head, h.q);
                 const float4 r = LookAtRotation(Vector3(h.t), eye, frame, up, target, wh * wh);
                 expected.L(kHead).q = Normalize(QuatMul(QuatConj(neckQ), QuatMul(r, h.q)));
                 h = m.g()->m_X.Get()[head];
@@ -343,7 +343,7 @@ TEST(GaitrixHumanLookAt, TheWeightsMoveTheirBones)
                 // Each eye's +x look ray points at the target.
                 const xform& x = s.rig.Global(*s.local)->m_X.Get()[s.rig.Node(eye)];
                 const float4 ray =
-                    QuatRotate(ApplyAxesPostRotation(*s.rig.human, s.rig.Node(eye), x.q), Point(1, 0, 0));
+                    QuatRotate(PostRotated(*s.rig.human, s.rig.Node(eye), x.q), Point(1, 0, 0));
                 ExpectNear(ray, Normalize3(target - x.t), 1e-5f);
             }
     }
@@ -376,8 +376,7 @@ TEST(GaitrixHumanLookAt, TheClampPullsTheTargetTowardsTheLookRay)
         for (int32_t eye : {kLeftEye, kRightEye})
         {
             const xform& x = s.rig.Global(*s.local)->m_X.Get()[s.rig.Node(eye)];
-            const float4 ray =
-                QuatRotate(ApplyAxesPostRotation(*s.rig.human, s.rig.Node(eye), x.q), Point(1, 0, 0));
+            const float4 ray = QuatRotate(PostRotated(*s.rig.human, s.rig.Node(eye), x.q), Point(1, 0, 0));
             ExpectNear(ray, Normalize3(row.aimed - x.t), 1e-5f);
         }
     }
@@ -475,7 +474,7 @@ TEST(GaitrixHumanIK, DegenerateInputsStayFinite)
              // Half a turn: the left eye looks back at the target.
              const xform x = globalOf(s, kLeftEye);
              const float4 ray =
-                 QuatRotate(ApplyAxesPostRotation(*s.rig.human, s.rig.Node(kLeftEye), x.q), Point(1, 0, 0));
+                 QuatRotate(PostRotated(*s.rig.human, s.rig.Node(kLeftEye), x.q), Point(1, 0, 0));
              ExpectNear(ray, Point(0, 0, -1), 1e-5f);
          }},
         {"look-at target opposite the body's ray", nullptr,

@@ -120,7 +120,7 @@ TEST(GaitrixHumanMuscles, BodyPartCentresOnTheTPose)
         if (row.missing != -1)
             rig.human->m_HumanBoneIndex[row.missing] = -1;
         SkeletonPose* global = rig.Global(*rig.reference);
-        ExpectFloat4Near(GetBodyPartCentre(*rig.human, *global, row.bone), row.centre);
+        ExpectFloat4Near(BodyPartCentreOf(*rig.human, *global, row.bone), row.centre);
     }
 }
 
@@ -130,12 +130,12 @@ TEST(GaitrixHumanMuscles, CentreOfMassUsesTheMappedBonesOnly)
     SkeletonPose* global = rig.Global(*rig.reference);
     for (int b = 0; b < kHumanBoneCount; ++b)
         rig.human->m_HumanBoneMass[b] = 0;
-    EXPECT_EQ(GetCentreOfMass(*rig.human, *global).y, 1.0f); // no mass: the hips
+    EXPECT_EQ(CentreOfMassOf(*rig.human, *global).y, 1.0f); // no mass: the hips
     rig.human->m_HumanBoneMass[kHead] = 1;
     rig.human->m_HumanBoneMass[kRightHand] = 3;
     rig.human->m_HumanBoneMass[kJaw] = 100;
     rig.human->m_HumanBoneIndex[kJaw] = -1;
-    ExpectFloat4Near(GetCentreOfMass(*rig.human, *global), float4{0.5625f, 1.525f, 0, 0});
+    ExpectFloat4Near(CentreOfMassOf(*rig.human, *global), float4{0.5625f, 1.525f, 0, 0});
 }
 
 TEST(GaitrixHumanMuscles, BodyRotationIsTheFrameRelativeToTheRoot)
@@ -143,18 +143,18 @@ TEST(GaitrixHumanMuscles, BodyRotationIsTheFrameRelativeToTheRoot)
     HumanTestRig rig;
     rig.human->m_RootX.q = QuatY(0.5f);
     SkeletonPose* global = rig.Global(*rig.reference);
-    ExpectSameRotation(GetBodyRotation(*rig.human, *global), QuatConj(QuatY(0.5f)));
+    ExpectSameRotation(BodyRotationOf(*rig.human, *global), QuatConj(QuatY(0.5f)));
 
     SkeletonPose* local = rig.NewPose();
     local->m_X.Get()[0].q = Normalize(QuatMul(QuatX(0.4f), QuatY(-1.1f)));
     SkeletonPoseComputeGlobal(*rig.skeleton, *local, *global);
-    ExpectSameRotation(GetBodyRotation(*rig.human, *global),
+    ExpectSameRotation(BodyRotationOf(*rig.human, *global),
                        QuatMul(local->m_X.Get()[0].q, QuatConj(QuatY(0.5f))));
 
     // Hips and shoulders at one point: no frame, the identity.
     for (uint32_t i = 0; i < global->m_Count; ++i)
         global->m_X.Get()[i].t = float4{0.3f, 0.3f, 0.3f, 0};
-    ExpectFloat4Near(GetBodyRotation(*rig.human, *global), float4{0, 0, 0, 1});
+    ExpectFloat4Near(BodyRotationOf(*rig.human, *global), float4{0, 0, 0, 1});
 }
 
 TEST(GaitrixHumanMuscles, PostRotationsAndGoalAxes)
@@ -162,9 +162,9 @@ TEST(GaitrixHumanMuscles, PostRotationsAndGoalAxes)
     HumanTestRig rig;
     const int32_t arm = rig.Node(kLeftUpperArm); // post rotation: half a turn about z
     const float4 q = QuatX(0.3f);
-    ExpectSameRotation(ApplyAxesPostRotation(*rig.human, arm, q), QuatMul(q, QuatZ(kPi)));
-    ExpectSameRotation(RemoveAxesPostRotation(*rig.human, arm, ApplyAxesPostRotation(*rig.human, arm, q)), q);
-    ExpectSameRotation(ApplyAxesPostRotation(*rig.human, rig.extraNode, q), q); // no Axes
+    ExpectSameRotation(PostRotated(*rig.human, arm, q), QuatMul(q, QuatZ(kPi)));
+    ExpectSameRotation(PostRotationRemoved(*rig.human, arm, PostRotated(*rig.human, arm, q)), q);
+    ExpectSameRotation(PostRotated(*rig.human, rig.extraNode, q), q); // no Axes
     struct Row
     {
         int32_t goal;
@@ -176,5 +176,5 @@ TEST(GaitrixHumanMuscles, PostRotationsAndGoalAxes)
                         {3, {0, 0.707107f, 0, 0.707107f}},
                         {4, {0, 0, 0, 1}}};
     for (const Row& row : rows)
-        ExpectFloat4Near(GetGoalAxisRotation(row.goal), row.q);
+        ExpectFloat4Near(GoalAxisRotationOf(row.goal), row.q);
 }

@@ -104,8 +104,8 @@ TEST(GaitrixHumanPoseToSkeleton, TheBodyFrameOfTheResultIsTheRoot)
                                       QuatZ(pose.m_DoFArray[48]));
     // With the root node at identity, the final pose's body frame sits at the origin.
     SkeletonPose* final = r.rig.Global(*r.local);
-    HumanPoseToSkeletonExpectNear(GetCentreOfMass(*r.rig.human, *final), float4{}, 2e-5f);
-    HumanPoseToSkeletonExpectRotation(GetBodyRotation(*r.rig.human, *final), float4{0, 0, 0, 1}, 2e-5f);
+    HumanPoseToSkeletonExpectNear(CentreOfMassOf(*r.rig.human, *final), float4{}, 2e-5f);
+    HumanPoseToSkeletonExpectRotation(BodyRotationOf(*r.rig.human, *final), float4{0, 0, 0, 1}, 2e-5f);
     // The global pose is that of the muscles before the hips were placed.
     EXPECT_FLOAT_EQ(r.global->m_X.Get()[r.rig.Node(kHips)].t.y, 1.0f);
 }

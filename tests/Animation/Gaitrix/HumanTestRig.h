@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Gaitrix/AvatarConstant.h"
+#include "Runtime/Gaitrix/HumanMuscles.h"
 
 struct HumanTestRig
 {
@@ -32,3 +33,42 @@ struct HumanTestRig
     std::vector<std::string> paths; // "/"-joined below the root
     int32_t extraNode = -1;         // between the left lower arm and the left hand
 };
+
+// The body measures' out-argument forms as values, for expressions.
+inline gaitrix::float4 PostRotated(const gaitrix::Human& h, int32_t node, const gaitrix::float4& q)
+{
+    gaitrix::float4 out;
+    gaitrix::ApplyAxesPostRotation(out, h, node, q);
+    return out;
+}
+inline gaitrix::float4 PostRotationRemoved(const gaitrix::Human& h, int32_t node, const gaitrix::float4& q)
+{
+    gaitrix::float4 out;
+    gaitrix::RemoveAxesPostRotation(out, h, node, q);
+    return out;
+}
+inline gaitrix::float4 BodyPartCentreOf(const gaitrix::Human& h, const gaitrix::SkeletonPose& global,
+                                        int32_t bone)
+{
+    gaitrix::float4 out;
+    gaitrix::GetBodyPartCentre(out, h, global, bone);
+    return out;
+}
+inline gaitrix::float4 CentreOfMassOf(const gaitrix::Human& h, const gaitrix::SkeletonPose& global)
+{
+    gaitrix::float4 out;
+    gaitrix::GetCentreOfMass(out, h, global);
+    return out;
+}
+inline gaitrix::float4 BodyRotationOf(const gaitrix::Human& h, const gaitrix::SkeletonPose& global)
+{
+    gaitrix::float4 out;
+    gaitrix::GetBodyRotation(out, h, global);
+    return out;
+}
+inline gaitrix::float4 GoalAxisRotationOf(int32_t goal)
+{
+    gaitrix::float4 out;
+    gaitrix::GetGoalAxisRotation(out, goal);
+    return out;
+}

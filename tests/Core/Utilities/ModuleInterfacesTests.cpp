@@ -15,7 +15,7 @@ struct FakeAudio : IAudio
     void Update() override {}
     void StopVideoTextures() override {}
     void UpdateVideoTextures() override {}
-    void OnLevelChanged() override {}
+    void PauseVideoTextures() override {}
     int* destroyed;
 };
 struct FakePhysics : IPhysics

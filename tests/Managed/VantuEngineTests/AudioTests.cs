@@ -29,8 +29,12 @@ namespace VantuTests
 
     public class ThrowingFilter : MonoBehaviour
     {
+        public int blocks;
         void OnAudioFilterRead(float[] data, int channels)
         {
+            ++blocks;
+            for (int i = 0; i < data.Length; ++i)
+                data[i] = 0f;
             throw new InvalidOperationException("filter broke");
         }
     }
@@ -450,25 +454,34 @@ namespace VantuTests
         }
 
         [Test]
-        public void AThrowingScriptFilterLeavesSilenceAndIsLoggedOnce()
+        public void AThrowingScriptFilterLeavesItsBlockUnchangedAndLogsEveryBlock()
         {
             Run(() =>
             {
                 AudioClip clip = ConstantClip("input", 0.5f);
                 AudioSource source = Speaker("broken", clip);
-                source.gameObject.AddComponent<ThrowingFilter>();
                 try
                 {
-                    float level = 1f;
-                    string logged = Fixtures.RenderingAssets.Logged(() =>
-                    {
-                        source.Play();
-                        level = MeanLevel(TestPlatform.MixAudio(kBlock * 4), 0);
-                    });
-                    Assert.AreEqual(0f, level, "the input never passes as if filtered");
-                    int first = logged.IndexOf("filter broke");
-                    Assert.IsTrue(first >= 0, "the exception is logged: " + logged);
-                    Assert.IsTrue(logged.IndexOf("filter broke", first + 1) < 0, "only once: " + logged);
+                    source.Play();
+                    float unfiltered = MeanLevel(TestPlatform.MixAudio(kBlock * 4), 0);
+                    ThrowingFilter filter = source.gameObject.AddComponent<ThrowingFilter>();
+                    // Played again, the source takes the script's filter into its chain.
+                    source.Stop();
+                    source.Play();
+                    float level = 0f;
+                    string logged = Fixtures.RenderingAssets.Logged(
+                        () =>
+                        { level = MeanLevel(TestPlatform.MixAudio(kBlock * 4), 0); });
+                    Assert.IsTrue(unfiltered > 0.1f, "the clip is heard: " + unfiltered);
+                    // The script zeroed its array before it threw: nothing of it reaches the mix.
+                    Assert.IsTrue(Math.Abs(level - unfiltered) < 0.001f,
+                                  "the block passes unchanged: " + level + " against " + unfiltered);
+                    Assert.IsTrue(filter.blocks > 1, "several blocks: " + filter.blocks);
+                    int count = 0;
+                    for (int at = logged.IndexOf("filter broke"); at >= 0;
+                         at = logged.IndexOf("filter broke", at + 1))
+                        ++count;
+                    Assert.AreEqual(filter.blocks, count, "one exception per block: " + logged);
                 }
                 finally
                 {

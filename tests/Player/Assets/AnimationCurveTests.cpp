@@ -461,6 +461,13 @@ TEST(AnimationCurveEditing, SmoothingNeverDividesByAZeroTimeStep)
         curve.SmoothTangentsLooped(i, 0);
         EXPECT_TRUE(std::isfinite(curve.GetKey(i).inSlope)) << i;
     }
+    // End keys close to their neighbour keep the plain difference quotient.
+    AnimationCurve close = MakeCurve({Key(0, 0), Key(0.000005f, 1), Key(1, 2)});
+    close.SmoothTangents(0, 0);
+    EXPECT_FLOAT_EQ(close.GetKey(0).inSlope, 1 / 0.000005f);
+    close = MakeCurve({Key(0, 0), Key(1 - 0.000005f, 1), Key(1, 2)});
+    close.SmoothTangents(2, 0);
+    EXPECT_FLOAT_EQ(close.GetKey(2).outSlope, 1 / (1 - (1 - 0.000005f)));
     AnimationCurve single = MakeCurve({Key(0, 5, 9, 9)});
     single.SmoothTangentsLooped(0, 0);
     single.SmoothTangents(0, 0);
@@ -515,6 +522,8 @@ TEST(AnimationCurveEditing, FindNearestKeyAndInterpolateKey)
         {"just after the segment", Key(0, 3, 5, 5), Key(1, 1, 5, 5), 1.001f, 1, 0},
         {"stepped", Key(0, 3, 0, kInf), Key(1, 1), 0.5f, 3, kInf},
         {"two keys at one time", Key(1, 3, 1, 1), Key(1, 8, 1, 1), 1, 3, 5729578},
+        // Shorter than the slope's limit but a segment all the same: its middle is its middle.
+        {"a tenth of a microsecond", Key(0, 0), Key(1e-7f, 1), 0.5e-7f, 0.5f, 5729578},
     };
     for (const Case& c : cases)
     {

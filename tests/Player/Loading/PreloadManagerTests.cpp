@@ -121,7 +121,7 @@ struct ActivationRecorder : IAudio, GraphicsDeviceInterface, ParticleSystemInter
     void Update() override {}
     void StopVideoTextures() override {}
     void UpdateVideoTextures() override {}
-    void OnLevelChanged() override
+    void PauseVideoTextures() override
     {
         calls.push_back("levelChanged");
         sceneExistedAtLevelChange = Object::IDToPointer(sceneObject) != nullptr;

@@ -147,7 +147,7 @@ class FakeEngine : public GraphicsDeviceInterface,
     void Update() override { Record("audioUpdate"); }
     void StopVideoTextures() override {}
     void UpdateVideoTextures() override { Record("videoTextures"); }
-    void OnLevelChanged() override {}
+    void PauseVideoTextures() override {}
 
     bool valid = true;
     bool recovers = true;
