@@ -200,14 +200,14 @@ namespace Game
             if (seq.frameCount <= 1 && (seq.loop || (!DestroyOnEnd && onSequenceEnd == null)))
                 return;
             timer -= Time.deltaTime * Speed;
-            // A frame whose time is not positive ends the catch-up; one update runs through the
-            // sequence at most once.
-            int advances = Math.Max(1, seq.frameCount);
+            // A frame whose time is not positive, or too small to move the timer, ends the
+            // catch-up, which would otherwise never end.
             int starts = m_Starts;
-            while (timer < 0f && advances-- > 0)
+            while (timer < 0f)
             {
+                float before = timer;
                 AdvanceFrame(frameIndex + 1);
-                if (m_Starts != starts || stopped || ending || frameTime <= 0f)
+                if (m_Starts != starts || stopped || ending || frameTime <= 0f || timer <= before)
                     break;
             }
         }

@@ -382,6 +382,10 @@ namespace Game
                 }
                 designatedCard = null;
             }
+            // Decided after the swap, from the reward this card will reveal: decided from the
+            // reward it held before, a card that takes the designated unique reward would leave
+            // taps open while that reward and its unlock popup are revealed, and a second reveal
+            // would run over them.
             if (IsSpecial(card.reward))
                 busy = true;
             card.root.ClickHandlers.Clear();

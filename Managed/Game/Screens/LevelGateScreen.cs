@@ -88,10 +88,10 @@ namespace Game
             EvaluateRequirements();
             SetText(titleLabel, gate.nameText != null ? gate.nameText.Get() : "");
             SetText(priceLabel, price.ToString());
-            Forward(continueButton, OnContinueClicked, true);
-            Forward(payButton, OnPayClicked, true);
-            Forward(countHelpButton, OnCountHelpClicked, true);
-            Forward(levelHelpButton, OnLevelHelpClicked, true);
+            Forward(continueButton, Forwarded(ref m_ContinueForward, OnContinueClicked), true);
+            Forward(payButton, Forwarded(ref m_PayForward, OnPayClicked), true);
+            Forward(countHelpButton, Forwarded(ref m_CountHelpForward, OnCountHelpClicked), true);
+            Forward(levelHelpButton, Forwarded(ref m_LevelHelpForward, OnLevelHelpClicked), true);
             if (continueButton != null)
                 continueButton.IsEnabled = levelMet;
             if (payButton != null)
@@ -121,10 +121,10 @@ namespace Game
 
         public override void Hide()
         {
-            Forward(continueButton, OnContinueClicked, false);
-            Forward(payButton, OnPayClicked, false);
-            Forward(countHelpButton, OnCountHelpClicked, false);
-            Forward(levelHelpButton, OnLevelHelpClicked, false);
+            Forward(continueButton, Forwarded(ref m_ContinueForward, OnContinueClicked), false);
+            Forward(payButton, Forwarded(ref m_PayForward, OnPayClicked), false);
+            Forward(countHelpButton, Forwarded(ref m_CountHelpForward, OnCountHelpClicked), false);
+            Forward(levelHelpButton, Forwarded(ref m_LevelHelpForward, OnLevelHelpClicked), false);
             base.Hide();
         }
 
@@ -165,13 +165,13 @@ namespace Game
             price = scaled > 0 ? (int)Math.Min(scaled, int.MaxValue) : 0;
         }
 
-        public void OnContinueClicked(GameObject clicked)
+        public void OnContinueClicked()
         {
             if (levelMet)
                 OpenGate();
         }
 
-        public void OnPayClicked(GameObject clicked)
+        public void OnPayClicked()
         {
             PlayerData data = CurrentPlayerData();
             if (!levelMet && data != null && data.TrySpendCoins(price))
@@ -208,12 +208,12 @@ namespace Game
             Close();
         }
 
-        public void OnCountHelpClicked(GameObject clicked)
+        public void OnCountHelpClicked()
         {
             Application.LoadLevel(AppBootstrap.Instance != null ? AppBootstrap.Instance.gateCountScene : "");
         }
 
-        public void OnLevelHelpClicked(GameObject clicked)
+        public void OnLevelHelpClicked()
         {
             Application.LoadLevelAdditive(AppBootstrap.Instance != null ? AppBootstrap.Instance.gateLevelScene : "");
             Close();
@@ -223,6 +223,17 @@ namespace Game
         {
             Persons persons = Persons.Instance;
             return persons != null && persons.saveManager != null ? persons.saveManager.playerData : null;
+        }
+
+        // The forwarder's click delegate passes the clicked object, which the handlers do not take:
+        // one adapter per handler, made once, so that the same delegate is removed as was added.
+        private UIEventForwarder.ObjectCallback m_ContinueForward, m_PayForward, m_CountHelpForward, m_LevelHelpForward;
+
+        private static UIEventForwarder.ObjectCallback Forwarded(ref UIEventForwarder.ObjectCallback adapter, Action handler)
+        {
+            if (adapter == null)
+                adapter = delegate (GameObject clicked) { handler(); };
+            return adapter;
         }
 
         private static void Forward(Component control, UIEventForwarder.ObjectCallback handler, bool add)

@@ -232,7 +232,6 @@ public abstract class UIRectBase : MonoBehaviour
                 parent.children.Add(this);
             rootSet = false;
         }
-        parentFound = true;
     }
 
     public abstract void SetRect(float x, float y, float width, float height);
@@ -370,7 +369,10 @@ public abstract class UIRectBase : MonoBehaviour
     }
 
     // The anchor target's position in relativeTo's space; seen through this rectangle's camera
-    // and rounded to whole units when both have cameras.
+    // and rounded to whole units when both have cameras. Without the two cameras the target's
+    // own position is used, not this rectangle's local position: anchoring to this rectangle's
+    // own position would add the anchor offsets to it again on every update, so a rectangle
+    // anchored to a plain transform would creep away a little more each frame.
     public Vector3 GetLocalPos(UIAnchorPoint anchor, Transform relativeTo)
     {
         if (AnchorCamera == null || anchor.targetCamera == null)

@@ -141,11 +141,12 @@ public class UISizeFitter : MonoBehaviour
             rw *= k;
             rh *= k;
         }
-        // A ratio of or to nothing would put infinite sizes into widgets, clip regions and
-        // scales: the fit is skipped and the previous size kept.
+        // A ratio to a container of no height or to a size of nothing would put infinite sizes
+        // into widgets, clip regions and scales: the fit is skipped and the previous size kept.
+        // A container of no width gives a finite ratio and is fitted.
         bool keepRatio = style == Style.FillKeepRatio || style == Style.FitKeepRatio;
         if (float.IsNaN(rw) || float.IsInfinity(rw) || float.IsNaN(rh) || float.IsInfinity(rh) ||
-            (keepRatio && (!Usable(rw) || !Usable(rh) || !Usable(initialSize.x) || !Usable(initialSize.y))))
+            (keepRatio && (!Usable(rh) || !Usable(initialSize.x) || !Usable(initialSize.y))))
             return;
 
         Vector3 size = widget != null ? new Vector3(widget.width, widget.height, 0f) : cachedTransform.localScale;

@@ -107,7 +107,8 @@ namespace VantuTests.GameServices
                     new TimingCase(Sequence("no duration", grid, 3, 0f, true, 0), 1f, 0.25f, "1 2 0 1"),
                     new TimingCase(Sequence("catch-up", grid, 4, 0.5f, true, 0), 1f, 0.3125f, "2 0 3"),
                     new TimingCase(Sequence("no time", grid, 4, 1f, true, 0, -1f, -1f, -1f, -1f), 1f, 0.125f, "1 2 3 0"),
-                    new TimingCase(Sequence("tiny", grid, 4, 1e-9f, true, 0), 1f, 0.125f, "0 0"),
+                    new TimingCase(Sequence("more than a cycle", grid, 2, 0.125f, true, 0), 1f, 0.1875f, "0 1 0 1"),
+                    new TimingCase(Sequence("tiny", grid, 4, 1e-9f, true, 0), 1f, 0.125f, "1 2"),
                 };
                 foreach (TimingCase c in cases)
                 {

@@ -34,6 +34,7 @@ namespace VantuTests.UIToolkit
                 { UISizeFitter.Style.FillKeepRatio, Vector2.one, new Vector2(4, 3), Vector2.zero, 1000, 500, 50, 60, 1000, 750 },
                 { UISizeFitter.Style.FitKeepRatio, Vector2.one, new Vector2(4, 0), Vector2.zero, 1000, 500, 50, 60, 50, 60 },
                 { UISizeFitter.Style.FillKeepRatio, Vector2.one, new Vector2(4, 3), Vector2.zero, 1000, 0, 50, 60, 50, 60 },
+                { UISizeFitter.Style.FillKeepRatio, Vector2.one, new Vector2(4, 3), Vector2.zero, 0, 600, 50, 60, 800, 600 },
                 { UISizeFitter.Style.None, Vector2.one, Vector2.one, Vector2.zero, 400, 300, 50, 60, 50, 60 },
             };
             for (int i = 0; i < cases.GetLength(0); ++i)

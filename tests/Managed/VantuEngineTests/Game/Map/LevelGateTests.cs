@@ -99,9 +99,9 @@ namespace VantuTests.GameMap
                 g.m.Data.coins = 25;
                 LevelGateScreen s = g.Show();
                 Assert.AreEqual(10, s.price, "the level is unmet: one base price");
-                s.OnContinueClicked(null);
+                s.OnContinueClicked();
                 Assert.IsTrue(g.m.Data.markerIndex == -1 && LevelGateScreen.IsGateLocked(2), "continue does nothing while the level is unmet");
-                s.OnPayClicked(null);
+                s.OnPayClicked();
                 Assert.IsTrue(g.m.Data.coins == 15 && g.m.Data.markerIndex == 2 && !LevelGateScreen.IsGateLocked(2), "paid and opened");
                 Assert.IsTrue(!s.payButton.IsEnabled && !s.continueButton.IsEnabled, "the buttons stop answering");
                 Assert.IsTrue(!s.CloseButton.GetComponent<UIClickButton>().IsEnabled, "the close button stops answering too");
@@ -111,9 +111,12 @@ namespace VantuTests.GameMap
                 g.m.Own("a", 1, 1);
                 g.m.Data.coins = 25;
                 LevelGateScreen s = g.Show();
-                s.OnPayClicked(null);
+                s.OnPayClicked();
                 Assert.IsTrue(g.m.Data.coins == 25 && g.m.Data.markerIndex == -1, "pay does nothing once the gate is free");
-                s.OnContinueClicked(null);
+                // Through the button's forwarder, as a tap reaches it.
+                UIEventForwarder.ObjectCallback click = UIEventForwarder.Get(s.continueButton.gameObject).onClick;
+                Assert.IsTrue(click != null, "the continue button forwards its clicks");
+                click(s.continueButton.gameObject);
                 Assert.AreEqual(2, g.m.Data.markerIndex, "opened for free");
             }
         }
