@@ -16,6 +16,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
@@ -698,8 +699,7 @@ TEST_F(CameraCullDrawTests, OneFrameRenderersAreSeenByTheirCamerasAndGoneAfterwa
     EXPECT_EQ(DrawFrame(), 0);
     GetRenderPipelineInterface().ClearPerFrameRenderers();
 }
-// The camera whose "OnPreCull" culls it once more; null outside that test, which leaves the
-// handler registered for the camera class inert.
+// The camera whose "OnPreCull" culls it once more; null outside that test.
 Camera* g_CullsAgainInPreCull = nullptr;
 int g_InnerCulls = 0;
 bool g_InnerCulled = true;
@@ -718,13 +718,12 @@ void CullAgainInPreCull(Object* receiver, int32_t, MessageData&)
 // once; the outer cull completes.
 TEST_F(CameraCullDrawTests, CullingACameraFromItsOwnPreCullIsRefusedOnce)
 {
-    static const bool registered = []
-    {
-        RegisterMessageCallback(ClassID_Camera, kOnPreCull, &CullAgainInPreCull, 0);
-        BuildMessageTables();
-        return true;
-    }();
-    ASSERT_TRUE(registered);
+    // The classes' own handlers with the test's beside them; the tables are built only once
+    // from what is registered, so every class registers again.
+    CreateMessageHandler();
+    CallClassInitializationHooks();
+    RegisterMessageCallback(ClassID_Camera, kOnPreCull, &CullAgainInPreCull, 0);
+    BuildMessageTables();
     Camera* camera = NewCamera(Vector3f(0, 0, -5));
     AddQuad(Vector3f(0, 0, 0));
     LogCapture log;
@@ -733,6 +732,10 @@ TEST_F(CameraCullDrawTests, CullingACameraFromItsOwnPreCullIsRefusedOnce)
     CullOutput output;
     camera->Cull(output);
     g_CullsAgainInPreCull = nullptr;
+    // The classes' own handlers again, for the tests that follow.
+    CreateMessageHandler();
+    CallClassInitializationHooks();
+    BuildMessageTables();
     EXPECT_EQ(g_InnerCulls, 1);
     EXPECT_FALSE(g_InnerCulled);
     EXPECT_TRUE(output.culled);
