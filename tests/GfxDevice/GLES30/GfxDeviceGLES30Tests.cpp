@@ -96,7 +96,7 @@ class GfxDeviceGLES30Test : public GLES20DeviceTest
         GLES20DeviceTest::TearDown();
     }
 
-    GfxDeviceGLES20* MakeDevice() override { return static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES()); }
+    GfxThreadableDevice* MakeDevice() override { return static_cast<GfxThreadableDevice*>(CreateGfxDeviceGLES()); }
     GfxDeviceGLES30& Device() { return static_cast<GfxDeviceGLES30&>(*m_Device); }
 
     RenderSurfaceHandle Keep(RenderSurfaceHandle surface)
@@ -525,7 +525,7 @@ TEST_F(GfxDeviceGLES30Test, BuffersTellTheGeneratedProgramsWhetherColoursComePer
     ChannelAssigns positions;
     positions.Bind(kShaderChannelVertex, kVertexCompVertex);
     vbo->Draw(positions, 0, 6, kPrimitivePoints, 0, 4);
-    EXPECT_EQ(GetPrimitiveType(), int(kPrimitivePoints));
+    EXPECT_EQ(GetCurrentDeviceStateGLES()->primitiveType, int(kPrimitivePoints));
     m_Device->DeleteVBO(vbo.release());
 }
 } // namespace
