@@ -86,6 +86,7 @@ class DeviceCommonGLES
     void DisableLights(int firstLight);
     void SetFog(const GfxFogParams& fog);
     void DisableFog();
+    // Both rectangles reach GL at once (the 2.0 device hands them to its render-surface code).
     void SetViewport(int x, int y, int width, int height);
     void GetViewport(int out[4]) const;
     void SetScissorRect(int x, int y, int width, int height);

@@ -88,7 +88,21 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
 
 void GfxDeviceGLES20::SetViewport(int x, int y, int width, int height)
 {
-    m_Common.SetViewport(x, y, width, height);
+    int* viewport = m_State.viewport;
+    viewport[0] = x, viewport[1] = y, viewport[2] = width, viewport[3] = height;
+    SetViewportGLES20(x, y, width, height);
+}
+
+void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
+{
+    if (m_State.scissorEnabled != 1)
+    {
+        GLES_CHK(glEnable(GL_SCISSOR_TEST));
+        m_State.scissorEnabled = 1;
+    }
+    int* rect = m_State.scissorRect;
+    rect[0] = x, rect[1] = y, rect[2] = width, rect[3] = height;
+    SetScissorGLES20(x, y, width, height);
 }
 
 void GfxDeviceGLES20::SetTexture(ShaderType, int unit, int, TextureID texture, TextureDimension dimension,

@@ -75,10 +75,7 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
     void SetColor(const float color[4]) override { m_Common.SetColor(color); }
     void SetViewport(int x, int y, int width, int height) override;
     void GetViewport(int out[4]) const override { m_Common.GetViewport(out); }
-    void SetScissorRect(int x, int y, int width, int height) override
-    {
-        m_Common.SetScissorRect(x, y, width, height);
-    }
+    void SetScissorRect(int x, int y, int width, int height) override;
     void DisableScissor() override { m_Common.DisableScissor(); }
     bool IsScissorEnabled() const override { return m_State.scissorEnabled == 1; }
     void GetScissorRect(int out[4]) const override { m_Common.GetScissorRect(out); }
