@@ -48,12 +48,6 @@ bool Has(const char* extension)
     return QueryGLExtension(extension);
 }
 
-// The 2.0 device's targets: 2D and cube.
-GLenum TextureTarget20(TextureDimension dimension)
-{
-    return dimension == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : dimension == kTexDim2D ? GL_TEXTURE_2D : 0;
-}
-
 GLenum TextureTarget30(TextureDimension dimension)
 {
     switch (dimension)
@@ -262,7 +256,7 @@ void GfxDeviceGLES30::SetTexture(ShaderType, int unit, int, TextureID texture, T
     const intptr_t name = LookupTextureIDMap(texture);
     if (name == 0 || dimension == 1)
         return; // no GL texture: nothing changes, not even the active unit
-    m_Common.SetActiveTextureUnit(unit);
+    SetActiveTextureUnit(unit);
     TextureUnitStateGLES& state = m_State.textureUnits[unit];
     if (!(unit < m_State.activeTextureUnits && state.textureName == int(name) &&
           state.dimension == dimension))
@@ -282,7 +276,7 @@ void GfxDeviceGLES30::SetTextureParams(TextureID texture, TextureDimension dimen
     // device); it does not become a texture stage.
     KeepTextureStages keep(*this);
     m_Common.SetTextureParams(texture, dimension, filter, wrap, anisoLevel, hasMipMap,
-                              TextureTarget20(dimension));
+                              TextureTarget30(dimension));
 }
 
 VBO* GfxDeviceGLES30::CreateVBO()

@@ -238,6 +238,8 @@ class GfxDeviceGLES30 : public GfxThreadableDevice
 
   private:
     struct KeepTextureStages;
+    // glActiveTexture only when the unit differs from the cached one.
+    void SetActiveTextureUnit(int unit) { m_Common.SetActiveTextureUnit(unit); }
     bool IsBackBufferSurface(const RenderSurfaceHandle& surface) const;
     // The GL name of the back buffer's framebuffer: the platform's default framebuffer when one
     // is registered, else whatever was bound while the back buffer was current.
