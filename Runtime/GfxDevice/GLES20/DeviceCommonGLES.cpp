@@ -124,11 +124,11 @@ void TextureUnitStateGLES::Reset()
     projectedMatrix = texGenUsesPosition = texGenUsesNormal = false;
 }
 
-void TextureUnitStateGLES::SetTexGen(int mode)
+void SetTexGen(TextureUnitStateGLES& unit, int mode)
 {
-    texGen = mode;
-    texGenUsesPosition = mode == kTexGenObject || mode == kTexGenEyeLinear;
-    texGenUsesNormal = mode == kTexGenSphereMap || mode == kTexGenCubeReflect || mode == kTexGenCubeNormal;
+    unit.texGen = mode;
+    unit.texGenUsesPosition = mode == kTexGenObject || mode == kTexGenEyeLinear;
+    unit.texGenUsesNormal = mode == kTexGenSphereMap || mode == kTexGenCubeReflect || mode == kTexGenCubeNormal;
 }
 
 void ResetImmediateMode(DeviceStateGLES20& state)
@@ -736,7 +736,7 @@ void DeviceCommonGLES::RecordTextureBinding(int unit, int name, TextureDimension
     state.textureName = name;
     state.dimension = dimension;
     if (state.texGen == -1)
-        state.SetTexGen(kTexGenNone);
+        SetTexGen(state, kTexGenNone);
     const uint32_t bit = 1u << unit;
     m_State.texGenPositionMask =
         state.texGenUsesPosition ? m_State.texGenPositionMask | bit : m_State.texGenPositionMask & ~bit;
@@ -776,7 +776,7 @@ void DeviceCommonGLES::SetTextureTransform(int unit, TextureDimension dimension,
     if (unit < 0 || unit >= 16)
         return;
     TextureUnitStateGLES& state = m_State.textureUnits[unit];
-    state.SetTexGen(texGen);
+    SetTexGen(state, texGen);
     state.matrix = identity ? Matrix4x4f() : matrix;
     state.identityMatrix = identity;
     state.projectedMatrix =

@@ -51,8 +51,9 @@ struct TextureUnitStateGLES
     bool texGenUsesNormal;
 
     void Reset();
-    void SetTexGen(int mode);
 };
+// Stores the mode and the two flags derived from it.
+void SetTexGen(TextureUnitStateGLES& unit, int mode);
 
 struct ImmediateVertexGLES
 {

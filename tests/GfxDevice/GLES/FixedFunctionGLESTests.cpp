@@ -48,7 +48,7 @@ FixedFunctionStateGLES KeyOf(const KeyInputs& inputs, int fog = 0)
         unit.colorCombiner = int(inputs.units[i].colorCombiner);
         unit.alphaCombiner = int(inputs.units[i].alphaCombiner);
         unit.dimension = TextureDimension(inputs.units[i].dimension);
-        unit.SetTexGen(inputs.units[i].texGen);
+        SetTexGen(unit, inputs.units[i].texGen);
         unit.identityMatrix = inputs.units[i].identityMatrix;
         unit.projectedMatrix = inputs.units[i].projectedMatrix;
     }
