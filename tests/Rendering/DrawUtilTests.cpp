@@ -815,6 +815,9 @@ TEST_F(MeshDrawTests, AMeshEditedByCodeIsDrawnAndRedrawnAfterEachEdit)
         EXPECT_NE(std::count(before.begin(), before.end(), RGBA(0, 0, 0, 255)), long(before.size()));
         m_Active->ReloadResources();
         ASSERT_TRUE(m_Session.context->MakeFramebuffer(DeviceSession::kSize, DeviceSession::kSize));
+        // The reload's render textures left the device's viewport at their size: the device sends
+        // its own with the next targets, so the viewport is set again, as a camera does.
+        m_Active->SetViewport(0, 0, DeviceSession::kSize, DeviceSession::kSize);
         EXPECT_EQ(Draw(*material, *drawn), before) << (drawn == &mesh ? "static" : "dynamic");
     }
     EXPECT_TRUE(NearColor(Pixel(8, 8), RGBA(255, 0, 0, 255))) << std::hex << Pixel(8, 8);
@@ -835,6 +838,7 @@ TEST_F(MeshDrawTests, AMeshScriptsCannotReadIsDrawnAgainAfterALostContext)
     EXPECT_TRUE(NearColor(Pixel(8, 16), RGBA(255, 0, 0, 255))) << std::hex << Pixel(8, 16);
     m_Active->ReloadResources();
     ASSERT_TRUE(m_Session.context->MakeFramebuffer(DeviceSession::kSize, DeviceSession::kSize));
+    m_Active->SetViewport(0, 0, DeviceSession::kSize, DeviceSession::kSize); // as above
     EXPECT_EQ(Draw(*material, mesh), before);
 }
 

@@ -6,12 +6,11 @@
 
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GLES20/DeviceStateGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {
-int g_PrimitiveType = 0;
-
 bool UsesMatrix(const FixedFunctionStateGLES& key, int stage)
 {
     return (key.texMatrixBits >> (2 * stage) & 1) != 0;
@@ -167,17 +166,12 @@ std::string CombinerStatement(uint32_t code, int channel, int stage)
 }
 } // namespace
 
-void SetPrimitiveType(int type)
+void SetPrimitiveType(DeviceStateGLES20& state, int type)
 {
-    g_PrimitiveType = type;
+    state.primitiveType = type;
 }
 
-int GetPrimitiveType()
-{
-    return g_PrimitiveType;
-}
-
-void BuildFixedFunctionStateGLES(const FixedFunctionDeviceStateGLES& state, const GfxFogParams& fog,
+void BuildFixedFunctionStateGLES(const DeviceStateGLES20& state, const GfxFogParams& fog,
                                  FixedFunctionStateGLES& key)
 {
     const int fogMode = fog.fogMode;
@@ -187,8 +181,8 @@ void BuildFixedFunctionStateGLES(const FixedFunctionDeviceStateGLES& state, cons
     key.flags = 0;
     key.texMatrixBits = 0;
 
-    key.lightCount = uint8_t(state.lighting ? std::clamp(state.lightCount, 0, 8) : 0);
-    if (state.lighting)
+    key.lightCount = uint8_t(state.lightingEnabled ? std::clamp(state.lightCount, 0, 8) : 0);
+    if (state.lightingEnabled)
     {
         key.flags |= kFFLighting;
         if (key.lightCount > 0)
@@ -203,28 +197,31 @@ void BuildFixedFunctionStateGLES(const FixedFunctionDeviceStateGLES& state, cons
             if (allDirectional)
                 key.flags |= kFFAllLightsDirectional;
         }
-        if (state.specular)
+        if (state.separateSpecular)
             key.flags |= kFFSpecular;
-        if (state.colorMaterial == 1)
+        if (state.colorMaterialMode == 1)
             key.flags |= kFFColorMaterialEmission;
-        else if (state.colorMaterial == 2)
+        else if (state.colorMaterialMode == 2)
             key.flags |= kFFColorMaterialAmbientDiffuse;
-        else if (state.colorMaterial != 0)
+        else if (state.colorMaterialMode != 0)
             ErrorString("Unsupported color material mode");
     }
     if (!state.hasVertexColors)
         key.flags |= kFFColorFromUniform;
 
-    key.stageCount = uint8_t(std::clamp(state.textureStageCount, 0, 8));
+    // The stages are the units in use that the texture combiners set: units the device bound for
+    // its own work are not sampled.
+    key.stageCount = uint8_t(std::clamp(std::min(state.activeTextureUnits, state.combinerStageCount), 0, 8));
     for (int i = 0; i < key.stageCount; ++i)
     {
-        const FixedFunctionDeviceStateGLES::Unit& unit = state.units[i];
-        if (unit.dimension == 4)
+        const TextureUnitStateGLES& unit = state.textureUnits[i];
+        const int texGen = std::max(unit.texGen, 0);
+        if (unit.dimension == kTexDimCUBE)
             key.cubeMask |= uint8_t(1u << i);
-        key.colorCombiners[i] = unit.colorCombiner;
-        key.alphaCombiners[i] = unit.alphaCombiner;
-        key.texGenModes[i] = unit.texGen;
-        if (!unit.identityMatrix || unit.texGen > 0)
+        key.colorCombiners[i] = uint32_t(unit.colorCombiner);
+        key.alphaCombiners[i] = uint32_t(unit.alphaCombiner);
+        key.texGenModes[i] = texGen;
+        if (!unit.identityMatrix || texGen > 0)
             key.texMatrixBits |= 1u << (2 * i);
         if (unit.projectedMatrix)
             key.texMatrixBits |= 1u << (2 * i + 1);

@@ -33,36 +33,12 @@ enum FixedFunctionFlags
     kFFColorMaterialEmission = 1 << 6,
 };
 
-// What of the device's state feeds the key, as the device holds it.
-struct FixedFunctionDeviceStateGLES
-{
-    struct Unit
-    {
-        uint32_t colorCombiner = 0xFFFFFFFFu;
-        uint32_t alphaCombiner = 0xFFFFFFFFu;
-        int dimension = 0; // 4 = cube
-        int texGen = 0;
-        bool identityMatrix = true;
-        bool projectedMatrix = false;
-    };
-    Unit units[8];
-    int textureStageCount = 0;
-    int lightCount = 0;
-    int lightTypes[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-    bool lighting = false;
-    bool specular = false;
-    int colorMaterial = 0; // 0 none, 1 emission, 2 ambient and diffuse
-    int alphaFunc = 255;
-    bool hasVertexColors = true;
-    int primitiveType = 0; // 5 = points
-};
-
+struct DeviceStateGLES20;
 // The primitive type of the next draw (the vertex-buffer code sets it before drawing).
-void SetPrimitiveType(int type);
-int GetPrimitiveType();
+void SetPrimitiveType(DeviceStateGLES20& state, int type);
 
 struct GfxFogParams;
-void BuildFixedFunctionStateGLES(const FixedFunctionDeviceStateGLES& state, const GfxFogParams& fog,
+void BuildFixedFunctionStateGLES(const DeviceStateGLES20& state, const GfxFogParams& fog,
                                  FixedFunctionStateGLES& key);
 
 // Version 200 for OpenGL ES 2.0, 300 for 3.0.

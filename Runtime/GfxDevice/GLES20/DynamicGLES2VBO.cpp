@@ -6,8 +6,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
-#include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
-#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES20/DeviceStateGLES20.h"
 #include "Runtime/GfxDevice/GLES20/VertexAttribsGLES2.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
@@ -141,7 +140,8 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
     GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer));
     GLES_CHK(glBindBuffer(GL_ARRAY_BUFFER, 0));
     SetHasVertexColors((m_ChunkChannels & (1u << kShaderChannelColor)) != 0);
-    SetPrimitiveType(GetChunkTopology(m_RenderMode));
+    if (DeviceStateGLES20* state = GetCurrentDeviceStateGLES())
+        SetPrimitiveType(*state, GetChunkTopology(m_RenderMode));
 
     static const int kComponents[kVertexChannelCount] = {3, 3, 4, 2, 2, 4};
     VertexChannelsGLES2 bound;

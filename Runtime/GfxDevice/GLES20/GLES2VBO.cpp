@@ -8,9 +8,8 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
-#include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
-#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES20/DeviceStateGLES20.h"
 #include "Runtime/GfxDevice/GLES20/VertexAttribsGLES2.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -37,7 +36,7 @@ GLenum ChannelTypeGLES2(int format)
 }
 } // namespace
 
-VBO* CreateGLES2VBO(GfxDeviceGLES20& device)
+VBO* CreateGLES2VBO(GfxDevice& device)
 {
     return new GLES2VBO(device);
 }
@@ -247,7 +246,8 @@ void GLES2VBO::DrawCore(GLuint vertexBuffer, GLuint indexBuffer, const ChannelAs
     SetHasVertexColors(channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor);
     // The generated fixed-function programs write a point size only when they know points are drawn;
     // quads arrive here already expanded to triangles.
-    SetPrimitiveType(topology == kPrimitiveQuads ? kPrimitiveTriangles : topology);
+    if (DeviceStateGLES20* state = GetCurrentDeviceStateGLES())
+        SetPrimitiveType(*state, topology == kPrimitiveQuads ? kPrimitiveTriangles : topology);
     GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer));
     GLES_CHK(glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer));
 

@@ -65,4 +65,4 @@ class GLES2VBO : public BufferedVBO
 };
 
 // The factory the OpenGL ES 2.0 device installs for CreateVBO.
-VBO* CreateGLES2VBO(class GfxDeviceGLES20& device);
+VBO* CreateGLES2VBO(GfxDevice& device);

@@ -52,6 +52,12 @@ struct SurfaceState
     GLuint appliedFramebuffer = 0;
     std::map<RenderTargetSetup, GLuint> cache;
     std::set<GLuint> external; // framebuffers of the view, never deleted here
+    // The device's viewport and scissor rectangles, sent when the targets they are meant for are
+    // bound. Until the device sets one there is none to send: GL keeps its own.
+    int viewport[4] = {0, 0, 0, 0};
+    int scissor[4] = {0, 0, 0, 0};
+    bool hasViewport = false;
+    bool hasScissor = false;
 
     SurfaceState() { Reset(); }
     void Reset()
@@ -73,6 +79,7 @@ struct SurfaceState
         backBufferFramebuffer = appliedFramebuffer = 0;
         cache.clear();
         external.clear();
+        hasViewport = hasScissor = false;
     }
 };
 
@@ -286,7 +293,22 @@ void StampSerials(RenderTargetSetup& setup)
     setup.serials[4] = setup.depth ? setup.depth->serial : 0;
 }
 
-// Binds the current setup's framebuffer (or the back buffer when it cannot be made).
+void SendViewport()
+{
+    const SurfaceState& s = State();
+    if (s.hasViewport)
+        GLES_CHK(glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]));
+}
+
+void SendScissor()
+{
+    const SurfaceState& s = State();
+    if (s.hasScissor)
+        GLES_CHK(glScissor(s.scissor[0], s.scissor[1], s.scissor[2], s.scissor[3]));
+}
+
+// Binds the current setup's framebuffer (or the back buffer when it cannot be made) with the
+// cached viewport and scissor rectangles.
 void BindCurrent()
 {
     SurfaceState& s = State();
@@ -295,6 +317,8 @@ void BindCurrent()
         framebuffer = s.backBufferFramebuffer;
     s.appliedFramebuffer = framebuffer;
     GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer));
+    SendViewport();
+    SendScissor();
 }
 
 void FillRecord(RenderSurfaceGLES20& surface, GfxDevice& device, TextureID texture, GLuint renderbuffer, int width,
@@ -597,6 +621,24 @@ void ApplyRenderTargets(GfxDevice& device)
         GLES_CHK(glBindTexture(target, GLuint(bound)));
         GLES_CHK(glActiveTexture(GLenum(activeUnit)));
     }
+}
+
+void SetViewportGLES20(int x, int y, int width, int height)
+{
+    SurfaceState& s = State();
+    s.viewport[0] = x, s.viewport[1] = y, s.viewport[2] = width, s.viewport[3] = height;
+    s.hasViewport = true;
+    if (s.isApplied)
+        SendViewport();
+}
+
+void SetScissorGLES20(int x, int y, int width, int height)
+{
+    SurfaceState& s = State();
+    s.scissor[0] = x, s.scissor[1] = y, s.scissor[2] = width, s.scissor[3] = height;
+    s.hasScissor = true;
+    if (s.isApplied)
+        SendScissor();
 }
 
 void DiscardContentsGLES20(GfxDevice& device, RenderSurfaceHandle handle)

@@ -30,8 +30,12 @@ void DestroyRenderSurfaceGLES20(GfxDevice& device, RenderSurfaceHandle& surface)
 // False when the targets are already the current ones.
 bool SetRenderTargetsGLES20(GfxDevice& device, int count, const RenderSurfaceHandle* colors,
                             RenderSurfaceHandle depth, int mipLevel, int cubeFace);
-// Binds the current targets if they are not bound yet.
+// Binds the current targets if they are not bound yet, with the cached viewport and scissor.
 void ApplyRenderTargets(GfxDevice& device);
+// Cache the device's rectangle; it reaches GL at once only while the current targets are bound,
+// else when they are.
+void SetViewportGLES20(int x, int y, int width, int height);
+void SetScissorGLES20(int x, int y, int width, int height);
 void DiscardContentsGLES20(GfxDevice& device, RenderSurfaceHandle surface);
 void ResolveColorSurfaceGLES20(GfxDevice& device, RenderSurfaceHandle source, RenderSurfaceHandle destination);
 // Copies width x height pixels at (x, y) of the bound target into the destination's texture.

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
-#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES20/DeviceStateGLES20.h"
 #include "Runtime/GfxDevice/GLES20/VertexAttribsGLES2.h"
 #include "Runtime/GfxDevice/GLES30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -30,7 +30,7 @@ int ChunkTopology(int renderMode)
 }
 
 // The locations enabled by the direct (VAO-less) path, process-wide.
-uint32_t g_EnabledLocations = 0;
+uint32_t g_DirectEnabledLocations = 0;
 
 GLenum ComponentType(int format)
 {
@@ -78,7 +78,7 @@ void ApplyDirect(const VertexArrayDescGLES3& desc)
     {
         const uint32_t bit = 1u << location;
         const bool wanted = (desc.enabled & bit) != 0;
-        if (wanted != ((g_EnabledLocations & bit) != 0))
+        if (wanted != ((g_DirectEnabledLocations & bit) != 0))
         {
             if (wanted)
                 GLES_CHK(glEnableVertexAttribArray(GLuint(location)));
@@ -88,7 +88,7 @@ void ApplyDirect(const VertexArrayDescGLES3& desc)
         if (wanted)
             PointLocation(desc, location, bound);
     }
-    g_EnabledLocations = desc.enabled;
+    g_DirectEnabledLocations = desc.enabled;
     GLES_CHK(glBindBuffer(GL_ARRAY_BUFFER, 0));
 }
 
@@ -150,7 +150,7 @@ void ResetVertexArraysGLES3()
     const int limit = GetGraphicsCaps().gles.maxAttributes;
     for (int location = 0; location < limit; ++location)
         GLES_CHK(glDisableVertexAttribArray(GLuint(location)));
-    g_EnabledLocations = 0;
+    g_DirectEnabledLocations = 0;
 }
 
 VBO* CreateGLES3VBO(GfxDevice& device)
@@ -323,7 +323,8 @@ void GLES3VBO::DrawCore(GLuint indexBuffer, const ChannelAssigns& channels, int 
     const GLuint vao = VertexArrayFor(channels);
     // The generated fixed-function programs read whether colours come per vertex and the topology.
     SetHasVertexColors(channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor);
-    SetPrimitiveType(topology);
+    if (DeviceStateGLES20* state = GetCurrentDeviceStateGLES())
+        SetPrimitiveType(*state, topology);
     m_Device.PrepareDrawState(true);
     if (vao)
         GLES_CHK(glBindVertexArray(vao));
@@ -637,7 +638,8 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
         desc.stride[location] = uint16_t(m_ChunkStride);
     }
     AddTexGen(m_Device, m_ChunkChannels, desc, buffers, offsets, strides);
-    SetPrimitiveType(ChunkTopology(m_RenderMode));
+    if (DeviceStateGLES20* state = GetCurrentDeviceStateGLES())
+        SetPrimitiveType(*state, ChunkTopology(m_RenderMode));
     SetHasVertexColors(channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor &&
                        (m_ChunkChannels & (1u << kShaderChannelColor)) != 0);
     m_Device.PrepareDrawState(false);

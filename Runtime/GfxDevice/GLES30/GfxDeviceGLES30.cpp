@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GLES/GLESCapabilities.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
+#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GLES30/GLES3VBO.h"
 #include "Runtime/GfxDevice/GLES30/RenderSurfaceGLES30.h"
@@ -22,18 +23,18 @@
 
 namespace
 {
-VBO* CreateDefaultVBO(GfxDeviceGLES30& device)
+VBO* CreateDefaultVBO(GfxDevice& device)
 {
     return CreateGLES3VBO(device);
 }
 
-DynamicVBO* CreateDefaultDynamicVBO(GfxDeviceGLES30& device)
+DynamicVBO* CreateDefaultDynamicVBO(GfxDevice& device)
 {
     return CreateDynamicGLES3VBO(device);
 }
 
-GLES3VBOFactory g_VBOFactory = CreateDefaultVBO;
-GLES3DynamicVBOFactory g_DynamicVBOFactory = CreateDefaultDynamicVBO;
+GLES3VBOFactory g_GLES3VBOFactory = CreateDefaultVBO;
+GLES3DynamicVBOFactory g_GLES3DynamicVBOFactory = CreateDefaultDynamicVBO;
 
 int GetInteger(uint32_t name, int32_t preset = 0)
 {
@@ -74,20 +75,20 @@ bool IsMaliEmulator()
 // binding, so the next SetTexture of that unit still binds.
 struct GfxDeviceGLES30::KeepTextureStages
 {
-    explicit KeepTextureStages(GfxDeviceGLES30& d) : device(d), count(d.m_ActiveTextureUnits) {}
-    ~KeepTextureStages() { device.m_ActiveTextureUnits = count; }
-    GfxDeviceGLES30& device;
+    explicit KeepTextureStages(GfxDeviceGLES30& d) : state(d.m_State), count(d.m_State.activeTextureUnits) {}
+    ~KeepTextureStages() { state.activeTextureUnits = count; }
+    DeviceStateGLES20& state;
     int count;
 };
 
 void SetGLES3VBOFactory(GLES3VBOFactory factory)
 {
-    g_VBOFactory = factory ? factory : CreateDefaultVBO;
+    g_GLES3VBOFactory = factory ? factory : CreateDefaultVBO;
 }
 
 void SetGLES3DynamicVBOFactory(GLES3DynamicVBOFactory factory)
 {
-    g_DynamicVBOFactory = factory ? factory : CreateDefaultDynamicVBO;
+    g_GLES3DynamicVBOFactory = factory ? factory : CreateDefaultDynamicVBO;
 }
 
 void InitGLES3Caps(GraphicsCapabilities& caps)
@@ -160,26 +161,23 @@ GfxDevice* CreateGfxDeviceGLES()
     return GetGLESContextMajorVersion() >= 3 ? CreateGfxDeviceGLES30() : CreateGLES20GfxDevice();
 }
 
-GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES20(NoSetUp{})
+GfxDeviceGLES30::GfxDeviceGLES30()
+    : m_Common(*this, m_State,
+               {m_FogParams, m_MaterialProperties, m_DefaultBuiltinParamIndices, m_BuiltinParamIndices})
 {
+    SetCurrentDeviceStateGLES(&m_State);
     PrintConsole("Creating OpenGL ES 3.0 graphics device\n");
     CommonInit();
-    m_QuadIndices = static_cast<uint16_t*>(VANTU_MALLOC(kMemGfxDevice, 2048 * 6 * sizeof(uint16_t)));
-    for (int q = 0; q < 2048; ++q)
-    {
-        const uint16_t pattern[6] = {1, 2, 0, 2, 3, 0};
-        for (int i = 0; i < 6; ++i)
-            m_QuadIndices[q * 6 + i] = uint16_t(q * 4 + pattern[i]);
-    }
-    SetActiveConstantBuffers(&m_ConstantBuffers);
+    m_Common.MakeQuadIndices();
+    SetActiveConstantBuffers(&m_State.constantBuffers);
     InvalidateState();
     m_Renderer = kGfxRendererOpenGLES30;
     m_IsThreadable = true;
     m_UsesOpenGLTextureCoords = true;
     m_FurtherFlag = false;
-    m_CurrentBlendState = nullptr;
-    m_CurrentStencilState = nullptr;
-    m_CurrentRasterState = nullptr;
+    m_State.currentBlendState = nullptr;
+    m_State.currentStencilState = nullptr;
+    m_State.currentRasterState = nullptr;
     // Stand-ins for the back buffer: they own no storage and are never attached.
     m_BackColor = CreateRenderColorSurfaceGLES30(*this, 0, 1, 1, 1, kTexDim2D, 0, kSurfaceNoStorage);
     m_BackDepth = CreateRenderDepthSurfaceGLES30(*this, 0, 1, 1, 1, kTexDim2D, 0, kSurfaceNoStorage);
@@ -194,12 +192,12 @@ GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES20(NoSetUp{})
 
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
-    if (m_CurrentFramebuffer)
+    if (m_State.currentFramebuffer)
         BindBackBuffer();
-    m_CurrentFramebuffer = nullptr;
-    if (m_QuadIndexBuffer30)
-        m_QuadIndexBuffer30->Release();
-    m_QuadIndexBuffer30 = nullptr;
+    m_State.currentFramebuffer = nullptr;
+    if (m_QuadIndexBuffer)
+        m_QuadIndexBuffer->Release();
+    m_QuadIndexBuffer = nullptr;
     if (GetBackBufferColorSurface().object == m_BackColor)
         SetBackBufferColorSurface(RenderSurfaceHandle());
     if (GetBackBufferDepthSurface().object == m_BackDepth)
@@ -212,26 +210,26 @@ GfxDeviceGLES30::~GfxDeviceGLES30()
     GetFramebufferCacheGLES30().Clear();
     CleanupTransformFeedbackSkinning();
     GetFixedFunctionProgramCache(300).Clear();
-    m_ConstantBuffers.Clear();
-    if (GetActiveConstantBuffers() == &m_ConstantBuffers)
+    m_State.constantBuffers.Clear();
+    if (GetActiveConstantBuffers() == &m_State.constantBuffers)
         SetActiveConstantBuffers(nullptr);
+    m_Common.Destroy();
 }
 
 void GfxDeviceGLES30::InvalidateState()
 {
-    GfxDeviceGLES20::InvalidateState();
-    m_BlockSource = nullptr;
+    m_Common.InvalidateState();
     // The 3.0 vertex arrays keep their own record of enabled attribute arrays: after a reset
     // (a plugin may have changed them) every array is off and known to be.
     ResetVertexArraysGLES3();
 }
 
-// The 2.0 device fills the state objects; only the translation of a disabled comparison differs.
+// The shared code fills the state objects; only the translation of a disabled comparison differs.
 // It reaches GL only through a stencil state whose test is on with a disabled comparison: a
 // disabled depth comparison turns the depth test off.
 const DeviceDepthState* GfxDeviceGLES30::CreateDepthState(const GfxDepthState& state)
 {
-    const DeviceDepthState* made = GfxDeviceGLES20::CreateDepthState(state);
+    const DeviceDepthState* made = m_Common.CreateDepthState(state);
     if (state.depthFunc == kFuncDisabled)
         const_cast<DeviceDepthStateGLES*>(static_cast<const DeviceDepthStateGLES*>(made))->depthFunc =
             GL_NEVER;
@@ -240,7 +238,7 @@ const DeviceDepthState* GfxDeviceGLES30::CreateDepthState(const GfxDepthState& s
 
 const DeviceStencilState* GfxDeviceGLES30::CreateStencilState(const GfxStencilState& state)
 {
-    const DeviceStencilState* made = GfxDeviceGLES20::CreateStencilState(state);
+    const DeviceStencilState* made = m_Common.CreateStencilState(state);
     DeviceStencilStateGLES& s =
         const_cast<DeviceStencilStateGLES&>(static_cast<const DeviceStencilStateGLES&>(*made));
     if (state.stencilFuncFront == kFuncDisabled)
@@ -259,62 +257,65 @@ void GfxDeviceGLES30::SetTexture(ShaderType, int unit, int, TextureID texture, T
     if (name == 0 || dimension == 1)
         return; // no GL texture: nothing changes, not even the active unit
     SetActiveTextureUnit(unit);
-    TextureUnitStateGLES& state = m_TextureUnits[unit];
-    if (!(unit < m_ActiveTextureUnits && state.textureName == int(name) && state.dimension == dimension))
+    TextureUnitStateGLES& state = m_State.textureUnits[unit];
+    if (!(unit < m_State.activeTextureUnits && state.textureName == int(name) &&
+          state.dimension == dimension))
     {
         if (const GLenum target = TextureTarget30(dimension))
             GLES_CHK(glBindTexture(target, GLuint(name)));
-        m_ActiveTextureUnits = std::max(m_ActiveTextureUnits, unit + 1);
-        state.textureName = int(name);
-        state.dimension = dimension;
-        if (state.texGen == -1)
-            state.SetTexGen(kTexGenNone);
-        const uint32_t bit = 1u << unit;
-        m_TexGenPositionMask =
-            state.texGenUsesPosition ? m_TexGenPositionMask | bit : m_TexGenPositionMask & ~bit;
-        m_TexGenNormalMask = state.texGenUsesNormal ? m_TexGenNormalMask | bit : m_TexGenNormalMask & ~bit;
+        m_Common.RecordTextureBinding(unit, int(name), dimension);
     }
     if (bias != std::numeric_limits<float>::infinity())
         state.unusedBias = bias;
 }
 
 void GfxDeviceGLES30::SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap,
-                                       int anisoLevel, bool hasMipMap, int colorSpace)
+                                       int anisoLevel, bool hasMipMap, int)
 {
     // The texture stays bound on unit 0 (the unbind that follows finds no GL name on this
     // device); it does not become a texture stage.
     KeepTextureStages keep(*this);
-    GfxDeviceGLES20::SetTextureParams(texture, dimension, filter, wrap, anisoLevel, hasMipMap, colorSpace);
+    m_Common.SetTextureParams(texture, dimension, filter, wrap, anisoLevel, hasMipMap,
+                              TextureTarget30(dimension));
 }
 
 VBO* GfxDeviceGLES30::CreateVBO()
 {
-    if (!g_VBOFactory)
+    if (!g_GLES3VBOFactory)
     {
         ErrorString("Vertex buffers are not available in this build");
         return nullptr;
     }
-    VBO* vbo = g_VBOFactory(*this);
+    VBO* vbo = g_GLES3VBOFactory(*this);
     if (vbo)
         LinkVBO(vbo);
     return vbo;
 }
 
+void GfxDeviceGLES30::DeleteVBO(VBO* vbo)
+{
+    if (!vbo)
+        return;
+    UnlinkVBO(vbo);
+    delete vbo;
+}
+
 DynamicVBO& GfxDeviceGLES30::GetDynamicVBO()
 {
-    if (!m_DynamicVBO && g_DynamicVBOFactory)
-        m_DynamicVBO = g_DynamicVBOFactory(*this);
-    return GfxDeviceGLES20::GetDynamicVBO();
+    if (!m_State.dynamicVBO)
+        m_State.dynamicVBO = g_GLES3DynamicVBOFactory(*this);
+    return *m_State.dynamicVBO;
 }
 
 void GfxDeviceGLES30::SetConstantBufferInfo(int id, int size)
 {
-    m_ConstantBuffers.Create(id, size);
+    m_State.constantBuffers.Create(id, size);
 }
 
 void GfxDeviceGLES30::DeleteTexture(TextureID texture)
 {
-    GfxDeviceGLES20::DeleteTexture(texture);
+    if (m_Common.DeleteTexture(texture))
+        SetTextureMemory(texture, 0);
     if (GetGraphicsCaps().gles.flushBeforeTransformFeedback)
     {
         // That emulator reuses a deleted name too early; taking one more name moves it on.
@@ -323,46 +324,11 @@ void GfxDeviceGLES30::DeleteTexture(TextureID texture)
     }
 }
 
-void GfxDeviceGLES30::SetBuiltinMatrixParam(const BuiltinShaderParamIndices::MatrixParamData& entry,
-                                            const float* matrix, int rows)
+void GfxDeviceGLES30::PrepareDrawState(bool)
 {
-    if (entry.location < 0)
-        return;
-    if (entry.bank < 0)
-    {
-        GfxDeviceGLES20::SetBuiltinMatrixParam(entry, matrix, rows);
-        return;
-    }
-    const GpuProgramParameters* params = GetAppliedGpuProgramParameters();
-    if (!params || entry.bank >= int(params->GetConstantBuffers().size()))
-        return;
-    const GpuProgramParameters::ConstantBuffer& block = params->GetConstantBuffers()[size_t(entry.bank)];
-    int index = m_ConstantBuffers.FindIndex(block.name, block.bindIndex, block.size);
-    if (index < 0)
-    {
-        // A program announces its blocks to the active device when it is made, which need not be
-        // this one (a second device, or none installed yet): the buffer is made on first use,
-        // or the program's matrices would never reach it and it would draw nothing.
-        m_ConstantBuffers.Create(block.name, block.size);
-        index = m_ConstantBuffers.FindIndex(block.name, block.bindIndex, block.size);
-        if (index < 0)
-            return;
-    }
-    if (rows == 3)
-    {
-        // A 3x3 matrix in a block takes three 16-byte columns.
-        float columns[12] = {matrix[0], matrix[1], matrix[2], 0,         matrix[3], matrix[4],
-                             matrix[5], 0,         matrix[6], matrix[7], matrix[8], 0};
-        m_ConstantBuffers.SetData(index, entry.location, columns, sizeof(columns));
-    }
-    else
-        m_ConstantBuffers.SetData(index, entry.location, matrix, 64);
-}
-
-void GfxDeviceGLES30::PrepareDrawState(bool fromVertexBuffer)
-{
-    GfxDeviceGLES20::PrepareDrawState(fromVertexBuffer);
-    m_ConstantBuffers.Commit();
+    // No framebuffer waits to be bound: targets are bound when they are set.
+    m_Common.PrepareDrawState();
+    m_State.constantBuffers.Commit();
 }
 
 void GfxDeviceGLES30::ReloadResources()
@@ -371,21 +337,21 @@ void GfxDeviceGLES30::ReloadResources()
     // names may already belong to new objects), and the blocks are announced again as programs
     // are made. The framebuffers go first: reloading render textures destroys surfaces, which
     // would otherwise delete framebuffers by stale names.
-    if (m_QuadIndexBuffer30)
-        m_QuadIndexBuffer30->Release();
-    m_QuadIndexBuffer30 = nullptr;
+    if (m_QuadIndexBuffer)
+        m_QuadIndexBuffer->Release();
+    m_QuadIndexBuffer = nullptr;
     GetDataBufferPoolGLES30().InvalidateAll();
     ForgetTransformFeedbackSkinning();
     // The meshes' buffers went with the context: each forgets its names and uploads its copy
     // into new ones.
     RecreateAllVBOs();
     // Drawing goes back to the back buffer, which the device then knows to be current.
-    if (m_CurrentFramebuffer)
+    if (m_State.currentFramebuffer)
         BindBackBuffer();
-    m_CurrentFramebuffer = nullptr;
+    m_State.currentFramebuffer = nullptr;
     GetFramebufferCacheGLES30().InvalidateAll();
-    m_ConstantBuffers.Forget();
-    GfxDeviceGLES20::ReloadResources();
+    m_State.constantBuffers.Forget();
+    m_Common.ReloadResources();
 }
 
 void GfxDeviceGLES30::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data,
@@ -435,12 +401,12 @@ GLuint GfxDeviceGLES30::BackBufferName() const
 {
     if (const FramebufferGLES30* platform = GetDefaultFramebufferGLES30())
         return platform->name;
-    return m_BackBufferFramebuffer;
+    return m_State.backBufferFramebuffer;
 }
 
 GLuint GfxDeviceGLES30::CurrentName() const
 {
-    return m_CurrentFramebuffer ? m_CurrentFramebuffer->name : BackBufferName();
+    return m_State.currentFramebuffer ? m_State.currentFramebuffer->name : BackBufferName();
 }
 
 void GfxDeviceGLES30::BindBackBuffer()
@@ -448,24 +414,24 @@ void GfxDeviceGLES30::BindBackBuffer()
     if (GetDefaultFramebufferGLES30())
         BindDefaultFramebufferGLES30();
     else
-        GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, m_BackBufferFramebuffer));
+        GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, m_State.backBufferFramebuffer));
 }
 
 void GfxDeviceGLES30::RememberBackBuffer()
 {
-    if (m_CurrentFramebuffer || GetDefaultFramebufferGLES30())
+    if (m_State.currentFramebuffer || GetDefaultFramebufferGLES30())
         return;
     GLint bound = 0;
     GLES_CHK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound));
-    m_BackBufferFramebuffer = GLuint(bound);
+    m_State.backBufferFramebuffer = GLuint(bound);
 }
 
 RenderSurfaceGLES30* GfxDeviceGLES30::CurrentColorAttachment(int& index) const
 {
     index = 0;
-    if (!m_CurrentFramebuffer)
+    if (!m_State.currentFramebuffer)
         return nullptr;
-    const FramebufferDescGLES30& desc = m_CurrentFramebuffer->desc;
+    const FramebufferDescGLES30& desc = m_State.currentFramebuffer->desc;
     for (int i = 0; i < desc.count && i < 4; ++i)
         if (desc.colors[i] && desc.colors[i]->kind != kSurfacePlaceholder)
         {
@@ -477,7 +443,7 @@ RenderSurfaceGLES30* GfxDeviceGLES30::CurrentColorAttachment(int& index) const
 
 bool GfxDeviceGLES30::IsSourceMultisampled() const
 {
-    if (m_CurrentFramebuffer)
+    if (m_State.currentFramebuffer)
     {
         int index = 0;
         const RenderSurfaceGLES30* color = CurrentColorAttachment(index);
@@ -527,10 +493,10 @@ void GfxDeviceGLES30::DestroyRenderSurface(RenderSurfaceHandle& handle)
         return;
     }
     const RenderSurfaceGLES30* surface = static_cast<RenderSurfaceGLES30*>(handle.object);
-    if (m_CurrentFramebuffer && m_CurrentFramebuffer->desc.Uses(surface))
+    if (m_State.currentFramebuffer && m_State.currentFramebuffer->desc.Uses(surface))
     {
         BindBackBuffer();
-        m_CurrentFramebuffer = nullptr;
+        m_State.currentFramebuffer = nullptr;
     }
     DestroyRenderSurfaceGLES30(*this, handle);
 }
@@ -542,10 +508,10 @@ void GfxDeviceGLES30::SetRenderTargets(int count, const RenderSurfaceHandle* col
     const RenderSurfaceHandle& first = count > 0 && colors ? colors[0] : none;
     if (IsBackBufferSurface(first) && IsBackBufferSurface(depth))
     {
-        if (!m_CurrentFramebuffer)
+        if (!m_State.currentFramebuffer)
             return;
         BindBackBuffer();
-        m_CurrentFramebuffer = nullptr;
+        m_State.currentFramebuffer = nullptr;
         m_Stats.GetDrawStats().renderTargetChanges++;
         return;
     }
@@ -571,10 +537,10 @@ void GfxDeviceGLES30::SetRenderTargets(int count, const RenderSurfaceHandle* col
     // An incomplete framebuffer was reported when it was made and is bound all the same: GL then
     // refuses the draws meant for it, and they do not land on the previous target.
     FramebufferGLES30* framebuffer = GetFramebufferCacheGLES30().GetFramebuffer(desc);
-    if (framebuffer == m_CurrentFramebuffer)
+    if (framebuffer == m_State.currentFramebuffer)
         return;
     BindFramebufferGLES30(*framebuffer);
-    m_CurrentFramebuffer = framebuffer;
+    m_State.currentFramebuffer = framebuffer;
     m_Stats.GetDrawStats().renderTargetChanges++;
 }
 
@@ -594,9 +560,9 @@ void GfxDeviceGLES30::DiscardContents(RenderSurfaceHandle& handle)
     if (IsBackBufferSurface(handle))
         return;
     const RenderSurfaceGLES30* surface = static_cast<RenderSurfaceGLES30*>(handle.object);
-    if (m_CurrentFramebuffer && m_CurrentFramebuffer->desc.Uses(surface))
+    if (m_State.currentFramebuffer && m_State.currentFramebuffer->desc.Uses(surface))
     {
-        const FramebufferDescGLES30& desc = m_CurrentFramebuffer->desc;
+        const FramebufferDescGLES30& desc = m_State.currentFramebuffer->desc;
         GLenum attachments[5];
         int n = 0;
         for (int i = 0; i < desc.count && i < 4; ++i)
@@ -614,7 +580,7 @@ void GfxDeviceGLES30::DiscardContents(RenderSurfaceHandle& handle)
 void GfxDeviceGLES30::ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle,
                                               RenderSurfaceHandle depthHandle)
 {
-    if (!m_CurrentFramebuffer || IsBackBufferSurface(depthHandle))
+    if (!m_State.currentFramebuffer || IsBackBufferSurface(depthHandle))
     {
         ErrorString("ResolveDepthIntoTexture needs a render texture with depth as the current target");
         return;
@@ -631,51 +597,47 @@ void GfxDeviceGLES30::ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle,
     FramebufferGLES30* target = GetFramebufferCacheGLES30().GetFramebuffer(desc);
     GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, target->name));
     GLES_CHK(glReadBuffer(GL_NONE));
-    GLES_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER, m_CurrentFramebuffer->name));
+    GLES_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER, m_State.currentFramebuffer->name));
     GLES_CHK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->name));
     GLES_CHK(glBlitFramebuffer(0, 0, depth->width, depth->height, 0, 0, depth->width, depth->height,
                                GL_DEPTH_BUFFER_BIT, GL_NEAREST));
-    GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, m_CurrentFramebuffer->name));
+    GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, m_State.currentFramebuffer->name));
 }
 
 RenderSurfaceHandle GfxDeviceGLES30::GetActiveRenderColorSurface(int index)
 {
     RenderSurfaceHandle handle;
-    if (!m_CurrentFramebuffer)
+    if (!m_State.currentFramebuffer)
         return index == 0 ? GetBackBufferColorSurface() : handle;
-    if (index >= 0 && index < 4 && index < m_CurrentFramebuffer->desc.count)
-        handle.object = m_CurrentFramebuffer->desc.colors[index];
+    if (index >= 0 && index < 4 && index < m_State.currentFramebuffer->desc.count)
+        handle.object = m_State.currentFramebuffer->desc.colors[index];
     return handle;
 }
 
 RenderSurfaceHandle GfxDeviceGLES30::GetActiveRenderDepthSurface()
 {
-    if (!m_CurrentFramebuffer)
+    if (!m_State.currentFramebuffer)
         return GetBackBufferDepthSurface();
     RenderSurfaceHandle handle;
-    handle.object = m_CurrentFramebuffer->desc.depth;
+    handle.object = m_State.currentFramebuffer->desc.depth;
     return handle;
+}
+
+bool GfxDeviceGLES30::CurrentTargetHasColor() const
+{
+    int index = 0;
+    return !m_State.currentFramebuffer || CurrentColorAttachment(index);
 }
 
 void GfxDeviceGLES30::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
 {
-    int index = 0;
-    if (m_CurrentFramebuffer && !CurrentColorAttachment(index))
-        clearFlags &= ~uint32_t(kGfxClearColor);
-    GfxDeviceGLES20::Clear(clearFlags, color, depth, stencil);
+    m_Common.Clear(clearFlags, color, depth, stencil, CurrentTargetHasColor());
 }
 
 void GfxDeviceGLES30::SetBlendState(const DeviceBlendState* state, float alphaRef)
 {
-    GfxDeviceGLES20::SetBlendState(state, alphaRef);
-    int index = 0;
-    if (m_CurrentFramebuffer && !CurrentColorAttachment(index) && m_ColorMask != 0)
-    {
-        // Nothing to write colour into: the mask goes off, and the next blend state sends its own.
-        GLES_CHK(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
-        m_ColorMask = 0;
-        m_CurrentBlendState = nullptr;
-    }
+    // Nothing to write colour into: the mask goes off, and the next blend state sends its own.
+    m_Common.SetBlendState(state, alphaRef, CurrentTargetHasColor(), false);
 }
 
 // ---- Frames ----
@@ -686,20 +648,20 @@ void GfxDeviceGLES30::BeginFrame()
     if (!GetGraphicsCaps().clearNewRenderTargets)
         return;
     SetRenderTargets(1, nullptr, RenderSurfaceHandle(), 0, 0);
-    const bool scissor = m_ScissorEnabled == 1;
+    const bool scissor = m_State.scissorEnabled == 1;
     if (scissor)
         GLES_CHK(glDisable(GL_SCISSOR_TEST));
     GLES_CHK(glViewport(0, 0, 4096, 4096));
     const float black[4] = {0, 0, 0, 1};
-    GfxDeviceGLES20::Clear(kGfxClearAll, black, 1.0f, 0);
-    GLES_CHK(glViewport(m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]));
+    m_Common.Clear(kGfxClearAll, black, 1.0f, 0, true);
+    GLES_CHK(glViewport(m_State.viewport[0], m_State.viewport[1], m_State.viewport[2], m_State.viewport[3]));
     if (scissor)
         GLES_CHK(glEnable(GL_SCISSOR_TEST));
 }
 
 void GfxDeviceGLES30::EndFrame()
 {
-    if (!m_CurrentFramebuffer)
+    if (!m_State.currentFramebuffer)
     {
         // The window's framebuffer names its depth GL_DEPTH; a framebuffer object, by attachment.
         GLint bound = 0;
@@ -711,11 +673,21 @@ void GfxDeviceGLES30::EndFrame()
     m_InsideFrame = false;
 }
 
+void GfxDeviceGLES30::PresentFrame()
+{
+    // The rendering surface is the platform layer's; it presents what was drawn.
+}
+
+void GfxDeviceGLES30::FinishRendering()
+{
+    GLES_CHK(glFinish());
+}
+
 // ---- Immediate mode ----
 
 void GfxDeviceGLES30::ImmediateEnd()
 {
-    const int n = int(m_ImmediateVertices.size());
+    const int n = int(m_State.immediateVertices.size());
     if (n == 0)
         return;
     const int bytes = n * int(sizeof(ImmediateVertexGLES));
@@ -723,18 +695,18 @@ void GfxDeviceGLES30::ImmediateEnd()
     if (bytes >= 2048)
     {
         vertices = GetDataBufferPoolGLES30().AcquireBuffer(bytes, kDynamicVertex);
-        vertices->Upload(bytes, m_ImmediateVertices.data());
+        vertices->Upload(bytes, m_State.immediateVertices.data());
     }
-    const bool quads = m_ImmediateMode == kPrimitiveQuads;
-    if (quads && !m_QuadIndexBuffer30)
+    const bool quads = m_State.immediateMode == kPrimitiveQuads;
+    if (quads && !m_QuadIndexBuffer)
     {
         // 512 quads: the flush in ImmediateVertex keeps a quad list below that.
-        m_QuadIndexBuffer30 = GetDataBufferPoolGLES30().AcquireBuffer(512 * 6 * 2, kStaticIndex);
-        m_QuadIndexBuffer30->Upload(512 * 6 * 2, m_QuadIndices);
+        m_QuadIndexBuffer = GetDataBufferPoolGLES30().AcquireBuffer(512 * 6 * 2, kStaticIndex);
+        m_QuadIndexBuffer->Upload(512 * 6 * 2, m_State.quadIndices);
     }
     const GraphicsCapabilities& caps = GetGraphicsCaps();
     const GLuint buffer = vertices ? vertices->GetName() : 0;
-    const uintptr_t base = vertices ? 0 : reinterpret_cast<uintptr_t>(m_ImmediateVertices.data());
+    const uintptr_t base = vertices ? 0 : reinterpret_cast<uintptr_t>(m_State.immediateVertices.data());
     VertexArrayDescGLES3 desc;
     auto location = [&](int index, uintptr_t offset, uint8_t format, uint8_t components)
     {
@@ -754,11 +726,11 @@ void GfxDeviceGLES30::ImmediateEnd()
         location(3 + t, uintptr_t(28 + 12 * t), kChannelFormatFloat, 3);
     // The topology is this draw's (a points draw of a buffer before must not leave points); the
     // vertex-colour flag stays as the caller set it.
-    SetPrimitiveType(quads ? kPrimitiveTriangles : m_ImmediateMode);
+    SetPrimitiveType(m_State, quads ? kPrimitiveTriangles : m_State.immediateMode);
     PrepareDrawState(true);
     ApplyVertexArrayDescGLES3(desc);
     int primitives = 0;
-    switch (m_ImmediateMode)
+    switch (m_State.immediateMode)
     {
     case kPrimitiveTriangles:
         GLES_CHK(glDrawArrays(GL_TRIANGLES, 0, n));
@@ -769,10 +741,10 @@ void GfxDeviceGLES30::ImmediateEnd()
         primitives = std::max(n - 2, 0);
         break;
     case kPrimitiveQuads:
-        GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer30->GetName()));
+        GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer->GetName()));
         GLES_CHK(glDrawElements(GL_TRIANGLES, (n / 4) * 6, GL_UNSIGNED_SHORT, nullptr));
         GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
-        m_QuadIndexBuffer30->RecordRender();
+        m_QuadIndexBuffer->RecordRender();
         primitives = (n / 4) * 2;
         break;
     case kPrimitiveLines:
@@ -782,14 +754,14 @@ void GfxDeviceGLES30::ImmediateEnd()
     default:
         break;
     }
-    if (m_ImmediateMode <= kPrimitiveLines)
+    if (m_State.immediateMode <= kPrimitiveLines)
         m_Stats.AddDrawCall(primitives, n);
     if (vertices)
     {
         vertices->RecordRender();
         vertices->Release();
     }
-    m_ImmediateVertices.clear();
+    m_State.immediateVertices.clear();
 }
 
 // ---- Screenshots, readback and grabs ----
@@ -824,7 +796,7 @@ bool GfxDeviceGLES30::CaptureScreenshot(int x, int y, int width, int height, uin
     FramebufferCacheGLES30& cache = GetFramebufferCacheGLES30();
     GLenum resolveFormat = 0;
     GLenum readBuffer = GL_COLOR_ATTACHMENT0;
-    if (m_CurrentFramebuffer)
+    if (m_State.currentFramebuffer)
     {
         int index = 0;
         const RenderSurfaceGLES30* color = CurrentColorAttachment(index);
@@ -923,10 +895,10 @@ void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, Ren
     }
     if (destination->kind == kSurfacePlaceholder)
         return;
-    if (!m_CurrentFramebuffer)
+    if (!m_State.currentFramebuffer)
         RememberBackBuffer();
     const bool multisampled = IsSourceMultisampled();
-    if (destination->kind == kSurfaceTexture2D && !m_CurrentFramebuffer && !multisampled)
+    if (destination->kind == kSurfaceTexture2D && !m_State.currentFramebuffer && !multisampled)
     {
         KeepTextureStages keep(*this);
         SetTexture(kShaderFragment, 0, 0, destination->textureID, kTexDim2D,
@@ -944,7 +916,7 @@ void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, Ren
     GLenum readBuffer = GL_COLOR_ATTACHMENT0;
     GLenum sourceFormat = 0;
     int sourceWidth = x + width, sourceHeight = y + height;
-    if (m_CurrentFramebuffer)
+    if (m_State.currentFramebuffer)
     {
         int index = 0;
         const RenderSurfaceGLES30* color = CurrentColorAttachment(index);
@@ -1000,8 +972,8 @@ void GfxDeviceGLES30::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
     if (lastThisFrame)
     {
         // Skinning bound its own program, vertex array and (for bone textures) unit 0.
-        m_ActiveTextureUnit = -1;
-        m_TextureUnits[0].textureName = -1;
+        m_State.activeTextureUnit = -1;
+        m_State.textureUnits[0].textureName = -1;
     }
 }
 

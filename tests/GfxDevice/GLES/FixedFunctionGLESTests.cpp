@@ -5,6 +5,7 @@
 #include "GfxDevice/GLES/ProgramDeviceFixture.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GLES20/DeviceStateGLES20.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 
 namespace
@@ -12,8 +13,53 @@ namespace
 const uint32_t kModulate = MakeCombinerCode(1, kCombinerSourceTexture, kCombinerSourcePrimary);
 const uint32_t kReplaceTexture = MakeCombinerCode(0, kCombinerSourceTexture, kCombinerSourcePrevious);
 
-FixedFunctionStateGLES KeyOf(const FixedFunctionDeviceStateGLES& state, int fog = 0)
+// What of the device state feeds the key, written into a device state block by KeyOf.
+struct KeyInputs
 {
+    struct Unit
+    {
+        uint32_t colorCombiner = 0xFFFFFFFFu;
+        uint32_t alphaCombiner = 0xFFFFFFFFu;
+        int dimension = 0; // 4 = cube
+        int texGen = 0;
+        bool identityMatrix = true;
+        bool projectedMatrix = false;
+    };
+    Unit units[8];
+    int textureStageCount = 0;
+    int lightCount = 0;
+    int lightTypes[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    bool lighting = false;
+    bool specular = false;
+    int colorMaterial = 0; // 0 none, 1 emission, 2 ambient and diffuse
+    int alphaFunc = 255;
+    bool hasVertexColors = true;
+    int primitiveType = 0; // 5 = points
+};
+
+FixedFunctionStateGLES KeyOf(const KeyInputs& inputs, int fog = 0)
+{
+    DeviceStateGLES20 state;
+    state.activeTextureUnits = state.combinerStageCount = inputs.textureStageCount;
+    for (int i = 0; i < 8; ++i)
+    {
+        TextureUnitStateGLES& unit = state.textureUnits[i];
+        unit.Reset();
+        unit.colorCombiner = int(inputs.units[i].colorCombiner);
+        unit.alphaCombiner = int(inputs.units[i].alphaCombiner);
+        unit.dimension = TextureDimension(inputs.units[i].dimension);
+        SetTexGen(unit, inputs.units[i].texGen);
+        unit.identityMatrix = inputs.units[i].identityMatrix;
+        unit.projectedMatrix = inputs.units[i].projectedMatrix;
+    }
+    state.lightCount = inputs.lightCount;
+    std::memcpy(state.lightTypes, inputs.lightTypes, sizeof(state.lightTypes));
+    state.lightingEnabled = inputs.lighting;
+    state.separateSpecular = inputs.specular;
+    state.colorMaterialMode = uint8_t(inputs.colorMaterial);
+    state.alphaFunc = uint8_t(inputs.alphaFunc);
+    state.hasVertexColors = inputs.hasVertexColors;
+    SetPrimitiveType(state, inputs.primitiveType);
     FixedFunctionStateGLES key;
     GfxFogParams params;
     params.fogMode = fog;
@@ -21,9 +67,9 @@ FixedFunctionStateGLES KeyOf(const FixedFunctionDeviceStateGLES& state, int fog 
     return key;
 }
 
-FixedFunctionDeviceStateGLES OneStage(uint32_t color, uint32_t alpha)
+KeyInputs OneStage(uint32_t color, uint32_t alpha)
 {
-    FixedFunctionDeviceStateGLES state;
+    KeyInputs state;
     state.textureStageCount = 1;
     state.units[0].colorCombiner = color;
     state.units[0].alphaCombiner = alpha;
@@ -51,7 +97,7 @@ struct GeneratorCaps
 TEST(FixedFunctionGLESText, PlainColourKeyGivesTheMinimalShaders)
 {
     GeneratorCaps caps(false);
-    const FixedFunctionStateGLES key = KeyOf(FixedFunctionDeviceStateGLES());
+    const FixedFunctionStateGLES key = KeyOf(KeyInputs());
     EXPECT_EQ(GenerateFixedFunctionVertexShaderGLSL(key, 200),
               "    uniform highp mat4 glstate_matrix_mvp;\n"
               "attribute highp vec4 _glesVertex;\n"
@@ -119,15 +165,15 @@ TEST(FixedFunctionGLESText, StatesGiveTheirLines)
     const uint32_t dot3 = MakeCombinerCode(6, kCombinerSourceTexture, kCombinerSourcePrimary);
     const uint32_t addScaled =
         MakeCombinerCode(2, kCombinerSourceTexture, kCombinerSourcePrevious | 1 << 2, 2);
-    FixedFunctionDeviceStateGLES threeDirectional;
+    KeyInputs threeDirectional;
     threeDirectional.lighting = true;
     threeDirectional.lightCount = 3;
-    FixedFunctionDeviceStateGLES pointLight = threeDirectional;
+    KeyInputs pointLight = threeDirectional;
     pointLight.lightCount = 1;
     pointLight.lightTypes[0] = 2;
-    FixedFunctionDeviceStateGLES points;
+    KeyInputs points;
     points.primitiveType = kPrimitivePoints;
-    FixedFunctionDeviceStateGLES never, greater;
+    KeyInputs never, greater;
     never.alphaFunc = kFuncNever;
     greater.alphaFunc = kFuncGreater;
 
@@ -156,11 +202,10 @@ TEST(FixedFunctionGLESText, StatesGiveTheirLines)
          "color += computeDirLight(light2, eyeNormal, vertexColor);", "glstate_matrix_modelview0"},
         {"point light", KeyOf(pointLight), true,
          "    highp vec4 eyePosition  = glstate_matrix_modelview0 * _glesVertex;\n", ""},
-        {"exp2 fog", KeyOf(FixedFunctionDeviceStateGLES(), kFogExp2), true,
-         "    _patchFog = _patchFog * _patchFog;\n", ""},
-        {"exp fog", KeyOf(FixedFunctionDeviceStateGLES(), kFogExp), true, "_glesFogParams.y * gl_Position.z",
+        {"exp2 fog", KeyOf(KeyInputs(), kFogExp2), true, "    _patchFog = _patchFog * _patchFog;\n", ""},
+        {"exp fog", KeyOf(KeyInputs(), kFogExp), true, "_glesFogParams.y * gl_Position.z",
          "_patchFog * _patchFog"},
-        {"fog output", KeyOf(FixedFunctionDeviceStateGLES(), kFogLinear), false,
+        {"fog output", KeyOf(KeyInputs(), kFogLinear), false,
          "    gl_FragColor = color * _glesFogVar + _glesFogColorPreMul;\n", ""},
     };
     for (const auto& c : cases)
@@ -181,7 +226,7 @@ TEST(FixedFunctionGLESText, StatesGiveTheirLines)
 TEST(FixedFunctionGLESText, KeysOfEqualStatesAreEqualBytes)
 {
     GeneratorCaps caps(false);
-    FixedFunctionDeviceStateGLES state = OneStage(kModulate, kModulate);
+    KeyInputs state = OneStage(kModulate, kModulate);
     state.units[1].colorCombiner = 123; // beyond the stage count: not part of the key
     const FixedFunctionStateGLES a = KeyOf(state);
     const FixedFunctionStateGLES b = KeyOf(OneStage(kModulate, kModulate));
@@ -223,7 +268,7 @@ TEST_F(FixedFunctionGLESTest, EveryGeneratedProgramCompilesAndLinks)
 {
     const int version = Version();
     FixedFunctionProgramCacheGLES cache(version);
-    std::vector<FixedFunctionDeviceStateGLES> states;
+    std::vector<KeyInputs> states;
     states.emplace_back();
     const uint32_t codes[] = {
         MakeCombinerCode(0, kCombinerSourceTexture, 0),
@@ -245,7 +290,7 @@ TEST_F(FixedFunctionGLESTest, EveryGeneratedProgramCompilesAndLinks)
         states.push_back(OneStage(code, code));
         states.push_back(OneStage(code, kModulate));
     }
-    FixedFunctionDeviceStateGLES three = OneStage(kModulate, kModulate);
+    KeyInputs three = OneStage(kModulate, kModulate);
     three.textureStageCount = 3;
     three.units[1] = three.units[0];
     three.units[2] = three.units[0];
@@ -255,13 +300,13 @@ TEST_F(FixedFunctionGLESTest, EveryGeneratedProgramCompilesAndLinks)
     three.units[0].identityMatrix = false;
     three.units[0].projectedMatrix = true;
     states.push_back(three);
-    FixedFunctionDeviceStateGLES cubePlain = OneStage(kModulate, kModulate);
+    KeyInputs cubePlain = OneStage(kModulate, kModulate);
     cubePlain.units[0].dimension = kTexDimCUBE;
     states.push_back(cubePlain);
     for (int lights = 0; lights <= 4; ++lights)
         for (int type : {0, 1, 2})
         {
-            FixedFunctionDeviceStateGLES lit;
+            KeyInputs lit;
             lit.lighting = true;
             lit.lightCount = lights;
             for (int i = 0; i < 8; ++i)
@@ -272,14 +317,14 @@ TEST_F(FixedFunctionGLESTest, EveryGeneratedProgramCompilesAndLinks)
         }
     for (int alpha = 1; alpha <= 7; ++alpha)
     {
-        FixedFunctionDeviceStateGLES tested;
+        KeyInputs tested;
         tested.alphaFunc = alpha;
         tested.primitiveType = alpha == 3 ? kPrimitivePoints : 0;
         tested.hasVertexColors = alpha % 2 == 0;
         states.push_back(tested);
     }
     int fog = 0;
-    for (const FixedFunctionDeviceStateGLES& state : states)
+    for (const KeyInputs& state : states)
     {
         const FixedFunctionStateGLES key = KeyOf(state, fog++ % 4);
         FixedFunctionProgramGLES& program = cache.Get(key);

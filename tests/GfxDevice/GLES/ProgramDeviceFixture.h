@@ -30,7 +30,7 @@ class ProgramDeviceTest : public ::testing::Test
         InitializeBuiltinShaderParamNames();
         GetGraphicsCaps().ResetToDefaults();
         SetGLESQueries(nullptr);
-        m_Device.reset(static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES()));
+        m_Device.reset(static_cast<GfxThreadableDevice*>(CreateGfxDeviceGLES()));
         SetGfxDeviceOverride(m_Device.get());
         glUseProgram(0);
         m_Device->SetViewMatrix(Matrix4x4f());
@@ -102,7 +102,7 @@ class ProgramDeviceTest : public ::testing::Test
 
     LogCapture m_Log;
     GLESTestContext* m_Context = nullptr;
-    std::unique_ptr<GfxDeviceGLES20> m_Device;
+    std::unique_ptr<GfxThreadableDevice> m_Device;
     std::vector<GLuint> m_Textures;
 };
 

@@ -480,3 +480,52 @@ TEST_F(GLES20SurfaceTest, AWrappedViewFramebufferBecomesTheBackBuffer)
     glDeleteTextures(1, &texture);
     ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
 }
+
+// The viewport and scissor rectangles go to the render-surface code, which sends them with the
+// targets they are meant for: a rectangle set while new targets wait to be bound reaches GL when
+// they are, and every later bind sends the cached rectangles again.
+TEST_F(GLES20SurfaceTest, ViewportAndScissorReachGLWithTheirTargets)
+{
+    auto rectangle = [](GLenum name)
+    {
+        GLint v[4] = {};
+        glGetIntegerv(name, v);
+        return std::vector<int>{v[0], v[1], v[2], v[3]};
+    };
+    ClearTo(0, 0, 0, 1); // the back buffer is bound with the fixture's viewport
+    TextureID texture = 0;
+    RenderSurfaceHandle color = Color(16, &texture);
+    RenderSurfaceHandle depth = Depth(16);
+    Target(color, depth);
+    m_Device->SetViewport(0, 0, 8, 8);
+    m_Device->SetScissorRect(1, 2, 3, 4);
+    EXPECT_EQ(rectangle(GL_VIEWPORT), (std::vector<int>{0, 0, kSize, kSize}));
+    EXPECT_NE(rectangle(GL_SCISSOR_BOX), (std::vector<int>{1, 2, 3, 4}));
+    m_Device->DisableScissor();
+    ClearTo(1, 0, 0, 1); // binds the target
+    EXPECT_EQ(rectangle(GL_VIEWPORT), (std::vector<int>{0, 0, 8, 8}));
+    EXPECT_EQ(rectangle(GL_SCISSOR_BOX), (std::vector<int>{1, 2, 3, 4}));
+    DrawFullScreen(0, kGreen); // covers the viewport's quarter only
+
+    // What GL was told behind the device's back does not survive a bind.
+    glViewport(0, 0, 1, 1);
+    glScissor(0, 0, 1, 1);
+    BackBuffer();
+    ClearTo(0, 0, 0, 1);
+    EXPECT_EQ(rectangle(GL_VIEWPORT), (std::vector<int>{0, 0, 8, 8}));
+    EXPECT_EQ(rectangle(GL_SCISSOR_BOX), (std::vector<int>{1, 2, 3, 4}));
+
+    uint32_t inside = 0, outside = 0;
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           GLuint(LookupTextureIDMap(texture)), 0);
+    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &inside);
+    glReadPixels(12, 12, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &outside);
+    glDeleteFramebuffers(1, &fbo);
+    m_Device->InvalidateState();
+    ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
+    EXPECT_EQ(inside, RGBA(0, 255, 0, 255));
+    EXPECT_EQ(outside, RGBA(255, 0, 0, 255));
+}

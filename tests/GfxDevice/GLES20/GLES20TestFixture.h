@@ -63,7 +63,15 @@ class GLES20DeviceTest : public ::testing::Test
     }
 
     // Made after InitGLES20Caps ran on the live context, as the platform makes it.
-    virtual GfxDeviceGLES20* MakeDevice() { return static_cast<GfxDeviceGLES20*>(CreateGLES20GfxDevice()); }
+    virtual GfxThreadableDevice* MakeDevice()
+    {
+        return static_cast<GfxThreadableDevice*>(CreateGLES20GfxDevice());
+    }
+    // The state block of the 2.0 device the fixture makes.
+    const DeviceStateGLES20& State20() const
+    {
+        return static_cast<const GfxDeviceGLES20&>(*m_Device).GetDeviceState();
+    }
 
     void ClearTo(float r, float g, float b, float a)
     {
@@ -111,7 +119,7 @@ void main()
 
     LogCapture m_Log;
     GLESTestContext* m_Context = nullptr;
-    std::unique_ptr<GfxDeviceGLES20> m_Device;
+    std::unique_ptr<GfxThreadableDevice> m_Device;
     GLuint m_Program = 0;
     TextureImageBlitter m_PreviousBlitter = GetTextureImageBlitter();
 };

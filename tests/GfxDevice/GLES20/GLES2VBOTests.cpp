@@ -241,12 +241,12 @@ TEST_F(GLES2VBOTest, DrawsPassTheirTopologyToTheFixedFunctionPrograms)
           Case{kPrimitiveTriangleStripDeprecated, kPrimitiveTriangleStripDeprecated}})
     {
         SCOPED_TRACE(c.topology);
-        SetPrimitiveType(-1);
+        SetPrimitiveType(*GetCurrentDeviceStateGLES(), -1);
         vbo->Draw(PositionAndColor(), 0, 4, c.topology, 0, 4);
-        EXPECT_EQ(GetPrimitiveType(), c.expected);
-        SetPrimitiveType(-1);
+        EXPECT_EQ(GetCurrentDeviceStateGLES()->primitiveType, c.expected);
+        SetPrimitiveType(*GetCurrentDeviceStateGLES(), -1);
         vbo->DrawWithIndices(PositionAndColor(), quad.data(), 4, c.topology, 0, 4, 4);
-        EXPECT_EQ(GetPrimitiveType(), c.expected);
+        EXPECT_EQ(GetCurrentDeviceStateGLES()->primitiveType, c.expected);
     }
 
     DynamicVBO& dynamic = m_Device->GetDynamicVBO();
@@ -267,11 +267,10 @@ TEST_F(GLES2VBOTest, DrawsPassTheirTopologyToTheFixedFunctionPrograms)
         if (indexed)
             std::memcpy(chunkIndices, quad.data(), 8);
         dynamic.CommitChunk(4, indexed ? 4 : 0);
-        SetPrimitiveType(-1);
+        SetPrimitiveType(*GetCurrentDeviceStateGLES(), -1);
         dynamic.DrawChunk(PositionAndColor());
-        EXPECT_EQ(GetPrimitiveType(), c.expected);
+        EXPECT_EQ(GetCurrentDeviceStateGLES()->primitiveType, c.expected);
     }
-    SetPrimitiveType(kPrimitiveTriangles);
 }
 
 TEST_F(GLES2VBOTest, DynamicChunksDrawInEveryRenderMode)

@@ -275,7 +275,7 @@ TEST_F(GLES20DeviceTest, LightsBeyondFourAreIgnoredAndDisablingBlanksTheRest)
     EXPECT_EQ(values.GetVectorParam(kShaderVecLightColor0 + 4).x, before.x);
     EXPECT_EQ(values.GetVectorParam(kShaderVecLightPosition0 + 1).x, 3.0f);
     m_Device->DisableLights(2);
-    EXPECT_EQ(m_Device->GetLightCount(), 2);
+    EXPECT_EQ(State20().lightCount, 2);
     EXPECT_EQ(values.GetVectorParam(kShaderVecLightColor0 + 1).x, 1.0f);
     for (int i : {2, 3})
     {
@@ -326,9 +326,9 @@ TEST_F(GLES20DeviceTest, TextureParamsAndDeletionKeepTheUnitRecordsHonest)
     EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
 
     m_Device->SetTexture(kShaderFragment, 1, 1, texture, kTexDim2D, 0);
-    EXPECT_EQ(m_Device->GetTextureUnit(1).textureName, int(name));
+    EXPECT_EQ(State20().textureUnits[1].textureName, int(name));
     m_Device->DeleteTexture(texture);
-    EXPECT_EQ(m_Device->GetTextureUnit(1).textureName, -1);
+    EXPECT_EQ(State20().textureUnits[1].textureName, -1);
     EXPECT_EQ(m_Device->LookupNativeTexture(texture), 0);
     EXPECT_FALSE(glIsTexture(name));
 }
@@ -346,14 +346,13 @@ TEST_F(GLES20DeviceTest, ImmediateDrawsPassTheirTopologyToTheFixedFunctionProgra
                           Case{kPrimitiveTriangles, kPrimitiveTriangles}})
     {
         SCOPED_TRACE(c.mode);
-        SetPrimitiveType(-1);
+        SetPrimitiveType(*GetCurrentDeviceStateGLES(), -1);
         m_Device->ImmediateBegin(GfxPrimitiveType(c.mode));
         for (int v = 0; v < 4; ++v)
             m_Device->ImmediateVertex(float(v & 1), float(v >> 1), 0);
         m_Device->ImmediateEnd();
-        EXPECT_EQ(GetPrimitiveType(), c.expected);
+        EXPECT_EQ(State20().primitiveType, c.expected);
     }
-    SetPrimitiveType(kPrimitiveTriangles);
 }
 
 TEST_F(GLES20DeviceTest, ImmediateModeFlushesLongPrimitivesInWholeGroups)
@@ -436,11 +435,10 @@ TEST_F(GLES20DeviceTest, StateResetDisablesArraysEnabledBehindTheDevicesBack)
 // the reload made: the reload forgets them instead of deleting by name.
 TEST_F(GLES20DeviceTest, AReloadForgetsFixedFunctionProgramsWithoutDeletingTheirNames)
 {
-    FixedFunctionDeviceStateGLES state;
     FixedFunctionStateGLES key;
     GfxFogParams fog;
     fog.fogMode = kFogDisabled;
-    BuildFixedFunctionStateGLES(state, fog, key);
+    BuildFixedFunctionStateGLES(State20(), fog, key);
     FixedFunctionProgramCacheGLES& cache = GetFixedFunctionProgramCache(200);
     const GLuint lost = cache.Get(key).GetGLProgram();
     ASSERT_NE(lost, 0u);

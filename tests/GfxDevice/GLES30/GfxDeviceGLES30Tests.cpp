@@ -96,7 +96,7 @@ class GfxDeviceGLES30Test : public GLES20DeviceTest
         GLES20DeviceTest::TearDown();
     }
 
-    GfxDeviceGLES20* MakeDevice() override { return static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES()); }
+    GfxThreadableDevice* MakeDevice() override { return static_cast<GfxThreadableDevice*>(CreateGfxDeviceGLES()); }
     GfxDeviceGLES30& Device() { return static_cast<GfxDeviceGLES30&>(*m_Device); }
 
     RenderSurfaceHandle Keep(RenderSurfaceHandle surface)
@@ -525,7 +525,7 @@ TEST_F(GfxDeviceGLES30Test, BuffersTellTheGeneratedProgramsWhetherColoursComePer
     ChannelAssigns positions;
     positions.Bind(kShaderChannelVertex, kVertexCompVertex);
     vbo->Draw(positions, 0, 6, kPrimitivePoints, 0, 4);
-    EXPECT_EQ(GetPrimitiveType(), int(kPrimitivePoints));
+    EXPECT_EQ(GetCurrentDeviceStateGLES()->primitiveType, int(kPrimitivePoints));
     m_Device->DeleteVBO(vbo.release());
 }
 } // namespace
@@ -576,4 +576,40 @@ TEST_F(GfxDeviceGLES30Test, APluginEventEndsWithTheCachedStateForgotten)
     ClearTo(0, 0, 0, 1);
     DrawFullScreen(0, kGfxDeviceGLES30Green);
     EXPECT_EQ(Pixel(16, 16), kOpaqueGreen);
+}
+
+// Volumes have a target on this device: their sampling parameters reach them as a 2D texture's do.
+TEST_F(GfxDeviceGLES30Test, TextureParametersReachVolumesAndCubes)
+{
+    struct Case
+    {
+        TextureDimension dimension;
+        GLenum target;
+        GLenum binding;
+    };
+    const uint8_t texels[6 * 4 * 4] = {};
+    for (const Case& c : {Case{kTexDim3D, GL_TEXTURE_3D, GL_TEXTURE_BINDING_3D},
+                          Case{kTexDimCUBE, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BINDING_CUBE_MAP},
+                          Case{kTexDim2D, GL_TEXTURE_2D, GL_TEXTURE_BINDING_2D}})
+    {
+        SCOPED_TRACE(int(c.dimension));
+        const TextureID texture = NewTexture();
+        if (c.dimension == kTexDim3D)
+            m_Device->UploadTexture3D(texture, texels, 2, 2, 2, 4, 1, 0);
+        else if (c.dimension == kTexDimCUBE)
+            m_Device->UploadTextureCube(texture, texels, 16, 2, 4, 1, 0);
+        else
+            m_Device->UploadTexture2D(texture, kTexDim2D, texels, 16, 2, 2, 4, 1, 0);
+        m_Device->SetTextureParams(texture, c.dimension, 0, 1, 1, false, 0);
+        // The texture stays bound on unit 0.
+        glActiveTexture(GL_TEXTURE0);
+        GLint bound = 0, wrap = 0, magFilter = 0;
+        glGetIntegerv(c.binding, &bound);
+        EXPECT_EQ(GLuint(bound), GLuint(LookupTextureIDMap(texture)));
+        glGetTexParameteriv(c.target, GL_TEXTURE_WRAP_S, &wrap);
+        glGetTexParameteriv(c.target, GL_TEXTURE_MAG_FILTER, &magFilter);
+        EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
+        EXPECT_EQ(magFilter, GL_NEAREST);
+    }
+    m_Device->InvalidateState();
 }

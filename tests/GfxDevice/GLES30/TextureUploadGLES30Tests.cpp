@@ -26,7 +26,7 @@ class TextureUploadGLES30Test : public TextureUploadTest
         ASSERT_EQ(m_Device->GetRenderer(), kGfxRendererOpenGLES30);
     }
 
-    GfxDeviceGLES20* MakeDevice() override { return static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES()); }
+    GfxThreadableDevice* MakeDevice() override { return static_cast<GfxThreadableDevice*>(CreateGfxDeviceGLES()); }
     void BeforeSampling() override { glBindVertexArray(0); }
 
     int WarningCount(const std::string& text) const
