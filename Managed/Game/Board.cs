@@ -174,6 +174,7 @@ namespace Game
         {
             if (m_Blocks != null)
                 return;
+            ScaleToInterface();
             if (!Size(LevelContext.currentLevelDef))
                 return;
             Vector3 position = transform.position;
@@ -188,6 +189,18 @@ namespace Game
             System.IO.VantuLogWriter.WriteStringToVantuLog(
                 "Board: level \"" + m_Level.title + "\": " + Width() + " x " + m_VisibleHeight + ", " +
                 m_BlockCells.Count + " blocks, " + m_Level.moveLimit + " moves, " + tiers.Count + " tiers\n");
+        }
+
+        // The board is authored for the design screen: its local scale grows, per axis, by the
+        // bootstrap's interface scale. Without a bootstrap it stays as the scene put it; a scale
+        // of 0 (a bootstrap not yet awake) counts as 1, since it would shrink the board to nothing.
+        private void ScaleToInterface()
+        {
+            if (AppBootstrap.Instance == null)
+                return;
+            float s = (float)ScreenLayout.InterfaceScale();
+            Vector3 scale = transform.localScale;
+            transform.localScale = new Vector3(scale.x * s, scale.y * s, scale.z * s);
         }
 
         // Sizes the board from the level's block layout and places its first blocks, where it

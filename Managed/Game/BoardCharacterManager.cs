@@ -20,14 +20,6 @@ namespace Game
         public float perLevel;
     }
 
-    // One member of the player's lineup: a team character's definition and its level.
-    [Serializable]
-    public class LineupRecord
-    {
-        public TeamCharacterDefinition definition;
-        public int level;
-    }
-
     // Owns the level's board characters: the team row, one character per element, and the queue
     // of opponents, front first. It answers the board's questions about them, relays the chain's
     // highlights, forwards damage to the front opponent and moves the queue forward when one is
@@ -35,8 +27,6 @@ namespace Game
     public class BoardCharacterManager : MonoBehaviour
     {
         private static BoardCharacterManager s_Instance;
-        // The player's lineup; no player data yet, so the scene or a test gives it.
-        public static List<LineupRecord> lineup = new List<LineupRecord>();
 
         public Object viewTarget;
         public PowerCurve powerCurve;
@@ -114,8 +104,13 @@ namespace Game
 
         private void Start()
         {
+            // The team is the profile's lineup: without the profile nothing is laid out or made.
+            if (Persons.Instance == null)
+                return;
             // Characters made before the first frame are kept.
             Prepare();
+            if (!CharacterServices.FlowExists())
+                return;
             rowHeight = TeamRowHeight();
             if (elementSlots != null)
                 foreach (ElementSlot s in elementSlots)
@@ -133,19 +128,20 @@ namespace Game
                     slotPositions[j] = opponentSlots[j].localPosition;
                     slotScales[j] = opponentSlots[j].localScale;
                 }
-            foreach (LineupRecord record in lineup)
+            foreach (ItemRecord record in Lineup())
             {
-                if (record == null || record.definition == null)
+                TeamCharacterDefinition definition = record != null && record.asset != null ? record.asset.target : null;
+                if (definition == null)
                     continue;
                 Transform anchor = transform;
                 if (elementSlots != null)
                     foreach (ElementSlot s in elementSlots)
-                        if (s != null && s.element == record.definition.element && s.anchor != null)
+                        if (s != null && s.element == definition.element && s.anchor != null)
                         {
                             anchor = s.anchor;
                             break;
                         }
-                TeamCharacter.Create(record.definition, record.level, anchor, this);
+                TeamCharacter.Create(definition, record.level, anchor, this);
             }
             LevelDefinition level = LevelContext.currentLevelDef;
             if (level != null && level.opponents != null)
@@ -158,6 +154,14 @@ namespace Game
                     FirstOpponentResetAttack();
             }
             ShowTallies(null, null);
+        }
+
+        // The player data's lineup; empty while the profile has not made its save manager yet.
+        private static List<ItemRecord> Lineup()
+        {
+            SaveManager manager = Persons.Instance.saveManager;
+            PlayerData data = manager != null ? manager.playerData : null;
+            return data != null && data.lineupRecords != null ? data.lineupRecords : new List<ItemRecord>();
         }
 
         public List<BoardCharacter> GetGroup(int group)
@@ -182,7 +186,7 @@ namespace Game
             }
             pendingShift++;
             list.RemoveAt(i);
-            if (c.group != 1 || !gameObject.activeInHierarchy || !enabled)
+            if (!CharacterServices.FlowExists() || c.group != 1 || !gameObject.activeInHierarchy || !enabled)
                 return;
             StartCoroutine(Shift());
             LevelDefinition level = LevelContext.currentLevelDef;
@@ -458,7 +462,7 @@ namespace Game
 
         private void OnDestroy()
         {
-            if (team != null)
+            if (Persons.Instance != null && team != null)
                 foreach (BoardCharacter c in team.ToArray())
                     if (c != null)
                         Object.Destroy(c.gameObject);

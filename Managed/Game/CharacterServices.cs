@@ -28,7 +28,8 @@ namespace Game
         void PlayOnce(AudioSource source, SoundEffect sound, float pitch);
     }
 
-    // The counts a level keeps of its characters when no level flow runs; defeats go to the log.
+    // The counts of a level's characters kept outside the level flow, by a stand-in of the flow;
+    // defeats go to the log.
     public class CharacterCounters : ICharacterFlow
     {
         public int defeated;
@@ -69,6 +70,12 @@ namespace Game
             else
                 teamAbilities++;
         }
+    }
+
+    // The counts kept while no level flow has been given: the characters still count, but there
+    // is no flow for the manager to make a team for or to bring opponents in by.
+    public sealed class NoFlowCounters : CharacterCounters
+    {
     }
 
     // Sounds are dropped.
@@ -143,7 +150,7 @@ namespace Game
 
     public static class CharacterServices
     {
-        public static ICharacterFlow Flow = new CharacterCounters();
+        public static ICharacterFlow Flow = new NoFlowCounters();
         public static IGameAudio Audio = new SilentAudio();
         public static ICharacterLayout Layout = new NoCharacterLayout();
         // The level's floating-effects layer; none while the level has none.
@@ -158,6 +165,15 @@ namespace Game
             return Effects;
         }
 
+        // Whether a level flow runs: one was given and, when it is a scene object, it still lives.
+        public static bool FlowExists()
+        {
+            if (Flow == null || Flow is NoFlowCounters)
+                return false;
+            Object o = Flow as Object;
+            return ReferenceEquals(o, null) || o != null;
+        }
+
         // The player's stage, 0 without player data.
         public static int Stage()
         {
@@ -167,7 +183,7 @@ namespace Game
 
         public static void Reset()
         {
-            Flow = new CharacterCounters();
+            Flow = new NoFlowCounters();
             Audio = new SilentAudio();
             Layout = new NoCharacterLayout();
             Effects = null;

@@ -178,7 +178,6 @@ namespace Game
                 saveManager.cloudSaveRunning = false;
                 EndBlocking(SaveManager.CloudSaveOperation);
             }
-            ProfileSeams.SyncLineup(saveManager.playerData);
         }
 
         // The social gateway's logged-in message.
@@ -318,7 +317,6 @@ namespace Game
             saveManager.SaveProfile(true);
             saveManager.SavePlayerData();
             EndBlocking(CloudLoadOperation);
-            ProfileSeams.SyncLineup(saveManager.playerData);
             GameUtils.BroadcastToChildren(ProfileLoadedMessage, saveManager);
         }
 

@@ -1,4 +1,3 @@
-using System.Collections.Generic;
 using VantuEngine;
 
 namespace Game
@@ -37,22 +36,6 @@ namespace Game
                 TipServices.Profile = m_Tips;
             if (AppBootstrap.BalanceTimer == m_View)
                 AppBootstrap.BalanceTimer = m_Timer;
-        }
-
-        // The character manager's lineup follows the profile's lineup records.
-        public static void SyncLineup(PlayerData data)
-        {
-            List<LineupRecord> lineup = BoardCharacterManager.lineup;
-            List<ItemRecord> records = data.lineupRecords;
-            bool same = lineup != null && lineup.Count == records.Count;
-            for (int i = 0; same && i < records.Count; i++)
-                same = lineup[i] != null && lineup[i].definition == records[i].asset.target && lineup[i].level == records[i].level;
-            if (same)
-                return;
-            List<LineupRecord> made = new List<LineupRecord>(records.Count);
-            foreach (ItemRecord record in records)
-                made.Add(new LineupRecord { definition = record.asset.target, level = record.level });
-            BoardCharacterManager.lineup = made;
         }
 
         private static SaveManager Manager

@@ -24,6 +24,41 @@ namespace VantuTests.GameBoard
             }
         }
 
+        // The scene's board is authored for the design screen: at its start it grows by the
+        // interface scale on every axis, and takes its world size and its centring from that.
+        [Test]
+        public void TheStartGrowsTheBoardByTheInterfaceScale()
+        {
+            AppBootstrap saved = AppBootstrap.Instance;
+            using (BoardFixture f = new BoardFixture(1))
+            {
+                GameObject holder = new GameObject("Bootstrap stand-in");
+                holder.SetActive(false);
+                f.made.Add(holder);
+                AppBootstrap boot = holder.AddComponent<AppBootstrap>();
+                boot.UiScale = 2f;
+                AppBootstrap.Instance = boot;
+                try
+                {
+                    BlockGroup group = f.Group("Plain", f.Type("Red", f.Element("Fire")));
+                    LevelContext.currentLevelDef = f.Level(5, 4, null, BoardFixture.Entry(group, 1f, -1));
+                    f.boardObject = new GameObject("Test Board");
+                    f.boardObject.transform.localScale = new Vector3(0.5f, 1.5f, 0.005f);
+                    f.boardObject.transform.position = new Vector3(10f, 0f, 0f);
+                    f.board = f.boardObject.AddComponent<Game.Board>();
+                    TestPlatform.NextFrame(0.02f);
+                    Vector3 scale = f.boardObject.transform.localScale;
+                    Assert.IsTrue(scale.x == 1f && scale.y == 3f && scale.z == 0.01f, "each axis doubled: " + scale);
+                    Assert.AreEqual(new Vector2(225f, 540f), f.board.worldSize, "the world size at the grown scale");
+                    MathCheck.Near(10f - 112.5f, f.boardObject.transform.position.x, 0.001f, "centred on its place at that size");
+                }
+                finally
+                {
+                    AppBootstrap.Instance = saved;
+                }
+            }
+        }
+
         [Test]
         public void CellsToWorldAndBackOnOddAndEvenBoards()
         {

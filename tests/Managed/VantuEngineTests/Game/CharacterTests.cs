@@ -9,7 +9,9 @@ using Object = VantuEngine.Object;
 namespace VantuTests.GameBoard
 {
     // A character manager with three opponent slots and two element slots (fire, water), the
-    // state animations on the clips of a small bone character, and prefabs for both kinds.
+    // state animations on the clips of a small bone character, and prefabs for both kinds. The
+    // level flow is a set of counters and the profile singleton a switched-off one (it neither
+    // loads nor saves the device's preferences) whose player data gives the lineup.
     public sealed class CharacterFixture : IDisposable
     {
         public readonly List<Object> made = new List<Object>();
@@ -22,18 +24,22 @@ namespace VantuTests.GameBoard
         public readonly TeamCharacter teamPrefab;
         private readonly LevelDefinition m_Level;
         private readonly LevelDefinition m_PreviousLevel;
-
-        private readonly List<LineupRecord> m_PreviousLineup = BoardCharacterManager.lineup;
+        // None when the fixture is made without a profile.
+        public readonly Persons profile;
 
         public CharacterFixture() : this(null)
         {
         }
 
-        // lineupAtStart, when given, makes the player's lineup the manager starts with.
-        public CharacterFixture(Action<CharacterFixture> lineupAtStart)
+        // beforeStart, when given, runs before the manager starts (to fill the lineup, say);
+        // withProfile and withFlow give the profile singleton and the level flow.
+        public CharacterFixture(Action<CharacterFixture> beforeStart, bool withProfile = true, bool withFlow = true)
         {
-            CharacterServices.Flow = counters;
+            if (withFlow)
+                CharacterServices.Flow = counters;
             BoardRandom.Source = new SeededRandom(5);
+            if (withProfile)
+                profile = Profile();
             rig = new Character(0).Ready();
             fire = Make<ElementType>("Fire");
             water = Make<ElementType>("Water");
@@ -71,11 +77,32 @@ namespace VantuTests.GameBoard
             LevelContext.currentLevelDef = m_Level;
             opponentPrefab = Keep(new GameObject("Opponent prefab")).AddComponent<OpponentCharacter>();
             teamPrefab = Keep(new GameObject("Team prefab")).AddComponent<TeamCharacter>();
-            if (lineupAtStart != null)
-                lineupAtStart(this);
+            if (beforeStart != null)
+                beforeStart(this);
             holder.SetActive(true);
             // The manager's start takes the slots' home positions.
             TestPlatform.NextFrame(0.02f);
+        }
+
+        private Persons Profile()
+        {
+            Assert.IsTrue(Persons.Instance == null, "no profile left from before");
+            GameObject holder = Keep(new GameObject("Profile"));
+            holder.SetActive(false);
+            Persons persons = holder.AddComponent<Persons>();
+            persons.enabled = false;
+            persons.saveManager = new SaveManager();
+            holder.SetActive(true);
+            Assert.IsTrue(Persons.Instance == persons, "the profile singleton");
+            return persons;
+        }
+
+        // A member of the profile's lineup: an item over the definition, at the level.
+        public void AddToLineup(TeamCharacterDefinition definition, int level)
+        {
+            ItemReward item = Make<ItemReward>(definition.name + " item");
+            item.target = definition;
+            profile.saveManager.playerData.lineupRecords.Add(new ItemRecord { asset = item, level = level });
         }
 
         public static AnimationEntry Entry(string clip)
@@ -191,10 +218,10 @@ namespace VantuTests.GameBoard
                     Object.DestroyImmediate(made[i]);
             rig.Dispose();
             LevelContext.currentLevelDef = m_PreviousLevel;
-            BoardCharacterManager.lineup = m_PreviousLineup;
             CharacterServices.Reset();
             BoardRandom.Source = BoardRandom.Engine;
             Assert.IsTrue(BoardCharacterManager.instance == null, "the manager is gone with its game object");
+            Assert.IsTrue(Persons.Instance == null, "the profile is gone with its game object");
         }
     }
 
@@ -408,11 +435,7 @@ namespace VantuTests.GameBoard
             using (CharacterFixture f = new CharacterFixture(c =>
             {
                 hero = c.Team("Hero", c.water);
-                ItemReward item = c.Make<ItemReward>("Hero item");
-                item.target = hero;
-                PlayerData data = new PlayerData();
-                data.lineupRecords.Add(new ItemRecord { asset = item, level = 2 });
-                ProfileSeams.SyncLineup(data);
+                c.AddToLineup(hero, 2);
             }))
             {
                 TeamCharacter t = f.manager.GetTeamCharacterForSlot(1);
@@ -567,6 +590,49 @@ namespace VantuTests.GameBoard
             {
                 Assert.AreEqual(f.manager.rowOffset, f.manager.rowHeight, "the row offset alone");
                 Assert.AreEqual(1f, f.manager.transform.localScale.x, "the scale is left");
+            }
+        }
+
+        // Without the profile the manager makes and lays out nothing, and leaves its team when it
+        // goes; without the level flow it stops once it has its lists and brings no one in when an
+        // opponent leaves. Both: the lineup's team, the level's opponent and the layout.
+        [Test]
+        public void TheManagerNeedsTheProfileAndTheFlow()
+        {
+            // With the profile, with the flow, then whether the start makes and lays out.
+            bool[,] cases = { { false, true, false }, { true, false, false }, { true, true, true } };
+            for (int i = 0; i < cases.GetLength(0); i++)
+            {
+                bool withProfile = cases[i, 0], withFlow = cases[i, 1], starts = cases[i, 2];
+                string what = (withProfile ? "profile" : "no profile") + ", " + (withFlow ? "flow" : "no flow");
+                RecordingLayout layout = new RecordingLayout();
+                CharacterServices.Layout = layout;
+                using (CharacterFixture f = new CharacterFixture(c =>
+                {
+                    c.SetOpponents(true, c.Opponent("Waiting", 2));
+                    if (c.profile != null)
+                        c.AddToLineup(c.Team("Hero", c.fire), 1);
+                }, withProfile, withFlow))
+                {
+                    Assert.AreEqual(starts ? 1 : 0, f.manager.team.Count, what + ": the team");
+                    Assert.AreEqual(starts ? 1 : 0, f.manager.opponents.Count, what + ": the opponents");
+                    bool homesTaken = f.manager.slotPositions != null && f.manager.slotPositions.Length == 3;
+                    Assert.IsTrue(layout.handCount == (starts ? 1 : 0) && f.manager.transform.localScale.x == (starts ? 2f : 1f) &&
+                                  homesTaken == starts, what + ": laid out");
+
+                    OpponentCharacter leaving = f.Front("Leaving", 2);
+                    int before = f.manager.opponents.Count;
+                    leaving.RemoveAndDestroy();
+                    TestPlatform.NextFrame(0.02f);
+                    Assert.IsTrue(f.manager.opponents.Count == before - 1 + (withFlow ? 1 : 0), what + ": a newcomer only with the flow");
+
+                    GameObject outside = new GameObject("Outside");
+                    f.made.Add(outside);
+                    TeamCharacter member = TeamCharacter.Create(f.Team("Member", f.water), 1, outside.transform, f.manager);
+                    Object.DestroyImmediate(f.manager);
+                    TestPlatform.NextFrame(0.02f);
+                    Assert.IsTrue((member == null) == withProfile, what + ": the team goes with the manager only with the profile");
+                }
             }
         }
 

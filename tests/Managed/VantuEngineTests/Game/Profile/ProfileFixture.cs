@@ -37,7 +37,6 @@ namespace VantuTests.GameProfile
         private readonly IPlayerTallies m_Tallies = GameConfig.Tallies;
         private readonly ITipProfile m_Tips = TipServices.Profile;
         private readonly IBalanceTimer m_Timer = AppBootstrap.BalanceTimer;
-        private readonly List<LineupRecord> m_Lineup = BoardCharacterManager.lineup;
         private readonly IAnalytics m_Analytics = EventLog.Analytics;
         private readonly ISocialNetwork m_Social = EventLog.Social;
         private readonly int m_Level = LevelContext.currentLevelIndex;
@@ -165,7 +164,6 @@ namespace VantuTests.GameProfile
             GameConfig.Tallies = m_Tallies;
             TipServices.Profile = m_Tips;
             AppBootstrap.BalanceTimer = m_Timer;
-            BoardCharacterManager.lineup = m_Lineup;
             EventLog.Analytics = m_Analytics;
             EventLog.Social = m_Social;
             LevelContext.currentLevelIndex = m_Level;
