@@ -126,6 +126,9 @@ namespace VantuEngine
             editor.style = style;
             editor.multiline = multiline;
             editor.controlID = id;
+            // Outside drawing and presses a password field's editor holds the password itself:
+            // marked, it refuses to copy or cut it to the system's copy buffer.
+            editor.isPasswordField = secureText != null;
             editor.ClampIndexes();
             Event evt = Event.current;
             if (GUIUtility.keyboardControl == id && evt.type != EventType.Layout)

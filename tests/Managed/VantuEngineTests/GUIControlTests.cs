@@ -320,6 +320,25 @@ namespace VantuTests
                 Assert.AreEqual("abcdef", caption.text, "the caller's caption is left as it was");
                 GUILayoutTests.InPass(EventType.Repaint, Vector2.zero, () => result = GUI.PasswordField(field, "secret", '*', -1, style));
                 Assert.AreEqual("secret", result, "a password field returns the password unchanged");
+                // Its editor (the field is the pass's first control, as the pressed field was)
+                // holds the password between drawings, and will not copy or cut it.
+                PropertyInfo copyBuffer = typeof(GUIUtility).GetProperty("systemCopyBuffer", kAny);
+                object kept = copyBuffer.GetValue(null, null);
+                try
+                {
+                    copyBuffer.SetValue(null, "before", null);
+                    GUILayoutTests.InPass(EventType.Layout, Vector2.zero, () => GUI.PasswordField(field, "secret", '*', -1, style));
+                    TextEditor editor = (TextEditor)GUIUtility.StateObjectFor(typeof(TextEditor), GUIUtility.keyboardControl);
+                    Assert.AreEqual("secret", editor.content.text, "the editor holds the password");
+                    editor.SelectAll();
+                    editor.Copy();
+                    Assert.IsTrue(!editor.Cut(), "nothing is cut");
+                    Assert.AreEqual("before", copyBuffer.GetValue(null, null), "the copy buffer never gets the password");
+                }
+                finally
+                {
+                    copyBuffer.SetValue(null, kept, null);
+                }
             }
             finally
             {
