@@ -101,9 +101,9 @@ void GetHumanPoseFromValueDeltaStart(const ClipMuscleConstant& constant, HumanPo
     ReadPose(constant, pose,
              [&](int32_t index, float& value)
              {
-                 if (size_t(index) >= constant.m_ValueArrayDelta.size())
+                 if (constant.m_ValueArrayDelta.IsNull() || size_t(index) >= constant.m_ValueArrayDeltaCount)
                      return false;
-                 value = constant.m_ValueArrayDelta[index].m_Start;
+                 value = constant.m_ValueArrayDelta.Get()[index].m_Start;
                  return true;
              });
 }
