@@ -1,10 +1,8 @@
 // One frame of 100 000 particles: the particle system's update (gravity, lifetimes, integration
 // in sub-steps) followed by the render-time pass and facing-quad geometry into a vertex block,
 // against a plain struct-of-arrays loop that only moves positions by velocities. Reported per
-// particle, with the ratio of both in the same run. The quads are in the layout the renderer
-// writes for a shader that reads position, colour and texture coordinates (the plain particle
-// shaders: 24-byte vertices); ModulesRatioFullVertex writes the full 52-byte layout (a lit,
-// sheet-blending shader) instead.
+// particle, with the ratio of both in the same run. The quads are the renderer's 52-byte
+// vertices.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -29,19 +27,17 @@ struct Scene
     std::vector<uint8_t> vertices;
     ParticleQuadContext context;
     ParticleQuadSettings settings;
-    uint32_t layout = kParticleQuadBaseChannels;
 };
 
 // With modules: the same particles also take a force, a speed limit, a collision test against
 // a plane far below them and a texture-sheet position at each draw.
-Scene& GetScene(bool modules = false, bool fullVertex = false)
+Scene& GetScene(bool modules = false)
 {
-    static Scene plainScene, moduleScene, fullModuleScene;
+    static Scene plainScene, moduleScene;
     static bool classes = false;
-    Scene& scene = !modules ? plainScene : fullVertex ? fullModuleScene : moduleScene;
+    Scene& scene = modules ? moduleScene : plainScene;
     if (scene.system)
         return scene;
-    scene.layout = fullVertex ? kParticleQuadChannels : kParticleQuadBaseChannels;
     if (!classes)
         InitializeEngineClasses(RegisterAllClasses);
     classes = true;
@@ -77,7 +73,7 @@ Scene& GetScene(bool modules = false, bool fullVertex = false)
         system->m_CollisionModule->PreparePlanes(system->GetSettings(), system->GetState());
     scene.system = system;
     scene.arrays.Allocate(kParticles, modules);
-    scene.vertices.resize(size_t(kParticles) * 4 * size_t(ParticleQuadVertexSize(scene.layout)));
+    scene.vertices.resize(size_t(kParticles) * kParticleQuadSize);
     BuildParticleQuadContext(scene.context, Matrix4x4f(), Vector3f(), 10.0f, true, 0.3f, 1, 1, false,
                              kParticleFacingQuad, scene.settings);
     return scene;
@@ -91,7 +87,7 @@ void ParticleFrame(Scene& scene)
     system.ApplyRenderModules(system.GetParticles(), scene.arrays, 0, n);
     const Matrix4x4f identity;
     GenerateParticleQuads(scene.vertices.data(), scene.context, scene.settings, system.GetParticles(),
-                          scene.arrays, 0, n, identity, identity, kParticleFacingQuad, scene.layout);
+                          scene.arrays, 0, n, identity, identity, kParticleFacingQuad);
     benchmark::DoNotOptimize(scene.vertices.data());
 }
 
@@ -169,10 +165,10 @@ BENCHMARK(ParticleUpdateRatio)->Name("ParticleUpdate/Ratio")->Unit(benchmark::kM
 
 // The modules' share: a frame with force, limit, plane collision and sheet against the same
 // frame without them and against the plain loop, all in one run.
-void ParticleModulesRatio(benchmark::State& state, bool fullVertex)
+void ParticleModulesRatio(benchmark::State& state)
 {
     Scene& bare = GetScene(false);
-    Scene& full = GetScene(true, fullVertex);
+    Scene& full = GetScene(true);
     Plain& plain = GetPlain();
     double withModules = 0, without = 0, loop = 0;
     int frames = 0;
@@ -197,10 +193,7 @@ void ParticleModulesRatio(benchmark::State& state, bool fullVertex)
     state.counters["modules_over_bare_update"] = withModules / without;
     state.counters["modules_over_plain_loop"] = withModules / loop;
 }
-BENCHMARK_CAPTURE(ParticleModulesRatio, base, false)->Name("ParticleUpdate/ModulesRatio")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ParticleModulesRatio, full, true)
-    ->Name("ParticleUpdate/ModulesRatioFullVertex")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ParticleModulesRatio)->Name("ParticleUpdate/ModulesRatio")->Unit(benchmark::kMillisecond);
 
 // The worst a system's stored settings can ask of one update (the largest speed, a rate that fills
 // the particle limit every step, the shortest life), in a frame of the largest time step, against

@@ -21,13 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     StartFuzzEngineOnce();
     clip_fuzz::Reader in{data, size};
+    gaitrix::memory::ChainedAllocator parts(4096);
     gaitrix::ClipMuscleConstant constant;
-    clip_fuzz::ReadClip(in, constant);
+    clip_fuzz::ReadClip(in, constant, parts);
     const uint32_t total = uint32_t(gaitrix::GetClipCurveCount(constant));
     const uint32_t fewer = in.Word() % (total + 2); // may be one more than the clip has
     gaitrix::memory::GaitrixAllocator allocator(kMemAnimation);
-    gaitrix::ClipMemory* all = gaitrix::CreateClipMemory(constant.m_Clip, total, allocator);
-    gaitrix::ClipMemory* bound = gaitrix::CreateClipMemory(constant.m_Clip, fewer, allocator);
+    gaitrix::ClipMemory* all = gaitrix::CreateClipMemory(gaitrix::GetClip(constant), total, allocator);
+    gaitrix::ClipMemory* bound = gaitrix::CreateClipMemory(gaitrix::GetClip(constant), fewer, allocator);
     std::vector<float> values(std::max(total, fewer));
     // An animator's values with one of each routed kind, their curves chosen by the bytes.
     const uint32_t types[] = {gaitrix::kPositionType, gaitrix::kQuaternionType, gaitrix::kScaleType,
@@ -53,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (uint32_t t = 0; t < clip_fuzz::kMaxTimes && !in.AtEnd(); ++t)
     {
         const float time = in.Float();
-        gaitrix::EvaluateClip(constant.m_Clip, time, *all, values.data());
-        gaitrix::EvaluateClip(constant.m_Clip, time, *bound, values.data());
-        gaitrix::EvaluateClipCurve(constant.m_Clip, time, *all, int32_t(in.Word() % (total + 3)) - 1);
+        gaitrix::EvaluateClip(gaitrix::GetClip(constant), time, *all, values.data());
+        gaitrix::EvaluateClip(gaitrix::GetClip(constant), time, *bound, values.data());
+        gaitrix::EvaluateClipCurve(gaitrix::GetClip(constant), time, *all, int32_t(in.Word() % (total + 3)) - 1);
         gaitrix::xform motion;
         gaitrix::GetMotionX(motion, constant, *all, time);
         gaitrix::GetRootX(motion, constant, *all, time);
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         input.m_Reverse = t & 1;
         gaitrix::MotionOutput output;
         gaitrix::EvaluateGenericClipMotion(constant, input, output, *all);
-        gaitrix::EvaluateClip(constant.m_Clip, time, *all, values.data());
+        gaitrix::EvaluateClip(gaitrix::GetClip(constant), time, *all, values.data());
         gaitrix::BindClipValues(*defaults, entry, curves, stride, *target, *mask);
         gaitrix::GetClipStartStopValues(constant, entry, *mask, *defaults, *target);
         input.m_Mirror = (t & 2) != 0;
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         gaitrix::InitHumanPose(pose);
         gaitrix::SampleClipPreviousRootAndFeet(constant, input, output, *all);
         gaitrix::EvaluateHumanClip(constant, input, curves, output, pose, *all);
-        gaitrix::GetHumanPoseFromValueDeltaStart(constant, constant.m_ValueArrayDelta, pose);
+        gaitrix::GetHumanPoseFromValueDeltaStart(constant, constant.m_ValueArrayDelta.Get(), pose);
         previous = time;
     }
     gaitrix::DestroyValueArrayMask(mask, allocator);

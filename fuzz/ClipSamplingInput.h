@@ -36,24 +36,36 @@ struct Reader
     bool AtEnd() const { return position >= size; }
 };
 
-// Fills the clip constant from the bytes; the times follow.
-inline void ReadClip(Reader& in, gaitrix::ClipMuscleConstant& constant)
+// An offset array of count elements from the allocator, read from the bytes by `next`.
+template <class T, class Next>
+void ReadArray(uint32_t count, uint32_t& size, OffsetPtr<T>& data, gaitrix::memory::Allocator& allocator, Next next)
 {
-    gaitrix::Clip& clip = constant.m_Clip;
+    T* elements = allocator.AllocateArray<T>(count, 4);
+    size = elements ? count : 0;
+    for (uint32_t i = 0; i < size; ++i)
+        elements[i] = next();
+    data.Reset(elements);
+}
+
+// Fills the clip constant from the bytes, its Clip and arrays from the allocator; the times
+// follow.
+inline void ReadClip(Reader& in, gaitrix::ClipMuscleConstant& constant, gaitrix::memory::Allocator& allocator)
+{
+    constant.m_Clip.Reset(allocator.Construct<gaitrix::Clip>(4));
+    if (constant.m_Clip.IsNull())
+        return;
+    gaitrix::Clip& clip = *constant.m_Clip;
     clip.m_StreamedClip.curveCount = in.Word() % 64;
-    const uint32_t words = in.Word() % kMaxWords;
-    for (uint32_t w = 0; w < words; ++w)
-        clip.m_StreamedClip.data.push_back(in.Word());
+    ReadArray(in.Word() % kMaxWords, clip.m_StreamedClip.dataSize, clip.m_StreamedClip.data, allocator,
+              [&] { return in.Word(); });
     clip.m_DenseClip.m_FrameCount = int32_t(in.Word());
     clip.m_DenseClip.m_CurveCount = in.Word() % 32;
     clip.m_DenseClip.m_SampleRate = in.Float();
     clip.m_DenseClip.m_BeginTime = in.Float();
-    const uint32_t samples = in.Word() % kMaxSamples;
-    for (uint32_t s = 0; s < samples; ++s)
-        clip.m_DenseClip.m_SampleArray.push_back(in.Float());
-    const uint32_t constants = in.Word() % kMaxConstants;
-    for (uint32_t c = 0; c < constants; ++c)
-        clip.m_ConstantClip.data.push_back(in.Float());
+    ReadArray(in.Word() % kMaxSamples, clip.m_DenseClip.m_SampleArraySize, clip.m_DenseClip.m_SampleArray,
+              allocator, [&] { return in.Float(); });
+    ReadArray(in.Word() % kMaxConstants, clip.m_ConstantClip.dataSize, clip.m_ConstantClip.data, allocator,
+              [&] { return in.Float(); });
     for (int32_t i = 0; i < 14; ++i) // the motion and root channels
         constant.m_IndexArray[i] = int32_t(in.Word());
     const uint32_t flags = in.Word();

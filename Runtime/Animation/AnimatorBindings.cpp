@@ -129,9 +129,10 @@ typedef std::map<GenericBinding, MergedBinding, BindingOrder> MergedBindings;
 // Folds one clip's bindings into the merged map.
 void MergeClip(AnimationClip& clip, const ClipMuscleConstant& muscle, MergedBindings& merged)
 {
-    const gaitrix::Clip& data = muscle.m_Clip;
+    const gaitrix::Clip& data = gaitrix::GetClip(muscle);
     const uint64_t animatedCurves = uint64_t(data.m_StreamedClip.curveCount) + data.m_DenseClip.m_CurveCount;
-    const dynamic_array<float>& constants = data.m_ConstantClip.data;
+    const float* constants = data.m_ConstantClip.data.Get();
+    const uint64_t constantCount = constants ? data.m_ConstantClip.dataSize : 0;
     uint64_t curve = 0;
     for (const GenericBinding& binding : clip.m_ClipBindingConstant.genericBindings)
     {
@@ -139,11 +140,11 @@ void MergeClip(AnimationClip& clip, const ClipMuscleConstant& muscle, MergedBind
         MergedBinding& entry = merged[binding];
         const bool transform = TransformAttribute(binding) != 0;
         const uint64_t constantIndex = curve - animatedCurves;
-        if (!transform || curve < animatedCurves || constantIndex + uint64_t(count) > constants.size())
+        if (!transform || curve < animatedCurves || constantIndex + uint64_t(count) > constantCount)
             entry.animated = true;
         else if (!entry.animated)
         {
-            const float* values = constants.data() + constantIndex;
+            const float* values = constants + constantIndex;
             if (!entry.hasConstant)
             {
                 std::memcpy(entry.constant, values, sizeof(float) * size_t(count));
@@ -210,7 +211,7 @@ bool BuildClipEntry(gaitrix::AnimationSetClip& entry, AnimationClip& clip, const
             return false;
         std::fill(entry.m_IndexMaps[map], entry.m_IndexMaps[map] + kindCounts[map], int16_t(-1));
     }
-    const gaitrix::Clip& data = entry.m_Clip->m_Clip;
+    const gaitrix::Clip& data = gaitrix::GetClip(*entry.m_Clip);
     const int64_t animatedCurves = int64_t(data.m_StreamedClip.curveCount) + data.m_DenseClip.m_CurveCount;
     const int64_t totalCurves = gaitrix::GetClipCurveCount(*entry.m_Clip);
     int64_t curve = 0, evaluationCount = 0;

@@ -22,14 +22,6 @@ bool NonZero(float value)
     return value > 0.001f || value < -0.001f;
 }
 
-BoundCurve CustomRecord(const GenericBoundCurve& bound)
-{
-    BoundCurve record;
-    record.customBinding = bound.customValue;
-    record.targetObject = bound.targetObject;
-    return record;
-}
-
 // Entries of every float and bool node below the node, their attribute hashes continuing the
 // parent's path state. For a script the offsets are measured from its managed instance.
 void CollectEntries(const TypeTree& node, uint32_t parentState, bool topLevel, Object& object,
@@ -147,7 +139,7 @@ void GenericBoundCurve::SetValue(float value) const
         return;
     default:
         if (customBinding)
-            customBinding->SetFloatValue(CustomRecord(*this), value);
+            customBinding->SetFloatValue(*this, value);
     }
 }
 
@@ -164,19 +156,19 @@ float GenericBoundCurve::GetValue() const
     case kFloat:
         return *static_cast<const float*>(targetPtr);
     default:
-        return customBinding ? customBinding->GetFloatValue(CustomRecord(*this)) : 0.0f;
+        return customBinding ? customBinding->GetFloatValue(*this) : 0.0f;
     }
 }
 
 void GenericBoundCurve::SetPPtrValue(int32_t instanceID) const
 {
     if (customBinding)
-        customBinding->SetPPtrValue(CustomRecord(*this), instanceID);
+        customBinding->SetPPtrValue(*this, instanceID);
 }
 
 int32_t GenericBoundCurve::GetPPtrValue() const
 {
-    return customBinding ? customBinding->GetPPtrValue(CustomRecord(*this)) : 0;
+    return customBinding ? customBinding->GetPPtrValue(*this) : 0;
 }
 
 GenericAnimationBindingCache::GenericAnimationBindingCache()
@@ -267,16 +259,15 @@ int32_t GenericAnimationBindingCache::BindCustom(const GenericBinding& binding, 
     IAnimationBinding* custom = GetCustomBinding(binding.customType);
     if (!component || !custom)
         return -1;
-    BoundCurve record;
+    GenericBoundCurve record;
+    record.targetPtr = nullptr;
+    record.kind = binding.customType;
+    record.customBinding = custom;
     record.targetObject = component;
-    const int32_t type = custom->BindValue(*component, binding, record);
+    const int32_t type = custom->BindValue(*component, binding, record.targetPtr);
     if (type == -1)
         return -1;
-    bound.targetPtr = nullptr;
-    bound.kind = binding.customType;
-    bound.customBinding = custom;
-    bound.targetObject = record.targetObject;
-    bound.customValue = record.customBinding;
+    bound = record;
     return type;
 }
 

@@ -23,31 +23,7 @@ class Transform;
 constexpr int32_t kBoundValueBool = 100001;
 constexpr int32_t kBoundValueFloat = 100002;
 
-struct GenericBoundCurve
-{
-    enum Kind : int32_t
-    {
-        kUnbound = 0,
-        kFloat = 5,
-        kBool = 6,
-        kGameObjectActive = 7,
-        // Kinds from 20 on are the custom type of a custom binding.
-    };
-
-    void* targetPtr = nullptr;
-    int32_t kind = kUnbound;
-    IAnimationBinding* customBinding = nullptr;
-    Object* targetObject = nullptr;
-    // What a custom binding keeps to find its property again.
-    uint32_t customValue = 0;
-
-    void SetValue(float value) const;
-    float GetValue() const;
-    void SetPPtrValue(int32_t instanceID) const;
-    int32_t GetPPtrValue() const;
-    // Kinds 5 and 6: the caller wakes the target object (awake mode 16) after writing.
-    bool IsSerializedField() const { return kind == kFloat || kind == kBool; }
-};
+// GenericBoundCurve, the bound curve of this cache, is declared with the binding interface.
 
 class GenericAnimationBindingCache : public AnimationBindingCacheInterface
 {

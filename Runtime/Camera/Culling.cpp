@@ -18,6 +18,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightProbeInterpolation.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Textures/LightmapSettings.h"

@@ -95,7 +95,7 @@ AnimationSetMemory* CreateAnimationSetMemory(const AnimationSet& set, bool bound
             continue;
         const int32_t total = GetClipCurveCount(*entry.m_Clip);
         const int32_t count = boundCurvesOnly ? std::min(std::max(entry.m_BoundCurveCount, 0), total) : total;
-        memory->m_ClipMemory[c] = CreateClipMemory(entry.m_Clip->m_Clip, uint32_t(count), allocator);
+        memory->m_ClipMemory[c] = CreateClipMemory(GetClip(*entry.m_Clip), uint32_t(count), allocator);
         if (!memory->m_ClipMemory[c])
         {
             DestroyAnimationSetMemory(memory, allocator);
@@ -123,7 +123,7 @@ uint64_t AnimationSetMemoryBytes(const AnimationSet& set)
         if (const ClipMuscleConstant* clip = set.m_Clips[c].m_Clip)
         {
             const uint64_t keyCache =
-                BytesOf(clip->m_Clip.m_StreamedClip.curveCount, kKeyCacheFloats * sizeof(float));
+                BytesOf(GetClip(*clip).m_StreamedClip.curveCount, kKeyCacheFloats * sizeof(float));
             bytes = AddBytes(bytes, AddBytes(sizeof(ClipMemory), keyCache));
             largest = std::max<uint64_t>(largest, uint64_t(GetClipCurveCount(*clip)));
         }

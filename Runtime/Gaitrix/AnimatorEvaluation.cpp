@@ -140,9 +140,9 @@ void BindClipValues(const ValueArray& defaults, const AnimationSetClip& clip, co
 void GetClipStartStopValues(const ClipMuscleConstant& constant, const AnimationSetClip& clip,
                             const ValueArrayMask& leafMask, ValueArray& start, ValueArray& stop)
 {
-    const size_t deltas = constant.m_ValueArrayDelta.size();
+    const ValueDelta* d = constant.m_ValueArrayDelta.Get();
+    const size_t deltas = d ? constant.m_ValueArrayDeltaCount : 0;
     auto delta = [&](int32_t e, int32_t lanes) { return e >= 0 && size_t(e) + size_t(lanes) <= deltas; };
-    const ValueDelta* d = constant.m_ValueArrayDelta.data();
     auto vectors = [&](int kind, uint32_t count, const OffsetPtr<bool>& flags, uint32_t flagCount,
                        OffsetPtr<float4>& a, OffsetPtr<float4>& b, int32_t lanes)
     {
@@ -227,7 +227,7 @@ void EvaluateLeafClips(const ValueStateView& state, const AvatarInput& input, ui
         const float time = ComputeLeafClipTime(motionInput.m_Time, clip.m_StartTime, clip.m_StopTime, offset,
                                                clip.m_LoopTime, motionInput.m_Reverse, n, whole);
         ClipOutput& curves = *setMemory.m_ClipOutput;
-        EvaluateClip(clip.m_Clip, time, *clipMemory, curves.m_Values);
+        EvaluateClip(GetClip(clip), time, *clipMemory, curves.m_Values);
         BindClipValues(*state.m_DefaultValues, entry, curves, set.m_IntegerStride, target, *cw.m_LeafMask);
         OrValueArrayMask(*cw.m_LayerMask, *cw.m_LeafMask);
         const bool loopBlend = clip.m_LoopTime && clip.m_LoopBlend;
@@ -245,7 +245,7 @@ void EvaluateLeafClips(const ValueStateView& state, const AvatarInput& input, ui
                 if (additive && workspace.m_ReferencePose)
                 {
                     HumanPose& reference = *workspace.m_ReferencePose;
-                    GetHumanPoseFromValueDeltaStart(clip, clip.m_ValueArrayDelta, reference);
+                    GetHumanPoseFromValueDeltaStart(clip, clip.m_ValueArrayDelta.Get(), reference);
                     if (clip.m_Mirror)
                         HumanPoseMirror(reference);
                     pose.m_RootX = XformMul(motion->m_MotionX, pose.m_RootX);

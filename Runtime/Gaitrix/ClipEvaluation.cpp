@@ -39,8 +39,8 @@ void SeekStream(const Clip& clip, float time, ClipMemory& memory)
         memory.m_LastTime = -std::numeric_limits<float>::infinity();
         ClearKeyCache(memory);
     }
-    const dynamic_array<uint32_t>& data = clip.m_StreamedClip.data;
-    const uint64_t words = data.size();
+    const uint32_t* data = clip.m_StreamedClip.data.Get();
+    const uint64_t words = data ? clip.m_StreamedClip.dataSize : 0;
     uint64_t position = memory.m_Cursor / 4;
     while (position + kStreamedFrameHeaderWords <= words)
     {
@@ -51,7 +51,7 @@ void SeekStream(const Clip& clip, float time, ClipMemory& memory)
         const uint64_t available = (words - position - kStreamedFrameHeaderWords) / kStreamedKeyWords;
         if (keys > available)
             break; // the stream ends inside this frame
-        const uint32_t* key = data.data() + position + kStreamedFrameHeaderWords;
+        const uint32_t* key = data + position + kStreamedFrameHeaderWords;
         for (uint64_t k = 0; k < keys; ++k, key += kStreamedKeyWords)
         {
             const uint32_t curve = key[0];
@@ -107,7 +107,7 @@ struct DenseSpan
 bool LocateDense(const DenseClip& dense, float time, DenseSpan& span)
 {
     const uint64_t frames = dense.m_FrameCount > 0 ? uint64_t(dense.m_FrameCount) : 0;
-    if (frames == 0 || dense.m_SampleArray.size() < frames * dense.m_CurveCount ||
+    if (frames == 0 || dense.m_SampleArray.IsNull() || dense.m_SampleArraySize < frames * dense.m_CurveCount ||
         !std::isfinite(dense.m_SampleRate) || !std::isfinite(dense.m_BeginTime))
         return false;
     float x = (time - dense.m_BeginTime) * dense.m_SampleRate;
@@ -122,8 +122,8 @@ bool LocateDense(const DenseClip& dense, float time, DenseSpan& span)
     const int64_t last = int64_t(frames) - 1;
     const int64_t i0 = std::min(std::max<int64_t>(i, 0), last);
     const int64_t i1 = std::min(std::max<int64_t>(i + 1, 0), last);
-    span.first = dense.m_SampleArray.data() + size_t(i0) * dense.m_CurveCount;
-    span.second = dense.m_SampleArray.data() + size_t(i1) * dense.m_CurveCount;
+    span.first = dense.m_SampleArray.Get() + size_t(i0) * dense.m_CurveCount;
+    span.second = dense.m_SampleArray.Get() + size_t(i1) * dense.m_CurveCount;
     return true;
 }
 
@@ -230,9 +230,9 @@ void EvaluateClip(const Clip& clip, float time, ClipMemory& memory, float* value
     if (constants > 0)
     {
         float* out = values + split.streamed + split.dense;
-        const dynamic_array<float>& data = clip.m_ConstantClip.data;
-        const size_t stored = std::min<size_t>(constants, data.size());
-        std::copy(data.begin(), data.begin() + stored, out);
+        const float* data = clip.m_ConstantClip.data.Get();
+        const size_t stored = data ? std::min<size_t>(constants, clip.m_ConstantClip.dataSize) : 0;
+        std::copy(data, data + stored, out);
         std::fill(out + stored, out + constants, 0.0f);
     }
 }
@@ -260,7 +260,7 @@ float EvaluateClipCurve(const Clip& clip, float time, ClipMemory& memory, int32_
         return span.first[position] + span.fraction * (span.second[position] - span.first[position]);
     }
     position -= dense.m_CurveCount;
-    const dynamic_array<float>& constants = clip.m_ConstantClip.data;
-    return position < constants.size() ? constants[size_t(position)] : 0.0f;
+    const float* constants = clip.m_ConstantClip.data.Get();
+    return constants && position < clip.m_ConstantClip.dataSize ? constants[size_t(position)] : 0.0f;
 }
 } // namespace gaitrix

@@ -168,9 +168,9 @@ void XformMulInv(xform& out, const xform& a, const xform& b)
 
 int32_t GetClipCurveCount(const ClipMuscleConstant& constant)
 {
-    const Clip& clip = constant.m_Clip;
+    const Clip& clip = GetClip(constant);
     const uint64_t count = uint64_t(clip.m_StreamedClip.curveCount) + clip.m_DenseClip.m_CurveCount +
-                           clip.m_ConstantClip.data.size();
+                           clip.m_ConstantClip.dataSize;
     return int32_t(std::min<uint64_t>(count, INT32_MAX));
 }
 } // namespace gaitrix

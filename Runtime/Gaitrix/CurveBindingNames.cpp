@@ -60,9 +60,9 @@ int32_t ChannelCurve(const ClipMuscleConstant& constant, int32_t channel, uint64
 void GetChannelX(xform& out, const ClipMuscleConstant& constant, ClipMemory& memory, float time,
                  int32_t firstChannel)
 {
-    const Clip& clip = constant.m_Clip;
+    const Clip& clip = GetClip(constant);
     const uint64_t curveCount = uint64_t(clip.m_StreamedClip.curveCount) + clip.m_DenseClip.m_CurveCount +
-                                clip.m_ConstantClip.data.size();
+                                clip.m_ConstantClip.dataSize;
     float values[7];
     for (int32_t k = 0; k < 7; ++k)
     {

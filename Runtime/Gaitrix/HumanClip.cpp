@@ -96,12 +96,12 @@ void GetHumanPoseFromValues(const ClipMuscleConstant& constant, const ClipOutput
 }
 
 void GetHumanPoseFromValueDeltaStart(const ClipMuscleConstant& constant,
-                                     const dynamic_array<ValueDelta>& deltas, HumanPose& pose)
+                                     const ValueDelta* deltas, HumanPose& pose)
 {
     ReadPose(constant, pose,
              [&](int32_t index, float& value)
              {
-                 if (size_t(index) >= deltas.size())
+                 if (deltas == nullptr || uint32_t(index) >= constant.m_ValueArrayDeltaCount)
                      return false;
                  value = deltas[index].m_Start;
                  return true;

@@ -9,12 +9,12 @@
 namespace gaitrix
 {
 // Unbound channels read 0 (a quaternion's w 1); goal scales and weights, look-at and the hands'
-// other members are left as they were. The curve values are the clip's output, and the deltas
-// the constant's array: each carries its count, and a curve index from content that lies past
-// it reads as unbound.
+// other members are left as they were. The curve values are the clip's output, which carries
+// its count, and the deltas the constant's own array, counted by the constant: a curve index
+// from content that lies past the count reads as unbound.
 void GetHumanPoseFromValues(const ClipMuscleConstant& constant, const ClipOutput& values, HumanPose& pose);
 void GetHumanPoseFromValueDeltaStart(const ClipMuscleConstant& constant,
-                                     const dynamic_array<ValueDelta>& deltas, HumanPose& pose);
+                                     const ValueDelta* deltas, HumanPose& pose);
 void SampleClipPreviousRootAndFeet(const ClipMuscleConstant& constant, const ClipMotionInput& input,
                                    MotionOutput& motion, ClipMemory& memory);
 // Run after SampleClipPreviousRootAndFeet for the same leaf and motion.

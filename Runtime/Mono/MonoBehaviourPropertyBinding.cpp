@@ -8,26 +8,27 @@ namespace
 MonoBehaviourPropertyBinding* g_Binding = nullptr;
 
 // Curves only bind script components; anything else is left alone.
-Behaviour* TargetBehaviour(const BoundCurve& bound)
+Behaviour* TargetBehaviour(const GenericBoundCurve& bound)
 {
     Object* target = bound.targetObject;
     return target && target->IsDerivedFrom(ClassID_Behaviour) ? static_cast<Behaviour*>(target) : nullptr;
 }
 } // namespace
 
-float MonoBehaviourPropertyBinding::GetFloatValue(const BoundCurve& bound) const
+float MonoBehaviourPropertyBinding::GetFloatValue(const GenericBoundCurve& bound) const
 {
     Behaviour* behaviour = TargetBehaviour(bound);
     return behaviour && behaviour->GetEnabled() ? 1.0f : 0.0f;
 }
 
-void MonoBehaviourPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void MonoBehaviourPropertyBinding::SetFloatValue(const GenericBoundCurve& bound, float value) const
 {
     if (Behaviour* behaviour = TargetBehaviour(bound))
         behaviour->SetEnabled(value > 0.001f || value < -0.001f);
 }
 
-bool MonoBehaviourPropertyBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve) const
+bool MonoBehaviourPropertyBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve,
+                                                   GenericBinding&) const
 {
     return attribute == "m_Enabled" && !isPPtrCurve;
 }

@@ -5,15 +5,16 @@
 // script components (class 114) as custom binding type 24.
 #include "Runtime/Core/Objects/AnimationBindingInterface.h"
 
-class MonoBehaviourPropertyBinding : public IAnimationBinding
+class MonoBehaviourPropertyBinding final : public IAnimationBinding
 {
   public:
-    float GetFloatValue(const BoundCurve& bound) const override;
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
-    void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const override {}
-    int32_t GetPPtrValue(const BoundCurve& bound) const override { return 0; }
-    bool GenerateBinding(const std::string& attribute, bool isPPtrCurve) const override;
-    int32_t GetBoundValueType() const override { return kBooleanValueType; }
+    float GetFloatValue(const GenericBoundCurve& bound) const override;
+    void SetFloatValue(const GenericBoundCurve& bound, float value) const override;
+    void SetPPtrValue(const GenericBoundCurve& bound, int32_t instanceID) const override {}
+    int32_t GetPPtrValue(const GenericBoundCurve& bound) const override { return 0; }
+    // "m_Enabled" float curves only; the binding's attribute is left as it is.
+    bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& output) const override;
+    int32_t BindValue(Object&, const GenericBinding&, void*&) const override { return kBooleanValueType; }
 
     static constexpr int32_t kCustomBindingType = 24;
     static constexpr int32_t kBooleanValueType = 100001;

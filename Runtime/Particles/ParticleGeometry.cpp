@@ -119,11 +119,9 @@ inline void Store4(uint8_t* out, Float4 words)
 
 // The sheet's words of each corner around the colour: (colour, u, v, next u) and (next v, blend,
 // 0, 0); the colour's lane is filled per particle.
-// The base layout takes only (u, v) of the corners: two corners' worth in each of uv[2].
 struct SheetWords
 {
     Float4 t[4], w[4];
-    Float4 uv[2];
     explicit SheetWords(const SheetCorners& s) { Set(s); }
     void Set(const SheetCorners& s)
     {
@@ -132,8 +130,6 @@ struct SheetWords
             t[k] = Float4{0.0f, s.u[k], s.v[k], s.nu[k]};
             w[k] = Float4{s.nv[k], s.blend, 0.0f, 0.0f};
         }
-        uv[0] = Float4{s.u[0], s.v[0], s.u[1], s.v[1]};
-        uv[1] = Float4{s.u[2], s.v[2], s.u[3], s.v[3]};
     }
 };
 
@@ -171,60 +167,6 @@ inline uint8_t* WriteQuad(uint8_t* out, const ParticleQuadContext& c, const Inve
     Store4(out + 192, __builtin_shufflevector(t3, s.w[3], 3, 4, 5, 6));
     return out + sizeof(QuadVertex) * 4;
 }
-
-// The base layout's quad (position, colour, sheet corner: six words a vertex, two vertices three
-// pieces of four words), the same words as the full layout's less the normal and the tangent; no
-// normal is worked out.
-inline uint8_t* WriteBaseQuad(uint8_t* out, const Float4 corners[4], ColorRGBA color, const SheetWords& s)
-{
-    static_assert(4 * 24 == 6 * sizeof(Float4), "a base quad is six pieces of four words");
-    const float c = std::bit_cast<float>(color);
-    const Float4 rgba = Float4{c, c, c, c};
-    for (int k = 0; k < 4; k += 2)
-    {
-        const Float4 &p0 = corners[k], &p1 = corners[k + 1], &uv = s.uv[k / 2];
-        // (x0, y0, z0, colour), (u0, v0, x1, y1), (z1, colour, u1, v1).
-        Store4(out + 0, __builtin_shufflevector(p0, rgba, 0, 1, 2, 4));
-        Store4(out + 16, __builtin_shufflevector(uv, p1, 0, 1, 4, 5));
-        Store4(out + 32,
-               __builtin_shufflevector(__builtin_shufflevector(p1, rgba, 2, 4, 3, 5), uv, 0, 1, 6, 7));
-        out += 48;
-    }
-    return out;
-}
-
-// The quads of the two layouts between the base and the full one (with the normal or with the
-// tangent), taken from the full quad's words.
-struct PartialQuadWriter
-{
-    uint32_t channels;
-    uint8_t* Write(uint8_t* out, const ParticleQuadContext& c, const InverseAxes& inverse, const Float4 corners[4],
-                   Float4 a, Float4 b, ColorRGBA color, const SheetWords& s) const
-    {
-        uint8_t full[4 * sizeof(QuadVertex)];
-        WriteQuad(full, c, inverse, corners, a, b, color, s);
-        const bool normal = (channels & 0x2u) != 0, tangent = (channels & 0x20u) != 0;
-        for (int k = 0; k < 4; ++k)
-        {
-            const uint8_t* v = full + k * sizeof(QuadVertex);
-            std::memcpy(out, v + offsetof(QuadVertex, position), 12);
-            out += 12;
-            if (normal)
-            {
-                std::memcpy(out, v + offsetof(QuadVertex, normal), 12);
-                out += 12;
-            }
-            std::memcpy(out, v + offsetof(QuadVertex, color), 12);
-            out += 12;
-            if (tangent)
-            {
-                std::memcpy(out, v + offsetof(QuadVertex, next), 16);
-                out += 16;
-            }
-        }
-        return out;
-    }
-};
 
 // The sine and cosine of particles' rotations, remembering the last angle by its bits: particles
 // of one system mostly share their rotation (a constant start rotation and no rotation module),
@@ -464,17 +406,8 @@ void GenerateQuadsWith(const Writer& writer, uint8_t* destination, const Particl
     }
 }
 
-// The two layouts most draws take, each compiled with its own writer; the others share one.
-struct BaseQuadWriter
-{
-    uint8_t* Write(uint8_t* out, const ParticleQuadContext&, const InverseAxes&, const Float4 corners[4], Float4,
-                   Float4, ColorRGBA color, const SheetWords& s) const
-    {
-        return WriteBaseQuad(out, corners, color, s);
-    }
-};
-
-struct FullQuadWriter
+// The writer the generators hand each quad to.
+struct QuadWriter
 {
     uint8_t* Write(uint8_t* out, const ParticleQuadContext& c, const InverseAxes& inverse, const Float4 corners[4],
                    Float4 a, Float4 b, ColorRGBA color, const SheetWords& s) const
@@ -487,18 +420,10 @@ struct FullQuadWriter
 void GenerateParticleQuads(uint8_t* destination, const ParticleQuadContext& context,
                            const ParticleQuadSettings& settings, const ParticleBuffer& particles,
                            const ParticleRenderArrays& arrays, size_t first, size_t count,
-                           const Matrix4x4f& M, const Matrix4x4f& Vinv, int renderMode, uint32_t channels)
+                           const Matrix4x4f& M, const Matrix4x4f& Vinv, int renderMode)
 {
-    channels = SelectParticleQuadChannels(channels);
-    if (channels == kParticleQuadBaseChannels)
-        GenerateQuadsWith(BaseQuadWriter{}, destination, context, settings, particles, arrays, first, count, M, Vinv,
-                          renderMode);
-    else if (channels == kParticleQuadChannels)
-        GenerateQuadsWith(FullQuadWriter{}, destination, context, settings, particles, arrays, first, count, M, Vinv,
-                          renderMode);
-    else
-        GenerateQuadsWith(PartialQuadWriter{channels}, destination, context, settings, particles, arrays, first, count, M,
-                          Vinv, renderMode);
+    GenerateQuadsWith(QuadWriter{}, destination, context, settings, particles, arrays, first, count, M, Vinv,
+                      renderMode);
 }
 
 // ---------------------------------------------------------------------------------------------

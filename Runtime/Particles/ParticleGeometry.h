@@ -1,8 +1,8 @@
 #pragma once
 // Vertex data of particles. The quad modes write four vertices per particle (position in view
-// space, normal, colour, sheet corner, next-frame corner and blend: 52 bytes, less the channels
-// the shader does not read) straight into the dynamic buffer's memory; the mesh mode writes a
-// transformed copy of a mesh per particle with its triangle indices. The per-draw values (axes, normal bend, tiling, size clamp) live in the
+// space, normal, colour, sheet corner, next-frame corner and blend: 52 bytes) straight into the
+// dynamic buffer's memory; the mesh mode writes a transformed copy of a mesh per particle with
+// its triangle indices. The per-draw values (axes, normal bend, tiling, size clamp) live in the
 // context, computed once per draw. Main thread, inside camera rendering.
 #include <cstddef>
 #include <cstdint>
@@ -27,21 +27,6 @@ constexpr int kParticleQuadVertexSize = 52;
 constexpr int kParticleQuadSize = 4 * kParticleQuadVertexSize;
 // Position, normal, colour, texture coordinate 0 and tangent.
 constexpr uint32_t kParticleQuadChannels = 0x2F;
-// Position, colour and texture coordinate 0: what every quad vertex carries.
-constexpr uint32_t kParticleQuadBaseChannels = 0xD;
-
-// The quads' vertex layout for a shader reading the requested channels (the dynamic buffer's
-// channel bits): position, colour and sheet corner always, the normal and the tangent (next
-// corner, blend) only when the shader reads them. Each vertex holds the same values in the same
-// order as the full layout's, less the channels left out: 24, 36, 40 or 52 bytes.
-constexpr uint32_t SelectParticleQuadChannels(uint32_t requestedChannels)
-{
-    return kParticleQuadBaseChannels | (requestedChannels & 0x22u);
-}
-constexpr int ParticleQuadVertexSize(uint32_t channels)
-{
-    return 24 + ((channels & 0x2u) ? 12 : 0) + ((channels & 0x20u) ? 16 : 0);
-}
 
 struct ParticleQuadContext
 {
@@ -74,14 +59,13 @@ void BuildParticleQuadContext(ParticleQuadContext& context, const Matrix4x4f& vi
                               float viewportWorldWidth, bool orthographic, float nearPlane, int tilesX, int tilesY,
                               bool hasSheet, int renderMode, const ParticleQuadSettings& settings);
 
-// Particles [first, first + count) in the mode's quads at destination, in the vertex layout of the
-// channels (SelectParticleQuadChannels: kParticleQuadChannels, the full layout, by default); M
-// maps particle space to view space, Vinv is the inverse view. Modes 0 to 3 only; any other mode
-// writes nothing.
+// Particles [first, first + count) in the mode's quads at destination, kParticleQuadSize bytes
+// each; M maps particle space to view space, Vinv is the inverse view. Modes 0 to 3 only; any
+// other mode writes nothing.
 void GenerateParticleQuads(uint8_t* destination, const ParticleQuadContext& context,
                            const ParticleQuadSettings& settings, const ParticleBuffer& particles,
                            const ParticleRenderArrays& arrays, size_t first, size_t count, const Matrix4x4f& M,
-                           const Matrix4x4f& Vinv, int renderMode, uint32_t channels = kParticleQuadChannels);
+                           const Matrix4x4f& Vinv, int renderMode);
 
 // One usable mesh of a mesh-instance draw: channel pointers with strides (stride 0 reads a
 // constant) and the cached triangle list.

@@ -473,12 +473,9 @@ void ParticleSystemRenderer::RenderParticles(ParticleSystem& system, ParticleSys
                              arrays.sheet != nullptr, renderer.m_RenderMode, settings);
     Matrix4x4f Vinv;
     V.InvertAffine(Vinv);
-    // Only the channels the shader reads are written.
-    const uint32_t layout = SelectParticleQuadChannels(channels.GetSourceMap());
     if (destination)
     {
-        GenerateParticleQuads(destination, context, settings, particles, arrays, 0, n, M, Vinv, renderer.m_RenderMode,
-                              layout);
+        GenerateParticleQuads(destination, context, settings, particles, arrays, 0, n, M, Vinv, renderer.m_RenderMode);
         return;
     }
     DynamicVBO& vbo = device->GetDynamicVBO();
@@ -488,10 +485,10 @@ void ParticleSystemRenderer::RenderParticles(ParticleSystem& system, ParticleSys
         const size_t count = std::min<size_t>(kMaxParticlesPerDraw, n - first);
         void* vertices = nullptr;
         void* indices = nullptr;
-        if (!vbo.AcquireChunk(layout, uint32_t(4 * count), 0, kDrawQuads, &vertices, &indices))
+        if (!vbo.AcquireChunk(kParticleQuadChannels, uint32_t(4 * count), 0, kDrawQuads, &vertices, &indices))
             break;
         GenerateParticleQuads(static_cast<uint8_t*>(vertices), context, settings, particles, arrays, first, count, M,
-                              Vinv, renderer.m_RenderMode, layout);
+                              Vinv, renderer.m_RenderMode);
         vbo.CommitChunk(uint32_t(4 * count), 0);
         device->SetViewMatrix(identity);
         device->SetWorldMatrix(identity);
@@ -643,14 +640,11 @@ void ParticleSystemRenderer::RenderBatch(const BatchInstanceData* entries, int c
     DynamicVBO& vbo = device->GetDynamicVBO();
     uint8_t* chunk = nullptr;
     const bool batched = total <= size_t(kMaxParticlesPerDraw);
-    // The layout each renderer's RenderParticles writes for these channels.
-    const size_t quadSize = 4 * size_t(ParticleQuadVertexSize(SelectParticleQuadChannels(channels.GetSourceMap())));
     if (batched)
     {
         void* vertices = nullptr;
         void* indices = nullptr;
-        if (!vbo.AcquireChunk(SelectParticleQuadChannels(channels.GetSourceMap()), uint32_t(4 * total), 0, kDrawQuads,
-                              &vertices, &indices))
+        if (!vbo.AcquireChunk(kParticleQuadChannels, uint32_t(4 * total), 0, kDrawQuads, &vertices, &indices))
             return;
         chunk = static_cast<uint8_t*>(vertices);
     }
@@ -663,7 +657,7 @@ void ParticleSystemRenderer::RenderBatch(const BatchInstanceData* entries, int c
         const size_t n = system ? CountRenderedParticles(*system) : 0;
         if (n == 0 || (batched && written + n > total))
             continue;
-        RenderParticles(*system, *renderer, channels, batched ? chunk + written * quadSize : nullptr, n);
+        RenderParticles(*system, *renderer, channels, batched ? chunk + written * kParticleQuadSize : nullptr, n);
         if (batched)
             written += n;
         ++drawn;
@@ -672,7 +666,7 @@ void ParticleSystemRenderer::RenderBatch(const BatchInstanceData* entries, int c
         return;
     // Quads of renderers that could not fill their share stay degenerate (zero area).
     if (written < total)
-        std::memset(chunk + written * quadSize, 0, (total - written) * quadSize);
+        std::memset(chunk + written * kParticleQuadSize, 0, (total - written) * kParticleQuadSize);
     vbo.CommitChunk(uint32_t(4 * total), 0);
     const Matrix4x4f identity;
     device->SetViewMatrix(identity);

@@ -15,7 +15,7 @@ const char kPathPrefix[] = "m_BlendShapeWeights.Array.data[";
 
 BlendshapePropertyBinding* g_Binding = nullptr;
 
-SkinnedMeshRenderer* TargetRenderer(const BoundCurve& bound)
+SkinnedMeshRenderer* TargetRenderer(const GenericBoundCurve& bound)
 {
     Object* target = bound.targetObject;
     return target && target->IsDerivedFrom(ClassID_SkinnedMeshRenderer) ? static_cast<SkinnedMeshRenderer*>(target)
@@ -28,34 +28,29 @@ bool StartsWith(const std::string& text, const char* prefix)
 }
 } // namespace
 
-float BlendshapePropertyBinding::GetFloatValue(const BoundCurve& bound) const
+float BlendshapePropertyBinding::GetFloatValue(const GenericBoundCurve& bound) const
 {
     SkinnedMeshRenderer* renderer = TargetRenderer(bound);
-    return renderer ? renderer->GetBlendShapeWeight(int(bound.customBinding)) : 0.0f;
+    return renderer ? renderer->GetBlendShapeWeight(int(BoundWord(bound))) : 0.0f;
 }
 
-void BlendshapePropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void BlendshapePropertyBinding::SetFloatValue(const GenericBoundCurve& bound, float value) const
 {
     if (SkinnedMeshRenderer* renderer = TargetRenderer(bound))
-        renderer->SetBlendShapeWeight(int(bound.customBinding), value);
-}
-
-bool BlendshapePropertyBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve) const
-{
-    return !isPPtrCurve && StartsWith(attribute, kAttributePrefix);
+        renderer->SetBlendShapeWeight(int(BoundWord(bound)), value);
 }
 
 bool BlendshapePropertyBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve,
                                                 GenericBinding& output) const
 {
-    if (!GenerateBinding(attribute, isPPtrCurve))
+    if (isPPtrCurve || !StartsWith(attribute, kAttributePrefix))
         return false;
     const std::string name = attribute.substr(strlen(kAttributePrefix));
     output.attribute = Crc32Final(Crc32Update(Crc32Init(), name.data(), name.size()));
     return true;
 }
 
-int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const
+int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBinding& binding, void*& targetPtr) const
 {
     if (!target.IsDerivedFrom(ClassID_SkinnedMeshRenderer))
         return -1;
@@ -65,8 +60,7 @@ int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBindin
     const int index = mesh->m_Shapes.GetChannelIndexByHash(binding.attribute);
     if (index < 0)
         return -1;
-    bound.targetObject = &target;
-    bound.customBinding = uint32_t(index);
+    targetPtr = BoundWordPointer(uint32_t(index));
     return kValueType;
 }
 
@@ -88,10 +82,10 @@ void BlendshapePropertyBinding::SerializedPropertyPathToCurveAttribute(Object* c
     attribute = kAttributePrefix + mesh->m_Shapes.GetChannelName(int(index));
 }
 
-void BlendshapePropertyBinding::CurveAttributeToSerializedPropertyPath(const BoundCurve& bound,
+void BlendshapePropertyBinding::CurveAttributeToSerializedPropertyPath(const GenericBoundCurve& bound,
                                                                        std::string& propertyPath) const
 {
-    propertyPath = kPathPrefix + std::to_string(bound.customBinding) + "]";
+    propertyPath = kPathPrefix + std::to_string(BoundWord(bound)) + "]";
 }
 
 void InitializeBlendShapeAnimationBinding()

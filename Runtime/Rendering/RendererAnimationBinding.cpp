@@ -16,13 +16,13 @@ RendererAnimationBinding* g_MaterialSlots = nullptr;
 RendererMaterialAnimationBinding* g_MaterialProperties = nullptr;
 SpriteRendererAnimationBinding* g_Sprite = nullptr;
 
-Renderer* TargetRenderer(const BoundCurve& bound)
+Renderer* TargetRenderer(const GenericBoundCurve& bound)
 {
     Object* target = bound.targetObject;
     return target && target->IsDerivedFrom(ClassID_Renderer) ? static_cast<Renderer*>(target) : nullptr;
 }
 
-SpriteRenderer* TargetSpriteRenderer(const BoundCurve& bound)
+SpriteRenderer* TargetSpriteRenderer(const GenericBoundCurve& bound)
 {
     Object* target = bound.targetObject;
     return target && target->IsDerivedFrom(ClassID_SpriteRenderer) ? static_cast<SpriteRenderer*>(target)
@@ -66,12 +66,6 @@ template <class T> void Unregister(int32_t classID, int32_t type, T*& binding)
 
 // Material slots.
 
-bool RendererAnimationBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve) const
-{
-    GenericBinding ignored;
-    return GenerateBinding(attribute, isPPtrCurve, ignored);
-}
-
 bool RendererAnimationBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve,
                                                GenericBinding& output) const
 {
@@ -82,36 +76,28 @@ bool RendererAnimationBinding::GenerateBinding(const std::string& attribute, boo
     return true;
 }
 
-int32_t RendererAnimationBinding::BindValue(Object& target, const GenericBinding& binding,
-                                            BoundCurve& bound) const
+int32_t RendererAnimationBinding::BindValue(Object&, const GenericBinding& binding, void*& targetPtr) const
 {
-    bound.targetObject = &target;
-    bound.customBinding = binding.attribute;
+    targetPtr = BoundWordPointer(binding.attribute);
     return kValueType;
 }
 
-void RendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const
+void RendererAnimationBinding::SetPPtrValue(const GenericBoundCurve& bound, int32_t instanceID) const
 {
     Renderer* renderer = TargetRenderer(bound);
-    if (renderer && bound.customBinding < uint32_t(renderer->GetMaterialCount()))
-        renderer->SetMaterial(PPtr<Vantu::Material>(instanceID), int(bound.customBinding));
+    if (renderer && BoundWord(bound) < uint32_t(renderer->GetMaterialCount()))
+        renderer->SetMaterial(PPtr<Vantu::Material>(instanceID), int(BoundWord(bound)));
 }
 
-int32_t RendererAnimationBinding::GetPPtrValue(const BoundCurve& bound) const
+int32_t RendererAnimationBinding::GetPPtrValue(const GenericBoundCurve& bound) const
 {
     Renderer* renderer = TargetRenderer(bound);
-    if (!renderer || bound.customBinding >= uint32_t(renderer->GetMaterialCount()))
+    if (!renderer || BoundWord(bound) >= uint32_t(renderer->GetMaterialCount()))
         return 0;
-    return renderer->GetMaterialPPtr(int(bound.customBinding)).GetInstanceID();
+    return renderer->GetMaterialPPtr(int(BoundWord(bound))).GetInstanceID();
 }
 
 // Material properties.
-
-bool RendererMaterialAnimationBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve) const
-{
-    GenericBinding ignored;
-    return GenerateBinding(attribute, isPPtrCurve, ignored);
-}
 
 bool RendererMaterialAnimationBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve,
                                                        GenericBinding& output) const
@@ -145,30 +131,29 @@ bool RendererMaterialAnimationBinding::GenerateBinding(const std::string& attrib
     return true;
 }
 
-int32_t RendererMaterialAnimationBinding::BindValue(Object& target, const GenericBinding& binding,
-                                                    BoundCurve& bound) const
+int32_t RendererMaterialAnimationBinding::BindValue(Object&, const GenericBinding& binding,
+                                                    void*& targetPtr) const
 {
-    bound.targetObject = &target;
     const int32_t id = FindPropertyIDByNameHash(binding.attribute & kPropertyMask);
     const uint32_t property = id == -1 ? kPropertyMask : uint32_t(id) & kPropertyMask;
-    bound.customBinding = property | (binding.attribute & ~kPropertyMask);
+    targetPtr = BoundWordPointer(property | (binding.attribute & ~kPropertyMask));
     return kValueType;
 }
 
-void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void RendererMaterialAnimationBinding::SetFloatValue(const GenericBoundCurve& bound, float value) const
 {
     Renderer* renderer = TargetRenderer(bound);
     if (!renderer)
         return;
     CustomPropertyBlock& block = renderer->GetOrCreateCustomProperties();
-    const int32_t id = int32_t(bound.customBinding & kPropertyMask);
-    switch (Kind(bound.customBinding))
+    const int32_t id = int32_t(BoundWord(bound) & kPropertyMask);
+    switch (Kind(BoundWord(bound)))
     {
     case kMaterialPropertyVector:
-        block.ReplacePartialFloatProperty(id, value, 4, Component(bound.customBinding));
+        block.ReplacePartialFloatProperty(id, value, 4, Component(BoundWord(bound)));
         break;
     case kMaterialPropertyColor:
-        block.ReplacePartialFloatColorProperty(id, value, 4, Component(bound.customBinding));
+        block.ReplacePartialFloatColorProperty(id, value, 4, Component(BoundWord(bound)));
         break;
     case kMaterialPropertyFloat:
         block.ReplacePropertyFloat(id, value);
@@ -179,14 +164,14 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, fl
     renderer->UpdateCustomPropertiesHash();
 }
 
-float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) const
+float RendererMaterialAnimationBinding::GetFloatValue(const GenericBoundCurve& bound) const
 {
     Renderer* renderer = TargetRenderer(bound);
     if (!renderer)
         return 0;
-    const int32_t id = int32_t(bound.customBinding & kPropertyMask);
-    const uint32_t kind = Kind(bound.customBinding);
-    const int component = Component(bound.customBinding);
+    const int32_t id = int32_t(BoundWord(bound) & kPropertyMask);
+    const uint32_t kind = Kind(BoundWord(bound));
+    const int component = Component(BoundWord(bound));
     if (const CustomPropertyBlock* block = renderer->GetCustomProperties())
     {
         float color[4];
@@ -222,34 +207,27 @@ float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) c
 
 // The sprite.
 
-bool SpriteRendererAnimationBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve) const
-{
-    return isPPtrCurve && attribute == "m_Sprite";
-}
-
 bool SpriteRendererAnimationBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve,
                                                      GenericBinding& output) const
 {
-    if (!GenerateBinding(attribute, isPPtrCurve))
+    if (!isPPtrCurve || attribute != "m_Sprite")
         return false;
     output.attribute = 0;
     return true;
 }
 
-int32_t SpriteRendererAnimationBinding::BindValue(Object& target, const GenericBinding&,
-                                                  BoundCurve& bound) const
+int32_t SpriteRendererAnimationBinding::BindValue(Object&, const GenericBinding&, void*&) const
 {
-    bound.targetObject = &target;
     return kValueType;
 }
 
-void SpriteRendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const
+void SpriteRendererAnimationBinding::SetPPtrValue(const GenericBoundCurve& bound, int32_t instanceID) const
 {
     if (SpriteRenderer* renderer = TargetSpriteRenderer(bound))
         renderer->SetSprite(PPtr<Sprite>(instanceID));
 }
 
-int32_t SpriteRendererAnimationBinding::GetPPtrValue(const BoundCurve& bound) const
+int32_t SpriteRendererAnimationBinding::GetPPtrValue(const GenericBoundCurve& bound) const
 {
     SpriteRenderer* renderer = TargetSpriteRenderer(bound);
     return renderer ? renderer->GetSprite().GetInstanceID() : 0;

@@ -7,22 +7,21 @@
 // cache when they start and remove them when they shut down.
 #include "Runtime/Core/Objects/AnimationBindingInterface.h"
 
-// Material slots of a renderer: the attribute and value words are the slot index.
-class RendererAnimationBinding : public IAnimationBinding
+// Material slots of a renderer: the attribute and the bound curve's target pointer hold the slot
+// index.
+class RendererAnimationBinding final : public IAnimationBinding
 {
   public:
     static constexpr int32_t kCustomBindingType = 21;
     static constexpr int32_t kValueType = 21;
 
-    float GetFloatValue(const BoundCurve&) const override { return 0; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
-    void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const override;
-    int32_t GetPPtrValue(const BoundCurve& bound) const override;
-    bool GenerateBinding(const std::string& attribute, bool isPPtrCurve) const override;
+    float GetFloatValue(const GenericBoundCurve&) const override { return 0; }
+    void SetFloatValue(const GenericBoundCurve&, float) const override {}
+    void SetPPtrValue(const GenericBoundCurve& bound, int32_t instanceID) const override;
+    int32_t GetPPtrValue(const GenericBoundCurve& bound) const override;
     bool GenerateBinding(const std::string& attribute, bool isPPtrCurve,
                          GenericBinding& output) const override;
-    int32_t GetBoundValueType() const override { return kValueType; }
-    int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+    int32_t BindValue(Object& target, const GenericBinding& binding, void*& targetPtr) const override;
 };
 
 // The property word: bits 30-31 the kind, bits 28-29 the component, bits 0-27 the name's hash
@@ -34,7 +33,7 @@ enum RendererMaterialPropertyKind : uint32_t
     kMaterialPropertyFloat = 2,
 };
 
-class RendererMaterialAnimationBinding : public IAnimationBinding
+class RendererMaterialAnimationBinding final : public IAnimationBinding
 {
   public:
     static constexpr int32_t kCustomBindingType = 22;
@@ -44,32 +43,28 @@ class RendererMaterialAnimationBinding : public IAnimationBinding
     static uint32_t Kind(uint32_t word) { return word >> 30; }
     static int Component(uint32_t word) { return int((word >> 28) & 3); }
 
-    float GetFloatValue(const BoundCurve& bound) const override;
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
-    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
-    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
-    bool GenerateBinding(const std::string& attribute, bool isPPtrCurve) const override;
+    float GetFloatValue(const GenericBoundCurve& bound) const override;
+    void SetFloatValue(const GenericBoundCurve& bound, float value) const override;
+    void SetPPtrValue(const GenericBoundCurve&, int32_t) const override {}
+    int32_t GetPPtrValue(const GenericBoundCurve&) const override { return 0; }
     bool GenerateBinding(const std::string& attribute, bool isPPtrCurve,
                          GenericBinding& output) const override;
-    int32_t GetBoundValueType() const override { return kValueType; }
-    int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+    int32_t BindValue(Object& target, const GenericBinding& binding, void*& targetPtr) const override;
 };
 
-class SpriteRendererAnimationBinding : public IAnimationBinding
+class SpriteRendererAnimationBinding final : public IAnimationBinding
 {
   public:
     static constexpr int32_t kCustomBindingType = 23;
     static constexpr int32_t kValueType = 213;
 
-    float GetFloatValue(const BoundCurve&) const override { return 0; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
-    void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const override;
-    int32_t GetPPtrValue(const BoundCurve& bound) const override;
-    bool GenerateBinding(const std::string& attribute, bool isPPtrCurve) const override;
+    float GetFloatValue(const GenericBoundCurve&) const override { return 0; }
+    void SetFloatValue(const GenericBoundCurve&, float) const override {}
+    void SetPPtrValue(const GenericBoundCurve& bound, int32_t instanceID) const override;
+    int32_t GetPPtrValue(const GenericBoundCurve& bound) const override;
     bool GenerateBinding(const std::string& attribute, bool isPPtrCurve,
                          GenericBinding& output) const override;
-    int32_t GetBoundValueType() const override { return kValueType; }
-    int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+    int32_t BindValue(Object& target, const GenericBinding& binding, void*& targetPtr) const override;
 };
 
 // The renderer classes' start-up and shut-down hooks call these.

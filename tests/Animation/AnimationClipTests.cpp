@@ -1,8 +1,10 @@
 // The clip as an asset: its range and length, SetCurve's routing and errors, events in time
 // order, and its stored form (plain and compressed rotations, bindings, the muscle constant).
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <utility>
 
 #include "Animation/AnimationTestSupport.h"
 #include "Animation/Gaitrix/ClipTestSupport.h"
@@ -174,19 +176,23 @@ TEST_F(AnimationClipTest, ABrokenMuscleClipIsDroppedWithOneErrorPerClip)
     const Row rows[] = {
         {"", [](ClipMuscleConstant&) {}},
         {"m_Clip.m_DenseClip.m_SampleArray",
-         [](ClipMuscleConstant& m) { m.m_Clip.m_DenseClip.m_FrameCount = 1000000000; }},
+         [](ClipMuscleConstant& m) { m.m_Clip->m_DenseClip.m_FrameCount = 1000000000; }},
         {"m_Clip.m_DenseClip.m_CurveCount",
-         [](ClipMuscleConstant& m) { m.m_Clip.m_DenseClip.m_CurveCount = 1000000000; }},
+         [](ClipMuscleConstant& m) { m.m_Clip->m_DenseClip.m_CurveCount = 1000000000; }},
         {"m_Clip.m_StreamedClip.curveCount",
-         [](ClipMuscleConstant& m) { m.m_Clip.m_StreamedClip.curveCount = 1000000000; }},
+         [](ClipMuscleConstant& m) { m.m_Clip->m_StreamedClip.curveCount = 1000000000; }},
         {"m_Clip.m_ConstantClip.data", [](ClipMuscleConstant& m)
-         { m.m_Clip.m_ConstantClip.data.resize(size_t(gaitrix::kMaxClipCurveCount)); }},
+         {
+             gaitrix::ConstantClip& constants = m.m_Clip->m_ConstantClip;
+             clip_test::SetArray(constants.dataSize, constants.data,
+                                 std::vector<float>(size_t(gaitrix::kMaxClipCurveCount)));
+         }},
         {"m_Clip.m_DenseClip.m_FrameCount",
-         [](ClipMuscleConstant& m) { m.m_Clip.m_DenseClip.m_FrameCount = 0; }},
+         [](ClipMuscleConstant& m) { m.m_Clip->m_DenseClip.m_FrameCount = 0; }},
         {"m_Clip.m_DenseClip.m_SampleRate",
-         [=](ClipMuscleConstant& m) { m.m_Clip.m_DenseClip.m_SampleRate = nan; }},
+         [=](ClipMuscleConstant& m) { m.m_Clip->m_DenseClip.m_SampleRate = nan; }},
         {"m_Clip.m_DenseClip.m_BeginTime",
-         [](ClipMuscleConstant& m) { m.m_Clip.m_DenseClip.m_BeginTime = -INFINITY; }},
+         [](ClipMuscleConstant& m) { m.m_Clip->m_DenseClip.m_BeginTime = -INFINITY; }},
         {"m_StartTime", [=](ClipMuscleConstant& m) { m.m_StartTime = nan; }},
         {"m_StopTime", [](ClipMuscleConstant& m) { m.m_StopTime = INFINITY; }},
         {"m_CycleOffset", [=](ClipMuscleConstant& m) { m.m_CycleOffset = nan; }},
@@ -200,7 +206,7 @@ TEST_F(AnimationClipTest, ABrokenMuscleClipIsDroppedWithOneErrorPerClip)
         dynamic_array<uint8_t> bytes(kMemTempAlloc);
         WriteObjectToBuffer(*clip, bytes, 0); // makes the default constant
         auto* muscle = const_cast<ClipMuscleConstant*>(clip->GetRuntimeAsset());
-        clip_test::SetDense(muscle->m_Clip, 30, 0, {{0, 1, 2}, {3, 4, 5}});
+        clip_test::SetDense(clip_test::EditClip(*muscle), 30, 0, {{0, 1, 2}, {3, 4, 5}});
         row.breakIt(*muscle);
         LogCapture log;
         AnimationClip* copy = RoundTrip(*clip, bytes);
@@ -278,7 +284,14 @@ TEST_F(AnimationClipTest, LegacyClipCarriesADefaultMuscleConstantAndBindingsTake
     EXPECT_TRUE(constant->m_KeepOriginalPositionY);
     for (int i = 0; i < ClipMuscleConstant::kIndexCount; ++i)
         ASSERT_EQ(constant->m_IndexArray[i], -1);
-    EXPECT_TRUE(constant->m_Clip.m_Binding.m_ValueArray.empty());
+    // An all-zero Clip with an empty binding table.
+    ASSERT_FALSE(constant->m_Clip.IsNull());
+    const gaitrix::Clip& all = *constant->m_Clip;
+    EXPECT_EQ(all.m_StreamedClip.dataSize + all.m_DenseClip.m_SampleArraySize + all.m_ConstantClip.dataSize, 0u);
+    EXPECT_TRUE(all.m_StreamedClip.data.IsNull());
+    ASSERT_FALSE(all.m_Binding.IsNull());
+    EXPECT_EQ(all.m_Binding->m_Count, 0u);
+    EXPECT_TRUE(all.m_Binding->m_ValueArray.IsNull());
 }
 
 // A loaded clip reserves one block of its stored muscle clip size and places the constant and
@@ -292,12 +305,13 @@ TEST_F(AnimationClipTest, TheMuscleClipIsReadIntoOneBlockOfItsStoredSize)
     WriteObjectToBuffer(*clip, bytes, 0); // makes the default constant
     auto* muscle = const_cast<ClipMuscleConstant*>(clip->GetRuntimeAsset());
     ASSERT_NE(muscle, nullptr);
-    clip_test::SetDense(muscle->m_Clip, 30, 0, {{0, 1, 2}, {3, 4, 5}});
-    const std::vector<float> constants = {7, 8};
-    muscle->m_Clip.m_ConstantClip.data.assign(constants.begin(), constants.end());
-    muscle->m_Clip.m_StreamedClip.data.push_back(9);
-    muscle->m_ValueArrayDelta.push_back(gaitrix::ValueDelta{0.5f, 1});
-    muscle->m_Clip.m_Binding.m_ValueArray.push_back(gaitrix::ValueConstant());
+    clip_test::SetDense(clip_test::EditClip(*muscle), 30, 0, {{0, 1, 2}, {3, 4, 5}});
+    clip_test::SetConstants(*muscle->m_Clip, {7, 8});
+    gaitrix::StreamedClip& streamed = muscle->m_Clip->m_StreamedClip;
+    clip_test::SetArray(streamed.dataSize, streamed.data, std::vector<uint32_t>{9});
+    clip_test::AddDelta(*muscle, gaitrix::ValueDelta{0.5f, 1});
+    gaitrix::ValueArrayConstant& table = *muscle->m_Clip->m_Binding;
+    clip_test::SetArray(table.m_Count, table.m_ValueArray, std::vector<gaitrix::ValueConstant>(1));
     // What the constant and its arrays take, with room for their alignment.
     const uint32_t size = uint32_t(sizeof(ClipMuscleConstant)) + 256;
     clip->m_MuscleClipSize = size;
@@ -314,15 +328,44 @@ TEST_F(AnimationClipTest, TheMuscleClipIsReadIntoOneBlockOfItsStoredSize)
         const uint8_t* at = static_cast<const uint8_t*>(p);
         return at >= block->data && at + bytes <= block->data + block->capacity;
     };
-    EXPECT_TRUE(inBlock(read, sizeof(ClipMuscleConstant)));
-    EXPECT_TRUE(inBlock(read->m_Clip.m_DenseClip.m_SampleArray.data(), 6 * sizeof(float)));
-    EXPECT_TRUE(inBlock(read->m_Clip.m_ConstantClip.data.data(), 2 * sizeof(float)));
-    EXPECT_TRUE(inBlock(read->m_Clip.m_StreamedClip.data.data(), sizeof(uint32_t)));
-    EXPECT_TRUE(inBlock(read->m_ValueArrayDelta.data(), sizeof(gaitrix::ValueDelta)));
-    EXPECT_TRUE(inBlock(read->m_Clip.m_Binding.m_ValueArray.data(), sizeof(gaitrix::ValueConstant)));
-    EXPECT_EQ(read->m_Clip.m_ConstantClip.data[1], 8.0f);
-    EXPECT_EQ(read->m_Clip.m_Binding.m_ValueArray[0].m_Type, 10u);
-    EXPECT_EQ(read->m_ValueArrayDelta[0].m_Stop, 1.0f);
+    const auto parts = [](const ClipMuscleConstant& c)
+    {
+        const gaitrix::Clip& p = *c.m_Clip;
+        return std::vector<std::pair<const void*, size_t>>{
+            {&c, sizeof(ClipMuscleConstant)},
+            {&p, sizeof(gaitrix::Clip)},
+            {p.m_DenseClip.m_SampleArray.Get(), 6 * sizeof(float)},
+            {p.m_ConstantClip.data.Get(), 2 * sizeof(float)},
+            {p.m_StreamedClip.data.Get(), sizeof(uint32_t)},
+            {c.m_ValueArrayDelta.Get(), sizeof(gaitrix::ValueDelta)},
+            {p.m_Binding.Get(), sizeof(gaitrix::ValueArrayConstant)},
+            {p.m_Binding->m_ValueArray.Get(), sizeof(gaitrix::ValueConstant)}};
+    };
+    ASSERT_FALSE(read->m_Clip.IsNull());
+    ASSERT_FALSE(read->m_Clip->m_Binding.IsNull());
+    for (const auto& [part, bytes] : parts(*read))
+        EXPECT_TRUE(inBlock(part, bytes));
+    const auto values = [](const ClipMuscleConstant& c)
+    {
+        const gaitrix::Clip& p = *c.m_Clip;
+        return std::vector<float>{p.m_ConstantClip.data.Get()[1], float(p.m_StreamedClip.data.Get()[0]),
+                                  float(p.m_Binding->m_ValueArray.Get()[0].m_Type), c.m_ValueArrayDelta.Get()[0].m_Stop,
+                                  p.m_DenseClip.m_SampleArray.Get()[5]};
+    };
+    EXPECT_EQ(values(*read), (std::vector<float>{8, 9, 10, 1, 5}));
+
+    // The block is position-independent: a copy of its bytes holds a whole constant of its own.
+    std::vector<gaitrix::float4> moved(block->capacity / sizeof(gaitrix::float4) + 1);
+    uint8_t* movedBytes = reinterpret_cast<uint8_t*>(moved.data());
+    std::memcpy(movedBytes, block->data, block->capacity);
+    const auto* relocated =
+        reinterpret_cast<const ClipMuscleConstant*>(movedBytes + (reinterpret_cast<const uint8_t*>(read) - block->data));
+    for (const auto& [part, bytes] : parts(*relocated))
+    {
+        const uint8_t* at = static_cast<const uint8_t*>(part);
+        EXPECT_TRUE(at >= movedBytes && at + bytes <= movedBytes + block->capacity);
+    }
+    EXPECT_EQ(values(*relocated), values(*read));
 
     copy->ClipWasModified(true);
     EXPECT_EQ(copy->GetRuntimeAsset(), nullptr);
@@ -335,7 +378,7 @@ TEST_F(AnimationClipTest, TheMuscleClipIsReadIntoOneBlockOfItsStoredSize)
     ASSERT_NE(huge->GetRuntimeAsset(), nullptr);
     EXPECT_LT(huge->GetAllocator().GetFirstBlock()->capacity,
               uint64_t(sizeof(ClipMuscleConstant)) + bytes.size() + 65);
-    EXPECT_EQ(huge->GetRuntimeAsset()->m_Clip.m_ConstantClip.data[0], 7.0f);
+    EXPECT_EQ(huge->GetRuntimeAsset()->m_Clip->m_ConstantClip.data.Get()[0], 7.0f);
 }
 
 TEST_F(AnimationClipTest, OutOfRangeAnimationTypeIsRepaired)

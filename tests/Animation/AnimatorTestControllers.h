@@ -75,7 +75,7 @@ inline void MakeMovingClip(AnimationClip& clip, const char* path, float x0, floa
     WriteObjectToBuffer(clip, bytes, 0); // makes the default constant
     // The constant is content data: written in place.
     auto* muscle = const_cast<ClipMuscleConstant*>(clip.GetRuntimeAsset());
-    clip_test::SetDense(muscle->m_Clip, 1, 0, {{x0, 0, 0}, {x1, 0, 0}});
+    clip_test::SetDense(clip_test::EditClip(*muscle), 1, 0, {{x0, 0, 0}, {x1, 0, 0}});
     muscle->m_StartTime = 0;
     muscle->m_StopTime = 1;
     muscle->m_LoopTime = true;
@@ -108,7 +108,7 @@ inline void MakeWalkClip(AnimationClip& clip)
     WriteObjectToBuffer(clip, bytes, 0); // makes the default constant
     auto* muscle = const_cast<ClipMuscleConstant*>(clip.GetRuntimeAsset());
     // Curves 0 to 6: the motion's position and rotation.
-    clip_test::SetDense(muscle->m_Clip, 1, 0, {{0, 0, 0, 0, 0, 0, 1}, {2, 0, 0, 0, 0, 0, 1}});
+    clip_test::SetDense(clip_test::EditClip(*muscle), 1, 0, {{0, 0, 0, 0, 0, 0, 1}, {2, 0, 0, 0, 0, 0, 1}});
     for (int32_t i = 0; i < ClipMuscleConstant::kIndexCount; ++i)
         muscle->m_IndexArray[i] = i < 7 ? i : -1;
     muscle->m_MotionStartX = gaitrix::xform();

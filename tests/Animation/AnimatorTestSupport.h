@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Animation/AnimationTestSupport.h"
+#include "Animation/Gaitrix/ClipTestSupport.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Gaitrix/Assets/AnimatorController.h"
@@ -78,8 +79,9 @@ struct AnimatorFixture : AnimationFixture
         WriteObjectToBuffer(*clip, bytes, 0); // makes the default constant
         // The constant is content data: the test writes it in place.
         auto* muscle = const_cast<ClipMuscleConstant*>(clip->GetRuntimeAsset());
-        muscle->m_Clip.m_DenseClip.m_CurveCount = animatedCurves;
-        muscle->m_Clip.m_ConstantClip.data.assign(constants.begin(), constants.end());
+        muscle->m_Clip->m_DenseClip.m_CurveCount = animatedCurves;
+        gaitrix::ConstantClip& part = muscle->m_Clip->m_ConstantClip;
+        clip_test::SetArray(part.dataSize, part.data, constants);
         return clip;
     }
 

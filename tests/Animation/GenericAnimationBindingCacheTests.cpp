@@ -1,5 +1,7 @@
 // The generic binding cache: hashed bindings to component fields through the class tables, the
 // active flag, the animator's own parameters and custom bindings.
+#include <type_traits>
+
 #include "Animation/AnimationTestSupport.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 
@@ -20,22 +22,25 @@ GenericBinding Binding(const char* path, int32_t classID, const char* attribute,
     return binding;
 }
 
-// Answers every attribute with its value word and keeps the last value written.
-struct RecordingBinding : IAnimationBinding
+// The interface's slots are its eight operations: no destructor slot before them.
+static_assert(!std::has_virtual_destructor_v<IAnimationBinding>);
+
+// Answers every attribute with the value word it keeps in the target pointer and keeps the last
+// value written.
+struct RecordingBinding final : IAnimationBinding
 {
     mutable float written = 0;
-    float GetFloatValue(const BoundCurve&) const override { return written; }
-    void SetFloatValue(const BoundCurve& bound, float value) const override
+    float GetFloatValue(const GenericBoundCurve&) const override { return written; }
+    void SetFloatValue(const GenericBoundCurve& bound, float value) const override
     {
-        written = value + float(bound.customBinding);
+        written = value + float(BoundWord(bound));
     }
-    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
-    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
-    bool GenerateBinding(const std::string&, bool) const override { return true; }
-    int32_t GetBoundValueType() const override { return kBoundValueFloat; }
-    int32_t BindValue(Object& target, const GenericBinding&, BoundCurve& bound) const override
+    void SetPPtrValue(const GenericBoundCurve&, int32_t) const override {}
+    int32_t GetPPtrValue(const GenericBoundCurve&) const override { return 0; }
+    bool GenerateBinding(const std::string&, bool, GenericBinding&) const override { return true; }
+    int32_t BindValue(Object&, const GenericBinding&, void*& targetPtr) const override
     {
-        bound.customBinding = 100;
+        targetPtr = BoundWordPointer(100);
         return kBoundValueFloat;
     }
 };

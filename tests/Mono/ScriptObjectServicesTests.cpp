@@ -343,7 +343,7 @@ TEST_F(ScriptServiceTests, AnimatedEnabledPropertySwitchesScripts)
     ASSERT_NE(binding, nullptr);
 
     Behaviour* script = static_cast<Behaviour*>(AddScript(NewGameObject("animated"), "QueryBase"));
-    BoundCurve bound;
+    GenericBoundCurve bound;
     bound.targetObject = script;
     struct Case
     {
@@ -356,9 +356,11 @@ TEST_F(ScriptServiceTests, AnimatedEnabledPropertySwitchesScripts)
         EXPECT_EQ(script->GetEnabled(), c.enabled) << c.value;
         EXPECT_EQ(binding->GetFloatValue(bound), c.enabled ? 1.0f : 0.0f) << c.value;
     }
-    EXPECT_TRUE(binding->GenerateBinding("m_Enabled", false));
-    EXPECT_FALSE(binding->GenerateBinding("m_Enabled", true));
-    EXPECT_FALSE(binding->GenerateBinding("m_Other", false));
+    GenericBinding generic;
+    EXPECT_TRUE(binding->GenerateBinding("m_Enabled", false, generic));
+    EXPECT_FALSE(binding->GenerateBinding("m_Enabled", true, generic));
+    EXPECT_FALSE(binding->GenerateBinding("m_Other", false, generic));
+    EXPECT_EQ(binding->BindValue(*script, generic, bound.targetPtr), 100001) << "a bool-like value";
 
     CleanupMonoBehaviourAnimationBindingInterface();
     SetAnimationBindingCacheInterface(nullptr);

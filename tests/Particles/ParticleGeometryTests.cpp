@@ -379,47 +379,5 @@ TEST(ParticleGeometryTests, QuadsAreThePlainFormulasBitForBit)
             const auto differ = std::mismatch(expected.begin(), expected.end(), actual.begin());
             EXPECT_TRUE(differ.first == expected.end())
                 << "first difference at byte " << (differ.first - expected.begin());
-
-            // The smaller layouts: each vertex holds the full vertex's bytes less the channels the
-            // shader does not read (the normal at 12, the tangent from 36), and nothing is written
-            // past the quads.
-            for (uint32_t requested : {0x0u, 0xDu, 0x2u, 0x20u, 0x22u, 0x3Fu})
-            {
-                const uint32_t layout = SelectParticleQuadChannels(requested);
-                SCOPED_TRACE(testing::Message() << "layout " << layout);
-                const size_t size = size_t(ParticleQuadVertexSize(layout));
-                std::vector<uint8_t> smaller(4 * n * size + 16, 0xCD), wanted;
-                GenerateParticleQuads(smaller.data(), context, settings, p, arrays, 0, n, view, inverse, mode,
-                                      requested);
-                for (size_t v = 0; v < 4 * n; ++v)
-                {
-                    const uint8_t* full = expected.data() + v * kParticleQuadVertexSize;
-                    wanted.insert(wanted.end(), full, full + 12);
-                    if (layout & 0x2u)
-                        wanted.insert(wanted.end(), full + 12, full + 24);
-                    wanted.insert(wanted.end(), full + 24, full + 36);
-                    if (layout & 0x20u)
-                        wanted.insert(wanted.end(), full + 36, full + 52);
-                }
-                wanted.insert(wanted.end(), 16, 0xCD);
-                ASSERT_EQ(wanted.size(), smaller.size());
-                const auto first = std::mismatch(wanted.begin(), wanted.end(), smaller.begin());
-                EXPECT_TRUE(first.first == wanted.end())
-                    << "first difference at byte " << (first.first - wanted.begin());
-            }
         }
-}
-
-TEST(ParticleGeometryTests, TheLayoutCarriesOnlyTheReadChannelsBeyondTheBase)
-{
-    EXPECT_EQ(SelectParticleQuadChannels(0), kParticleQuadBaseChannels);
-    EXPECT_EQ(SelectParticleQuadChannels(0x1u | 0x4u | 0x8u), kParticleQuadBaseChannels);
-    EXPECT_EQ(SelectParticleQuadChannels(0x10u), kParticleQuadBaseChannels); // no second coordinate
-    EXPECT_EQ(SelectParticleQuadChannels(0x2u), 0xFu);
-    EXPECT_EQ(SelectParticleQuadChannels(0x20u), 0x2Du);
-    EXPECT_EQ(SelectParticleQuadChannels(0x3Fu), kParticleQuadChannels);
-    EXPECT_EQ(ParticleQuadVertexSize(kParticleQuadBaseChannels), 24);
-    EXPECT_EQ(ParticleQuadVertexSize(0xFu), 36);
-    EXPECT_EQ(ParticleQuadVertexSize(0x2Du), 40);
-    EXPECT_EQ(ParticleQuadVertexSize(kParticleQuadChannels), kParticleQuadVertexSize);
 }

@@ -1,8 +1,12 @@
 // Particle renderers on Mesa: a burst at a known position drawn by an orthographic camera and
 // read back, the renderer's bounds from its system, and the local bounds of a game object from
 // its renderer or mesh.
+#include <cmath>
+#include <cstring>
+
 #include "Particles/ParticleTestSupport.h"
 #include "Rendering/RendererTestSupport.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Particles/LocalAABB.h"
 
 namespace
@@ -124,6 +128,46 @@ TEST_F(ParticleRendererDrawTests, RenderersShareADrawWhileTheirParticlesFitOne)
     NewBurst(Vector3f(1, 1, 0), 5200, 0.25f, material);
     EXPECT_EQ(DrawFrame(), 2) << "5400 particles: a second batch";
     EXPECT_EQ(At(1.0f, 1.0f), kRed);
+}
+
+// A batch places each renderer's quads 208 bytes a particle into the shared chunk: every quad
+// vertex has position, normal, colour, sheet corner and next corner, whichever channels the
+// shader reads.
+TEST_F(ParticleRendererDrawTests, BatchedQuadsAreTheFullVertexWhateverTheShaderReads)
+{
+    Camera* camera = NewCamera();
+    ParticleSystem* system = NewBurst(Vector3f(1, 1, 0), 2, 0.5f, NewMaterial("v_Color"));
+    ASSERT_EQ(system->GetParticleCount(), 2u);
+    auto* renderer = static_cast<ParticleSystemRenderer*>(
+        system->GetGameObject()->QueryComponentByExactClassID(ClassID_ParticleSystemRenderer));
+    ASSERT_NE(GetCameraManagerPtr(), nullptr);
+    CameraManager& cameras = *GetCameraManagerPtr();
+    Camera* previous = cameras.GetCurrentCamera();
+    cameras.SetCurrentCamera(camera);
+    m_Device->SetViewMatrix(camera->GetWorldToCameraMatrix());
+    ChannelAssigns positionAndColour;
+    positionAndColour.Bind(kShaderChannelVertex, kVertexCompVertex);
+    positionAndColour.Bind(kShaderChannelColor, kVertexCompColor);
+    std::vector<uint8_t> chunk(2 * kParticleQuadSize + 16, 0xCD);
+    ParticleSystemRenderer::RenderParticles(*system, *renderer, positionAndColour, chunk.data(), 2);
+    cameras.SetCurrentCamera(previous);
+    for (size_t v = 0; v < 8; ++v)
+    {
+        const uint8_t* vertex = chunk.data() + v * kParticleQuadVertexSize;
+        float position[3], normal[3], uv[2], next[4];
+        uint32_t colour;
+        std::memcpy(position, vertex, 12);
+        std::memcpy(normal, vertex + 12, 12);
+        std::memcpy(&colour, vertex + 24, 4);
+        std::memcpy(uv, vertex + 28, 8);
+        std::memcpy(next, vertex + 36, 16);
+        EXPECT_EQ(colour, kRed) << "vertex " << v;
+        EXPECT_NEAR(std::fabs(position[0] - 1.0f), 0.25f, 1e-4f) << "vertex " << v;
+        EXPECT_NEAR(normal[2], -1.0f, 1e-4f) << "flat normals face the camera, vertex " << v;
+        EXPECT_EQ(uv[0], next[0]) << "without a sheet the next corner is the same, vertex " << v;
+        EXPECT_EQ(next[2], 0.0f) << "blend, vertex " << v;
+    }
+    EXPECT_EQ(std::count(chunk.end() - 16, chunk.end(), 0xCD), 16) << "nothing past the two quads";
 }
 
 TEST_F(ParticleRendererDrawTests, MeshParticlesDrawTheMeshScaledAndTinted)

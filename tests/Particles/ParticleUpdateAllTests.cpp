@@ -96,6 +96,40 @@ TEST_F(ParticleUpdateAllTests, DeferredDeathEventsReachTheSubEmitterAtTheFinish)
     EXPECT_TRUE(child->GetState().stopEmitting) << "it emits only what its parent hands over";
 }
 
+// A system simulated at once while the frame's jobs are out (a prewarmed system that starts
+// playing in a late update) hands its births straight to its sub-emitter's pending particles;
+// those run the sub-emitter's own Sub module for their first part-step, so its birth sub-emitter
+// is fed as well.
+TEST_F(ParticleUpdateAllTests, PendingParticlesOfASubEmitterFeedItsOwnBirthSubEmitter)
+{
+    ParticleSystem* parent = NewSystem("parent");
+    parent->m_EmissionModule.rate.SetScalar(50.0f);
+    ParticleSystem* middle = NewSystem("middle");
+    middle->m_EmissionModule.rate.SetScalar(100.0f);
+    ParticleSystem* last = NewSystem("last");
+    last->m_EmissionModule.rate.SetScalar(10000.0f);
+    // Only the first moments of a middle particle's life feed the last system.
+    last->GetSettings().looping = false;
+    last->GetSettings().lengthInSec = 0.005f;
+    parent->m_SubModule->SetEnabled(true);
+    parent->m_SubModule->emitters[kSubEmitterBirth][0] = PPtr<ParticleSystem>(middle);
+    middle->m_SubModule->SetEnabled(true);
+    middle->m_SubModule->emitters[kSubEmitterBirth][0] = PPtr<ParticleSystem>(last);
+    // The middle system is in this frame's update, emitting nothing of its own.
+    middle->Play();
+    middle->GetState().stopEmitting = true;
+
+    g_Now += 0.02;
+    time->Update();
+    ParticleSystem::BeginUpdateAll();
+    parent->Simulate(0.1f, false);
+    const size_t pending = middle->GetPendingParticles().GetCount();
+    ParticleSystem::EndUpdateAll();
+    EXPECT_GT(pending, 0u) << "the parent's births wait in the middle system's pending buffer";
+    EXPECT_GT(last->GetParticleCount() + last->GetPendingParticles().GetCount(), 0u)
+        << "the pending particles' births reached the last system";
+}
+
 TEST_F(ParticleUpdateAllTests, ACulledSystemIsRebuiltWhenVisibleAgain)
 {
     SetSimulationRunning(true);

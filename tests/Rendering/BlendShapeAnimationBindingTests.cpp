@@ -8,6 +8,15 @@
 
 namespace
 {
+// Binds as the binding cache does: the record names the component, the binding fills its
+// target pointer.
+int32_t BindTo(const IAnimationBinding& binding, Object& target, const GenericBinding& generic,
+               GenericBoundCurve& bound)
+{
+    bound.targetObject = &target;
+    return binding.BindValue(target, generic, bound.targetPtr);
+}
+
 const bool g_BlendShapeAnimationBindingRealClasses =
     UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
     UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
@@ -52,9 +61,9 @@ TEST_F(BlendShapeAnimationBindingTests, CurvesBindToTheChannelOfTheirNameAndDriv
     EXPECT_EQ(generic.attribute, 0x323895DDu) << "the IEEE CRC-32 of \"blink\"";
 
     SkinnedMeshRenderer* renderer = NewRenderer(true);
-    BoundCurve bound;
-    EXPECT_EQ(binding.BindValue(*renderer, generic, bound), BlendshapePropertyBinding::kValueType);
-    EXPECT_EQ(bound.customBinding, 1u);
+    GenericBoundCurve bound;
+    EXPECT_EQ(BindTo(binding, *renderer, generic, bound), BlendshapePropertyBinding::kValueType);
+    EXPECT_EQ(BoundWord(bound), 1u);
     EXPECT_EQ(binding.GetFloatValue(bound), 0.0f) << "never stored";
     binding.SetFloatValue(bound, 30.0f);
     EXPECT_EQ(renderer->GetBlendShapeWeight(1), 30.0f);
@@ -62,9 +71,9 @@ TEST_F(BlendShapeAnimationBindingTests, CurvesBindToTheChannelOfTheirNameAndDriv
 
     GenericBinding missing;
     ASSERT_TRUE(binding.GenerateBinding("blendShape.wink", false, missing));
-    BoundCurve none;
-    EXPECT_EQ(binding.BindValue(*renderer, missing, none), -1);
-    EXPECT_EQ(binding.BindValue(*NewRenderer(false), generic, none), -1) << "no mesh";
+    GenericBoundCurve none;
+    EXPECT_EQ(BindTo(binding, *renderer, missing, none), -1);
+    EXPECT_EQ(BindTo(binding, *NewRenderer(false), generic, none), -1) << "no mesh";
 }
 
 // Called through the binding interface, as the tools reach every custom binding.
@@ -94,9 +103,9 @@ TEST_F(BlendShapeAnimationBindingTests, SerializedPathsAndAttributesConvert)
         EXPECT_EQ(attribute, c.attribute) << c.path;
     }
 
-    BoundCurve bound;
+    GenericBoundCurve bound;
     bound.targetObject = renderer;
-    bound.customBinding = 4;
+    bound.targetPtr = BoundWordPointer(4);
     std::string path;
     through.CurveAttributeToSerializedPropertyPath(bound, path);
     EXPECT_EQ(path, "m_BlendShapeWeights.Array.data[4]");

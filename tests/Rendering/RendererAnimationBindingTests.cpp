@@ -14,6 +14,15 @@
 
 namespace
 {
+// Binds as the binding cache does: the record names the component, the binding fills its
+// target pointer.
+int32_t BindTo(const IAnimationBinding& binding, Object& target, const GenericBinding& generic,
+               GenericBoundCurve& bound)
+{
+    bound.targetObject = &target;
+    return binding.BindValue(target, generic, bound.targetPtr);
+}
+
 const bool g_RendererAnimationBindingRealClasses =
     UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
     UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
@@ -120,10 +129,9 @@ TEST_F(RendererAnimationBindingTests, MaterialSlotsBindByIndexAndChangeOnlyExist
     renderer->SetMaterial(first, 0);
     GenericBinding generic;
     ASSERT_TRUE(binding.GenerateBinding("m_Materials.Array.data[2]", true, generic));
-    BoundCurve third;
-    EXPECT_EQ(binding.BindValue(*renderer, generic, third), 21);
-    EXPECT_EQ(third.customBinding, 2u);
-    EXPECT_EQ(third.targetObject, renderer);
+    GenericBoundCurve third;
+    EXPECT_EQ(BindTo(binding, *renderer, generic, third), 21);
+    EXPECT_EQ(BoundWord(third), 2u);
     // Two slots: the third is neither written nor read, and the count stays.
     binding.SetPPtrValue(third, replacement->GetInstanceID());
     EXPECT_EQ(renderer->GetMaterialCount(), 2);
@@ -131,9 +139,9 @@ TEST_F(RendererAnimationBindingTests, MaterialSlotsBindByIndexAndChangeOnlyExist
     renderer->SetMaterialCount(3);
     binding.SetPPtrValue(third, replacement->GetInstanceID());
     EXPECT_EQ(binding.GetPPtrValue(third), replacement->GetInstanceID());
-    BoundCurve slot0;
+    GenericBoundCurve slot0;
     binding.GenerateBinding("m_Materials.Array.data[0]", true, generic);
-    binding.BindValue(*renderer, generic, slot0);
+    BindTo(binding, *renderer, generic, slot0);
     EXPECT_EQ(binding.GetPPtrValue(slot0), first->GetInstanceID());
     EXPECT_EQ(binding.GetFloatValue(slot0), 0.0f);
 }
@@ -187,20 +195,20 @@ TEST_F(RendererAnimationBindingTests, MaterialPropertiesAreWrittenToTheBlockAndR
     {
         GenericBinding generic;
         EXPECT_TRUE(binding.GenerateBinding(path, false, generic)) << path;
-        BoundCurve bound;
-        EXPECT_EQ(binding.BindValue(*renderer, generic, bound), 100002);
+        GenericBoundCurve bound;
+        EXPECT_EQ(BindTo(binding, *renderer, generic, bound), 100002);
         return bound;
     };
-    const BoundCurve green = bind("material._Color.g");
-    EXPECT_EQ(green.customBinding & 0x0FFFFFFF, uint32_t(colorID));
-    EXPECT_EQ(RendererMaterialAnimationBinding::Kind(green.customBinding), kMaterialPropertyColor);
-    const BoundCurve unknown = bind("material._NoSuchProperty.x");
-    EXPECT_EQ(unknown.customBinding & 0x0FFFFFFF, 0x0FFFFFFFu);
+    const GenericBoundCurve green = bind("material._Color.g");
+    EXPECT_EQ(BoundWord(green) & 0x0FFFFFFF, uint32_t(colorID));
+    EXPECT_EQ(RendererMaterialAnimationBinding::Kind(BoundWord(green)), kMaterialPropertyColor);
+    const GenericBoundCurve unknown = bind("material._NoSuchProperty.x");
+    EXPECT_EQ(BoundWord(unknown) & 0x0FFFFFFF, 0x0FFFFFFFu);
 
     // No block yet: the first material that has the property answers.
     ASSERT_EQ(renderer->GetCustomProperties(), nullptr);
     EXPECT_FLOAT_EQ(binding.GetFloatValue(green), 0.5f);
-    const BoundCurve shininess = bind("material._Shininess");
+    const GenericBoundCurve shininess = bind("material._Shininess");
     EXPECT_FLOAT_EQ(binding.GetFloatValue(shininess), 0.5f);
     EXPECT_EQ(binding.GetFloatValue(unknown), 0.0f);
 
@@ -213,7 +221,7 @@ TEST_F(RendererAnimationBindingTests, MaterialPropertiesAreWrittenToTheBlockAndR
     EXPECT_FLOAT_EQ(binding.GetFloatValue(green), 0.75f);
     // A property the shader system knows by name, absent from the materials, is added to the block.
     const int32_t offsetID = FastPropertyName("_Offset").index;
-    const BoundCurve z = bind("material._Offset.z");
+    const GenericBoundCurve z = bind("material._Offset.z");
     binding.SetFloatValue(z, 3.0f);
     const float* offset = renderer->GetCustomProperties()->FindVector(offsetID);
     ASSERT_NE(offset, nullptr);
@@ -234,15 +242,15 @@ TEST_F(RendererAnimationBindingTests, TheSpriteBindsOnlyAsAReferenceCurve)
     SpriteRenderer* renderer = MakeReset<SpriteRenderer>(ClassID_SpriteRenderer);
     go->AddComponentInternal(renderer);
     Sprite* sprite = static_cast<Sprite*>(Make(ClassID_Sprite));
-    BoundCurve bound;
-    EXPECT_EQ(binding.BindValue(*renderer, generic, bound), 213);
+    GenericBoundCurve bound;
+    EXPECT_EQ(BindTo(binding, *renderer, generic, bound), 213);
     EXPECT_EQ(binding.GetPPtrValue(bound), 0);
     binding.SetPPtrValue(bound, sprite->GetInstanceID());
     EXPECT_EQ(renderer->GetSprite().GetInstanceID(), sprite->GetInstanceID());
     EXPECT_EQ(binding.GetPPtrValue(bound), sprite->GetInstanceID());
     // A mesh renderer is no sprite renderer: nothing is written.
-    BoundCurve wrong;
-    binding.BindValue(*NewRenderer(1), generic, wrong);
+    GenericBoundCurve wrong;
+    BindTo(binding, *NewRenderer(1), generic, wrong);
     binding.SetPPtrValue(wrong, sprite->GetInstanceID());
     EXPECT_EQ(binding.GetPPtrValue(wrong), 0);
 }

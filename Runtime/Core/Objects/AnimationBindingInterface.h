@@ -10,14 +10,6 @@
 
 class Object;
 
-// A curve bound to one object. The value word is what a binding keeps to find the property again
-// (a slot index, a property ID with its kind).
-struct BoundCurve
-{
-    uint32_t customBinding = 0;
-    Object* targetObject = nullptr;
-};
-
 // A curve's binding before it meets an object: the hashed transform path, the attribute word a
 // binding made of its property path, the script, the class and the custom binding type. Stored in
 // clips made for the animator as 20 bytes.
@@ -42,30 +34,61 @@ struct GenericBinding
     }
 };
 
+class IAnimationBinding;
+
+// A curve of the animator bound to one value: where the value is (kinds 5 and 6), what it is,
+// and, for a custom binding, the binding and whatever it keeps in the target pointer to find the
+// value again (a slot index, a property word). The value operations are the animation system's.
+struct GenericBoundCurve
+{
+    enum Kind : int32_t
+    {
+        kUnbound = 0,
+        kFloat = 5,
+        kBool = 6,
+        kGameObjectActive = 7,
+        // Kinds from 20 on are the custom type of a custom binding.
+    };
+
+    void* targetPtr = nullptr;
+    int32_t kind = kUnbound;
+    IAnimationBinding* customBinding = nullptr;
+    Object* targetObject = nullptr;
+
+    void SetValue(float value) const;
+    float GetValue() const;
+    void SetPPtrValue(int32_t instanceID) const;
+    int32_t GetPPtrValue() const;
+    // Kinds 5 and 6: the caller wakes the target object (awake mode 16) after writing.
+    bool IsSerializedField() const { return kind == kFloat || kind == kBool; }
+};
+
+// A number a custom binding keeps in the target pointer field, and back.
+inline void* BoundWordPointer(uint32_t word)
+{
+    return reinterpret_cast<void*>(uintptr_t(word));
+}
+inline uint32_t BoundWord(const GenericBoundCurve& bound)
+{
+    return uint32_t(reinterpret_cast<uintptr_t>(bound.targetPtr));
+}
+
+// A custom binding: how curves of one class and custom type read and write what they animate.
+// The bindings are process-wide objects owned by the classes that register them; nothing deletes
+// one through this interface, which has no virtual destructor, so its slots are exactly these.
 class IAnimationBinding
 {
   public:
-    virtual ~IAnimationBinding() = default;
-    virtual float GetFloatValue(const BoundCurve& bound) const = 0;
-    virtual void SetFloatValue(const BoundCurve& bound, float value) const = 0;
-    virtual void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const = 0;
-    virtual int32_t GetPPtrValue(const BoundCurve& bound) const = 0;
-    // Whether a curve of that attribute (an object-reference curve or a float curve) binds here.
-    virtual bool GenerateBinding(const std::string& attribute, bool isPPtrCurve) const = 0;
-    // The same, keeping what the path says in the binding's attribute word.
-    virtual bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& output) const
-    {
-        return GenerateBinding(attribute, isPPtrCurve);
-    }
-    // The kind of value the bound property holds (the message parameter kinds: 100001 boolean).
-    virtual int32_t GetBoundValueType() const = 0;
-    // Binds the curve to the target: fills the bound curve and answers the value type (a class ID
-    // for object-reference curves).
-    virtual int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const
-    {
-        bound.targetObject = &target;
-        return GetBoundValueType();
-    }
+    virtual float GetFloatValue(const GenericBoundCurve& bound) const = 0;
+    virtual void SetFloatValue(const GenericBoundCurve& bound, float value) const = 0;
+    virtual void SetPPtrValue(const GenericBoundCurve& bound, int32_t instanceID) const = 0;
+    virtual int32_t GetPPtrValue(const GenericBoundCurve& bound) const = 0;
+    // Whether a curve of that attribute (an object-reference curve or a float curve) binds here;
+    // when it does, what the path says is kept in the binding's attribute word.
+    virtual bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& output) const = 0;
+    // Binds the curve to the target: the value type (100001 a bool-like value, 100002 a float, a
+    // class ID for object-reference curves) or -1; may keep a value in the target pointer.
+    virtual int32_t BindValue(Object& target, const GenericBinding& binding, void*& targetPtr) const = 0;
     // The conversions between a component's serialized property path and a curve attribute path
     // (the second from a bound curve). Each writes the empty text unless the binding knows the
     // path.
@@ -74,11 +97,14 @@ class IAnimationBinding
     {
         attribute.clear();
     }
-    virtual void CurveAttributeToSerializedPropertyPath(const BoundCurve& bound,
+    virtual void CurveAttributeToSerializedPropertyPath(const GenericBoundCurve& bound,
                                                         std::string& propertyPath) const
     {
         propertyPath.clear();
     }
+
+  protected:
+    ~IAnimationBinding() = default;
 };
 
 class AnimationBindingCacheInterface

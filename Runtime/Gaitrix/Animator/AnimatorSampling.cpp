@@ -112,7 +112,7 @@ int32_t Animator::SampleClip(AnimationClip& clip, float time)
     ValueArray& values = *w.avatarOutput->m_Values;
     if (clipMemory && curves && entry.m_Clip)
     {
-        EvaluateClip(muscle->m_Clip, time, *clipMemory, curves->m_Values);
+        EvaluateClip(gaitrix::GetClip(*muscle), time, *clipMemory, curves->m_Values);
         if (controllerWorkspace.m_LeafMask)
             SetValueArrayMask(*controllerWorkspace.m_LeafMask, false);
         ValueArrayCopy(*w.valueState.m_DefaultValues, values);

@@ -132,10 +132,10 @@ TEST_F(AnimationSetTests, MemoriesAreSizedForWhatEachClipEvaluates)
     // Clip 0: 2 streamed, 1 dense, 3 constant curves, 4 of them bound. Clip 1 missing. Clip 2:
     // 2 constant curves, a bound count past them.
     ClipMuscleConstant first, third;
-    clip_test::EncodeStream(first.m_Clip, 2, {{0, {{0, 0, 0, 0, 1}, {1, 0, 0, 0, 2}}}});
-    clip_test::SetDense(first.m_Clip, 1, 0, {{3}});
-    clip_test::SetConstants(first.m_Clip, {4, 5, 6});
-    clip_test::SetConstants(third.m_Clip, {7, 8});
+    clip_test::EncodeStream(clip_test::EditClip(first), 2, {{0, {{0, 0, 0, 0, 1}, {1, 0, 0, 0, 2}}}});
+    clip_test::SetDense(clip_test::EditClip(first), 1, 0, {{3}});
+    clip_test::SetConstants(clip_test::EditClip(first), {4, 5, 6});
+    clip_test::SetConstants(clip_test::EditClip(third), {7, 8});
     set->m_Clips[0].m_Clip = &first;
     set->m_Clips[0].m_BoundCurveCount = 4;
     set->m_Clips[2].m_Clip = &third;
@@ -157,7 +157,7 @@ TEST_F(AnimationSetTests, MemoriesAreSizedForWhatEachClipEvaluates)
         // Each clip fits the shared output.
         for (uint32_t clip : {0u, 2u})
         {
-            const Clip& data = set->m_Clips[clip].m_Clip->m_Clip;
+            const Clip& data = GetClip(*set->m_Clips[clip].m_Clip);
             EvaluateClip(data, 0.5f, *memory->m_ClipMemory[clip], memory->m_ClipOutput->m_Values);
         }
         EXPECT_EQ(memory->m_ClipOutput->m_Values[0], 7.0f);

@@ -99,7 +99,7 @@ struct GenericFrame
             clip.m_StartTime = 0;
             clip.m_StopTime = 1;
             clip.m_LoopTime = true;
-            clip_test::SetConstants(clip.m_Clip, {values[c]});
+            clip_test::SetConstants(clip_test::EditClip(clip), {values[c]});
             clips->set->m_Clips[c].m_IndexMaps[kFloatMap] = floatMaps[c];
             clips->set->m_Clips[c].m_IndexMapSizes[kFloatMap] = 2;
         }
@@ -352,8 +352,8 @@ TEST(AnimatorFrameTests, LoopBlendMeetsTheStartAtTheEnd)
     GenericFrame g;
     ClipMuscleConstant& clip = *g.clips->clips[0];
     clip.m_LoopBlend = true;
-    clip.m_ValueArrayDelta.push_back(ValueDelta{1, 3});
-    clip_test::SetConstants(clip.m_Clip, {3});
+    clip_test::AddDelta(clip, ValueDelta{1, 3});
+    clip_test::SetConstants(clip_test::EditClip(clip), {3});
     g.Frame(0.999999f);
     // The state's normalized time is just short of 1: value 3 + (1 - 3)·n ≈ 1.
     EXPECT_NEAR(g.F(), 1.0f, 1e-4f);
@@ -368,7 +368,7 @@ TEST(AnimatorFrameTests, AdditiveLayerSubtractsTheStart)
         g.machine->m_StateConstantArray.Get()[s]->m_LeafInfoArray.Get()[0].m_IndexOffset = s;
     g.layers[1]->m_LayerBlendingMode = kLayerBlendingAdditive;
     g.Memory().m_LayerWeights.Get()[1] = 1;
-    g.clips->clips[0]->m_ValueArrayDelta.push_back(ValueDelta{0.25f, 0.25f});
+    clip_test::AddDelta(*g.clips->clips[0], ValueDelta{0.25f, 0.25f});
     g.Frame(0.1f);
     // Layer 0 gives 1; the additive layer adds 1 - 0.25.
     EXPECT_NEAR(g.F(), 1.75f, 1e-5f);
@@ -389,8 +389,8 @@ void WalkClip(GenericFrame& frame)
         const float t = k / 10.0f;
         samples.push_back({1 + t, 1, t, -0.1f, -0.9f, t, 0.1f, -0.9f, t, 0.3f});
     }
-    clip_test::SetDense(clip.m_Clip, 10, 0, samples);
-    clip.m_Clip.m_ConstantClip.data.clear();
+    clip_test::SetDense(clip_test::EditClip(clip), 10, 0, samples);
+    clip_test::SetConstants(clip_test::EditClip(clip), {});
     clip.m_IndexArray[kRootChannels + 1] = 1;
     clip.m_IndexArray[kRootChannels + 2] = 2;
     clip.m_IndexArray[kGoalChannels + 0] = 3;
@@ -607,10 +607,10 @@ struct GenericRootMotion
         std::vector<std::vector<float>> samples;
         for (int k = 0; k <= 10; ++k)
             samples.push_back({0, 0, k / 10.0f, 0, k / 10.0f});
-        clip_test::SetDense(clip.m_Clip, 10, 0, samples);
-        clip.m_Clip.m_ConstantClip.data.clear();
+        clip_test::SetDense(clip_test::EditClip(clip), 10, 0, samples);
+        clip_test::SetConstants(clip_test::EditClip(clip), {});
         for (int c = 0; c < 5; ++c)
-            clip.m_ValueArrayDelta.push_back(ValueDelta{0, c == 2 || c == 4 ? 1.0f : 0.0f});
+            clip_test::AddDelta(clip, ValueDelta{0, c == 2 || c == 4 ? 1.0f : 0.0f});
         clip.m_IndexArray[kMotionChannels + 0] = 3;
         clip.m_IndexArray[kMotionChannels + 2] = 4;
         clip.m_KeepOriginalPositionY = false;

@@ -29,7 +29,7 @@ struct ClipEvaluationTests : ::testing::Test
     static uint32_t TotalCurves(const Clip& clip)
     {
         return clip.m_StreamedClip.curveCount + clip.m_DenseClip.m_CurveCount +
-               uint32_t(clip.m_ConstantClip.data.size());
+               clip.m_ConstantClip.dataSize;
     }
 
     ClipMemory& NewMemory(const Clip& clip, uint32_t curveCount)
@@ -95,8 +95,8 @@ TEST_F(ClipEvaluationTests, ForwardReadsEachFrameOnceAndBackwardRescans)
     // The same time again reads nothing: even a stream gone bad gives the same values.
     Clip damaged;
     MakeStream(damaged);
-    for (uint32_t& word : damaged.m_StreamedClip.data)
-        word = 0xFFFFFFFF;
+    for (uint32_t w = 0; w < damaged.m_StreamedClip.dataSize; ++w)
+        damaged.m_StreamedClip.data.Get()[w] = 0xFFFFFFFF;
     EXPECT_EQ(Evaluate(damaged, memory, 1.0f), at1);
 
     // Back to 0.5 s: the same values as a first evaluation there.
@@ -194,10 +194,11 @@ TEST_F(ClipEvaluationTests, DamagedKeyStreamsAreReadOnlyWithinTheirData)
     {
         Clip clip;
         EncodeStream(clip, 2, c.frames);
-        dynamic_array<uint32_t>& data = clip.m_StreamedClip.data;
+        uint32_t* data = clip.m_StreamedClip.data.Get();
+        uint32_t& size = clip.m_StreamedClip.dataSize;
         if (c.extraCount)
-            data[data.size() - 1 - 5 * c.frames.back().keys.size()] += c.extraCount;
-        data.resize(data.size() - c.cut);
+            data[size - 1 - 5 * c.frames.back().keys.size()] += c.extraCount;
+        size -= uint32_t(c.cut);
         ClipMemory& memory = NewMemory(clip, 2);
         EXPECT_EQ(Evaluate(clip, memory, 1.0f), c.expected) << c.name;
     }
@@ -225,8 +226,10 @@ TEST_F(ClipEvaluationTests, DensePartsThatCannotBeSampledReadZero)
         clip.m_DenseClip.m_CurveCount = 2;
         clip.m_DenseClip.m_SampleRate = c.rate;
         clip.m_DenseClip.m_BeginTime = c.begin;
+        std::vector<float> samples;
         for (size_t i = 0; i < c.samples; ++i)
-            clip.m_DenseClip.m_SampleArray.push_back(float(i + 1));
+            samples.push_back(float(i + 1));
+        SetArray(clip.m_DenseClip.m_SampleArraySize, clip.m_DenseClip.m_SampleArray, samples);
         SetConstants(clip, {5});
         ClipMemory& memory = NewMemory(clip, 3);
         EXPECT_EQ(Evaluate(clip, memory, c.time), (std::vector<float>{0, 0, 5})) << c.name;

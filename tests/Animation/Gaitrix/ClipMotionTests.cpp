@@ -28,8 +28,8 @@ struct ClipMotionTests : ::testing::Test
 
     static void MakeClip(ClipMuscleConstant& constant, float4 rotation = {0, 0, 0, 1})
     {
-        clip_test::SetDense(constant.m_Clip, 1, 0, {{0, 0, 0}, {2, 1, 0}});
-        clip_test::SetConstants(constant.m_Clip, {rotation.x, rotation.y, rotation.z, rotation.w});
+        clip_test::SetDense(clip_test::EditClip(constant), 1, 0, {{0, 0, 0}, {2, 1, 0}});
+        clip_test::SetConstants(clip_test::EditClip(constant), {rotation.x, rotation.y, rotation.z, rotation.w});
         for (int32_t k = 0; k < 7; ++k)
             constant.m_IndexArray[k] = k;
         constant.m_StartTime = 0, constant.m_StopTime = 1;
@@ -42,7 +42,7 @@ struct ClipMotionTests : ::testing::Test
     MotionOutput Evaluate(const ClipMuscleConstant& constant, const ClipMotionInput& input)
     {
         ClipMemory* memory =
-            CreateClipMemory(constant.m_Clip, uint32_t(GetClipCurveCount(constant)), allocator);
+            CreateClipMemory(GetClip(constant), uint32_t(GetClipCurveCount(constant)), allocator);
         MotionOutput output;
         output.m_MotionStartX.t = float4{7, 7, 7, 0};
         output.m_MotionStopX.t = float4{8, 8, 8, 0};
@@ -295,9 +295,9 @@ TEST_F(ClipMotionTests, HelpersOnTheConstant)
     constant.m_IndexArray[7] = 2; // RootT.x is no motion curve
     EXPECT_FALSE(HasMotionCurves(constant));
 
-    clip_test::EncodeStream(constant.m_Clip, 3, {});
-    clip_test::SetDense(constant.m_Clip, 1, 0, {{1, 2}});
-    clip_test::SetConstants(constant.m_Clip, {1, 2, 3, 4});
+    clip_test::EncodeStream(clip_test::EditClip(constant), 3, {});
+    clip_test::SetDense(clip_test::EditClip(constant), 1, 0, {{1, 2}});
+    clip_test::SetConstants(clip_test::EditClip(constant), {1, 2, 3, 4});
     EXPECT_EQ(GetClipCurveCount(constant), 9);
 
     // a · inverse(b) with non-uniform scales: the scale is a.s / b.s lane by lane.

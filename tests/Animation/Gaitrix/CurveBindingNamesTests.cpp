@@ -60,7 +60,7 @@ TEST(CurveBindingNamesTests, TransformsFromBoundAndUnboundChannels)
     memory::GaitrixAllocator allocator{kMemAnimation};
     ClipMuscleConstant constant;
     // Constant curves: 0.5, 0, 0, 0.25, 3, 9, 1.5.
-    clip_test::SetConstants(constant.m_Clip, {0.5f, 0, 0, 0.25f, 3, 9, 1.5f});
+    clip_test::SetConstants(clip_test::EditClip(constant), {0.5f, 0, 0, 0.25f, 3, 9, 1.5f});
     for (int32_t k = 0; k < 3; ++k)
         constant.m_IndexArray[kMotionChannels + 3 + k] = k; // MotionQ.x, y, z: (0.5, 0, 0); w unbound
     constant.m_IndexArray[kMotionChannels + 0] = 3;         // MotionT.x
@@ -69,7 +69,7 @@ TEST(CurveBindingNamesTests, TransformsFromBoundAndUnboundChannels)
     constant.m_IndexArray[kGoalChannels + 7 * 3 + 2] = 5;   // RightHandT.z
     constant.m_IndexArray[kGoalChannels + 7 * 2 + 0] = 7;   // LeftHandT.x: no such curve
     constant.m_IndexArray[kGoalChannels + 7 * 2 + 1] = 70000;
-    ClipMemory* memory = CreateClipMemory(constant.m_Clip, 7, allocator);
+    ClipMemory* memory = CreateClipMemory(GetClip(constant), 7, allocator);
 
     xform motion, root, rightHand, leftHand, none;
     GetMotionX(motion, constant, *memory, 0);

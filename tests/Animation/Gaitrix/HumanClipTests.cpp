@@ -46,8 +46,8 @@ struct HumanClipFixture
             for (int frame = 0; frame <= 10; ++frame)
                 samples[frame].push_back(f(frame / 10.0f));
         }
-        clip_test::SetDense(clip.m_Clip, 10, 0, samples);
-        memory = CreateClipMemory(clip.m_Clip, uint32_t(curve), a);
+        clip_test::SetDense(clip_test::EditClip(clip), 10, 0, samples);
+        memory = CreateClipMemory(GetClip(clip), uint32_t(curve), a);
         values.resize(size_t(curve) + 1);
         InitHumanPose(pose);
     }
@@ -61,7 +61,7 @@ struct HumanClipFixture
         input.m_TargetIndex = targetIndex;
         input.m_TargetTime = targetTime;
         SampleClipPreviousRootAndFeet(clip, input, motion, *memory);
-        EvaluateClip(clip.m_Clip, ComputeClipTime(now, clip, input).m_Time, *memory, values.data());
+        EvaluateClip(GetClip(clip), ComputeClipTime(now, clip, input).m_Time, *memory, values.data());
         ClipOutput output;
         output.m_Values = values.data();
         output.m_Count = uint32_t(values.size()) - 1;
@@ -219,9 +219,9 @@ TEST(HumanClipTests, PoseFromValuesAndDeltaStart)
     EXPECT_EQ(f.pose.m_LeftHandPose.m_DoFArray[2], -0.5f);
     EXPECT_EQ(f.pose.m_RootX.q.w, 1.0f); // unbound: identity
     EXPECT_EQ(f.pose.m_GoalArray[1].m_WeightT, 0.7f);
-    f.clip.m_ValueArrayDelta.push_back(ValueDelta{0.5f, 1});
-    f.clip.m_ValueArrayDelta.push_back(ValueDelta{0.125f, 0});
-    GetHumanPoseFromValueDeltaStart(f.clip, f.clip.m_ValueArrayDelta, f.pose);
+    clip_test::AddDelta(f.clip, ValueDelta{0.5f, 1});
+    clip_test::AddDelta(f.clip, ValueDelta{0.125f, 0});
+    GetHumanPoseFromValueDeltaStart(f.clip, f.clip.m_ValueArrayDelta.Get(), f.pose);
     EXPECT_EQ(f.pose.m_DoFArray[3], 0.5f);
     EXPECT_EQ(f.pose.m_LeftHandPose.m_DoFArray[2], 0.125f);
     // A curve index past the values reads as unbound.
