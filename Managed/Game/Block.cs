@@ -497,8 +497,8 @@ namespace Game
                 LevelContext.currentLevelIndex > progress.LevelCount && lastTier != null)
             {
                 float r = BoardRandom.Range(0f, 1f);
-                if (r < lastTier.dropChance)
-                    flow.TryAddDrop(at);
+                if (r < lastTier.dropChance && progress.CanAddToSecondBalance(flow.DropCount))
+                    flow.AddDrop(at);
             }
         }
     }

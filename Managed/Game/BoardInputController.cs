@@ -72,7 +72,7 @@ namespace Game
         {
             base.Initialize(machine);
             m_Board = Board.Instance;
-            m_HintFinder = new HintFinder(m_Board, this);
+            m_HintFinder = new HintFinder(m_Board);
             m_Chain = new List<Block>();
             m_MinimumLength = m_Board != null && m_Board.tiers != null && m_Board.tiers.Count > 0 && m_Board.tiers[0] != null
                                   ? m_Board.tiers[0].threshold

@@ -38,12 +38,15 @@ namespace Game
         void Fail();
         void CountGroup(BlockGroup group, int delta);
         int GroupCount(BlockGroup group);
+        // The score and the resource tallies; each amount shows as a popup at the position.
         void AddScore(int points, Vector3 at);
         void AddResource(int index, int amount, Vector3 at);
         // A destroyed block reached the end of its way (a character, or off the screen).
         void CountCollected(Block block);
-        // The bonus drops of the level: true and counted when the player may take one more.
-        bool TryAddDrop(Vector3 at);
+        // The bonus drops of the level so far; one more is counted and shows as a popup of 1 at
+        // the position.
+        int DropCount { get; }
+        void AddDrop(Vector3 at);
         // One of the level's goals asks for blocks of this element.
         bool IsGoalElement(Object element);
     }
@@ -129,6 +132,8 @@ namespace Game
         int Stage { get; }
         int TierUnlockStage { get; }
         int LevelCount { get; }
+        // Whether the second balance has room for amount more.
+        bool CanAddToSecondBalance(int amount);
     }
 
     // The services the board reaches, one narrow interface each. Tests put their own in place and
@@ -216,7 +221,6 @@ namespace Game
         public int score;
         public int[] resources = new int[4];
         public int drops;
-        public int dropLimit;
         public int collected;
         // The elements the level's goals ask for.
         public List<ElementType> goalElements = new List<ElementType>();
@@ -280,12 +284,11 @@ namespace Game
             collected++;
         }
 
-        public bool TryAddDrop(Vector3 at)
+        public int DropCount { get { return drops; } }
+
+        public void AddDrop(Vector3 at)
         {
-            if (drops >= dropLimit)
-                return false;
             drops++;
-            return true;
         }
 
         public bool IsGoalElement(Object element)

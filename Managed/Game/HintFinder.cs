@@ -18,7 +18,6 @@ namespace Game
         public static bool noChainPossible;
 
         private Board board;
-        private readonly BoardInputController m_Input;
         private List<int> hint = new List<int>(64);
         private List<int> path = new List<int>(64);
         private bool recomputeRequested;
@@ -28,15 +27,21 @@ namespace Game
         // Hints shown so far, for the log and the tests.
         public int hintsShown;
 
-        public HintFinder(Board board, BoardInputController input)
+        public HintFinder(Board board)
         {
             this.board = board;
-            m_Input = input;
+        }
+
+        // The input state is the board's: its minimum length and the chain being drawn.
+        private BoardInputController InputState()
+        {
+            return board == null ? null : board.inputState;
         }
 
         private int MinimumLength()
         {
-            return m_Input == null ? -1 : m_Input.minimumLength;
+            BoardInputController input = InputState();
+            return input == null ? -1 : input.minimumLength;
         }
 
         private int W()
@@ -84,7 +89,8 @@ namespace Game
             if (board.IsBusy())
                 return StatusNothing;
             idleTime += Time.deltaTime;
-            if (idleTime <= hintInterval || (m_Input != null && m_Input.HasChain()))
+            BoardInputController input = InputState();
+            if (idleTime <= hintInterval || (input != null && input.HasChain()))
                 return StatusNothing;
             if (LevelHud.Instance == null || !LevelHud.Instance.holdingInput)
                 ShowHint();

@@ -11,8 +11,8 @@ namespace Game
     {
         public string id = "";
         public string prerequisiteId = "";
-        // The key of the localized text; empty for none.
-        public string text = "";
+        // The localized text; an empty key is no text.
+        public LocalizedText text = new LocalizedText();
         public Object picture;
         public Component target;
         public Object screen;
@@ -37,15 +37,6 @@ namespace Game
     {
         void Lock(object caller);
         void Unlock(object caller);
-    }
-
-    // The interface widgets of the overlay: the text label, the picture and the four frame
-    // rectangles anchored around the target (none: the frame lets go).
-    public interface ITipView
-    {
-        void ShowText(string key);
-        void ShowPicture(Object picture);
-        void Frame(Transform target, Transform[] rectangles);
     }
 
     // A target that can say whether it is ready to be pointed at.
@@ -86,37 +77,15 @@ namespace Game
         public virtual void Unlock(object caller) {}
     }
 
-    // No interface toolkit yet: the tip's text key and picture go to the log.
-    public class LoggingTipView : ITipView
-    {
-        public virtual void ShowText(string key)
-        {
-            LoggingBoardView.Write("tip text " + key);
-        }
-
-        public virtual void ShowPicture(Object picture)
-        {
-            LoggingBoardView.Write("tip picture " + picture.name);
-        }
-
-        public virtual void Frame(Transform target, Transform[] rectangles)
-        {
-            if (target != null)
-                LoggingBoardView.Write("tip frames " + target.name);
-        }
-    }
-
     public static class TipServices
     {
         public static ITipProfile Profile = new SessionTipProfile();
         public static IInputLock InputLock = new BlockerInputLock();
-        public static ITipView View = new LoggingTipView();
 
         public static void Reset()
         {
             Profile = new SessionTipProfile();
             InputLock = new BlockerInputLock();
-            View = new LoggingTipView();
         }
     }
 
@@ -135,13 +104,14 @@ namespace Game
         public static TipRecord current;
 
         public GameObject pointer;
-        public Transform frameTop;
-        public Transform frameBottom;
-        public Transform frameLeft;
-        public Transform frameRight;
+        // The cut-out frame: four rectangles anchored around the framed target.
+        public UIRectBase frameTop;
+        public UIRectBase frameBottom;
+        public UIRectBase frameLeft;
+        public UIRectBase frameRight;
         public GameObject continueButton;
-        public GameObject textLabel;
-        public GameObject pictureWidget;
+        public UITextLabel textLabel;
+        public UITextureWidget pictureWidget;
         private TipRecord m_Dismissing;
 
         private void Awake()
@@ -213,15 +183,16 @@ namespace Game
                 Collider collider = continueButton.GetComponentInChildren<Collider>();
                 UIEventForwarder.Get(collider != null ? collider.gameObject : continueButton).onClick += OnContinueClicked;
             }
-            bool hasText = !string.IsNullOrEmpty(tip.text);
             if (textLabel != null)
-                textLabel.SetActive(hasText);
-            if (hasText)
-                TipServices.View.ShowText(tip.text);
+            {
+                textLabel.Text = tip.text != null ? tip.text.ToString() : "";
+                textLabel.gameObject.SetActive(tip.text != null && !string.IsNullOrEmpty(tip.text.key));
+            }
             if (pictureWidget != null)
-                pictureWidget.SetActive(tip.picture != null);
-            if (tip.picture != null)
-                TipServices.View.ShowPicture(tip.picture);
+            {
+                pictureWidget.MainTexture = tip.picture as Texture;
+                pictureWidget.gameObject.SetActive(tip.picture != null);
+            }
         }
 
         public void FrameTarget(Transform t)
@@ -229,8 +200,20 @@ namespace Game
             if (t != null)
             {
                 if (pointer != null)
+                {
                     pointer.SetActive(true);
-                TipServices.View.Frame(t, new[] { frameTop, frameBottom, frameLeft, frameRight });
+                    UIRectBase placed = pointer.GetComponent<UIRectBase>();
+                    if (placed != null)
+                        placed.ResetAndUpdateAnchors();
+                }
+                foreach (UIRectBase frame in new[] { frameTop, frameBottom, frameLeft, frameRight })
+                {
+                    if (frame == null)
+                        continue;
+                    frame.leftAnchor.target = frame.rightAnchor.target = t;
+                    frame.bottomAnchor.target = frame.topAnchor.target = t;
+                    frame.ResetAndUpdateAnchors();
+                }
                 return;
             }
             StartCoroutine(AfterAFrame(pointer));

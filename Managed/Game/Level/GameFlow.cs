@@ -77,11 +77,10 @@ namespace Game
         public bool goalsComplete;
         [NonSerialized]
         public bool outOfMoves;
-        // The level screens' double count, the bonus drops and their cap (none without a cap).
+        // The level screens' double count and the level's bonus drops.
         public bool doubleCount;
         [NonSerialized]
         public int dropCount;
-        public int dropLimit;
 
         private LevelDefinition m_Level;
         private BoardInputController m_Input;
@@ -768,6 +767,7 @@ namespace Game
         public void AddScore(int points, Vector3 at)
         {
             score += points;
+            ShowPopup(points, at, 0, 0);
         }
 
         // A reward kind outside the counters has nowhere to go: it is dropped with a warning
@@ -780,11 +780,18 @@ namespace Game
                 return;
             }
             AddReward(index, amount);
-            if (LevelFlowServices.Hud != null && amount > 0)
-            {
-                Vector3 start = RewardStart(at, index);
-                LevelFlowServices.Hud.ShowFlyingReward(amount, start.x, start.y, start.z, index == 0 ? 1 : 2);
-            }
+            if (amount > 0)
+                ShowPopup(amount, at, index == 0 ? 1 : 2, index);
+        }
+
+        // The heads-up display's popup of an amount of a kind that starts at a block: 0 score, 1
+        // the first resource, 2 the others, 3 a bonus drop; row is the counter row it starts on.
+        private static void ShowPopup(int amount, Vector3 at, int kind, int row)
+        {
+            if (LevelFlowServices.Hud == null)
+                return;
+            Vector3 start = RewardStart(at, row);
+            LevelFlowServices.Hud.ShowFlyingReward(amount, start.x, start.y, start.z, kind);
         }
 
         // The display's counters stand this far apart, in its 480-pixel-high units.
@@ -813,12 +820,12 @@ namespace Game
             OnBlockCollected(block);
         }
 
-        public bool TryAddDrop(Vector3 at)
+        public int DropCount { get { return dropCount; } }
+
+        public void AddDrop(Vector3 at)
         {
-            if (dropCount >= dropLimit)
-                return false;
             dropCount++;
-            return true;
+            ShowPopup(1, at, 3, 0);
         }
 
         public int DefeatedCount { get { return enemiesDefeated; } }

@@ -4,11 +4,11 @@ using VantuEngine;
 namespace Game
 {
     // The level's heads-up display as the level flow reaches it: its goal slots to refresh and
-    // the flights of rewards to their counters.
+    // the popups of amounts that fly to their counters.
     public interface ILevelHud
     {
         void MarkGoalsDirty();
-        // kind 1: the first reward kind's counter, 2: the others'.
+        // kind 0: the score, 1: the first reward kind's counter, 2: the others', 3: bonus drops.
         void ShowFlyingReward(int amount, float x, float y, float z, int kind);
     }
 

@@ -64,6 +64,11 @@ namespace Game
                 get { return AppBootstrap.Instance != null ? AppBootstrap.Instance.levelCount : 0; }
             }
 
+            public bool CanAddToSecondBalance(int amount)
+            {
+                return Data != null && Data.CanAddToSecondBalance(amount);
+            }
+
             public int CoinGrantCount { get { return Data != null ? Data.coinGrantCount : 0; } }
             public int MaximumRaiseCount { get { return Data != null ? Data.maximumRaiseCount : 0; } }
 

@@ -37,6 +37,12 @@ namespace Game
         {
             get { return AppBootstrap.Instance != null ? AppBootstrap.Instance.levelCount : 0; }
         }
+
+        // No player data: no balance to add to.
+        public bool CanAddToSecondBalance(int amount)
+        {
+            return false;
+        }
     }
 
     // The game's first and longest-lived component: it applies the device settings, works out the

@@ -300,10 +300,10 @@ public class UISpriteAtlas : MonoBehaviour
     {
         if (replacement != null)
             replacement.MarkAsChanged();
-        Object[] found = FindObjectsOfType(typeof(UISprite));
+        UISprite[] found = UITools.FindAllOfType<UISprite>();
         for (int i = 0; i < found.Length; ++i)
         {
-            UISprite sp = found[i] as UISprite;
+            UISprite sp = found[i];
             if (sp == null || !UITools.IsBehaviourActive(sp))
                 continue;
             UISpriteAtlas current = sp.atlas;
@@ -328,10 +328,10 @@ public class UISpriteAtlas : MonoBehaviour
                 font.Atlas = current;
             }
         }
-        Object[] labels = FindObjectsOfType(typeof(UITextLabel));
+        UITextLabel[] labels = UITools.FindAllOfType<UITextLabel>();
         for (int i = 0; i < labels.Length; ++i)
         {
-            UITextLabel label = labels[i] as UITextLabel;
+            UITextLabel label = labels[i];
             if (label == null || !UITools.IsBehaviourActive(label))
                 continue;
             UIBitmapFont font = label.BitmapFont;

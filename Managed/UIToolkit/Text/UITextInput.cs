@@ -314,58 +314,6 @@ public partial class UITextInput : MonoBehaviour
         return (char)0;
     }
 
-    public virtual void Insert(string text)
-    {
-        string left = GetLeftText();
-        string right = GetRightText();
-        StringBuilder sb = new StringBuilder(left);
-        // Whether the builder holds characters that the value does not have yet.
-        bool pending = false;
-        if (text != null)
-        {
-            for (int i = 0; i < text.Length; ++i)
-            {
-                char ch = text[i];
-                if (ch == '\b')
-                {
-                    // The backspace runs on the value as typed so far, and the rest of the text
-                    // goes on from what it left: the builder's text, written back at the end,
-                    // would otherwise undo it (lost input).
-                    if (pending)
-                    {
-                        value = sb.ToString() + right;
-                        selectionStart = selectionEnd = sb.Length;
-                    }
-                    DoBackspace();
-                    left = GetLeftText();
-                    right = GetRightText();
-                    sb = new StringBuilder(left);
-                    pending = false;
-                    continue;
-                }
-                if (maxChars > 0 && sb.Length + right.Length >= maxChars)
-                    break;
-                ch = FilterChar(sb.ToString(), sb.Length, ch);
-                if (ch != 0)
-                {
-                    sb.Append(ch);
-                    pending = true;
-                }
-            }
-        }
-        selectionStart = sb.Length;
-        selectionEnd = selectionStart;
-        for (int i = 0; i < right.Length; ++i)
-        {
-            char ch = FilterChar(sb.ToString(), sb.Length, right[i]);
-            if (ch != 0)
-                sb.Append(ch);
-        }
-        value = sb.ToString();
-        UpdateLabel();
-        ExecuteOnChange();
-    }
-
     public string GetLeftText()
     {
         int index = Mathf.Min(selectionStart, selectionEnd);
@@ -500,6 +448,21 @@ public partial class UITextInput : MonoBehaviour
         legacyNextField = null;
     }
 
+    // ---- The virtual operations, in the order of their slots ----
+
+    public virtual void Cleanup()
+    {
+        if (selectionWidget != null)
+            selectionWidget.enabled = false;
+        if (caretWidget != null)
+            caretWidget.enabled = false;
+        if (blankTexture != null)
+        {
+            UITools.DetachAndDestroy(blankTexture);
+            blankTexture = null;
+        }
+    }
+
     protected virtual void OnDrag(Vector2 delta)
     {
         if (label != null && (UICamera.currentScheme == UICamera.ControlScheme.Mouse ||
@@ -518,21 +481,56 @@ public partial class UITextInput : MonoBehaviour
             SelectionStart = selectionEnd;
     }
 
-    protected virtual void OnSelect(bool selected)
+    public virtual void Insert(string text)
     {
-        if (selected)
-            OnSelectEvent();
-        else
-            OnDeselectEvent();
-    }
-
-    protected void OnGUI()
-    {
-        if (!IsSelected)
-            return;
-        Event ev = Event.current;
-        if (ev != null && ev.rawType == EventType.KeyDown)
-            ProcessEvent(ev);
+        string left = GetLeftText();
+        string right = GetRightText();
+        StringBuilder sb = new StringBuilder(left);
+        // Whether the builder holds characters that the value does not have yet.
+        bool pending = false;
+        if (text != null)
+        {
+            for (int i = 0; i < text.Length; ++i)
+            {
+                char ch = text[i];
+                if (ch == '\b')
+                {
+                    // The backspace runs on the value as typed so far, and the rest of the text
+                    // goes on from what it left: the builder's text, written back at the end,
+                    // would otherwise undo it (lost input).
+                    if (pending)
+                    {
+                        value = sb.ToString() + right;
+                        selectionStart = selectionEnd = sb.Length;
+                    }
+                    DoBackspace();
+                    left = GetLeftText();
+                    right = GetRightText();
+                    sb = new StringBuilder(left);
+                    pending = false;
+                    continue;
+                }
+                if (maxChars > 0 && sb.Length + right.Length >= maxChars)
+                    break;
+                ch = FilterChar(sb.ToString(), sb.Length, ch);
+                if (ch != 0)
+                {
+                    sb.Append(ch);
+                    pending = true;
+                }
+            }
+        }
+        selectionStart = sb.Length;
+        selectionEnd = selectionStart;
+        for (int i = 0; i < right.Length; ++i)
+        {
+            char ch = FilterChar(sb.ToString(), sb.Length, right[i]);
+            if (ch != 0)
+                sb.Append(ch);
+        }
+        value = sb.ToString();
+        UpdateLabel();
+        ExecuteOnChange();
     }
 
     public virtual bool ProcessEvent(Event ev)
@@ -662,6 +660,68 @@ public partial class UITextInput : MonoBehaviour
                 return true;
         }
         return false;
+    }
+
+    protected virtual void Update()
+    {
+        if (!IsSelected)
+            return;
+        if (needsInit)
+            Init();
+        if (label == null)
+            return;
+        if (WaitingForKeyboard)
+        {
+            if (Keyboard != null && !Keyboard.active)
+                return;
+            WaitingForKeyboard = false;
+        }
+
+        if (selectFrame != -1 && selectFrame != Time.frameCount)
+        {
+            selectFrame = -1;
+            selectionStart = 0;
+            selectionEnd = ValueLength;
+            ScrollStart = 0;
+            label.Color = activeColor;
+            if (HasOnScreenKeyboard)
+                OpenKeyboard();
+            else
+                StartComposition();
+            UpdateLabel();
+            if (string.IsNullOrEmpty(Input.inputString))
+                return;
+        }
+
+        if (Keyboard != null)
+            ReadKeyboard();
+        else
+            ReadTypedText();
+
+        if (caretWidget != null && nextBlink < UITime.RealTime)
+        {
+            nextBlink = UITime.RealTime + BlinkPeriod;
+            caretWidget.enabled = !caretWidget.enabled;
+        }
+        if (IsSelected && label != null && lastAlpha != label.finalAlpha)
+            UpdateLabel();
+    }
+
+    protected virtual void OnSelect(bool selected)
+    {
+        if (selected)
+            OnSelectEvent();
+        else
+            OnDeselectEvent();
+    }
+
+    protected void OnGUI()
+    {
+        if (!IsSelected)
+            return;
+        Event ev = Event.current;
+        if (ev != null && ev.rawType == EventType.KeyDown)
+            ProcessEvent(ev);
     }
 
     private void Moved(int caret, bool shift)

@@ -3,7 +3,8 @@ using VantuEngine;
 // The display and device half of the text input: what it does on gaining and losing the focus,
 // how it drives the on-screen keyboard or the IME each frame, and what its label shows (masked,
 // scrolled so the caret stays visible) with a blinking caret and a selection highlight drawn by
-// two texture widgets over the label.
+// two texture widgets over the label. Its per-frame Update and its Cleanup are virtual: they stand
+// with the class's other virtual operations, in the order of their slots.
 public partial class UITextInput
 {
     // The hidden keyboard field always holds this one character; each change of it is an edit
@@ -23,7 +24,7 @@ public partial class UITextInput
         }
     }
 
-    protected void OnSelectEvent()
+    public void OnSelectEvent()
     {
         Selected = this;
         if (needsInit)
@@ -32,7 +33,7 @@ public partial class UITextInput
             selectFrame = Time.frameCount;
     }
 
-    protected void OnDeselectEvent()
+    public void OnDeselectEvent()
     {
         if (needsInit)
             Init();
@@ -63,7 +64,7 @@ public partial class UITextInput
         UpdateLabel();
     }
 
-    protected void Init()
+    public void Init()
     {
         if (!needsInit || label == null)
             return;
@@ -81,82 +82,24 @@ public partial class UITextInput
         UpdateLabel();
     }
 
-    protected void SetPivotLeft()
+    public void SetPivotLeft()
     {
         Vector2 po = UIMath.GetPivotOffset((UIPivot)savedPivot);
         po.x = 0f;
         label.PivotPoint = (UIWidget.Pivot)(int)UIMath.GetPivotFromOffset(po);
     }
 
-    protected void SetPivotRight()
+    public void SetPivotRight()
     {
         Vector2 po = UIMath.GetPivotOffset((UIPivot)savedPivot);
         po.x = 1f;
         label.PivotPoint = (UIWidget.Pivot)(int)UIMath.GetPivotFromOffset(po);
     }
 
-    protected void RestorePivot()
+    public void RestorePivot()
     {
         if (label != null && (int)label.pivot != savedPivot)
             label.PivotPoint = (UIWidget.Pivot)savedPivot;
-    }
-
-    public virtual void Cleanup()
-    {
-        if (selectionWidget != null)
-            selectionWidget.enabled = false;
-        if (caretWidget != null)
-            caretWidget.enabled = false;
-        if (blankTexture != null)
-        {
-            UITools.DetachAndDestroy(blankTexture);
-            blankTexture = null;
-        }
-    }
-
-    protected virtual void Update()
-    {
-        if (!IsSelected)
-            return;
-        if (needsInit)
-            Init();
-        if (label == null)
-            return;
-        if (WaitingForKeyboard)
-        {
-            if (Keyboard != null && !Keyboard.active)
-                return;
-            WaitingForKeyboard = false;
-        }
-
-        if (selectFrame != -1 && selectFrame != Time.frameCount)
-        {
-            selectFrame = -1;
-            selectionStart = 0;
-            selectionEnd = ValueLength;
-            ScrollStart = 0;
-            label.Color = activeColor;
-            if (HasOnScreenKeyboard)
-                OpenKeyboard();
-            else
-                StartComposition();
-            UpdateLabel();
-            if (string.IsNullOrEmpty(Input.inputString))
-                return;
-        }
-
-        if (Keyboard != null)
-            ReadKeyboard();
-        else
-            ReadTypedText();
-
-        if (caretWidget != null && nextBlink < UITime.RealTime)
-        {
-            nextBlink = UITime.RealTime + BlinkPeriod;
-            caretWidget.enabled = !caretWidget.enabled;
-        }
-        if (IsSelected && label != null && lastAlpha != label.finalAlpha)
-            UpdateLabel();
     }
 
     private void OpenKeyboard()

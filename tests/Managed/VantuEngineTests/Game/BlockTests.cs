@@ -128,6 +128,78 @@ namespace VantuTests.GameBoard
             }
         }
 
+        private sealed class PopupHud : ILevelHud
+        {
+            public readonly System.Collections.Generic.List<string> popups = new System.Collections.Generic.List<string>();
+            public void MarkGoalsDirty() {}
+            public void ShowFlyingReward(int amount, float x, float y, float z, int kind) { popups.Add(amount + " kind " + kind); }
+        }
+
+        // Two levels before the bonus levels; the second balance has room for one drop.
+        private sealed class OneDropRoom : IPlayerProgress
+        {
+            public bool HasPlayerData { get { return true; } }
+            public bool EventsDisabled { get { return false; } }
+            public int Stage { get { return 0; } }
+            public int TierUnlockStage { get { return 0; } }
+            public int LevelCount { get { return 2; } }
+            public bool CanAddToSecondBalance(int amount) { return amount < 1; }
+        }
+
+        // What a destroyed block earns shows as popups of the level's display, and a block that
+        // earns nothing past the first levels may drop a bonus while the second balance has room
+        // for the drops so far. (points, resource rewards, sweep points, sweep resource, final
+        // sweep, level index, popups, drops after)
+        [Test]
+        public void DestroyedBlocksShowTheirRewardsAndDropBonusesWhileThereIsRoom()
+        {
+            using (BoardFixture f = new BoardFixture(1))
+            {
+                Game.Board board = f.Plain(3, 3, false);
+                GameObject flowObject = new GameObject("Flow");
+                flowObject.SetActive(false);
+                f.made.Add(flowObject);
+                GameFlow flow = flowObject.AddComponent<GameFlow>();
+                flow.rewardCounts = new int[2];
+                PopupHud hud = new PopupHud();
+                LevelFlowServices.Hud = hud;
+                BoardServices.Flow = flow;
+                BoardServices.Progress = new OneDropRoom();
+                try
+                {
+                    object[,] cases = { { 7, new int[0], 0, 0, false, 5, "7 kind 0", 0 },
+                                        { 0, new[] { 0, 4 }, 0, 0, false, 5, "4 kind 2", 0 },
+                                        { 0, new int[0], 5, 2, true, 5, "2 kind 1, 5 kind 0", 0 },
+                                        { 0, new int[0], 0, 0, false, 2, "", 0 },
+                                        { 0, new int[0], 0, 0, false, 5, "1 kind 3", 1 },
+                                        { 0, new int[0], 0, 0, false, 5, "", 1 } };
+                    for (int i = 0; i < cases.GetLength(0); i++)
+                    {
+                        BlockType type = f.Type("Type" + i, f.Element("Element" + i));
+                        type.points = (int)cases[i, 0];
+                        type.resourceRewards = (int[])cases[i, 1];
+                        type.sweepPoints = (int)cases[i, 2];
+                        type.sweepResource = (int)cases[i, 3];
+                        flow.goalsComplete = (bool)cases[i, 4];
+                        LevelContext.currentLevelIndex = (int)cases[i, 5];
+                        Block block = Block.Create(f.Group("Group" + i, type), null, 1, 1, board);
+                        PendingHit hit = new PendingHit();
+                        hit.tier = new ChainTier();
+                        hit.tier.dropChance = 1f;
+                        hud.popups.Clear();
+                        Assert.IsTrue(block.Hit(hit), "case " + i + ": destroyed");
+                        Assert.AreEqual(cases[i, 6], string.Join(", ", hud.popups.ToArray()), "case " + i + ": popups");
+                        Assert.AreEqual(cases[i, 7], flow.dropCount, "case " + i + ": drops");
+                    }
+                    Assert.AreEqual(12, flow.score, "the points and the sweep points");
+                }
+                finally
+                {
+                    LevelFlowServices.Reset();
+                }
+            }
+        }
+
         [Test]
         public void ADestroyedBlockPlaysItsTypesClipOnTheFloatingEffectsLayer()
         {

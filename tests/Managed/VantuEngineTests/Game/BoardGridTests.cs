@@ -214,6 +214,7 @@ namespace VantuTests.GameBoard
             public int Stage { get { return stage; } }
             public int TierUnlockStage { get { return 4; } }
             public int LevelCount { get { return 10; } }
+            public bool CanAddToSecondBalance(int amount) { return false; }
         }
 
         [Test]

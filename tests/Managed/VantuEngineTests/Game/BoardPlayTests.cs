@@ -904,6 +904,11 @@ namespace VantuTests.GameBoard
                 HintFinder finder = p.input.hintFinder;
                 Assert.IsTrue(!finder.FindChain(true), "no three linked blocks: " + finder.HintLength());
                 Assert.IsTrue(finder.HintLength() == 2, "the longest found is two");
+                // A finder made for the board alone asks the board's input state for the length.
+                HintFinder own = new HintFinder(p.board);
+                Assert.IsTrue(!own.FindChain(true), "three wanted");
+                p.input.minimumLength = 2;
+                Assert.IsTrue(own.FindChain(true) && own.HintLength() == 2, "two wanted: found");
             }
         }
     }

@@ -45,6 +45,7 @@ namespace VantuTests.GameBoard
             public int Stage { get { return 11; } }
             public int TierUnlockStage { get { return 0; } }
             public int LevelCount { get { return 0; } }
+            public bool CanAddToSecondBalance(int amount) { return false; }
         }
 
         // Runs body with the event log's services in place, and puts them back.

@@ -28,10 +28,12 @@ namespace VantuTests.GameBoard
             {
                 TipServices.Profile = profile;
                 TipServices.InputLock = inputLock;
+                // The overlay's widgets under a panel of its own, so that they make none.
                 root = new GameObject("Tips");
+                root.AddComponent<UIPanel>();
                 overlay = root.AddComponent<TipsOverlay>();
-                overlay.textLabel = Child("Text");
-                overlay.pictureWidget = Child("Picture");
+                overlay.textLabel = Child("Text").AddComponent<UITextLabel>();
+                overlay.pictureWidget = Child("Picture").AddComponent<UITextureWidget>();
                 overlay.continueButton = Child("Continue");
                 overlay.pointer = Child("Pointer");
             }
@@ -76,7 +78,7 @@ namespace VantuTests.GameBoard
                 LevelContext.currentLevelIndex = 2;
                 Assert.AreEqual(TipsOverlay.ResultShown, o.overlay.TryShow(first), "level 3: shown");
                 Assert.IsTrue(TipsOverlay.current == first && o.inputLock.locks == 1, "current, input locked");
-                Assert.IsTrue(!o.overlay.textLabel.activeSelf && !o.overlay.pictureWidget.activeSelf &&
+                Assert.IsTrue(!o.overlay.textLabel.gameObject.activeSelf && !o.overlay.pictureWidget.gameObject.activeSelf &&
                                   o.overlay.continueButton.activeSelf,
                               "no text, no picture: their widgets hidden; no target: the continue button");
                 Assert.AreEqual(TipsOverlay.ResultBusy, o.overlay.TryShow(Tip("other", 3, "")), "one tip at a time");
@@ -123,11 +125,84 @@ namespace VantuTests.GameBoard
                 // The host runs no behaviour updates, so the trigger's next retry is called here.
                 trigger.Refresh();
                 Assert.IsTrue(TipsOverlay.current == pointing && !trigger.enabled, "shown once its target is active");
-                Assert.IsTrue(o.overlay.pointer.activeSelf && o.overlay.textLabel.activeSelf, "pointer and text shown");
+                Assert.IsTrue(o.overlay.pointer.activeSelf && o.overlay.textLabel.gameObject.activeSelf, "pointer and text shown");
                 o.overlay.OnTargetTouched();
                 TestPlatform.NextFrame(0.02f);
                 Assert.IsTrue(o.profile.HasEntry("second") && !o.overlay.pointer.activeSelf,
                               "the touch on the target dismisses it");
+            }
+        }
+
+        private sealed class Texts : ITextLookup
+        {
+            public string Text(string key) { return "text of " + key; }
+            public string Format(string key, object[] arguments) { return Text(key); }
+        }
+
+        // A shown tip puts the text of its key in the label and its picture in the picture widget,
+        // and the four frame rectangles close around its target. (frame, its anchors as relative
+        // and absolute values of left, right, bottom and top, its edges around a 40 by 20 target
+        // at (100, 50))
+        [Test]
+        public void AShownTipShowsItsTextAndPictureAndFramesItsTarget()
+        {
+            using (Overlay o = new Overlay())
+            {
+                LocalizedText.Lookup = new Texts();
+                Texture2D picture = new Texture2D(2, 2);
+                try
+                {
+                    LevelContext.currentLevelIndex = 0;
+                    UIWidget target = o.Child("Target").AddComponent<UIWidget>();
+                    target.width = 40;
+                    target.height = 20;
+                    target.transform.localPosition = new Vector3(100, 50, 0);
+                    object[,] frames = { { "top", new[] { 0f, 0, 1, 0, 1, 0, 1, 10 }, "80..120,60..70" },
+                                         { "bottom", new[] { 0f, 0, 1, 0, 0, -10, 0, 0 }, "80..120,30..40" },
+                                         { "left", new[] { 0f, -10, 0, 0, 0, 0, 1, 0 }, "70..80,40..60" },
+                                         { "right", new[] { 1f, 0, 1, 10, 0, 0, 1, 0 }, "120..130,40..60" } };
+                    UIWidget[] rects = new UIWidget[4];
+                    for (int i = 0; i < 4; i++)
+                    {
+                        rects[i] = o.Child((string)frames[i, 0]).AddComponent<UIWidget>();
+                        float[] a = (float[])frames[i, 1];
+                        rects[i].leftAnchor.Set(a[0], a[1]);
+                        rects[i].rightAnchor.Set(a[2], a[3]);
+                        rects[i].bottomAnchor.Set(a[4], a[5]);
+                        rects[i].topAnchor.Set(a[6], a[7]);
+                    }
+                    o.overlay.frameTop = rects[0];
+                    o.overlay.frameBottom = rects[1];
+                    o.overlay.frameLeft = rects[2];
+                    o.overlay.frameRight = rects[3];
+                    TipRecord tip = Tip("framed", 1, "");
+                    tip.text = "tip.touch";
+                    tip.picture = picture;
+                    tip.target = target;
+                    tip.pointAtTarget = true;
+                    TestPlatform.FrameStep(0.02f);
+                    Assert.AreEqual(TipsOverlay.ResultShown, o.overlay.TryShow(tip), "shown");
+                    Assert.IsTrue(o.overlay.textLabel.Text == "text of tip.touch" && o.overlay.textLabel.gameObject.activeSelf,
+                                  "the label shows the key's text: " + o.overlay.textLabel.Text);
+                    Assert.IsTrue(o.overlay.pictureWidget.MainTexture == picture && o.overlay.pictureWidget.gameObject.activeSelf,
+                                  "the picture widget shows the picture");
+                    for (int i = 0; i < 4; i++)
+                    {
+                        UIWidget r = rects[i];
+                        Assert.IsTrue(r.leftAnchor.target == target.transform && r.rightAnchor.target == target.transform &&
+                                          r.bottomAnchor.target == target.transform && r.topAnchor.target == target.transform,
+                                      frames[i, 0] + ": anchored to the target");
+                        Vector3[] c = r.LocalCorners;
+                        Vector3 p = r.transform.localPosition;
+                        Assert.AreEqual(frames[i, 2], (p.x + c[0].x) + ".." + (p.x + c[2].x) + "," + (p.y + c[0].y) + ".." + (p.y + c[2].y),
+                                        frames[i, 0] + ": placed at once");
+                    }
+                }
+                finally
+                {
+                    LocalizedText.Lookup = LocalizedText.Default;
+                    Object.DestroyImmediate(picture);
+                }
             }
         }
 

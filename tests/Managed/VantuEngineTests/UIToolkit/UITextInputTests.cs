@@ -116,6 +116,40 @@ namespace VantuTests.UIToolkit
             }
         }
 
+        // The set-up, the focus events and the pivot operations are open to other scripts: a
+        // field set up from outside takes its label's text as its default, and its pivot moves to
+        // the left or right edge of the saved pivot's row and back. (saved pivot, after
+        // SetPivotLeft, after SetPivotRight)
+        [Test]
+        public void ScriptsSetUpAFieldAndMoveItsLabelPivot()
+        {
+            using (InputScene s = new InputScene())
+            {
+                object[,] cases = { { UIWidget.Pivot.Top, UIWidget.Pivot.TopLeft, UIWidget.Pivot.TopRight },
+                                    { UIWidget.Pivot.Center, UIWidget.Pivot.Left, UIWidget.Pivot.Right },
+                                    { UIWidget.Pivot.BottomRight, UIWidget.Pivot.BottomLeft, UIWidget.Pivot.BottomRight } };
+                for (int row = 0; row < cases.GetLength(0); ++row)
+                {
+                    UITextInput input = s.Make("input" + row);
+                    input.label.Text = "name";
+                    input.label.RawPivot = (UIWidget.Pivot)cases[row, 0];
+                    input.Init();
+                    Assert.AreEqual("name", input.defaultText, "row " + row + ": the label's text is the default");
+                    input.SetPivotLeft();
+                    Assert.AreEqual(cases[row, 1], input.label.pivot, "row " + row + ": left");
+                    input.SetPivotRight();
+                    Assert.AreEqual(cases[row, 2], input.label.pivot, "row " + row + ": right");
+                    input.RestorePivot();
+                    Assert.AreEqual(cases[row, 0], input.label.pivot, "row " + row + ": restored");
+                    input.OnSelectEvent();
+                    Assert.IsTrue(UITextInput.Selected == input, "row " + row + ": selected");
+                    input.OnDeselectEvent();
+                    Assert.IsTrue(UITextInput.Selected == null && input.label.Text == "name",
+                                  "row " + row + ": deselected, the empty field shows its default");
+                }
+            }
+        }
+
         // Older data's next field becomes the target below the field of a directional focus on
         // its object when it starts: added when there is none, kept as it is when it already has
         // one below; the older field is cleared either way. (a focus there before, its target

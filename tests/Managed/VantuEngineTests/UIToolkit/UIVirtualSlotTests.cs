@@ -31,6 +31,7 @@ namespace VantuTests.UIToolkit
                 { typeof(UISpriteFrameAnimation), "Update Start" },
                 { typeof(UIOrthoCameraSizer), "" },
                 { typeof(UITweenBase), "CaptureToValue CaptureFromValue OnSample Start" },
+                { typeof(UITextInput), "Cleanup OnDrag OnPress Insert ProcessEvent Update OnSelect" },
             };
             const BindingFlags declared = BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic |
                                           BindingFlags.DeclaredOnly;

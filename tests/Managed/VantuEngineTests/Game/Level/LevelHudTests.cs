@@ -844,10 +844,8 @@ namespace VantuTests.GameLevel
                 try
                 {
                     TipsOverlay overlay = tips.AddComponent<TipsOverlay>();
-                    foreach (string part in new[] { "text", "picture", "continue", "pointer" })
+                    foreach (string part in new[] { "continue", "pointer" })
                         new GameObject(part).transform.parent = tips.transform;
-                    overlay.textLabel = tips.transform.Find("text").gameObject;
-                    overlay.pictureWidget = tips.transform.Find("picture").gameObject;
                     overlay.continueButton = tips.transform.Find("continue").gameObject;
                     overlay.pointer = tips.transform.Find("pointer").gameObject;
                     // The fixture's level is the sixth: a tip of level 7 is not due yet.
