@@ -65,6 +65,7 @@ void GLES2VBO::DeleteVertexBuffer(int slot)
     UnregisterAllocationSite(BufferKey(m_VertexBuffers[slot]));
     GLES_CHK(glDeleteBuffers(1, &m_VertexBuffers[slot]));
     m_VertexBuffers[slot] = 0;
+    m_VertexStorage[slot] = 0;
 }
 
 void GLES2VBO::DeleteIndexBuffer()
@@ -114,10 +115,15 @@ void GLES2VBO::UploadVertexBuffer(bool respecify)
         for (int slot = 0; slot < wanted; ++slot)
         {
             GLES_CHK(glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[slot]));
-            if (respecify)
+            // Recorded difference: a buffer whose storage is smaller than the data is re-specified
+            // even when the caller did not ask. Names made while the data stayed in client memory
+            // never got storage, and a static upload of the same size would otherwise write into
+            // nothing and then free the only copy of the vertices.
+            if (respecify || m_VertexStorage[slot] < m_DataSize)
             {
                 UnregisterAllocationSite(BufferKey(m_VertexBuffers[slot]));
                 GLES_CHK(glBufferData(GL_ARRAY_BUFFER, m_DataSize, m_Copy, m_VertexUsage));
+                m_VertexStorage[slot] = m_DataSize;
                 RegisterAllocationSite(BufferKey(m_VertexBuffers[slot]), m_DataSize, uintptr_t(this), __FILE__,
                                        __LINE__);
             }
@@ -287,7 +293,7 @@ bool GLES2VBO::MapStream(VertexStreamMapping& out, int stream)
     const int streamBytes = int(packed.stride) * m_VertexCount;
     const bool whole = packed.offset == 0 && streamBytes == m_DataSize;
     const GLESCapabilities& gles = GetGraphicsCaps().gles;
-    if (m_VertexInBuffer && m_VertexBuffers[m_CurrentBuffer] && m_StreamModes[stream] != kStreamModeStatic &&
+    if (m_VertexInBuffer && m_VertexBuffers[m_CurrentBuffer] &&
         (gles.hasMapBufferRange || (whole && gles.hasMapBuffer)))
     {
         GLES_CHK(glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[m_CurrentBuffer]));
@@ -341,11 +347,12 @@ void GLES2VBO::UnmapStream(int stream)
 
 void GLES2VBO::ForgetBuffers()
 {
-    for (GLuint& name : m_VertexBuffers)
+    for (int slot = 0; slot < 3; ++slot)
     {
-        if (name)
-            UnregisterAllocationSite(BufferKey(name));
-        name = 0;
+        if (m_VertexBuffers[slot])
+            UnregisterAllocationSite(BufferKey(m_VertexBuffers[slot]));
+        m_VertexBuffers[slot] = 0;
+        m_VertexStorage[slot] = 0;
     }
     if (m_IndexBuffer)
         UnregisterAllocationSite(BufferKey(m_IndexBuffer));

@@ -54,6 +54,7 @@ class GLES2VBO : public BufferedVBO
     uint16_t* m_Indices = nullptr; // private copy
     int m_IndexCount = 0;
     GLuint m_VertexBuffers[3] = {0, 0, 0};
+    int m_VertexStorage[3] = {0, 0, 0}; // bytes last given to each buffer by glBufferData
     int m_CurrentBuffer = 0;
     GLuint m_IndexBuffer = 0;
     int m_IndexBufferSize = 0;

@@ -134,10 +134,16 @@ void DestroyForgotten(DataBufferGLES30*& buffer)
     buffer = nullptr;
 }
 
-uint32_t Align64(uint32_t value)
+uint64_t Align64(uint64_t value)
 {
-    return (value + 63u) & ~63u;
+    return (value + 63u) & ~uint64_t(63u);
 }
+
+// The largest vertex or index block a chunk may ask for; see AcquireChunk.
+constexpr uint64_t kMaxChunkBytes = 0x7FFFFC00u;
+
+// Quads are drawn through 16-bit indices, which reach the first 65536 vertices.
+constexpr int kMaxChunkQuads = 65536 / 4;
 } // namespace
 
 void ApplyVertexArrayDescGLES3(const VertexArrayDescGLES3& desc)
@@ -381,8 +387,25 @@ void GLES3VBO::Draw(const ChannelAssigns& channels, uint32_t firstIndexByte, uin
 void GLES3VBO::DrawWithIndices(const ChannelAssigns& channels, const uint16_t* indices, int indexCount, int topology,
                                int firstVertex, int vertexEnd, int)
 {
-    if (!indices || indexCount <= 0 || !IsValidTopology(topology) || topology == 2)
+    if (!indices || indexCount <= 0 || !IsValidTopology(topology))
         return;
+    if (topology == kPrimitiveQuads)
+    {
+        // Recorded difference: GL has no quads, and the caller's quad indices handed to it as
+        // triangles would draw a wrong picture; they are expanded as Draw expands the mesh's own.
+        const int quads = indexCount / 4;
+        if (quads < 1)
+            return;
+        std::vector<uint16_t> expanded(size_t(quads) * 6, 0);
+        ExpandQuadIndices(expanded.data(), expanded.size() * 2, indices, quads);
+        DataBufferGLES30* temporary = GetDataBufferPoolGLES30().AcquireBuffer(quads * 12, kDynamicIndex);
+        temporary->Upload(quads * 12, expanded.data());
+        DrawCore(temporary->GetName(), channels, kPrimitiveTriangles, quads * 6, 0, quads * 2,
+                 vertexEnd - firstVertex);
+        temporary->RecordRender();
+        temporary->Release();
+        return;
+    }
     DataBufferGLES30* temporary = GetDataBufferPoolGLES30().AcquireBuffer(indexCount * 2, kDynamicIndex);
     temporary->Upload(indexCount * 2, indices);
     DrawCore(temporary->GetName(), channels, topology, indexCount, 0, GetPrimitiveCount(indexCount, topology),
@@ -515,7 +538,7 @@ DynamicGLES3VBO::~DynamicGLES3VBO()
 bool DynamicGLES3VBO::AcquireChunk(uint32_t availableChannels, uint32_t maxVertices, uint32_t maxIndices,
                                    int renderMode, void** outVertices, void** outIndices)
 {
-    if (maxVertices > 65536 || maxIndices > 65536 * 6 || renderMode < 0 || renderMode > 6)
+    if (renderMode < 0 || renderMode > 6)
         return false;
     EndChunk();
     m_ChunkChannels = availableChannels & 0x3F;
@@ -523,7 +546,17 @@ bool DynamicGLES3VBO::AcquireChunk(uint32_t availableChannels, uint32_t maxVerti
     for (int c = 0; c < kVertexChannelCount; ++c)
         if (m_ChunkChannels & (1u << c))
             m_ChunkStride += uint32_t(GetDynamicChannelSize(c));
-    const uint32_t vertexBytes = Align64(m_ChunkStride * maxVertices), indexBytes = Align64(maxIndices * 2);
+    const uint64_t wideVertexBytes = Align64(uint64_t(m_ChunkStride) * maxVertices);
+    const uint64_t wideIndexBytes = Align64(uint64_t(maxIndices) * 2);
+    // Recorded difference: a request beyond the bound is refused as memory that cannot be had.
+    // Pool buffers and GL take their sizes as 32-bit signed values, so a larger size would wrap
+    // around to a block shorter than the caller then writes.
+    if (wideVertexBytes > kMaxChunkBytes || wideIndexBytes > kMaxChunkBytes)
+    {
+        m_ChunkChannels = m_ChunkStride = 0;
+        return false;
+    }
+    const uint32_t vertexBytes = uint32_t(wideVertexBytes), indexBytes = uint32_t(wideIndexBytes);
     const GLESCapabilities& gles = GetGraphicsCaps().gles;
     const bool mapping = gles.useMappedUniformBuffers && !gles.avoidMappedDynamicChunks;
     const GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_FLUSH_EXPLICIT_BIT;
@@ -571,7 +604,7 @@ void DynamicGLES3VBO::CommitChunk(uint32_t vertexCount, uint32_t indexCount)
     m_ChunkOpen = false;
     m_ChunkVertices = std::min(vertexCount, m_MaxVertices);
     m_ChunkIndices = std::min(indexCount, m_MaxIndices);
-    const uint32_t vertexBytes = Align64(m_ChunkVertices * m_ChunkStride);
+    const uint32_t vertexBytes = uint32_t(Align64(uint64_t(m_ChunkVertices) * m_ChunkStride));
     if (m_VertexBuffer && m_VertexMapped)
     {
         m_VertexBuffer->FlushMappedRange(0, int(vertexBytes));
@@ -584,7 +617,7 @@ void DynamicGLES3VBO::CommitChunk(uint32_t vertexCount, uint32_t indexCount)
         m_VertexBuffer->UploadSubData(0, int(std::min<size_t>(vertexBytes, m_VertexStaging.size())),
                                       m_VertexStaging.data());
     }
-    const uint32_t indexBytes = Align64(m_ChunkIndices * 2);
+    const uint32_t indexBytes = uint32_t(Align64(uint64_t(m_ChunkIndices) * 2));
     if (m_IndexBuffer && m_IndexMapped)
     {
         m_IndexBuffer->FlushMappedRange(0, int(indexBytes));
@@ -652,7 +685,9 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
     case kDrawTriangleStrip: GLES_CHK(glDrawArrays(GL_TRIANGLE_STRIP, 0, vertices)); break;
     case kDrawQuads:
     {
-        const int quads = vertices / 4;
+        // Recorded difference: at most the quads 16-bit indices can reach are drawn; the pattern
+        // for more would wrap around and draw the first vertices again in their place.
+        const int quads = std::min<int>(vertices / 4, kMaxChunkQuads);
         const int bytes = quads * 12;
         if (m_QuadBuffer && m_QuadBuffer->GetSize() < bytes)
             ReleaseBuffer(m_QuadBuffer);

@@ -121,9 +121,10 @@ TEST_F(GLES2VBOTest, DrawingBeyondTheIndexDataOrWithABadTopologyDrawsNothing)
     EXPECT_TRUE(m_Log.Saw("Invalid topology"));
 }
 
-TEST_F(GLES2VBOTest, MappedStreamsRewriteTheVerticesAndStaticOnesCannotBeMapped)
+TEST_F(GLES2VBOTest, MappedStreamsRewriteTheVerticesInEveryMode)
 {
-    for (int mode : {kStreamModeWritable, kStreamModeDynamic})
+    // A static stream lives only in its GL buffer, so mapping writes straight into that.
+    for (int mode : {kStreamModeStatic, kStreamModeWritable, kStreamModeDynamic})
     {
         SCOPED_TRACE(mode);
         GLES2VBO* vbo = MakeVBO();
@@ -156,12 +157,32 @@ TEST_F(GLES2VBOTest, MappedStreamsRewriteTheVerticesAndStaticOnesCannotBeMapped)
         m_Device->DeleteVBO(vbo);
         m_VBO = nullptr;
     }
-    GLES2VBO* fixed = MakeVBO();
-    std::vector<MeshVertex> vertices = LeftHalf(RGBA(255, 0, 0, 255));
-    fixed->SetVertexData(MeshData(vertices));
-    VertexStreamMapping mapping;
-    EXPECT_FALSE(fixed->MapStream(mapping, 0));
-    EXPECT_TRUE(fixed->NeedsSourceVertices() == false);
+}
+
+TEST_F(GLES2VBOTest, ADynamicMeshInClientMemoryMadeStaticKeepsItsVertices)
+{
+    // The dynamic upload stays in client memory and leaves its buffer names without storage; the
+    // static upload of the same size that follows must still give the data to the GL buffer.
+    GetGraphicsCaps().gles.preferClientSideIndices = true;
+    GLES2VBO* vbo = MakeVBO();
+    vbo->SetStreamMode(0, kStreamModeDynamic);
+    vbo->SetVertexData(MeshData(LeftHalf(RGBA(255, 0, 0, 255))));
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    IndexBufferData indices;
+    indices.indices = triangles;
+    indices.count = 6;
+    vbo->SetIndexData(indices);
+    ASSERT_FALSE(vbo->IsVertexInBuffer());
+    ClearTo(0, 0, 0, 1);
+    vbo->Draw(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    ExpectLeftHalf(RGBA(255, 0, 0, 255));
+
+    vbo->SetStreamMode(0, kStreamModeStatic);
+    vbo->SetVertexData(MeshData(LeftHalf(RGBA(0, 255, 0, 255))));
+    ASSERT_TRUE(vbo->IsVertexInBuffer());
+    ClearTo(0, 0, 0, 1);
+    vbo->Draw(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    ExpectLeftHalf(RGBA(0, 255, 0, 255));
 }
 
 TEST_F(GLES2VBOTest, CpuCopyPacksStreamsOnSixteenByteBoundaries)

@@ -1,6 +1,7 @@
 // Mesh and scratch geometry of OpenGL ES 3.0 on a 3.0 context: every stream mode and topology,
 // the vertex array cache, slot rotation of mapped streams, and chunks in client memory and in
 // pool buffers, checked on the pixels.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -77,11 +78,11 @@ TEST_F(GLES3VBOTest, EveryStreamModeAndTopologyDrawsTheMesh)
             ExpectLeftHalf(RGBA(255, 0, 0, 255));
             EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().triangles, 2);
             ClearTo(0, 0, 0, 1);
-            if (c.topology != kPrimitiveQuads)
-            {
-                vbo->DrawWithIndices(PositionAndColor(), c.indices.data(), int(c.indices.size()), c.topology, 0, 4, 4);
-                ExpectLeftHalf(RGBA(255, 0, 0, 255));
-            }
+            m_Device->ResetFrameStats();
+            vbo->DrawWithIndices(PositionAndColor(), c.indices.data(), int(c.indices.size()), c.topology, 0,
+                                 4, 4);
+            ExpectLeftHalf(RGBA(255, 0, 0, 255));
+            EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().triangles, 2);
         }
 }
 
@@ -156,5 +157,57 @@ TEST_F(GLES3VBOTest, ChunksStayInClientMemoryUnderAKilobyteAndGoToPoolBuffersAbo
             ExpectLeftHalf(RGBA(255, 255, 0, 255));
         }
     }
+}
+
+TEST_F(GLES3VBOTest, ChunksAreNotBoundBySixteenBitIndices)
+{
+    // More vertices than 16-bit indices reach, or more indices than that many quads need: the
+    // chunk is taken and drawn, in client memory or through a mapped pool buffer. The geometry
+    // that shows is where each mode reaches it; everything else is degenerate.
+    struct Case
+    {
+        int mode;
+        uint32_t vertices;
+        uint32_t indices;
+    };
+    const Case cases[] = {
+        {kDrawTriangleStrip, 70000, 0}, {kDrawQuads, 70000, 0}, {kDrawIndexedTriangles, 4, 399996}};
+    const std::vector<MeshVertex> half = LeftHalf(RGBA(255, 0, 255, 255));
+    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    for (bool mapped : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << c.mode << " mapped " << mapped);
+            GetGraphicsCaps().gles.useMappedUniformBuffers = mapped;
+            DynamicGLES3VBO dynamic(*m_Device);
+            void* vertices = nullptr;
+            void* indices = nullptr;
+            EXPECT_FALSE(dynamic.AcquireChunk(channels, 0xFFFFFFFFu, 0, c.mode, &vertices, &indices))
+                << "a size past 32 bits is refused, never wrapped to a short block";
+            EXPECT_FALSE(dynamic.AcquireChunk(channels, 4, 0x7FFFFFFFu, c.mode, &vertices, &indices));
+            ASSERT_TRUE(dynamic.AcquireChunk(channels, c.vertices, c.indices, c.mode, &vertices, &indices));
+            EXPECT_EQ(dynamic.UsesVertexBuffer(), mapped && c.vertices * sizeof(MeshVertex) >= 1024);
+            MeshVertex* out = static_cast<MeshVertex*>(vertices);
+            for (uint32_t i = 0; i < c.vertices; ++i)
+                out[i] = half[1];
+            if (c.mode == kDrawTriangleStrip)
+            {
+                const MeshVertex strip[4] = {half[1], half[2], half[0], half[3]};
+                std::memcpy(out + c.vertices - 4, strip, sizeof(strip));
+            }
+            else
+                std::memcpy(out, half.data(), 4 * sizeof(MeshVertex));
+            if (c.indices)
+            {
+                uint16_t* index = static_cast<uint16_t*>(indices);
+                std::fill(index, index + c.indices, uint16_t(0));
+                const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+                std::memcpy(index + c.indices - 6, triangles, sizeof(triangles));
+            }
+            dynamic.CommitChunk(c.vertices, c.indices);
+            ClearTo(0, 0, 0, 1);
+            dynamic.DrawChunk(PositionAndColor());
+            ExpectLeftHalf(RGBA(255, 0, 255, 255));
+        }
 }
 } // namespace
