@@ -578,6 +578,27 @@ TEST_F(Physics2DWorldTests, InterpolationBlendsBetweenTheLastTwoSteps)
     EXPECT_EQ(RigidbodyOf(box)->GetBody()->GetPosition().y, current);
 }
 
+// The render pose of an interpolated parent carries its children's transforms along, but no
+// body that does not move by itself (a kinematic child) follows it.
+TEST_F(Physics2DWorldTests, InterpolationMovesNoChildBody)
+{
+    GameObject* parent = NewBox("parent", Vector3f(0, 0, 0), true);
+    RigidbodyOf(parent)->SetInterpolation(kInterpolate2D);
+    GameObject* child = NewBox("child", Vector3f(3, 0, 0), true);
+    RigidbodyOf(child)->SetIsKinematic(true);
+    child->GetTransform()->SetParent(parent->GetTransform());
+    Step(3);
+    const b2Vec2 before = RigidbodyOf(child)->GetBody()->GetPosition();
+    ASSERT_LT(RigidbodyOf(parent)->GetBody()->GetPosition().y, 0.0f);
+    GetPhysics2DManager()->InterpolatePoses();
+    ASSERT_NE(parent->GetTransform()->GetPosition().y, RigidbodyOf(parent)->GetBody()->GetPosition().y);
+    EXPECT_EQ(RigidbodyOf(child)->GetBody()->GetPosition().x, before.x);
+    EXPECT_EQ(RigidbodyOf(child)->GetBody()->GetPosition().y, before.y);
+    // The handlers are on again afterwards: a script's move reaches the body.
+    child->GetTransform()->SetPosition(Vector3f(5, 1, 0));
+    EXPECT_NEAR(RigidbodyOf(child)->GetBody()->GetPosition().x, 5.0f, 1e-5f);
+}
+
 TEST_F(Physics2DWorldTests, TheModuleFillsThePlayerLoopHooks)
 {
     EXPECT_NE(GetPlayerLoopHooks().Physics2DFixedStep, nullptr);
