@@ -155,6 +155,12 @@ void Physics2DManager::FixedUpdate()
 
     world->Step(time->GetFixedDeltaTime(), settings ? settings->GetVelocityIterations() : 8,
                 settings ? settings->GetPositionIterations() : 3);
+    // The platform's library (Box2D 2.4.1) cannot hold the contact filter's first rule: it
+    // refuses every pair without a dynamic body before the filter is asked, so a trigger between
+    // kinematic and static colliders would never touch. Such pairs are found here, by overlap,
+    // and recorded as the library records its contacts.
+    if (g_Module.listener)
+        g_Module.listener->UpdateNonDynamicTriggerPairs(*world);
 
     SetColliderTransformMessagesEnabled(false);
     if (m_ListsDirty)

@@ -99,7 +99,9 @@ struct AudioManagerTests : ObjectFixture
     {
         const std::string path = TestTemporaryRoot() + "/clip-" + std::to_string(getpid()) + ".resS";
         FILE* out = fopen(path.c_str(), "wb");
-        EXPECT_NE(out, nullptr);
+        EXPECT_NE(out, nullptr) << path;
+        if (!out)
+            return path;
         fwrite("sixteen bytes...", 1, 16, out);
         fwrite(wav.data(), 1, wav.size(), out);
         fwrite("and a tail after", 1, 16, out);
@@ -633,6 +635,9 @@ TEST_F(AudioManagerTests, StreamsWithoutStoredBytesPlayOnTwoChannelsAtOnce)
         ASSERT_NE(c.clip, nullptr);
         EXPECT_TRUE(c.clip->GetAudioData().empty());
         ASSERT_TRUE(c.clip->GetLoadMode() & kModeCreateStream);
+        // As the clip's awake does.
+        if (!c.clip->IsLoaded())
+            ASSERT_TRUE(c.clip->LoadSound());
         ASSERT_TRUE(c.clip->IsReadyToPlay());
         Channel first = c.clip->CreateChannel(nullptr);
         Channel second = c.clip->CreateChannel(nullptr);
