@@ -408,8 +408,10 @@ void CollisionListener2D::RemoveRigidbodyContacts(Rigidbody2D* rigidbody)
     m_OwnPairs.erase(std::remove_if(m_OwnPairs.begin(), m_OwnPairs.end(),
                                     [rigidbody](const OwnPair& pair)
                                     {
-                                        return ColliderOf(pair.fixtureA)->GetAttachedRigidbody() == rigidbody ||
-                                               ColliderOf(pair.fixtureB)->GetAttachedRigidbody() == rigidbody;
+                                        const Collider2D* a = ColliderOf(pair.fixtureA);
+                                        const Collider2D* b = ColliderOf(pair.fixtureB);
+                                        return a->GetAttachedRigidbody() == rigidbody ||
+                                               b->GetAttachedRigidbody() == rigidbody;
                                     }),
                      m_OwnPairs.end());
     for (size_t slot = 0; slot < m_Pairs.GetSlotCount(); ++slot)
