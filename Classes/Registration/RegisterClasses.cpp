@@ -189,6 +189,13 @@ void RegisterAudioModuleClasses()
     RegisterClass_AudioSource();
     RegisterClass_AudioClip();
     RegisterClass_AudioBehaviour();
+    RegisterClass_AudioReverbFilter();
+    RegisterClass_AudioHighPassFilter();
+    RegisterClass_AudioChorusFilter();
+    RegisterClass_AudioReverbZone();
+    RegisterClass_AudioEchoFilter();
+    RegisterClass_AudioLowPassFilter();
+    RegisterClass_AudioDistortionFilter();
     RegisterClass_AudioFilter();
     RegisterClass_WebCamTexture();
 }
@@ -205,6 +212,11 @@ void RegisterAnimationModuleClasses()
     RegisterClass_Animator();
 }
 
+// The module table is filled here rather than by each module's own start-up (the audio module's
+// InitializeAudioModule among them): the table belongs to the scripting runtime's library, which
+// is built on the audio, physics and animation libraries, so those cannot reach it; and the table
+// takes the built-in list only while it is empty, so one module appending itself first would
+// leave every other module out of it.
 void RegisterBuiltinModules()
 {
     const ModuleEntry modules[] = {

@@ -1508,18 +1508,34 @@ void SetGlobalPose(Actor& actor, const Pose& pose)
         actor.scene->world.updateSingleAabb(actor.body);
 }
 
+// Placing one half keeps the other half of a move target set earlier in the step: that half
+// is still where the actor is asked to go.
 void SetGlobalPosition(Actor& actor, const Vec3& position)
 {
     Pose pose = GetGlobalPose(actor);
     pose.position = position;
+    const bool pending = actor.hasTarget;
+    btTransform target = actor.target;
     SetGlobalPose(actor, pose);
+    if (!pending)
+        return;
+    target.setOrigin(ToBt(position));
+    actor.target = target;
+    actor.hasTarget = true;
 }
 
 void SetGlobalOrientation(Actor& actor, const Quat& rotation)
 {
     Pose pose = GetGlobalPose(actor);
     pose.rotation = rotation;
+    const bool pending = actor.hasTarget;
+    btTransform target = actor.target;
     SetGlobalPose(actor, pose);
+    if (!pending)
+        return;
+    target.setRotation(ToBt(rotation));
+    actor.target = target;
+    actor.hasTarget = true;
 }
 
 void MoveGlobalPose(Actor& actor, const Pose& pose)

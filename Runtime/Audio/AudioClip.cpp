@@ -335,10 +335,16 @@ bool AudioClip::LoadSound()
     if (!m_Sound)
         return false;
     m_LoadState = 0;
-    // A clip playing while it downloads makes a fresh sound at every play instead.
-    if ((GetLoadMode() & kModeCreateStream) && !(m_Download && m_PlayWhileDownloading))
+    // A clip playing while it downloads, and a hardware-decoded stream, make a fresh sound at
+    // every play instead.
+    if ((GetLoadMode() & kModeCreateStream) && !IsHardwareStream() && !(m_Download && m_PlayWhileDownloading))
         m_StreamInstances.push_back({m_Sound, Channel(), 0});
     ReadSoundInfo();
+    if (IsHardwareStream())
+    {
+        m_Sound->release();
+        m_Sound = nullptr;
+    }
     return true;
 }
 
@@ -383,7 +389,7 @@ Channel AudioClip::CreateChannel(AudioSource* source)
 {
     AudioManager* manager = GetAudioManagerPtr();
     // A clip that woke before the kit started makes its sound on its first play.
-    if (manager && !m_Sound && !m_AudioData.empty())
+    if (manager && !m_Sound && m_LoadState != 0 && !m_AudioData.empty())
         LoadSound();
     if (manager && m_Download && m_PlayWhileDownloading)
     {
@@ -392,10 +398,18 @@ Channel AudioClip::CreateChannel(AudioSource* source)
         if ((m_Sound = CreateSound()))
             m_LoadState = 0;
     }
+    else if (manager && IsHardwareStream())
+    {
+        // Each play of a hardware-decoded stream has a sound of its own, made from the path or
+        // the bytes; the one before goes, with the channel that played it.
+        if (m_Sound)
+            m_Sound->release();
+        m_Sound = CreateSound();
+    }
     if (!manager || !m_Sound)
         return Channel();
     Channel channel;
-    if (!(GetLoadMode() & kModeCreateStream) || (m_Download && m_PlayWhileDownloading))
+    if (!(GetLoadMode() & kModeCreateStream) || IsHardwareStream() || (m_Download && m_PlayWhileDownloading))
         channel = manager->PlayKitSound(m_Sound, true);
     else
         channel = GetFreeStreamInstance(source);
@@ -428,7 +442,7 @@ Channel AudioClip::GetFreeStreamInstance(AudioSource* source)
     else
     {
         Sound* sound = nullptr;
-        if ((m_AudioData.empty() && !m_UserClip) || !(sound = CreateSound()))
+        if (!(sound = CreateSound()))
             return Channel();
         m_StreamInstances.push_back({sound, Channel(), 0});
         free = &m_StreamInstances.back();
@@ -553,7 +567,7 @@ bool AudioClip::GetData(float* data, int frames, int offsetFrames)
         return false;
     uint32_t mode = 0;
     m_Sound->getMode(&mode);
-    if (GetLoadMode() & (kModeCreateStream | kModeCreateCompressedSample))
+    if (mode & kModeCreateStream)
     {
         ClipError("Cannot get data from streamed sample", *this);
         return false;
@@ -640,7 +654,9 @@ bool AudioClip::SetData(const float* data, int frames, int offsetFrames)
 {
     if (!m_Sound)
         return false;
-    if (GetLoadMode() & (kModeCreateStream | kModeCreateCompressedSample))
+    uint32_t mode = 0;
+    m_Sound->getMode(&mode);
+    if (mode & kModeCreateStream)
     {
         ClipError("Cannot set data on streamed sample", *this);
         return false;

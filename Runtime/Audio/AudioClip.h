@@ -45,6 +45,12 @@ class AudioClip : public NamedObject
     bool IsLoaded() const { return m_LoadState == 0; }
     Platform::AudioKit::Sound* GetSound() const { return m_Sound; }
     uint32_t GetLoadMode() const;
+    // A stream from the bytes or the resource file that may use the platform's hardware decoder:
+    // it keeps no stream instances, and each play makes its own sound.
+    bool IsHardwareStream() const
+    {
+        return m_UseHardware && !m_UserClip && !m_Download && (GetLoadMode() & 0x80u);
+    }
     // The asset's bytes (empty once a decoded or compressed sample holds its own copy).
     const std::vector<uint8_t>& GetAudioData() const { return m_AudioData; }
 

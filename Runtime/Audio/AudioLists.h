@@ -57,6 +57,7 @@ template <class T> class AudioList
         while (m_Head)
             Erase(*m_Head);
     }
+    bool Holds(const AudioListNode<T>& node) const { return node.m_List == this; }
     T* Front() const { return m_Head ? m_Head->m_Owner : nullptr; }
     bool Empty() const { return m_Head == nullptr; }
     // The members in order, copied, so that the caller may move them between lists.

@@ -351,6 +351,11 @@ void AudioManager::AddPlayingSource(AudioSource* source, bool paused)
     (paused ? m_PausedSources : m_PlayingSources).PushBack(source->GetNode());
 }
 
+bool AudioManager::IsInPausedList(AudioSource* source) const
+{
+    return m_PausedSources.Holds(source->GetNode());
+}
+
 void AudioManager::RemoveSource(AudioSource* source)
 {
     source->GetNode().RemoveFromList();

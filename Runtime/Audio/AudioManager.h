@@ -83,6 +83,7 @@ class AudioManager : public GlobalGameManager
     // that time of the audio clock (which does not run during pauses).
     void ScheduleSource(AudioSource* source, double time);
     void AddPlayingSource(AudioSource* source, bool paused);
+    bool IsInPausedList(AudioSource* source) const;
     void RemoveSource(AudioSource* source);
     void AddListener(AudioListener* listener);
     void RemoveListener(AudioListener* listener);

@@ -697,8 +697,13 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
     }
     m_OneShots.push_back(shot);
     ApplyAllProperties();
-    shot.channel.setPaused(manager->IsPaused() && !m_IgnoreListenerPause);
-    manager->AddPlayingSource(this, false);
+    const bool pause = manager->IsPaused() && !m_IgnoreListenerPause;
+    shot.channel.setPaused(pause);
+    // Only a source that is already in the paused list stays there: its main channel waits for
+    // the resume's Play. Any other source goes to the playing list, whose one-shots the resume
+    // un-pauses; in the paused list the resume's Play would start a main channel nobody asked
+    // for (a source with only one-shots, or whose main sound had ended), a wrong result.
+    manager->AddPlayingSource(this, pause && manager->IsInPausedList(this));
 }
 
 bool AudioSource::IsPlaying()

@@ -173,7 +173,7 @@ float4 CentreOfMassValue(const Human& human, const SkeletonPose& global)
     }
     if (!(mass != 0))
         return Position(human, global, kHips);
-    return (1.0f / mass) * sum;
+    return Divide(sum, float4{mass, mass, mass, mass});
 }
 
 float4 BodyRotationValue(const Human& human, const SkeletonPose& global)

@@ -173,10 +173,22 @@ void ClothRenderer::FillVertexBuffer(uint32_t requested)
     desc.streams[0].offset = 0;
     desc.streams[0].stride = uint8_t(stride);
     desc.vertexCount = int(vertices);
-    // The vertices are interleaved into a kept block and handed over with the layout.
-    m_Scratch.resize(size_t(stride) * vertices);
-    uint8_t* out = m_Scratch.data();
-    for (uint32_t i = 0; i < vertices; ++i)
+    m_VBO->SetStreamMode(0, kStreamModeWritable);
+    m_VBO->SetVertexData(desc);
+    IndexBufferData indices;
+    indices.indices = cloth.m_ActiveIndices->data();
+    indices.count = int(std::min(cloth.m_NumRenderIndices, uint32_t(cloth.m_ActiveIndices->size())));
+    indices.topologyMask = 1u << kPrimitiveTriangles;
+
+    // The vertices go straight into the mapped stream, interleaved in channel order.
+    VertexStreamMapping mapping;
+    if (!m_VBO->MapStream(mapping, 0))
+        return;
+    uint8_t* out = static_cast<uint8_t*>(mapping.data);
+    // Never past the mapped vertices, nor in another layout than the one just described.
+    const uint32_t mapped =
+        mapping.stride == int(stride) ? std::min(vertices, uint32_t(std::max(mapping.vertexCount, 0))) : 0;
+    for (uint32_t i = 0; i < mapped; ++i)
     {
         auto put = [&out](const void* value, size_t size)
         {
@@ -196,16 +208,9 @@ void ClothRenderer::FillVertexBuffer(uint32_t requested)
         if (written & kChannelBit[kVertexChannelTangent])
             put(&cloth.m_Tangents[i], 16);
     }
-    desc.buffer = m_Scratch.data();
-    desc.bufferSize = int(m_Scratch.size());
-    m_VBO->SetStreamMode(0, kStreamModeWritable);
-    m_VBO->SetVertexData(desc);
+    m_VBO->UnmapStream(0);
     m_ChannelsInBuffer = written;
     m_BufferStale = false;
-    IndexBufferData indices;
-    indices.indices = cloth.m_ActiveIndices->data();
-    indices.count = int(std::min(cloth.m_NumRenderIndices, uint32_t(cloth.m_ActiveIndices->size())));
-    indices.topologyMask = 1u << kPrimitiveTriangles;
     m_VBO->SetIndexData(indices);
 }
 

@@ -55,8 +55,6 @@ class ClothRenderer : public Renderer
     void DeleteVertexBuffer();
 
     VBO* m_VBO = nullptr;
-    // The interleaved vertices handed to the buffer, kept between fills.
-    dynamic_array<uint8_t> m_Scratch{kMemVertexData};
     uint32_t m_ChannelsInBuffer = 0;
     uint32_t m_MissingChannels = 0;
     AABB m_Bounds;

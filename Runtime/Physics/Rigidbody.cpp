@@ -326,8 +326,10 @@ void Rigidbody::SetPosition(const Vector3f& position)
         return;
     if (m_IsKinematic)
     {
+        // Only the position half of the move target: a rotation target set earlier in the
+        // step stays.
         Kit::SetGlobalPosition(*m_Actor, ToKit(position));
-        Kit::MoveGlobalPose(*m_Actor, Kit::GetGlobalPose(*m_Actor));
+        Kit::MoveGlobalPosition(*m_Actor, ToKit(position));
         m_MovedAsKinematic = false;
         return;
     }
@@ -347,7 +349,7 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
     if (m_IsKinematic)
     {
         Kit::SetGlobalOrientation(*m_Actor, ToKit(rotation));
-        Kit::MoveGlobalPose(*m_Actor, Kit::GetGlobalPose(*m_Actor));
+        Kit::MoveGlobalOrientation(*m_Actor, ToKit(rotation));
         m_MovedAsKinematic = false;
         return;
     }
@@ -368,9 +370,7 @@ void Rigidbody::SetRotationMatrix(const Quaternionf& rotation)
     // not marked teleported: its interpolation goes on.
     if (m_IsKinematic)
     {
-        Kit::Pose pose = Kit::GetGlobalPose(*m_Actor);
-        pose.rotation = ToKit(rotation);
-        Kit::MoveGlobalPose(*m_Actor, pose);
+        Kit::MoveGlobalOrientation(*m_Actor, ToKit(rotation));
         m_MovedAsKinematic = false;
         return;
     }

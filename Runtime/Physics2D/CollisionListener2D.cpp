@@ -3,9 +3,14 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_joint.h>
+#include <box2d/b2_world.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <iterator>
+#include <tuple>
 
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
@@ -160,8 +165,11 @@ CollisionListener2D::PairKey CollisionListener2D::MakeKey(Collider2D* a, Collide
 
 void CollisionListener2D::BeginContact(b2Contact* contact)
 {
-    b2Fixture* fixtureA = contact->GetFixtureA();
-    b2Fixture* fixtureB = contact->GetFixtureB();
+    BeginPair(contact->GetFixtureA(), contact->GetFixtureB());
+}
+
+void CollisionListener2D::BeginPair(b2Fixture* fixtureA, b2Fixture* fixtureB)
+{
     Collider2D* a = ColliderOf(fixtureA);
     Collider2D* b = ColliderOf(fixtureB);
     if (!a || !b || a == b)
@@ -218,8 +226,13 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 
 void CollisionListener2D::EndContact(b2Contact* contact)
 {
-    Collider2D* a = ColliderOf(contact->GetFixtureA());
-    Collider2D* b = ColliderOf(contact->GetFixtureB());
+    EndPair(contact->GetFixtureA(), contact->GetFixtureB());
+}
+
+void CollisionListener2D::EndPair(b2Fixture* fixtureA, b2Fixture* fixtureB)
+{
+    Collider2D* a = ColliderOf(fixtureA);
+    Collider2D* b = ColliderOf(fixtureB);
     if (!a || !b)
         return;
     ContactEntry2D* found = m_Pairs.Find(MakeKey(a, b));
@@ -242,8 +255,134 @@ void CollisionListener2D::EndContact(b2Contact* contact)
         entry.state = kContactSeparated;
 }
 
+bool CollisionListener2D::OwnPair::operator<(const OwnPair& other) const
+{
+    return std::tie(fixtureA, childA, fixtureB, childB) <
+           std::tie(other.fixtureA, other.childA, other.fixtureB, other.childB);
+}
+
+bool CollisionListener2D::OwnPair::operator==(const OwnPair& other) const
+{
+    return fixtureA == other.fixtureA && childA == other.childA && fixtureB == other.fixtureB &&
+           childB == other.childB;
+}
+
+void CollisionListener2D::ForgetOwnPairs(const Collider2D* collider)
+{
+    m_OwnPairs.erase(std::remove_if(m_OwnPairs.begin(), m_OwnPairs.end(),
+                                    [collider](const OwnPair& pair)
+                                    {
+                                        return ColliderOf(pair.fixtureA) == collider ||
+                                               ColliderOf(pair.fixtureB) == collider;
+                                    }),
+                     m_OwnPairs.end());
+}
+
+namespace
+{
+// Moves or is awake: a body whose pairs the library would update in this step.
+bool IsActiveBody(const b2Body* body)
+{
+    return body->IsEnabled() && body->IsAwake() && body->GetType() != b2_staticBody;
+}
+
+// What the library's own pair test and the contact filter ask of a pair: no dynamic body here
+// (the library handles those), a trigger on one side, no joint between the bodies that keeps
+// them apart, and the filter's answer.
+bool IsNonDynamicTriggerPair(b2Fixture* a, b2Fixture* b, ContactFilter2D& filter)
+{
+    const b2Body* bodyA = a->GetBody();
+    const b2Body* bodyB = b->GetBody();
+    if (bodyA == bodyB || bodyA->GetType() == b2_dynamicBody || bodyB->GetType() == b2_dynamicBody)
+        return false;
+    if (!a->IsSensor() && !b->IsSensor())
+        return false;
+    if (!bodyA->IsEnabled() || !bodyB->IsEnabled())
+        return false;
+    for (const b2JointEdge* edge = bodyA->GetJointList(); edge; edge = edge->next)
+        if (edge->other == bodyB && !edge->joint->GetCollideConnected())
+            return false;
+    return filter.ShouldCollide(a, b);
+}
+
+class OverlapQuery : public b2QueryCallback
+{
+  public:
+    explicit OverlapQuery(std::vector<b2Fixture*>& found) : m_Found(found) {}
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        m_Found.push_back(fixture);
+        return true;
+    }
+
+  private:
+    std::vector<b2Fixture*>& m_Found;
+};
+} // namespace
+
+void CollisionListener2D::UpdateNonDynamicTriggerPairs(b2World& world)
+{
+    ContactFilter2D filter;
+    std::vector<OwnPair> touching;
+    // Pairs of which neither body moves keep their state, as the library keeps such contacts.
+    for (const OwnPair& pair : m_OwnPairs)
+        if (!IsActiveBody(pair.fixtureA->GetBody()) && !IsActiveBody(pair.fixtureB->GetBody()) &&
+            pair.fixtureA->GetBody()->IsEnabled() && pair.fixtureB->GetBody()->IsEnabled())
+            touching.push_back(pair);
+    std::vector<b2Fixture*> found;
+    OverlapQuery query(found);
+    for (b2Body* body = world.GetBodyList(); body; body = body->GetNext())
+    {
+        if (body->GetType() != b2_kinematicBody || !IsActiveBody(body))
+            continue;
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
+        {
+            const int32_t children = fixture->GetShape()->GetChildCount();
+            for (int32_t child = 0; child < children; ++child)
+            {
+                found.clear();
+                world.QueryAABB(&query, fixture->GetAABB(child));
+                for (b2Fixture* other : found)
+                {
+                    if (!IsNonDynamicTriggerPair(fixture, other, filter))
+                        continue;
+                    const bool first = std::less<b2Fixture*>()(fixture, other);
+                    b2Fixture* a = first ? fixture : other;
+                    b2Fixture* b = first ? other : fixture;
+                    const int32_t otherChildren = other->GetShape()->GetChildCount();
+                    for (int32_t otherChild = 0; otherChild < otherChildren; ++otherChild)
+                    {
+                        const int32_t childA = first ? child : otherChild;
+                        const int32_t childB = first ? otherChild : child;
+                        if (b2TestOverlap(a->GetAABB(childA), b->GetAABB(childB)) &&
+                            b2TestOverlap(a->GetShape(), childA, b->GetShape(), childB,
+                                          a->GetBody()->GetTransform(), b->GetBody()->GetTransform()))
+                            touching.push_back({a, childA, b, childB});
+                    }
+                }
+            }
+        }
+    }
+    std::sort(touching.begin(), touching.end());
+    touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
+    std::sort(m_OwnPairs.begin(), m_OwnPairs.end());
+    // Ended pairs first, then new ones, as the library reports them within a step.
+    std::vector<OwnPair> changed;
+    std::set_difference(m_OwnPairs.begin(), m_OwnPairs.end(), touching.begin(), touching.end(),
+                        std::back_inserter(changed));
+    for (const OwnPair& pair : changed)
+        EndPair(pair.fixtureA, pair.fixtureB);
+    changed.clear();
+    std::set_difference(touching.begin(), touching.end(), m_OwnPairs.begin(), m_OwnPairs.end(),
+                        std::back_inserter(changed));
+    for (const OwnPair& pair : changed)
+        BeginPair(pair.fixtureA, pair.fixtureB);
+    m_OwnPairs.swap(touching);
+}
+
 void CollisionListener2D::MarkColliderContacts(Collider2D* collider, int32_t state)
 {
+    ForgetOwnPairs(collider);
     for (size_t slot = 0; slot < m_Pairs.GetSlotCount(); ++slot)
         if (m_Pairs.IsUsed(slot) && Involves(m_Pairs.At(slot), collider) &&
             m_Pairs.At(slot).state != kContactRemoved)
@@ -255,6 +394,7 @@ void CollisionListener2D::MarkColliderContacts(Collider2D* collider, int32_t sta
 
 void CollisionListener2D::RemoveColliderContacts(Collider2D* collider)
 {
+    ForgetOwnPairs(collider);
     for (size_t slot = 0; slot < m_Pairs.GetSlotCount(); ++slot)
         if (m_Pairs.IsUsed(slot) && Involves(m_Pairs.At(slot), collider))
             m_Pairs.EraseAt(slot);
@@ -265,6 +405,15 @@ void CollisionListener2D::RemoveColliderContacts(Collider2D* collider)
 
 void CollisionListener2D::RemoveRigidbodyContacts(Rigidbody2D* rigidbody)
 {
+    m_OwnPairs.erase(std::remove_if(m_OwnPairs.begin(), m_OwnPairs.end(),
+                                    [rigidbody](const OwnPair& pair)
+                                    {
+                                        const Collider2D* a = ColliderOf(pair.fixtureA);
+                                        const Collider2D* b = ColliderOf(pair.fixtureB);
+                                        return a->GetAttachedRigidbody() == rigidbody ||
+                                               b->GetAttachedRigidbody() == rigidbody;
+                                    }),
+                     m_OwnPairs.end());
     for (size_t slot = 0; slot < m_Pairs.GetSlotCount(); ++slot)
         if (m_Pairs.IsUsed(slot) && Involves(m_Pairs.At(slot), rigidbody))
             m_Pairs.EraseAt(slot);
@@ -280,6 +429,7 @@ const ContactEntry2D* CollisionListener2D::FindContact(Collider2D* a, Collider2D
 
 void CollisionListener2D::Clear()
 {
+    m_OwnPairs.clear();
     m_Pairs.Clear();
     m_Queue.clear();
 }

@@ -5,6 +5,8 @@
 // counterparts. Main thread only: the callbacks run inside the world step.
 #include <box2d/b2_world_callbacks.h>
 
+class b2World;
+
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +56,10 @@ class CollisionListener2D : public b2ContactListener
     // Erases the collider's records without exit messages; queued ones are cut.
     void RemoveColliderContacts(Collider2D* collider);
     void RemoveRigidbodyContacts(Rigidbody2D* rigidbody);
+    // After the world step: the trigger pairs in which neither body is dynamic. The library
+    // drops such pairs before it asks the contact filter, so they get no contact of its own;
+    // this pass finds them by overlap and reports them as the library's callbacks would.
+    void UpdateNonDynamicTriggerPairs(b2World& world);
     // After the step, with immediate destruction refused by the caller.
     void DispatchContacts();
 
@@ -63,6 +69,25 @@ class CollisionListener2D : public b2ContactListener
     void Clear();
 
   private:
+    // The record side of BeginContact and EndContact, for a pair of fixtures.
+    void BeginPair(b2Fixture* fixtureA, b2Fixture* fixtureB);
+    void EndPair(b2Fixture* fixtureA, b2Fixture* fixtureB);
+
+    // One touching pair of fixture children found by UpdateNonDynamicTriggerPairs (the lower
+    // fixture address first). Fixtures go only through Collider2D::DestroyFixtures, which marks
+    // or removes the collider's records: the same calls drop its pairs here.
+    struct OwnPair
+    {
+        b2Fixture* fixtureA;
+        int32_t childA;
+        b2Fixture* fixtureB;
+        int32_t childB;
+        bool operator<(const OwnPair& other) const;
+        bool operator==(const OwnPair& other) const;
+    };
+    void ForgetOwnPairs(const Collider2D* collider);
+    std::vector<OwnPair> m_OwnPairs;
+
     struct PairKey
     {
         Collider2D* first; // the one with the smaller instance ID

@@ -9,6 +9,8 @@
 
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
@@ -91,6 +93,23 @@ Physics2DManager::~Physics2DManager()
     m_InterpolationList.clear();
 }
 
+void Physics2DManager::SetColliderTransformMessagesEnabled(bool enabled)
+{
+    if (MessageHandler* handler = GetMessageHandlerPtr())
+        for (int32_t classID : m_ColliderClasses)
+            handler->SetMessageCallbackEnabled(classID, kOnTransformChanged.messageID, enabled);
+    m_ColliderTransformMessagesEnabled = enabled;
+}
+
+namespace
+{
+void SetRigidbodyTransformMessagesEnabled(bool enabled)
+{
+    if (MessageHandler* handler = GetMessageHandlerPtr())
+        handler->SetMessageCallbackEnabled(ClassID_Rigidbody2D, kOnTransformChanged.messageID, enabled);
+}
+} // namespace
+
 void Physics2DManager::AddRigidbody(Rigidbody2D& rigidbody)
 {
     int depth = 0;
@@ -136,6 +155,12 @@ void Physics2DManager::FixedUpdate()
 
     world->Step(time->GetFixedDeltaTime(), settings ? settings->GetVelocityIterations() : 8,
                 settings ? settings->GetPositionIterations() : 3);
+    // The platform's library (Box2D 2.4.1) cannot hold the contact filter's first rule: it
+    // refuses every pair without a dynamic body before the filter is asked, so a trigger between
+    // kinematic and static colliders would never touch. Such pairs are found here, by overlap,
+    // and recorded as the library records its contacts.
+    if (g_Module.listener)
+        g_Module.listener->UpdateNonDynamicTriggerPairs(*world);
 
     SetColliderTransformMessagesEnabled(false);
     if (m_ListsDirty)
@@ -188,7 +213,10 @@ void Physics2DManager::InterpolatePoses()
     TimeManager* time = GetTimeManager();
     if (m_InterpolationList.empty() || !time)
         return;
+    // Render poses never reach the simulation: neither the colliders' shapes nor the bodies
+    // (a kinematic or sleeping child body would otherwise follow its interpolated transform).
     SetColliderTransformMessagesEnabled(false);
+    SetRigidbodyTransformMessagesEnabled(false);
     const float elapsed = float(time->GetCurTime()) - float(time->GetFixedRecord().currentTime);
     const float alpha = elapsed / time->GetFixedDeltaTime();
     const float t = alpha < 0 ? 0.0f : std::min(1.0f, alpha);
@@ -222,6 +250,7 @@ void Physics2DManager::InterpolatePoses()
         }
         WritePose(rigidbody, *transform, position, rotation);
     }
+    SetRigidbodyTransformMessagesEnabled(true);
     SetColliderTransformMessagesEnabled(true);
 }
 

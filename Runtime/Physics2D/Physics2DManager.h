@@ -37,7 +37,7 @@ class Physics2DManager : public IPhysics2D
 
     // Off while the manager writes poses, so that colliders do not rebuild their shapes for
     // the manager's own writes.
-    void SetColliderTransformMessagesEnabled(bool enabled) { m_ColliderTransformMessagesEnabled = enabled; }
+    void SetColliderTransformMessagesEnabled(bool enabled);
     bool GetColliderTransformMessagesEnabled() const { return m_ColliderTransformMessagesEnabled; }
 
     // Queries. Colliders are filtered by layer mask and by their transform's world z within

@@ -95,9 +95,14 @@ void Physics2DSettings::SetGravity(const Vector2f& gravity)
             body->SetAwake(true);
 }
 
-// The library this engine links keeps its solver tuning values as compile-time constants;
-// only the restitution velocity threshold is a run-time value, and the colliders hand it to
-// each fixture they build. The other values are kept for the content and the scripts.
+// The platform's 2D physics library (Debian's Box2D 2.4.1, linked as a shared library) cannot
+// hold run-time tuning values: the maximum linear and angular corrections, the maximum
+// translation and rotation and their squares, the two position correction factors, the time to
+// sleep and the two sleep tolerances are preprocessor constants of its headers
+// (b2_maxLinearCorrection ... b2_angularSleepTolerance), compiled into the library's solver,
+// so no value set here reaches it. Only the velocity threshold is a run-time value there (a
+// fixture's restitution threshold), and the colliders hand it to each fixture they build. The
+// other values are kept for the content and the scripts.
 void Physics2DSettings::ApplyTuningValues() {}
 
 void Physics2DSettings::SetVelocityIterations(int32_t count)

@@ -63,6 +63,51 @@ struct AudioManagerTests : ObjectFixture
         EXPECT_EQ(manager->GetKitSystem()->MixManual(out.data(), frames), kOk);
         return out;
     }
+    // A clip read as the content stores one streamed from the resource file: its record
+    // holds the region's size and offset in place of the bytes.
+    AudioClip* ResourceClip(ResourceImage& streamed, uint32_t size, uint32_t offset)
+    {
+        ResourceImage* images[kResourceImageCount] = {nullptr, nullptr, &streamed};
+        AudioClip* stored = static_cast<AudioClip*>(Make(ClassID_AudioClip));
+        stored->Reset();
+        stored->SetName("streamed");
+        stored->InitFromMemory(nullptr, 0, false, false, 2, 20, 0);
+        dynamic_array<uint8_t> bytes;
+        {
+            MemoryCacheWriter sink(bytes);
+            BinaryWriteTransfer transfer(0);
+            transfer.GetWriter().Begin(sink);
+            stored->Transfer(transfer);
+            transfer.GetWriter().End();
+        }
+        // In place of the empty inline byte count: the region's size and offset.
+        const uint32_t region[2] = {size, offset};
+        bytes.resize(bytes.size() + 4);
+        memcpy(bytes.data() + bytes.size() - 8, region, 8);
+        AudioClip* clip = static_cast<AudioClip*>(Make(ClassID_AudioClip));
+        clip->Reset();
+        MemoryCacheReader source(bytes);
+        BinaryReadTransfer read(0);
+        read.GetReader().SetResourceImages(images);
+        read.GetReader().Begin(source, 0, source.GetLength());
+        clip->Transfer(read);
+        read.GetReader().End();
+        return clip;
+    }
+    // A resource file of 16 bytes, the clip's bytes and a tail of 16 more.
+    std::string WriteResourceFile(const std::vector<uint8_t>& wav)
+    {
+        const std::string path = TestTemporaryRoot() + "/clip-" + std::to_string(getpid()) + ".resS";
+        FILE* out = fopen(path.c_str(), "wb");
+        EXPECT_NE(out, nullptr) << path;
+        if (!out)
+            return path;
+        fwrite("sixteen bytes...", 1, 16, out);
+        fwrite(wav.data(), 1, wav.size(), out);
+        fwrite("and a tail after", 1, 16, out);
+        fclose(out);
+        return path;
+    }
     AudioManager* manager = nullptr;
 };
 
@@ -177,6 +222,15 @@ TEST_F(AudioManagerTests, SamplesRoundTripWithinTheClipsBounds)
     lines = log.Take();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("Cannot get data from streamed sample"), std::string::npos);
+    // A compressed sample is no stream: the kit itself refuses to hand out its samples.
+    AudioClip* compressed = Clip(Wav(std::vector<float>(480, 0.25f)), 1, 20);
+    ASSERT_TRUE(compressed->GetLoadMode() & kModeCreateCompressedSample);
+    EXPECT_FALSE(compressed->GetData(read, 1, 0));
+    EXPECT_FALSE(compressed->SetData(loud, 1, 0));
+    lines = log.Take();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines)
+        EXPECT_NE(line.find(KitErrorString(kErrBadCommand)), std::string::npos) << line;
 }
 
 // The stored format may disagree with the samples the content really holds: the samples are
@@ -294,42 +348,12 @@ TEST_F(AudioManagerTests, AClipStreamsItsRegionOfTheStreamedResourceFile)
 {
     manager->AwakeAfterLoad(kAwakeCreatedFromCode);
     const std::vector<uint8_t> wav = Wav(std::vector<float>(300, 0.25f));
-    const std::string path = TestTemporaryRoot() + "/clip-" + std::to_string(getpid()) + ".resS";
-    FILE* out = fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    fwrite("sixteen bytes...", 1, 16, out);
-    fwrite(wav.data(), 1, wav.size(), out);
-    fwrite("and a tail after", 1, 16, out);
-    fclose(out);
+    const std::string path = WriteResourceFile(wav);
     ResourceImage streamed(path, true);
-    ResourceImage* images[kResourceImageCount] = {nullptr, nullptr, &streamed};
 
     for (uint32_t offset : {16u, 4000u})
     {
-        AudioClip* stored = static_cast<AudioClip*>(Make(ClassID_AudioClip));
-        stored->Reset();
-        stored->SetName("streamed");
-        stored->InitFromMemory(nullptr, 0, false, false, 2, 20, 0);
-        dynamic_array<uint8_t> bytes;
-        {
-            MemoryCacheWriter sink(bytes);
-            BinaryWriteTransfer transfer(0);
-            transfer.GetWriter().Begin(sink);
-            stored->Transfer(transfer);
-            transfer.GetWriter().End();
-        }
-        // In place of the empty inline byte count: the region's size and offset.
-        const uint32_t region[2] = {uint32_t(wav.size()), offset};
-        bytes.resize(bytes.size() + 4);
-        memcpy(bytes.data() + bytes.size() - 8, region, 8);
-        AudioClip* clip = static_cast<AudioClip*>(Make(ClassID_AudioClip));
-        clip->Reset();
-        MemoryCacheReader source(bytes);
-        BinaryReadTransfer read(0);
-        read.GetReader().SetResourceImages(images);
-        read.GetReader().Begin(source, 0, source.GetLength());
-        clip->Transfer(read);
-        read.GetReader().End();
+        AudioClip* clip = ResourceClip(streamed, uint32_t(wav.size()), offset);
         EXPECT_TRUE(clip->GetAudioData().empty());
         EXPECT_TRUE(clip->GetLoadMode() & kModeCreateStream);
         LogCapture log;
@@ -347,6 +371,30 @@ TEST_F(AudioManagerTests, AClipStreamsItsRegionOfTheStreamedResourceFile)
         }
     }
     remove(path.c_str());
+}
+
+// A hardware-decoded stream keeps no sound between plays: each play makes its own, and the one
+// before stops with its sound.
+TEST_F(AudioManagerTests, AHardwareDecodedStreamMakesASoundForEachPlay)
+{
+    manager->AwakeAfterLoad(kAwakeCreatedFromCode);
+    AudioClip* clip = static_cast<AudioClip*>(Make(ClassID_AudioClip));
+    clip->Reset();
+    const std::vector<uint8_t> wav = Wav(std::vector<float>(480, 0.25f));
+    clip->InitFromMemory(wav.data(), wav.size(), false, true, 1, 14, 0);
+    EXPECT_TRUE(clip->IsLoaded());
+    EXPECT_EQ(clip->GetSound(), nullptr);
+    EXPECT_EQ(clip->GetFrequency(), kRate);
+    Channel first = clip->CreateChannel(nullptr);
+    ASSERT_FALSE(first.IsNull());
+    Sound* firstSound = clip->GetSound();
+    EXPECT_NE(firstSound, nullptr);
+    Channel second = clip->CreateChannel(nullptr);
+    ASSERT_FALSE(second.IsNull());
+    bool paused = false;
+    EXPECT_EQ(first.getPaused(&paused), kErrInvalidHandle);
+    EXPECT_EQ(second.getPaused(&paused), kOk);
+    EXPECT_EQ(clip->GetSampleCount(), 480u);
 }
 
 TEST_F(AudioManagerTests, TheSessionRecordFollowsThePlayerSettings)
@@ -561,6 +609,47 @@ TEST_F(AudioManagerTests, DownloadClipsPlayOnceReadyOrWhileTheBytesArrive)
         Mix(1024);
         Object::Delete(clip);
     }
+}
+
+// Streams whose bytes the clip does not hold (a region of the resource file, a finished
+// download) still play on two sources at once, each with a sound of its own.
+TEST_F(AudioManagerTests, StreamsWithoutStoredBytesPlayOnTwoChannelsAtOnce)
+{
+    manager->AwakeAfterLoad(kAwakeCreatedFromCode);
+    AudioModule module;
+    const std::vector<uint8_t> wav = Wav(std::vector<float>(480, 0.25f));
+    const std::string path = WriteResourceFile(wav);
+    ResourceImage streamed(path, true);
+    TestDownload* download = new TestDownload("http://host/Tone.wav", wav);
+    download->Receive(wav.size());
+    struct Case
+    {
+        const char* what;
+        AudioClip* clip;
+    } cases[] = {{"resource file", ResourceClip(streamed, uint32_t(wav.size()), 16)},
+                 {"download", module.CreateAudioClipFromDownload(download, false, false, 0)}};
+    download->Release();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.clip, nullptr);
+        EXPECT_TRUE(c.clip->GetAudioData().empty());
+        ASSERT_TRUE(c.clip->GetLoadMode() & kModeCreateStream);
+        // As the clip's awake does.
+        if (!c.clip->IsLoaded())
+            ASSERT_TRUE(c.clip->LoadSound());
+        ASSERT_TRUE(c.clip->IsReadyToPlay());
+        Channel first = c.clip->CreateChannel(nullptr);
+        Channel second = c.clip->CreateChannel(nullptr);
+        ASSERT_FALSE(first.IsNull());
+        ASSERT_FALSE(second.IsNull());
+        EXPECT_NE(first, second);
+        bool paused = false;
+        EXPECT_EQ(first.getPaused(&paused), kOk);
+        EXPECT_EQ(second.getPaused(&paused), kOk);
+        Object::Delete(c.clip);
+    }
+    remove(path.c_str());
 }
 } // namespace
 

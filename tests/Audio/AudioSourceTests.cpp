@@ -193,6 +193,35 @@ TEST_F(AudioSourceTests, PauseAndResumeKeepThePosition)
     EXPECT_EQ(after, before + 4800);
 }
 
+// A one-shot played during the pause resumes with the rest: the source's paused main sound
+// goes on, and a source that had no main sound gets none.
+TEST_F(AudioSourceTests, AOneShotPlayedDuringAPauseResumesWithoutLosingOrStartingTheMainSound)
+{
+    AudioSource* source = Source(Clip(Sine(440, 1.0), false), Vector3f(0, 0, 0));
+    source->Play();
+    manager->Update();
+    Mix(4800);
+    manager->SetPause(true);
+    source->PlayOneShot(Clip(Sine(880, 1.0), false), 1.0f);
+    manager->SetPause(false);
+    bool paused = true;
+    ASSERT_EQ(source->GetChannel().getPaused(&paused), kOk);
+    EXPECT_FALSE(paused);
+    uint32_t before = 0, after = 0;
+    source->GetChannel().getPosition(&before, kTimePCM);
+    Mix(4800);
+    source->GetChannel().getPosition(&after, kTimePCM);
+    EXPECT_EQ(after, before + 4800);
+
+    // Without a main sound: the one-shot is heard after the resume, and no main sound starts.
+    source->Stop(true);
+    manager->SetPause(true);
+    source->PlayOneShot(Clip(std::vector<float>(kRate, 0.5f), false), 1.0f);
+    manager->SetPause(false);
+    EXPECT_NEAR(Peak(Mix(4800), 0), 0.5f, 0.001f);
+    EXPECT_TRUE(source->GetChannel().IsNull());
+}
+
 TEST_F(AudioSourceTests, ADelayedStartBeginsOnTheSampleClockAndSurvivesAPause)
 {
     AudioSource* source = Source(Clip(std::vector<float>(kRate, 0.5f), false), Vector3f(0, 0, 0));

@@ -112,6 +112,10 @@ TEST_F(ClothRendererDrawTests, DrawsTheClothWhereItHangs)
     EXPECT_EQ(renderer->GetChannelsInBuffer(), 2u);
     EXPECT_EQ(renderer->GetMissingChannels(), 8u);
     renderer->FillVertexBuffer(1u | 4u);
+    // A fill whose stream cannot be mapped (none of the asked channels exists, so stream 0 has
+    // nothing to map) stops, and the buffer keeps the channels it had.
+    renderer->FillVertexBuffer(8u);
+    EXPECT_EQ(renderer->GetChannelsInBuffer(), 1u | 4u);
     AABB bounds;
     renderer->GetWorldAABB(bounds);
     EXPECT_NEAR(bounds.GetMin().y, -0.5f, 0.3f);

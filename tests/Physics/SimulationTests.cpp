@@ -453,6 +453,39 @@ TEST_F(PhysicsFixture, AHalfChangeOfTheTransformKeepsTheOtherHalfOfTheBody)
             EXPECT_NEAR(pose.position.x, positionOnly ? 1 : 2, 1e-4f) << label;
             EXPECT_NEAR(std::fabs(pose.rotation.y), 0.70710677f, 1e-4f) << label;
         }
+    // A kinematic body with one half of its move target pending (as an animation that drives
+    // the body leaves it, without placing the body): each setter moves only its own half.
+    enum Setter
+    {
+        kPosition,
+        kRotation,
+        kRotationMatrix
+    };
+    for (Setter setter : {kPosition, kRotation, kRotationMatrix})
+    {
+        z += 10;
+        GameObject* box = NewBox("box", Vector3f(0, 5, z), Vector3f(1, 1, 1), true);
+        Rigidbody* body = BodyOf(box);
+        body->SetIsKinematic(true);
+        Step();
+        if (setter == kPosition)
+        {
+            Kit::MoveGlobalOrientation(*body->GetActor(), Kit::Quat{turned.x, turned.y, turned.z, turned.w});
+            body->SetPosition(Vector3f(2, 5, z));
+        }
+        else
+        {
+            Kit::MoveGlobalPosition(*body->GetActor(), Kit::Vec3{2, 5, z});
+            if (setter == kRotation)
+                body->SetRotation(turned);
+            else
+                body->SetRotationMatrix(turned);
+        }
+        Step();
+        const Kit::Pose pose = Kit::GetGlobalPose(*body->GetActor());
+        EXPECT_NEAR(pose.position.x, 2, 1e-4f) << "setter " << setter;
+        EXPECT_NEAR(std::fabs(pose.rotation.y), 0.70710677f, 1e-4f) << "setter " << setter;
+    }
 }
 
 TEST_F(PhysicsFixture, ValuesThatAreNotFiniteNeverReachTheKit)

@@ -153,17 +153,45 @@ TEST_F(Physics2DWorldTests, LayersTheMatrixKeepsApartNeverTouch)
 
 // The library pairs no two non-dynamic bodies at all, trigger or not; a kinematic trigger still
 // meets dynamic bodies.
-TEST_F(Physics2DWorldTests, NonDynamicPairsNeverTouch)
+// Without a dynamic body only a trigger touches: a kinematic trigger reports entering, staying
+// in and leaving a static collider and another kinematic body; the same pairs without a trigger
+// stay silent.
+TEST_F(Physics2DWorldTests, NonDynamicPairsTouchOnlyThroughTriggers)
 {
-    GameObject* kinematic = NewBox("kinematic", Vector3f(0, 0, 0), true, Vector2f(1, 1), true);
-    RigidbodyOf(kinematic)->SetIsKinematic(true);
+    GameObject* solid = NewBox("solid", Vector3f(-20, 0, 0), true);
+    RigidbodyOf(solid)->SetIsKinematic(true);
+    NewBox("wall", Vector3f(-19.8f, 0, 0), false);
+    GameObject* trigger = NewBox("trigger", Vector3f(0, 0, 0), true, Vector2f(1, 1), true);
+    RigidbodyOf(trigger)->SetIsKinematic(true);
     NewBox("static", Vector3f(0.2f, 0, 0), false);
-    Step(3);
-    EXPECT_TRUE(ContactRecorder2D::Log().empty());
-    GameObject* dynamic = NewBox("dynamic", Vector3f(-0.2f, 0, 0), true);
-    RigidbodyOf(dynamic)->SetGravityScale(0);
+    GameObject* mover = NewBox("mover", Vector3f(-0.2f, 0, 0), true);
+    RigidbodyOf(mover)->SetIsKinematic(true);
     Step(1);
-    EXPECT_EQ(Messages("kinematic"), (std::vector<std::string>{"kinematic OnTriggerEnter2D"}));
+    EXPECT_TRUE(Messages("solid").empty());
+    EXPECT_TRUE(Messages("wall").empty());
+    EXPECT_EQ(Messages("trigger"),
+              (std::vector<std::string>{"trigger OnTriggerEnter2D", "trigger OnTriggerEnter2D"}));
+    EXPECT_EQ(Messages("static"), (std::vector<std::string>{"static OnTriggerEnter2D"}));
+    EXPECT_EQ(Messages("mover"), (std::vector<std::string>{"mover OnTriggerEnter2D"}));
+    ContactRecorder2D::Log().clear();
+    Step(1);
+    EXPECT_EQ(Messages("static"), (std::vector<std::string>{"static OnTriggerStay2D"}));
+    ContactRecorder2D::Log().clear();
+    // Moved away: both pairs end.
+    RigidbodyOf(trigger)->GetBody()->SetTransform(b2Vec2(10, 0), 0);
+    Step(1);
+    EXPECT_EQ(Messages("static"), (std::vector<std::string>{"static OnTriggerExit2D"}));
+    EXPECT_EQ(Messages("mover"), (std::vector<std::string>{"mover OnTriggerExit2D"}));
+    EXPECT_TRUE(Messages("solid").empty());
+    ContactRecorder2D::Log().clear();
+    // A trigger disabled while it touches (its fixtures go) leaves nothing behind.
+    RigidbodyOf(trigger)->GetBody()->SetTransform(b2Vec2(0, 0), 0);
+    Step(1);
+    EXPECT_EQ(Messages("static"), (std::vector<std::string>{"static OnTriggerEnter2D"}));
+    ColliderOf<Collider2D>(trigger)->SetEnabled(false);
+    ContactRecorder2D::Log().clear();
+    Step(2);
+    EXPECT_TRUE(ContactRecorder2D::Log().empty());
 }
 
 // Enough pairs to grow the pair table several times and shrink it again.
@@ -576,6 +604,27 @@ TEST_F(Physics2DWorldTests, InterpolationBlendsBetweenTheLastTwoSteps)
                                           0.0f, 1.0f),
                 1e-5f);
     EXPECT_EQ(RigidbodyOf(box)->GetBody()->GetPosition().y, current);
+}
+
+// The render pose of an interpolated parent carries its children's transforms along, but no
+// body that does not move by itself (a kinematic child) follows it.
+TEST_F(Physics2DWorldTests, InterpolationMovesNoChildBody)
+{
+    GameObject* parent = NewBox("parent", Vector3f(0, 0, 0), true);
+    RigidbodyOf(parent)->SetInterpolation(kInterpolate2D);
+    GameObject* child = NewBox("child", Vector3f(3, 0, 0), true);
+    RigidbodyOf(child)->SetIsKinematic(true);
+    child->GetTransform()->SetParent(parent->GetTransform());
+    Step(3);
+    const b2Vec2 before = RigidbodyOf(child)->GetBody()->GetPosition();
+    ASSERT_LT(RigidbodyOf(parent)->GetBody()->GetPosition().y, 0.0f);
+    GetPhysics2DManager()->InterpolatePoses();
+    ASSERT_NE(parent->GetTransform()->GetPosition().y, RigidbodyOf(parent)->GetBody()->GetPosition().y);
+    EXPECT_EQ(RigidbodyOf(child)->GetBody()->GetPosition().x, before.x);
+    EXPECT_EQ(RigidbodyOf(child)->GetBody()->GetPosition().y, before.y);
+    // The handlers are on again afterwards: a script's move reaches the body.
+    child->GetTransform()->SetPosition(Vector3f(5, 1, 0));
+    EXPECT_NEAR(RigidbodyOf(child)->GetBody()->GetPosition().x, 5.0f, 1e-5f);
 }
 
 TEST_F(Physics2DWorldTests, TheModuleFillsThePlayerLoopHooks)

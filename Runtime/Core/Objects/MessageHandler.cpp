@@ -174,6 +174,20 @@ bool MessageHandler::HasMessageCallback(int32_t classID, int32_t messageID) cons
     return TestBit(m_SupportedMessages, size_t(messageID) * m_ClassCount + classID);
 }
 
+void MessageHandler::SetMessageCallbackEnabled(int32_t classID, int32_t messageID, bool enabled)
+{
+    if (uint32_t(classID) >= uint32_t(m_ClassCount) || uint32_t(messageID) >= uint32_t(m_MessageCount))
+        return;
+    const MessageForwarder& forwarder = m_Forwarders[classID];
+    const bool receives = forwarder.HasOwnHandler(messageID) ||
+                          (forwarder.catchAllHandler && (m_Messages[messageID].options & kSendToScripts));
+    const size_t bit = size_t(messageID) * m_ClassCount + classID;
+    if (enabled && receives)
+        m_SupportedMessages[bit >> 5] |= 1u << (bit & 31);
+    else
+        m_SupportedMessages[bit >> 5] &= ~(1u << (bit & 31));
+}
+
 void MessageHandler::HandleMessage(Object* receiver, int32_t classID, int32_t messageID,
                                    MessageData& data) const
 {

@@ -49,6 +49,10 @@ class MessageHandler
     // The matrix bit: false for class or message IDs outside the tables, and before
     // BuildMessageTables.
     bool HasMessageCallback(int32_t classID, int32_t messageID) const;
+    // Switches the matrix bit off, or back on where the class has a handler for the message;
+    // nothing for IDs outside the tables. Lets a caller silence a class's handler for a while
+    // without a check in the handler itself.
+    void SetMessageCallbackEnabled(int32_t classID, int32_t messageID, bool enabled);
     // Delivers to one object of class classID whose bit is set.
     void HandleMessage(Object* receiver, int32_t classID, int32_t messageID, MessageData& data) const;
     // True when the class has a handler of its own for the message, or a catch-all handler

@@ -52,6 +52,10 @@ void AnimatorController::ClipsChanged()
     NotifyUsers();
     if (!GetControllerConstant())
         return;
+    // Unlike a bare notice, the set is dropped and built again on the next request: each of its
+    // clips points to the clip's muscle constant, which a modified or destroyed clip frees
+    // (ClipWasModified, the clip's destructor). A kept set would be read after that memory
+    // went, a crash.
     DropAnimationSet();
     m_RebuildPending = true;
 }

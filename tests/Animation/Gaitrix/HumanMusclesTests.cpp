@@ -136,6 +136,25 @@ TEST(GaitrixHumanMuscles, CentreOfMassUsesTheMappedBonesOnly)
     rig.human->m_HumanBoneMass[kJaw] = 100;
     rig.human->m_HumanBoneIndex[kJaw] = -1;
     ExpectFloat4Near(CentreOfMassOf(*rig.human, *global), float4{0.5625f, 1.525f, 0, 0});
+
+    // The weighted sum is divided by the total mass, to the last bit.
+    rig.human->m_HumanBoneMass[kHead] = 1.1f;
+    rig.human->m_HumanBoneMass[kRightHand] = 2.2f;
+    float4 sum{};
+    float mass = 0;
+    for (int b = 0; b < kHumanBoneCount; ++b)
+        if (rig.human->m_HumanBoneIndex[b] != -1)
+        {
+            sum = sum + rig.human->m_HumanBoneMass[b] * BodyPartCentreOf(*rig.human, *global, b);
+            mass += rig.human->m_HumanBoneMass[b];
+        }
+    const float4 expected{sum.x / mass, sum.y / mass, sum.z / mass, sum.w / mass};
+    const float4 byReciprocal = (1.0f / mass) * sum;
+    ASSERT_TRUE(expected.x != byReciprocal.x || expected.y != byReciprocal.y); // the fixture tells them apart
+    const float4 centre = CentreOfMassOf(*rig.human, *global);
+    EXPECT_EQ(centre.x, expected.x);
+    EXPECT_EQ(centre.y, expected.y);
+    EXPECT_EQ(centre.z, expected.z);
 }
 
 TEST(GaitrixHumanMuscles, BodyRotationIsTheFrameRelativeToTheRoot)
