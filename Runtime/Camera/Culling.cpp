@@ -310,10 +310,6 @@ void CullScene(CullSetup& setup, CullOutput& output)
                 PrefetchRenderer(list.entries[indices[j + kAhead]].renderer, false);
             const SceneEntry& sceneEntry = list.entries[indices[j]];
             BaseRenderer* renderer = sceneEntry.renderer;
-            float lodFade = 0;
-            if (setup.lodFades && sceneEntry.lodIndexMask != 0 && sceneEntry.lodGroup > 0 &&
-                sceneEntry.lodGroup < setup.lodMaskCount)
-                lodFade = setup.lodFades[sceneEntry.lodGroup];
             // The registry found its renderers' components and their IDs as it added them; the
             // terrain fills its entries afresh for each cull.
             Vantu::Component* component = sceneEntry.component;
@@ -325,7 +321,7 @@ void CullScene(CullSetup& setup, CullOutput& output)
             }
             // Written once, transform and all: read again below only if scripts ran.
             output.visibleEntries.push_back(
-                VisibleEntry{renderer->GetTransformInfo(), renderer, rendererID, lodFade});
+                VisibleEntry{renderer->GetTransformInfo(), renderer, rendererID, 0.0f});
             if (sceneEntry.needsWillRenderCallback && component)
                 willRender.emplace_back(component, rendererID);
         }

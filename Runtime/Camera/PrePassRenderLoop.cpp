@@ -1042,9 +1042,14 @@ uint32_t CalculateExcludedLayers()
     return any ? ~all : 0;
 }
 
-bool RenderPrePassLoop(RenderLoop& loop, RenderObjectList& opaque, PrePassOutput& out, bool linear)
+bool PrePassRenderLoop(RenderLoop& loop, RenderObjectList& opaqueList, RenderObjectList& leftovers,
+                       RenderTexture*& depthTarget, RenderTexture*& depthNormalsTexture,
+                       RenderTexture*& mainLightShadowTexture, const ActiveLights& activeLights, bool linear,
+                       bool& depthRenderedSeparately)
 {
-    out = PrePassOutput();
+    leftovers.clear();
+    depthTarget = depthNormalsTexture = mainLightShadowTexture = nullptr;
+    depthRenderedSeparately = false;
     GfxDevice* devicePtr = GetGfxDevice();
     Camera& camera = loop.camera;
     RenderTexture* target = camera.GetCurrentTarget();
@@ -1052,7 +1057,7 @@ bool RenderPrePassLoop(RenderLoop& loop, RenderObjectList& opaque, PrePassOutput
         return true;
     GfxDevice& device = *devicePtr;
 
-    std::sort(opaque.begin(), opaque.end(), &PrePassBefore);
+    std::sort(opaqueList.begin(), opaqueList.end(), &PrePassBefore);
     float fadeData[4], fadeCenter[4];
     CalculateShadowFadeParams(camera, 1.0f, fadeData, fadeCenter);
     const Vector4f fade(fadeData[0], fadeData[1], fadeData[2], fadeData[3]);
@@ -1072,45 +1077,45 @@ bool RenderPrePassLoop(RenderLoop& loop, RenderObjectList& opaque, PrePassOutput
     Prismel::SetStencilChangesAllowed(false);
     ReceiverBox receivers;
     RenderTexture* normals =
-        RenderBasePass(loop, opaque, targetDepth, layers, receivers, out.leftovers, width, height);
+        RenderBasePass(loop, opaqueList, targetDepth, layers, receivers, leftovers, width, height);
     if (!normals)
     {
         Prismel::SetStencilChangesAllowed(true);
         // Without a normals texture nothing can be lit: the forward path draws it all, on a
         // cleared target.
-        out.leftovers = opaque;
+        leftovers = opaqueList;
         RenderTexture::SetActive(target, 0, -1, 0);
         return ClearCameraOfLoop(loop);
     }
-    out.depthTarget = normals;
+    depthTarget = normals;
 
     RenderTexture* depthTexture = nullptr;
     const GfxDeviceRenderer renderer = device.GetRenderer();
     if (renderer == kGfxRendererOpenGLES20 || int(renderer) == 10)
     {
-        depthTexture = RenderSeparateDepth(loop, opaque, width, height);
+        depthTexture = RenderSeparateDepth(loop, opaqueList, width, height);
         if (depthTexture)
         {
-            out.depthTarget = depthTexture;
-            out.depthRenderedSeparately = true;
+            depthTarget = depthTexture;
+            depthRenderedSeparately = true;
         }
     }
 
     // The forward objects' depth, for the lights' shadows and a camera that asked for it.
-    const ActiveLights& lights = loop.cullOutput->activeLights;
-    const bool mainLightShadows = lights.hasMainLight && !lights.lights.empty() &&
-                                  lights.lights[0].type == kLightDirectional && lights.lights[0].castsShadows;
+    const bool mainLightShadows = activeLights.hasMainLight && !activeLights.lights.empty() &&
+                                  activeLights.lights[0].type == kLightDirectional &&
+                                  activeLights.lights[0].castsShadows;
     if (GetGraphicsCaps().hasNativeDepthTexture && ((camera.GetDepthTextureMode() & 1) || mainLightShadows) &&
-        !out.leftovers.empty())
+        !leftovers.empty())
     {
         if (Shader* depthShader =
                 FindInternalShader("Hidden/Camera-DepthTexture", "Camera-DepthTexture.shader"))
         {
             RenderObjectList receivers;
-            const RenderObjectList* list = &out.leftovers;
+            const RenderObjectList* list = &leftovers;
             if (!(camera.GetDepthTextureMode() & 1))
             {
-                for (const RenderObjectData& ro : out.leftovers)
+                for (const RenderObjectData& ro : leftovers)
                     if (ro.visible->renderer->GetReceiveShadows() &&
                         ro.shader->GetRuntimeShader()->m_PathSubShader[2] != -1)
                         receivers.push_back(ro);
@@ -1118,10 +1123,10 @@ bool RenderPrePassLoop(RenderLoop& loop, RenderObjectList& opaque, PrePassOutput
             }
             if (!list->empty())
             {
-                if (out.depthRenderedSeparately)
-                    RenderTexture::SetActive(out.depthTarget, 0, -1, 0);
+                if (depthRenderedSeparately)
+                    RenderTexture::SetActive(depthTarget, 0, -1, 0);
                 else
-                    SetActiveWithDepth(out.depthTarget, targetDepth);
+                    SetActiveWithDepth(depthTarget, targetDepth);
                 RenderSceneShaderReplacement(*list, depthShader, "RenderType");
             }
         }
@@ -1136,18 +1141,19 @@ bool RenderPrePassLoop(RenderLoop& loop, RenderObjectList& opaque, PrePassOutput
             RenderTexture::SetActive(target, 0, -1, 0);
             device.ResolveDepthIntoTexture(copy->GetColorSurface(), copy->GetDepthSurface());
             depthTexture = copy;
-            out.depthTarget = copy;
-            out.depthRenderedSeparately = true;
+            depthTarget = copy;
+            depthRenderedSeparately = true;
         }
     }
 
-    RenderTexture* lightBuffer = RenderLighting(
-        loop, lights, targetDepth, depthTexture, depthTexture ? TextureID(0) : target->GetDepthTextureID(),
-        normals, fade, layers, receivers, width, height, out.mainLightShadowTexture);
+    RenderTexture* lightBuffer =
+        RenderLighting(loop, activeLights, targetDepth, depthTexture,
+                       depthTexture ? TextureID(0) : target->GetDepthTextureID(), normals, fade, layers,
+                       receivers, width, height, mainLightShadowTexture);
     Prismel::SetStencilChangesAllowed(true);
 
     const int32_t self = camera.GetInstanceID();
-    RenderFinalPass(loop, opaque, lightBuffer, camera.GetUsingHDR(), linear);
+    RenderFinalPass(loop, opaqueList, lightBuffer, camera.GetUsingHDR(), linear);
     if (Object::IDToPointer(self) != &camera)
         return false;
     AddFrameTemporary(loop, lightBuffer);
@@ -1165,7 +1171,7 @@ bool RenderPrePassLoop(RenderLoop& loop, RenderObjectList& opaque, PrePassOutput
             Blit(nullptr, depthNormals, combine, 0, false);
             AddFrameTemporary(loop, depthNormals);
             depthNormals->SetGlobalProperty(FastPropertyName("_CameraDepthNormalsTexture"));
-            out.depthNormalsTexture = depthNormals;
+            depthNormalsTexture = depthNormals;
         }
         RenderTexture::SetActive(target, 0, -1, 0);
     }

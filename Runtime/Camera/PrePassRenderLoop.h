@@ -34,18 +34,16 @@ void BuildLayerStencilBits(uint32_t excludedLayers, LayerStencilTable& out);
 // lights.
 uint32_t CalculateExcludedLayers();
 
-struct PrePassOutput
-{
-    RenderObjectList leftovers;
-    RenderTexture* depthTarget = nullptr;
-    RenderTexture* depthNormalsTexture = nullptr;
-    RenderTexture* mainLightShadowTexture = nullptr;
-    bool depthRenderedSeparately = false;
-};
-
-// Runs the path over the opaque list, which it leaves in prepass order. False when the camera
-// went away during the draws.
-bool RenderPrePassLoop(RenderLoop& loop, RenderObjectList& opaque, PrePassOutput& out, bool linear);
+// Runs the path over the opaque list, which it leaves in prepass order, lit by the active
+// lights. Every output starts empty, null or false: the objects without a prepass subshader (in
+// prepass order), the depth target, the depth-normals texture (when the camera asked for it),
+// the main light's screen-space shadow texture and whether depth was drawn separately. Like the
+// other paths it answers false when its camera went away during the draws (nothing may touch
+// the camera or its loop then).
+bool PrePassRenderLoop(RenderLoop& loop, RenderObjectList& opaqueList, RenderObjectList& leftovers,
+                       RenderTexture*& depthTarget, RenderTexture*& depthNormalsTexture,
+                       RenderTexture*& mainLightShadowTexture, const ActiveLights& activeLights, bool linear,
+                       bool& depthRenderedSeparately);
 
 // Adds the leftover or transparent objects to the depth textures the prepass made.
 void RenderDepthTextures(Camera& camera, RenderTexture* depthTarget, RenderTexture* depthNormalsTexture,

@@ -163,7 +163,9 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullOutput& output)
     RenderTexture* target = camera.GetCurrentTarget();
     if (renderingPath == kRenderPathPrePass && (!target || target->GetDepthFormat() == 0))
         renderingPath = kRenderPathForward;
-    PrePassOutput prepass;
+    RenderObjectList leftovers;
+    RenderTexture *depthTarget = nullptr, *depthNormalsTexture = nullptr, *mainLightShadowTexture = nullptr;
+    bool depthRenderedSeparately = false;
     bool alive = true;
     if (renderingPath == kRenderPathVertexLit)
         alive = RenderVertexLitLoop(loop, loop.opaque, true, true);
@@ -171,14 +173,15 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullOutput& output)
         alive = RenderForwardLoop(loop, loop.opaque, true, false, nullptr, linear, true);
     else
     {
-        alive = RenderPrePassLoop(loop, loop.opaque, prepass, linear);
-        if (alive && !prepass.leftovers.empty())
+        alive =
+            PrePassRenderLoop(loop, loop.opaque, leftovers, depthTarget, depthNormalsTexture,
+                              mainLightShadowTexture, output.activeLights, linear, depthRenderedSeparately);
+        if (alive && !leftovers.empty())
         {
-            alive = RenderForwardLoop(loop, prepass.leftovers, true, true, prepass.mainLightShadowTexture,
-                                      linear, false);
+            alive = RenderForwardLoop(loop, leftovers, true, true, mainLightShadowTexture, linear, false);
             if (alive)
-                RenderDepthTextures(camera, prepass.depthTarget, prepass.depthNormalsTexture,
-                                    prepass.leftovers, prepass.depthRenderedSeparately, true);
+                RenderDepthTextures(camera, depthTarget, depthNormalsTexture, leftovers,
+                                    depthRenderedSeparately, true);
         }
     }
     if (!alive)
@@ -206,8 +209,8 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullOutput& output)
         if (!RenderForwardLoop(loop, loop.transparent, false, false, nullptr, linear, false) ||
             Object::IDToPointer(self) != &camera)
             return;
-        RenderDepthTextures(camera, prepass.depthTarget, prepass.depthNormalsTexture, loop.transparent,
-                            prepass.depthRenderedSeparately, false);
+        RenderDepthTextures(camera, depthTarget, depthNormalsTexture, loop.transparent,
+                            depthRenderedSeparately, false);
     }
     loop.cullOutput = nullptr;
 }

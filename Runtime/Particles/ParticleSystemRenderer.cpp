@@ -594,18 +594,8 @@ void ParticleSystemRenderer::RenderMultiple(const BatchInstanceData* entries, in
             ++i;
             continue;
         }
+        // Mesh particles never come here: the batch buffer draws them at once.
         const size_t b = CountRenderedParticles(*system);
-        if (renderer->m_RenderMode == kParticleMeshInstance)
-        {
-            // Mesh particles fill chunks of their own: the run so far is drawn first.
-            if (total > 0)
-                RenderBatch(entries + start, i - start, total, channels);
-            if (b > 0)
-                RenderParticles(*system, *renderer, channels, nullptr, b);
-            start = ++i;
-            total = 0;
-            continue;
-        }
         if (total + b <= size_t(kMaxParticlesPerDraw))
         {
             total += b;
@@ -682,6 +672,14 @@ void ParticleSystemRenderer::RenderBatch(const BatchInstanceData* entries, int c
 
 namespace
 {
+static_assert(ParticleSystemRenderer::kRendererType == kParticleBatchRendererType &&
+              ParticleSystemRenderer::kMeshInstance == kParticleMeshRenderMode);
+
+int32_t RenderModeOf(const BaseRenderer& renderer)
+{
+    return static_cast<const ParticleSystemRenderer&>(renderer).m_RenderMode;
+}
+
 void RegisterParticleSystemRendererClass()
 {
     RegisterObjectClass<ParticleSystemRenderer>();
@@ -692,11 +690,13 @@ void InitializeParticleSystemRendererClass()
 {
     RegisterMessageCallback(ClassID_ParticleSystemRenderer, kOnDidModifyMeshDelete, &HandleMeshDelete, ClassID_Mesh);
     SetBatchRenderMultipleFunction(ParticleSystemRenderer::kRendererType, &ParticleSystemRenderer::RenderMultiple);
+    SetParticleRenderModeFunction(&RenderModeOf);
 }
 
 void CleanupParticleSystemRendererClass()
 {
     SetBatchRenderMultipleFunction(ParticleSystemRenderer::kRendererType, nullptr);
+    SetParticleRenderModeFunction(nullptr);
 }
 } // namespace
 

@@ -13,6 +13,7 @@
 namespace
 {
 BatchRenderMultipleFunction g_BatchFunctions[256] = {};
+ParticleRenderModeFunction g_ParticleRenderMode = nullptr;
 constexpr uint32_t kNormalBit = 1u << kShaderChannelNormal;
 constexpr uint32_t kTangentBit = 1u << kShaderChannelTangent;
 
@@ -27,6 +28,11 @@ void Store3(uint8_t*& out, float x, float y, float z)
 void SetBatchRenderMultipleFunction(uint8_t rendererType, BatchRenderMultipleFunction function)
 {
     g_BatchFunctions[rendererType] = function;
+}
+
+void SetParticleRenderModeFunction(ParticleRenderModeFunction function)
+{
+    g_ParticleRenderMode = function;
 }
 
 void BatchRenderer::Add(BaseRenderer* renderer, int subsetIndex, const ChannelAssigns& channels,
@@ -47,9 +53,12 @@ void BatchRenderer::Add(BaseRenderer* renderer, int subsetIndex, const ChannelAs
     const GfxDevice* device = GetGfxDevice();
     const bool blocked =
         device && (device->IsBatchingBlockedByFirstState() || device->IsBatchingBlockedBySecondState());
-    const bool batchable = !blocked && channels.IsDirectlyWired() &&
-                           (type == MeshRenderer::kRendererType || type == SpriteRenderer::kRendererType ||
-                            g_BatchFunctions[type]);
+    // A particle renderer is queued only while its class is there to batch it.
+    const bool particles = type == kParticleBatchRendererType && g_BatchFunctions[type] &&
+                           g_ParticleRenderMode && g_ParticleRenderMode(*renderer) != kParticleMeshRenderMode;
+    const bool batchable =
+        !blocked && channels.IsDirectlyWired() &&
+        (type == MeshRenderer::kRendererType || type == SpriteRenderer::kRendererType || particles);
     if (batchable)
         m_Entries.push_back(entry);
     else

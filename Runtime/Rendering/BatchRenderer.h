@@ -24,8 +24,15 @@ struct BatchInstanceData
 
 // The batcher of a renderer kind that lives above this library (particle renderers): it draws a
 // run of entries of its kind. Set at start-up; null clears it.
-typedef void (*BatchRenderMultipleFunction)(const BatchInstanceData* entries, int count, const ChannelAssigns& channels);
+typedef void (*BatchRenderMultipleFunction)(const BatchInstanceData* entries, int count,
+                                            const ChannelAssigns& channels);
 void SetBatchRenderMultipleFunction(uint8_t rendererType, BatchRenderMultipleFunction function);
+// Particle renderers (type 8) batch unless they draw meshes (render mode 4). Their class lives
+// above this library: it answers a renderer's render mode. Set at start-up; null clears it.
+constexpr uint8_t kParticleBatchRendererType = 8;
+constexpr int32_t kParticleMeshRenderMode = 4;
+typedef int32_t (*ParticleRenderModeFunction)(const BaseRenderer& renderer);
+void SetParticleRenderModeFunction(ParticleRenderModeFunction function);
 
 class BatchRenderer
 {

@@ -254,7 +254,6 @@ void Shader::Parse(const std::string& text)
 {
     m_NeedsParsing = false;
     DropRuntimeShader();
-    m_ReportedMissing.clear();
     Prismel::ShaderErrors errors;
     Prismel::ParserShader* tree = nullptr;
     Prismel::RuntimeShader* built = Prismel::ParseShader(text.data(), text.size(), m_Dependencies, m_ShaderIsBaked,
@@ -380,17 +379,7 @@ Shader* Shader::GetDependency(const std::string& name)
 {
     for (const auto& [dependency, shaderName] : GetRuntimeShader()->m_Dependencies)
         if (dependency == name && !shaderName.empty())
-        {
-            Shader* found = FindShaderForReference(shaderName, m_Dependencies, m_ShaderIsBaked);
-            if (!found && std::find(m_ReportedMissing.begin(), m_ReportedMissing.end(), name) ==
-                              m_ReportedMissing.end())
-            {
-                m_ReportedMissing.push_back(name);
-                PrintConsole("Shader '%s': dependency '%s' shader '%s' not found\n", m_ShaderName.c_str(),
-                             dependency.c_str(), shaderName.c_str());
-            }
-            return found;
-        }
+            return FindShaderForReference(shaderName, m_Dependencies, m_ShaderIsBaked);
     return nullptr;
 }
 

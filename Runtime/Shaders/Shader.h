@@ -49,8 +49,8 @@ class Shader : public TextAsset
     Prismel::Pass* GetShadowCollectorPassToUse(int subShaderIndex) const;
     int GetActiveSubShaderIndex() const;
     int GetSubShaderWithTagValue(int32_t tagID, int32_t valueID) const;
-    // The shader of a named dependency. One that cannot be found is reported once per build of
-    // this shader: asked for, every shader of the content is known, so it is truly missing.
+    // The shader of a named dependency (null when the text names none or it is not found; the
+    // build of the runtime shader reports one that is missing).
     Shader* GetDependency(const std::string& name);
     // A copy of the default properties; the caller owns it.
     Prismel::PropertySheet* MakeProperties() const;
@@ -93,8 +93,6 @@ class Shader : public TextAsset
     Prismel::Pass* m_ShadowCollectorPass = nullptr;
     std::string m_ShaderName;
     std::vector<PPtr<Shader>> m_Dependencies;
-    // The named dependencies reported as not found since the last parse.
-    std::vector<std::string> m_ReportedMissing;
     bool m_ShaderIsBaked = false;
     bool m_NeedsParsing = false;
 };

@@ -850,7 +850,63 @@ class SourceBuild
         if (script != fields.end() && script->is_string() &&
             !CheckShaderText(script->get<std::string>(), messages))
             return Fail(path + "." + kFields + ".m_Script", "the shader does not parse:\n" + messages);
+        return script == fields.end() || !script->is_string() ||
+               ListShaderDependencies(fields, script->get<std::string>(), path);
+    }
+
+    // The player builds a shader as stored (baked): it finds the shaders its text names (UsePass,
+    // fallback, dependencies) only in its dependency list. The engine fills that list as it looks
+    // them up building the text; here they are the shaders of this file that give themselves
+    // those names, added to any the source lists.
+    bool ListShaderDependencies(Json& fields, const std::string& text, const std::string& path)
+    {
+        std::string ownName;
+        std::vector<std::string> names;
+        if (!ReadShaderTextReferences(text, ownName, names) || names.empty())
+            return true;
+        const std::map<std::string, int64_t>& shaders = ShadersOfFile();
+        Json& list = fields["m_Dependencies"];
+        if (!list.is_array())
+            list = Json::array();
+        for (const std::string& name : names)
+        {
+            const auto found = shaders.find(name);
+            if (found == shaders.end())
+                return Fail(path + "." + kFields + ".m_Script",
+                            "the shader refers to shader '" + name +
+                                "', and no shader of this file has that name");
+            const Json reference = {{"m_FileID", 0}, {"m_PathID", found->second}};
+            if (std::find(list.begin(), list.end(), reference) == list.end())
+                list.push_back(reference);
+        }
         return true;
+    }
+
+    // The name each shader of the file gives itself in its text, with its path ID (the first
+    // of a name), read once.
+    const std::map<std::string, int64_t>& ShadersOfFile()
+    {
+        if (m_ShaderNamesRead)
+            return m_ShaderNames;
+        m_ShaderNamesRead = true;
+        const std::string folder = fs::path(m_SourceName).parent_path().string();
+        for (size_t i = 0; i < m_Objects.Size(); ++i)
+        {
+            const SourceValue entry = m_Objects[i];
+            const SourceValue pathID = entry.Find(kPathID);
+            if (!entry.IsObject() || !entry.Find(kClass).StringEquals("Shader") || !pathID.IsInteger())
+                continue;
+            Json fields = entry.Find(kFields).ToJson();
+            std::string error, name;
+            std::vector<std::string> references;
+            if (!fields.is_object() || !ReadShaderSourceFile(fields, folder, error))
+                continue;
+            const auto script = fields.find("m_Script");
+            if (script != fields.end() && script->is_string() &&
+                ReadShaderTextReferences(script->get<std::string>(), name, references))
+                m_ShaderNames.emplace(name, pathID.GetInteger());
+        }
+        return m_ShaderNames;
     }
 
     // A script asset names its class; resolved against the loaded assemblies, it gives the
@@ -1119,6 +1175,8 @@ class SourceBuild
     std::map<int64_t, std::unique_ptr<AtlasLayout>> m_Atlases;
     std::map<std::string, std::unique_ptr<DistanceFieldFont>> m_DistanceFieldFonts;
     std::map<int32_t, std::unique_ptr<ContentObject>> m_Scripts;
+    std::map<std::string, int64_t> m_ShaderNames;
+    bool m_ShaderNamesRead = false;
     // The links of every transform, with the index of its entry (its path is made only for
     // an error).
     struct HierarchyLinks

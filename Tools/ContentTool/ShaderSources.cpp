@@ -1,5 +1,6 @@
 #include "Tools/ContentTool/ShaderSources.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -45,7 +46,8 @@ bool CheckShaderText(const std::string& text, std::string& messages)
     for (int api : {int(kGfxRendererOpenGLES20), int(kGfxRendererOpenGLES30)})
     {
         Prismel::ShaderErrors errors;
-        std::unique_ptr<Prismel::ParserShader> parsed(PrismelParseShader(text.data(), text.size(), api, errors));
+        std::unique_ptr<Prismel::ParserShader> parsed(
+            PrismelParseShader(text.data(), text.size(), api, errors));
         if (parsed && !errors.HasErrors())
             continue;
         ok = false;
@@ -57,4 +59,36 @@ bool CheckShaderText(const std::string& text, std::string& messages)
         break;
     }
     return ok;
+}
+
+bool ReadShaderTextReferences(const std::string& text, std::string& shaderName,
+                              std::vector<std::string>& references)
+{
+    Prismel::ShaderErrors errors;
+    std::unique_ptr<Prismel::ParserShader> parsed(
+        PrismelParseShader(text.data(), text.size(), int(kGfxRendererOpenGLES30), errors));
+    if (!parsed || errors.HasErrors())
+        return false;
+    shaderName = parsed->m_Name;
+    references.clear();
+    const auto add = [&](const std::string& name)
+    {
+        if (!name.empty() && std::find(references.begin(), references.end(), name) == references.end())
+            references.push_back(name);
+    };
+    for (const auto& sub : parsed->m_SubShaders)
+        for (const auto& pass : sub->m_Passes)
+        {
+            // The shader part of "shader/pass"; a text without a usable "/" names none.
+            const size_t slash =
+                pass->m_Type == Prismel::kPassUse ? pass->m_Name.rfind('/') : std::string::npos;
+            if (slash != std::string::npos && slash != 0)
+                add(pass->m_Name.substr(0, slash));
+        }
+    // A fallback to the shader itself is refused by the build, never looked up.
+    if (parsed->m_Fallback != parsed->m_Name)
+        add(parsed->m_Fallback);
+    for (const auto& [dependency, name] : parsed->m_Dependencies)
+        add(name);
+    return true;
 }

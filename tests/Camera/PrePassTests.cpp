@@ -924,3 +924,52 @@ TEST_F(PrePassDrawTests, TheCullListsObjectLightsOnlyForObjectsDrawnForward)
     EXPECT_EQ(output.activeLights.lights[0].shadowData, nullptr);
 }
 } // namespace
+
+namespace
+{
+// The loop as the driver calls it: every output starts empty, the forward-only object comes back
+// as a leftover, and the lights it is given are the lights it draws.
+TEST_F(PrePassDrawTests, TheLoopDrawsTheActiveLightsItIsGivenAndFillsItsOutputs)
+{
+    ASSERT_TRUE(GetGraphicsCaps().supportsPrePassLighting);
+    Camera* camera = NewPerspectiveCamera(kRenderPathPrePass);
+    Vantu::Material* forward = MaterialFrom(ForwardLitShader());
+    NewMeshObject(Primitive("sphere", 2.0f), forward, Vector3f(-1.3f, 0, 0));
+    NewMeshObject(Primitive("sphere", 2.0f), MaterialFrom(PrePassLitShader()), Vector3f(1.3f, 0, 0));
+    NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    RenderTarget();
+    const int lit = Channel(TargetPixel(22, 16), 0);
+    ASSERT_GT(lit, 150);
+    CullOutput output;
+    camera->Cull(output);
+    ASSERT_EQ(output.activeLights.lights.size(), 1u);
+    const ActiveLights none;
+    for (const ActiveLights* lights : {static_cast<const ActiveLights*>(&output.activeLights), &none})
+    {
+        camera->SetCurrentTarget(m_Target);
+        camera->SetupRenderForCurrent();
+        RenderLoop loop(*camera);
+        loop.worldToCamera = camera->GetWorldToCameraMatrix();
+        loop.cullOutput = &output;
+        BuildRenderObjectLists(loop, output);
+        ASSERT_EQ(loop.opaque.size(), 2u);
+        // What the caller's variables held before: all of it is replaced.
+        RenderObjectList leftovers(3);
+        RenderTexture *depthTarget = m_Target, *depthNormalsTexture = m_Target, *shadowTexture = m_Target;
+        bool depthRenderedSeparately = true;
+        ASSERT_TRUE(PrePassRenderLoop(loop, loop.opaque, leftovers, depthTarget, depthNormalsTexture, shadowTexture,
+                                      *lights, false, depthRenderedSeparately));
+        ASSERT_EQ(leftovers.size(), 1u);
+        EXPECT_EQ(leftovers[0].material, forward);
+        EXPECT_NE(depthTarget, nullptr);
+        EXPECT_NE(depthTarget, m_Target);
+        EXPECT_EQ(depthNormalsTexture, nullptr) << "the camera asked for none";
+        EXPECT_EQ(shadowTexture, nullptr) << "the light casts no shadows";
+        const int red = Channel(TargetPixel(22, 16), 0);
+        if (lights == &none)
+            EXPECT_LT(red, lit / 2) << "unlit";
+        else
+            EXPECT_NEAR(red, lit, 8);
+    }
+}
+} // namespace

@@ -8,6 +8,7 @@
 #include "Rendering/RendererTestSupport.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Particles/LocalAABB.h"
+#include "Runtime/Rendering/BatchRenderer.h"
 
 namespace
 {
@@ -30,7 +31,7 @@ class ParticleRendererDrawTests : public RendererDrawFixture
     // A renderer and a system at the position that bursts `count` still red particles of the
     // size at once, all at the position unless a shape is given.
     ParticleSystem* NewBurst(const Vector3f& position, uint16_t count, float size, Vantu::Material* material,
-                             const ShapeModule* shape = nullptr)
+                             const ShapeModule* shape = nullptr, ColorRGBA color = ColorRGBA(255, 0, 0, 255))
     {
         Vantu::GameObject* go = NewGameObject("burst", nullptr, {}, false);
         auto* system = MakeReset<ParticleSystem>(ClassID_ParticleSystem);
@@ -54,13 +55,34 @@ class ParticleRendererDrawTests : public RendererDrawFixture
         // Unturned: the stored default start rotation is one radian.
         system->m_InitialModule.startRotation.SetScalar(0.0f);
         system->m_InitialModule.startSize.SetScalar(size);
-        system->m_InitialModule.startColor.maxColor = ColorRGBA(255, 0, 0, 255);
+        system->m_InitialModule.startColor.maxColor = color;
         if (shape)
             system->m_ShapeModule = *shape;
         go->Activate();
         system->Play();
         system->UpdateNow(0.02f, false, false, 0);
         return system;
+    }
+
+    static ParticleSystemRenderer* RendererOf(ParticleSystem* system)
+    {
+        return static_cast<ParticleSystemRenderer*>(
+            system->GetGameObject()->QueryComponentByExactClassID(ClassID_ParticleSystemRenderer));
+    }
+
+    // A unit quad with white vertices: the particle's colour tints it.
+    Mesh* WhiteQuadMesh()
+    {
+        Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+        const Vector3f positions[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+        ColorRGBA colors[4];
+        for (ColorRGBA& c : colors)
+            c = ColorRGBA(255, 255, 255, 255);
+        mesh->SetVertices(positions, 4);
+        mesh->SetColors32(colors, 4);
+        const uint32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+        EXPECT_TRUE(mesh->SetTriangles(triangles, 6, 0, kMeshTopologyTriangles, 0));
+        return mesh;
     }
 };
 } // namespace
@@ -173,19 +195,9 @@ TEST_F(ParticleRendererDrawTests, BatchedQuadsAreTheFullVertexWhateverTheShaderR
 TEST_F(ParticleRendererDrawTests, MeshParticlesDrawTheMeshScaledAndTinted)
 {
     NewCamera();
-    // A unit quad with white vertices but for a black one: the particle's colour tints it.
-    Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
-    const Vector3f positions[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
-    ColorRGBA colors[4];
-    for (ColorRGBA& c : colors)
-        c = ColorRGBA(255, 255, 255, 255);
-    mesh->SetVertices(positions, 4);
-    mesh->SetColors32(colors, 4);
-    const uint32_t triangles[6] = {0, 1, 2, 0, 2, 3};
-    ASSERT_TRUE(mesh->SetTriangles(triangles, 6, 0, kMeshTopologyTriangles, 0));
+    Mesh* mesh = WhiteQuadMesh();
     ParticleSystem* system = NewBurst(Vector3f(0.5f, 0.5f, 0), 1, 2.0f, NewMaterial("v_Color"));
-    auto* renderer = static_cast<ParticleSystemRenderer*>(
-        system->GetGameObject()->QueryComponentByExactClassID(ClassID_ParticleSystemRenderer));
+    auto* renderer = RendererOf(system);
     renderer->m_RenderMode = kParticleMeshInstance;
     renderer->m_Meshes[1] = PPtr<Mesh>(mesh);
     renderer->UpdateMeshCache();
@@ -200,6 +212,40 @@ TEST_F(ParticleRendererDrawTests, MeshParticlesDrawTheMeshScaledAndTinted)
     EXPECT_EQ(renderer->GetCachedMesh(0), nullptr);
     DrawFrame();
     EXPECT_EQ(At(0.5f, 0.5f), kBlack);
+}
+
+// In one pass's batch buffer quad particles wait for the flush, while mesh particles are drawn
+// at once: a red quad burst queued before a green mesh burst on the same spot ends on top.
+TEST_F(ParticleRendererDrawTests, MeshParticlesAreDrawnAtOnceWhileQuadParticlesWaitForTheFlush)
+{
+    Camera* camera = NewCamera();
+    Vantu::Material* material = NewMaterial("v_Color");
+    ParticleSystemRenderer* quads = RendererOf(NewBurst(Vector3f(0, 0, 0), 1, 1.0f, material));
+    ParticleSystemRenderer* meshes =
+        RendererOf(NewBurst(Vector3f(0, 0, 0), 1, 1.0f, material, nullptr, ColorRGBA(0, 255, 0, 255)));
+    meshes->m_RenderMode = kParticleMeshInstance;
+    meshes->m_Meshes[0] = PPtr<Mesh>(WhiteQuadMesh());
+    meshes->UpdateMeshCache();
+    DrawFrame();
+    camera->SetupRenderForCurrent();
+    Camera::Clear(*camera, false);
+    const ChannelAssigns* channels = material->SetPass(0);
+    ASSERT_NE(channels, nullptr);
+    const Matrix4x4f identity;
+    auto calls = [&] { return m_Device->GetFrameStats().GetDrawStats().calls; };
+    m_Device->GetFrameStats().ResetFrame();
+    {
+        BatchRenderer batch;
+        batch.Add(quads, 0, *channels, identity, 0);
+        EXPECT_EQ(calls(), 0) << "queued";
+        batch.Add(meshes, 0, *channels, identity, 0);
+        EXPECT_EQ(calls(), 1) << "the mesh particles, at once";
+        EXPECT_EQ(At(0, 0), RGBA(0, 255, 0, 255));
+        batch.Flush();
+        EXPECT_EQ(calls(), 2);
+    }
+    EXPECT_EQ(At(0, 0), kRed);
+    GetCameraManagerPtr()->SetCurrentCamera(nullptr);
 }
 
 TEST_F(ParticleRendererDrawTests, AShapedBurstIsDrawnOnItsShapeInItsColourAndSizeOverLifetime)

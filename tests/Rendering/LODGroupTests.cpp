@@ -299,7 +299,8 @@ TEST_F(LODGroupTests, CamerasDrawTheLevelOfTheirDistanceOnBothSidesOfEachSwitch)
     EXPECT_EQ(Pixel(16, 16), kRed);
 }
 
-// Inside the fade band before a switch the cull keeps both levels, each with the fade value.
+// Inside the fade band before a switch the cull keeps both levels; the group's fade value is in
+// the set-up, and every visible entry starts with fade 0.
 TEST_F(LODGroupTests, TheCullKeepsBothLevelsInTheFadeBandWithTheirFade)
 {
     Camera* camera = NewCamera();
@@ -328,10 +329,13 @@ TEST_F(LODGroupTests, TheCullKeepsBothLevelsInTheFadeBandWithTheirFade)
         if (entry.renderer == static_cast<BaseRenderer*>(plain))
             plainFade = entry.lodFade;
     }
-    EXPECT_NEAR(redFade, 0.3f, 1e-3f);
-    EXPECT_NEAR(greenFade, 0.3f, 1e-3f);
-    // A renderer of no group is never dropped and has no fade.
+    EXPECT_EQ(redFade, 0.0f);
+    EXPECT_EQ(greenFade, 0.0f);
+    // A renderer of no group is never dropped.
     EXPECT_EQ(plainFade, 0.0f);
+    ASSERT_GT(output.setup.lodMaskCount, group->GetManagerIndex());
+    EXPECT_EQ(output.setup.lodMasks[group->GetManagerIndex()], 3);
+    EXPECT_NEAR(output.setup.lodFades[group->GetManagerIndex()], 0.3f, 1e-3f);
 }
 
 // The fixture's orthographic camera is 4 units high: F = 4, so level 0 shows while the group's

@@ -271,25 +271,34 @@ TEST_F(ShaderAssetTests, ShadersThatReferToEachOtherRebuildWithoutLooping)
     EXPECT_TRUE(a->IsSupported());
 }
 
-TEST_F(ShaderAssetTests, ADependencyIsReportedOnlyWhenItIsStillMissingOnceAsked)
+// The build looks each named dependency up, which lists it in the shader's dependencies: a copy
+// written and read back (baked) finds it through that list alone.
+TEST_F(ShaderAssetTests, NamedDependenciesAreLookedUpWhileBuildingAndStayFoundWhenBaked)
 {
     ScriptMapper* mapper = InstallScriptMapper();
-    // Built before the shader it depends on, as content builds them one by one.
+    Shader* base = MakeShader(PassShader("Test/Base"));
+    mapper->AddShader(base, "Test/Base");
+    m_Log.Take();
     Shader* terrain = MakeShader(PassShader("Test/Terrain", "", "void main() {}",
-                                            "Dependency \"BaseMapShader\" = \"Test/Later\" "
+                                            "Dependency \"BaseMapShader\" = \"Test/Base\" "
                                             "Dependency \"AddPassShader\" = \"Test/Nowhere\""));
-    mapper->AddShader(terrain, "Test/Terrain");
-    EXPECT_EQ(CountLines(m_Log.Take(), "dependency"), 0) << "nothing reported while building";
-    Shader* later = MakeShader(PassShader("Test/Later"));
-    mapper->AddShader(later, "Test/Later");
-    EXPECT_EQ(terrain->GetDependency("BaseMapShader"), later);
-    EXPECT_EQ(terrain->GetDependency("AddPassShader"), nullptr);
-    EXPECT_EQ(terrain->GetDependency("AddPassShader"), nullptr);
-    EXPECT_EQ(terrain->GetDependency("Undeclared"), nullptr);
-    const std::vector<std::string> lines = m_Log.Take();
+    std::vector<std::string> lines = m_Log.Take();
     EXPECT_EQ(CountLines(lines, "dependency"), 1);
     EXPECT_EQ(
         CountLines(lines, "Shader 'Test/Terrain': dependency 'AddPassShader' shader 'Test/Nowhere' not found"), 1);
+    EXPECT_EQ(terrain->GetDependencies(), std::vector<PPtr<Shader>>{PPtr<Shader>(base)});
+    EXPECT_EQ(terrain->GetDependency("BaseMapShader"), base);
+    EXPECT_EQ(terrain->GetDependency("AddPassShader"), nullptr);
+    EXPECT_EQ(terrain->GetDependency("Undeclared"), nullptr);
+    EXPECT_EQ(CountLines(m_Log.Take(), "dependency"), 0) << "reported by the build, not when asked";
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*terrain, bytes, kNoTransferFlags);
+    Shader* copy = static_cast<Shader*>(Make(ClassID_Shader));
+    ReadObjectFromBuffer(*copy, bytes, kNoTransferFlags);
+    copy->AwakeAfterLoad(0);
+    ASSERT_TRUE(copy->IsBaked());
+    EXPECT_EQ(copy->GetDependency("BaseMapShader"), base);
 }
 
 // The default runtime shader belongs to no shader: queued as broken or destroyed, the error

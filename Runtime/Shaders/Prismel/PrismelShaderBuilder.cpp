@@ -411,12 +411,15 @@ void RuntimeShader::AppendFallbackSubShaders(std::vector<PPtr<Shader>>& dependen
                      m_FallbackName.c_str());
 }
 
-void RuntimeShader::ResolveDependenciesAndPrune(std::vector<PPtr<Shader>>& /*dependencies*/, bool /*isBaked*/,
+void RuntimeShader::ResolveDependenciesAndPrune(std::vector<PPtr<Shader>>& dependencies, bool isBaked,
                                                 ShaderErrors& /*errors*/)
 {
-    // The named dependencies are not looked up here: content builds its shaders one by one, so a
-    // dependency may come later in the same file. The shader asset reports one that is still not
-    // found when it is asked for (Shader::GetDependency), once every shader is known.
+    // Looking a dependency up is what lists it in an unbaked shader's dependencies, which are
+    // stored with the shader and are all a baked copy resolves it by.
+    for (const auto& [dependency, shaderName] : m_Dependencies)
+        if (!ResolveShaderReference(shaderName, dependencies, isBaked))
+            PrintConsole("Shader '%s': dependency '%s' shader '%s' not found\n", GetCurrentShaderName().c_str(),
+                         dependency.c_str(), shaderName.c_str());
     for (size_t i = m_SubShaders.size(); i-- > 0;)
         if (!m_SubShaders[i]->RemoveUnsupportedPasses(GetDefaultProperties()))
         {
