@@ -10,7 +10,7 @@ namespace
 AnimationManager* g_Manager = nullptr;
 
 // Exposes the states to network synchronisation; it holds nothing of its own.
-class AnimationStateNetworkProvider : public IAnimationStateNetworkProvider
+class AnimationStateNetworkProvider final : public IAnimationStateNetworkProvider
 {
   public:
     int32_t GetStateCount(Object& animation) override

@@ -51,6 +51,22 @@ GUIManager::~GUIManager()
 {
     m_Behaviours.clear();
     DestroyGUIWindowList(m_Windows);
+    for (GUIBehaviour* behaviour : m_DestroyedDuringDispatch)
+        delete behaviour;
+}
+
+void GUIManager::DestroyGUIBehaviour(GUIBehaviour* behaviour)
+{
+    if (!behaviour)
+        return;
+    behaviour->GetGUINode().RemoveFromList();
+    if (g_Manager && g_Manager->m_Dispatching > 0)
+    {
+        behaviour->m_Destroyed = true;
+        g_Manager->m_DestroyedDuringDispatch.push_back(behaviour);
+        return;
+    }
+    delete behaviour;
 }
 
 void GUIManager::SetAuthorizationDialogGetter(AuthorizationDialogGetter getter)
@@ -111,7 +127,19 @@ void GUIManager::MoveKeyboardStateOut(GUIState& state)
     state.showKeyboardFocus = 1;
 }
 
-void GUIManager::DispatchGUIEvent(const InputEvent& incoming, bool frontToBack)
+void GUIManager::DispatchGUIEvent(const InputEvent& event, bool frontToBack)
+{
+    ++m_Dispatching;
+    Dispatch(event, frontToBack);
+    if (--m_Dispatching > 0)
+        return;
+    std::vector<GUIBehaviour*> destroyed;
+    destroyed.swap(m_DestroyedDuringDispatch);
+    for (GUIBehaviour* behaviour : destroyed)
+        delete behaviour;
+}
+
+void GUIManager::Dispatch(const InputEvent& incoming, bool frontToBack)
 {
     GUIState& state = GetGUIState();
     state.SetEvent(incoming);
@@ -142,17 +170,26 @@ void GUIManager::DispatchGUIEvent(const InputEvent& incoming, bool frontToBack)
         participants.push_back(dialog);
     else
     {
-        // The next node is taken before each call, so a behaviour may leave the list.
+        // A call may take any behaviour out of the list, itself or the next one, so a cursor
+        // node (without an owner) stands behind the called one and the walk goes on from there.
+        ListNode<GUIBehaviour> cursor;
         const ListNode<GUIBehaviour>* end = m_Behaviours.End();
         for (ListNode<GUIBehaviour>* node = m_Behaviours.First(); node != end;)
         {
-            ListNode<GUIBehaviour>* next = node->GetNext();
             GUIBehaviour* behaviour = node->GetOwner();
-            if (behaviour->GetUseGUILayout())
+            if (behaviour && behaviour->GetUseGUILayout())
                 participants.push_back(behaviour);
-            else if (!eventUsed)
+            else if (behaviour && !eventUsed)
+            {
+                m_Behaviours.insert_after(*node, cursor);
                 eventUsed = behaviour->DoGUI(0, 0);
-            node = next;
+                if (!cursor.IsInList())
+                    break;
+                node = cursor.GetNext();
+                cursor.RemoveFromList();
+                continue;
+            }
+            node = node->GetNext();
         }
     }
 
@@ -164,6 +201,9 @@ void GUIManager::DispatchGUIEvent(const InputEvent& incoming, bool frontToBack)
         BeginWindows(state, true, !hasModal);
         for (GUIBehaviour* behaviour : participants)
         {
+            // One destroyed by an earlier call has no call and no place in the depth list.
+            if (behaviour->IsDestroyed())
+                continue;
             behaviour->DoGUI(1, 0);
             m_DepthList.push_back(DepthNode{state.depth, behaviour});
         }
@@ -195,7 +235,8 @@ void GUIManager::DispatchGUIEvent(const InputEvent& incoming, bool frontToBack)
                 const bool windowsHere = i == windowSlot;
                 if (windowsHere)
                     BeginWindows(state, true, !hasModal);
-                const bool used = m_DepthList[i].behaviour->DoGUI(1, 0);
+                GUIBehaviour* behaviour = m_DepthList[i].behaviour;
+                const bool used = !behaviour->IsDestroyed() && behaviour->DoGUI(1, 0);
                 if (windowsHere)
                     EndWindows(state, !hasModal);
                 if (used)
@@ -218,7 +259,8 @@ void GUIManager::DispatchGUIEvent(const InputEvent& incoming, bool frontToBack)
         bool painted = false;
         for (size_t i = count; i-- > 0;)
         {
-            m_DepthList[i].behaviour->DoGUI(1, 0);
+            if (!m_DepthList[i].behaviour->IsDestroyed())
+                m_DepthList[i].behaviour->DoGUI(1, 0);
             if (!painted && (i == 0 || m_DepthList[i - 1].depth < 1))
             {
                 state.clipStack.BeginFrame(event);
@@ -242,7 +284,8 @@ void GUIManager::DispatchGUIEvent(const InputEvent& incoming, bool frontToBack)
             candidates.push_back(&focused->controlState);
         else
             for (const DepthNode& node : m_DepthList)
-                candidates.push_back(&node.behaviour->GetBehaviourGUIState());
+                if (!node.behaviour->IsDestroyed())
+                    candidates.push_back(&node.behaviour->GetBehaviourGUIState());
         state.keyboardControl = CycleKeyboardFocus(candidates, tabDirection == 1);
     }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <map>
+#include <vector>
 
 #include "Runtime/Core/Input/InputEvent.h"
 #include "Runtime/Core/Utilities/LinkedList.h"
@@ -24,10 +25,14 @@ class GUIBehaviour
     virtual bool GetUseGUILayout() const = 0;
     BehaviourGUIState& GetBehaviourGUIState() { return m_ControlState; }
     ListNode<GUIBehaviour>& GetGUINode() { return m_GUINode; }
+    // Destroyed while a dispatch was running: the rest of that dispatch passes it by.
+    bool IsDestroyed() const { return m_Destroyed; }
 
   private:
+    friend class GUIManager;
     ListNode<GUIBehaviour> m_GUINode;
     BehaviourGUIState m_ControlState;
+    bool m_Destroyed = false;
 };
 
 class GUIManager
@@ -37,6 +42,12 @@ class GUIManager
     ~GUIManager();
 
     void AddGUIBehaviour(GUIBehaviour& behaviour) { m_Behaviours.push_back(behaviour.GetGUINode()); }
+    // Unlinks and deletes a behaviour whose script is going away. A script may destroy one (even
+    // its own) from its OnGUI: while a dispatch runs, the dispatch still holds the behaviour in
+    // its participants and depth list, and the running GUI code still writes its control
+    // state, so the behaviour is only marked then, passed by in every later call of the
+    // dispatch, and deleted when the dispatch ends.
+    static void DestroyGUIBehaviour(GUIBehaviour* behaviour);
     void ProcessQueuedInputEvents();
     void Repaint();
     void DispatchGUIEvent(const InputEvent& event, bool frontToBack);
@@ -63,6 +74,7 @@ class GUIManager
         int32_t depth;
         GUIBehaviour* behaviour;
     };
+    void Dispatch(const InputEvent& event, bool frontToBack);
     void MoveKeyboardStateIn(GUIState& state);
     void MoveKeyboardStateOut(GUIState& state);
 
@@ -76,6 +88,10 @@ class GUIManager
     GUIWindowList* m_Windows = nullptr;
     std::unique_ptr<std::map<std::string, NamedControlEntry>> m_NamedControls;
     std::vector<DepthNode> m_DepthList;
+    // Dispatches running (one unless GUI code dispatches again), and the behaviours destroyed
+    // meanwhile, deleted when the last one ends.
+    int m_Dispatching = 0;
+    std::vector<GUIBehaviour*> m_DestroyedDuringDispatch;
 };
 
 // Null before start-up and after shutdown.

@@ -10,6 +10,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoThreadStates.h"
 #include "Runtime/Mono/ScriptComponentHost.h"
 #include "Runtime/Mono/ScriptingClassQueries.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -282,6 +283,13 @@ class MonoHost : public ScriptingHostInterface
     std::string GetStringUTF8(ScriptingObjectPtr string) override
     {
         return ScriptingStringToUTF8(reinterpret_cast<MonoString*>(string));
+    }
+    ScriptingObjectPtr NewStringUTF16(const uint16_t* units, int32_t length) override
+    {
+        // This allocation does not switch to the managed state by itself (see MonoThreadStates.h).
+        MonoGCUnsafeRegion managedState;
+        return reinterpret_cast<ScriptingObjectPtr>(
+            mono_string_new_utf16(mono_domain_get(), reinterpret_cast<const mono_unichar2*>(units), length));
     }
 };
 

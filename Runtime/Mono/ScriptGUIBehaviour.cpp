@@ -25,6 +25,7 @@ class ScriptGUIBehaviour : public GUIBehaviour
     }
     bool GetUseGUILayout() const override { return m_Behaviour && m_Behaviour->GetUseGUILayout(); }
     void SetBehaviour(MonoBehaviour* behaviour) { m_Behaviour = behaviour; }
+    MonoBehaviour* GetBehaviour() const { return m_Behaviour; }
 
   private:
     MonoBehaviour* m_Behaviour;
@@ -92,12 +93,18 @@ void LeaveGUI(void* client)
     static_cast<ScriptGUIBehaviour*>(client)->GetGUINode().RemoveFromList();
 }
 
+ScriptGUIBehaviour g_Dialog(nullptr);
+
+// The script behaviour is going away: neither its own GUI client nor the dialog stand-in may
+// reach it any more, though a running dispatch may still hold the client.
 void DestroyGUI(void* client)
 {
-    delete static_cast<ScriptGUIBehaviour*>(client);
+    ScriptGUIBehaviour* gui = static_cast<ScriptGUIBehaviour*>(client);
+    if (g_Dialog.GetBehaviour() == gui->GetBehaviour())
+        g_Dialog.SetBehaviour(nullptr);
+    gui->SetBehaviour(nullptr);
+    GUIManager::DestroyGUIBehaviour(gui);
 }
-
-ScriptGUIBehaviour g_Dialog(nullptr);
 
 GUIBehaviour* AuthorizationDialog()
 {
@@ -174,9 +181,11 @@ bool DoMonoBehaviourGUI(MonoBehaviour& behaviour, BehaviourGUIState& controlStat
         mono_runtime_invoke(entry.beginGUI, nullptr, arguments, &exception);
         // Logged; the script's OnGUI still gets the event.
         if (exception)
-            LogScriptingException(exception, behaviour.GetInstanceID(), "");
+            LogScriptingException(exception, id, "");
         exception = nullptr;
     }
+    // OnGUI may destroy this very behaviour: from here on only its ID and the control state
+    // (kept until the dispatch ends) are used.
     InvokeScriptingMethod(onGUI, instance, nullptr, &exception);
     if (!exception && entry.endGUI)
     {
@@ -185,7 +194,7 @@ bool DoMonoBehaviourGUI(MonoBehaviour& behaviour, BehaviourGUIState& controlStat
     }
     if (exception)
     {
-        const bool taken = HandleGUIException(exception, behaviour.GetInstanceID());
+        const bool taken = HandleGUIException(exception, id);
         state.clipStack.Reset(*state.currentEvent);
         state.EndBehaviourGUI();
         // A GUI that failed used nothing, whatever it marked before it threw; the GUI's own exit

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <new>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "Runtime/Core/Input/TimeManager.h"
@@ -341,51 +341,70 @@ void ParticleSystem::Simulate(float t, bool restart)
 
 float ParticleSystem::LongestSubEmitterLife(float parentLife) const
 {
-    // Depth-first over the sub-emitter graph, keeping for each system the longest chain of lives
-    // below it: systems that share sub-emitters are walked once each, not once per chain, which
-    // would take time exponential in the depth. A system already on the current chain is not
-    // entered again, so a chain that comes back to an earlier system ends there.
+    // The total of a chain is summed from the top down, parent life first, in the order the
+    // chain runs. One depth-first walk numbers the systems the chain can reach, each once
+    // however many chains share it (walking every chain would take time exponential in the
+    // depth); an edge back to a system on the current chain is cut there. What is left has no
+    // cycle, and taking its systems in reverse finishing order gives each one its largest
+    // running total before its own sub-emitters are given theirs. Rounded float addition never
+    // decreases when a term grows, so the largest running total into a system always makes the
+    // largest totals below it: the result is the largest chain total summed in chain order.
     struct Walker
     {
-        std::unordered_map<const ParticleSystem*, float> below;
-        std::unordered_set<const ParticleSystem*> onChain;
+        std::unordered_map<const ParticleSystem*, size_t> index;
+        std::vector<const ParticleSystem*> systems;
+        std::vector<std::vector<size_t>> subs;
+        std::vector<bool> onChain;
+        std::vector<size_t> finished;
         bool cycle = false;
 
-        float Below(const ParticleSystem& system)
+        size_t Visit(const ParticleSystem& system)
         {
-            const auto known = below.find(&system);
-            if (known != below.end())
-                return known->second;
-            float longest = 0;
+            const size_t self = systems.size();
+            index.emplace(&system, self);
+            systems.push_back(&system);
+            subs.emplace_back();
+            onChain.push_back(true);
             if (system.m_SubModule && system.m_SubModule->GetEnabled())
-            {
-                onChain.insert(&system);
                 for (int kind = 0; kind < kSubEmitterKindCount; ++kind)
                 {
-                    ParticleSystem* subs[2];
-                    const int n = system.m_SubModule->GetSubEmitters(kind, subs);
+                    ParticleSystem* found[2];
+                    const int n = system.m_SubModule->GetSubEmitters(kind, found);
                     for (int i = 0; i < n; ++i)
                     {
-                        const ParticleSystem* sub = subs[i];
+                        const ParticleSystem* sub = found[i];
                         if (sub == &system)
                             continue;
-                        if (onChain.count(sub))
+                        const auto known = index.find(sub);
+                        if (known == index.end())
                         {
-                            cycle = true;
-                            continue;
+                            const size_t next = Visit(*sub);
+                            subs[self].push_back(next);
                         }
-                        longest = std::max(longest, sub->m_InitialModule.startLifetime.GetRange().second +
-                                                        Below(*sub));
+                        else if (onChain[known->second])
+                            cycle = true;
+                        else
+                            subs[self].push_back(known->second);
                     }
                 }
-                onChain.erase(&system);
-            }
-            below.emplace(&system, longest);
-            return longest;
+            onChain[self] = false;
+            finished.push_back(self);
+            return self;
         }
     };
     Walker walker;
-    const float longest = parentLife + walker.Below(*this);
+    walker.Visit(*this);
+    std::vector<float> total(walker.systems.size(), -std::numeric_limits<float>::infinity());
+    total[0] = parentLife;
+    float longest = parentLife;
+    for (auto at = walker.finished.rbegin(); at != walker.finished.rend(); ++at)
+    {
+        const float here = total[*at];
+        longest = std::max(longest, here);
+        for (size_t sub : walker.subs[*at])
+            total[sub] = std::max(
+                total[sub], here + walker.systems[sub]->m_InitialModule.startLifetime.GetRange().second);
+    }
     if (walker.cycle && !m_SubEmitterCycleReported)
     {
         const_cast<ParticleSystem*>(this)->m_SubEmitterCycleReported = true;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Objects/ScriptingHostInterface.h"
 
 namespace
 {
@@ -131,6 +132,13 @@ void UTF16String::Assign(const UTF16* units, int count)
 bool UTF16String::operator==(const UTF16String& other) const
 {
     return length == other.length && (length == 0 || memcmp(data, other.data, sizeof(UTF16) * size_t(length)) == 0);
+}
+
+ScriptingObject* UTF16String::CreateScriptingString() const
+{
+    if (!data || length == 0)
+        return nullptr;
+    return GetScriptingHostInterface().NewStringUTF16(data, length);
 }
 
 std::string UTF16ToUTF8(const UTF16* units, int length)

@@ -5,6 +5,8 @@
 #include <string>
 
 typedef uint16_t UTF16;
+// A managed object, opaque here (the scripting host makes the strings).
+struct ScriptingObject;
 
 class UTF16String
 {
@@ -26,6 +28,9 @@ class UTF16String
     int Length() const { return length; }
     bool Owns() const { return owns; }
     bool operator==(const UTF16String& other) const;
+    // A new managed string of the text, made by the scripting host; null for an empty string
+    // (and while no runtime runs).
+    ScriptingObject* CreateScriptingString() const;
 
     UTF16* data = nullptr;
     int length = 0;

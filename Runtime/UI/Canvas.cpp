@@ -417,7 +417,7 @@ void Canvas::RenderOverlay()
         device->SetProjectionMatrix(m_OverlayProjection);
         device->SetViewMatrix(Matrix4x4f());
         device->SetWorldMatrix(Matrix4x4f());
-        CanvasBatcher::DrawBatch(m_BatchResult, i);
+        CanvasBatcher::DrawBatch(*this, i);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Textures/Texture.h"
+#include "Runtime/UI/Canvas.h"
 
 void CanvasBatchItem::UpdateCanvasRect()
 {
@@ -350,8 +351,9 @@ void Build(const CanvasBatchItem* items, int count, float alpha, bool normals, b
     mesh->SetChannelsDirty(channels, true);
 }
 
-void DrawBatch(const CanvasBatchResult& result, int index)
+void DrawBatch(const UI::Canvas& canvas, int index)
 {
+    const CanvasBatchResult& result = canvas.GetBatchResult();
     if (index < 0 || index >= result.GetBatchCount())
         return;
     Vantu::Material* material = ResolveTypedInstanceID<Vantu::Material>(result.materials[size_t(index)]);

@@ -16,6 +16,10 @@
 class CustomPropertyBlock;
 class Mesh;
 struct CanvasBatchData;
+namespace UI
+{
+class Canvas;
+}
 
 // Where a renderer's item lives: the batch data of a canvas and the item's index there.
 struct UIBatchRef
@@ -102,9 +106,9 @@ constexpr int kMaxVertices = 65536;
 void Build(const CanvasBatchItem* items, int count, float alpha, bool normals, bool positionUVs,
            CanvasBatchResult& result);
 void ClearResult(CanvasBatchResult& result);
-// Every pass of the batch's material with its property block, drawing its submesh under the
-// device's current matrices; nothing without a material.
-void DrawBatch(const CanvasBatchResult& result, int index);
+// Every pass of the material of the canvas's batch with its property block, drawing its submesh
+// under the device's current matrices; nothing without a material.
+void DrawBatch(const UI::Canvas& canvas, int index);
 // Whether two canvas rects overlap: in both axes neither ends before the other begins.
 bool RectsOverlap(const CanvasRect& a, const CanvasRect& b);
 // The tint of a vertex colour by an item colour under a canvas alpha (alphaFactor as Build

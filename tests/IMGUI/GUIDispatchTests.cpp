@@ -63,6 +63,70 @@ TEST_F(GUIDispatchTests, QueuedEventsButMovesReachOnGUIAfterALayoutPass)
     EXPECT_EQ(layout.calls.back(), kInputEventRepaint);
 }
 
+TEST_F(GUIDispatchTests, ABehaviourDestroyedDuringADispatchIsPassedByAndDeletedAtItsEnd)
+{
+    // Behaviours 0, 1, 2 in list order, all at depth 1 (so back to front runs 2, 1, 0). At the
+    // case's event the killer destroys the victim, as a script's Object.DestroyImmediate does,
+    // and goes on asking for a control ID, which writes the running behaviour's control state.
+    struct Counted : TestGUIBehaviour
+    {
+        Counted(std::function<void(GUIState&)> onGUI, bool layout, int& deleted)
+            : TestGUIBehaviour(std::move(onGUI), layout), deleted(deleted)
+        {
+        }
+        ~Counted() override { ++deleted; }
+        int& deleted;
+    };
+    const int32_t L = kGUILayout, D = kInputEventMouseDown, R = kInputEventRepaint;
+    struct Case
+    {
+        const char* name;
+        bool layout, frontToBack;
+        int32_t at;
+        int killer, victim;
+        std::vector<int32_t> seen[3]; // the event types each behaviour's calls saw
+    };
+    const Case cases[] = {
+        {"the next one, in the layout pass", true, true, L, 0, 1, {{L, D}, {}, {L, D}}},
+        {"itself, in the layout pass", true, true, L, 1, 1, {{L, D}, {L}, {L, D}}},
+        {"the next one, in the walk of the others", false, true, D, 0, 1, {{D}, {}, {D}}},
+        {"itself, in the walk of the others", false, true, D, 1, 1, {{D}, {D}, {D}}},
+        {"a later one, front to back", true, true, D, 0, 2, {{L, D}, {L, D}, {L}}},
+        {"a later one, back to front", true, false, R, 2, 0, {{L}, {L, R}, {L, R}}},
+    };
+    for (const Case& c : cases)
+    {
+        int deleted = 0;
+        bool killed = false;
+        std::vector<int32_t> seen[3];
+        std::unique_ptr<Counted> own[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            own[i] = std::make_unique<Counted>(
+                [&, i](GUIState& s)
+                {
+                    seen[i].push_back(s.currentEvent->type);
+                    EXPECT_EQ(deleted, 0) << c.name << ": not while the dispatch runs";
+                    if (i != c.killer || killed || s.currentEvent->type != c.at)
+                        return;
+                    killed = true;
+                    GUIManager::DestroyGUIBehaviour(own[c.victim].release());
+                    s.GetControlID(7, kGUIFocusKeyboard, Rectf(), false);
+                },
+                c.layout, deleted);
+            GetGUIManager().AddGUIBehaviour(*own[i]);
+        }
+        GetGUIManager().DispatchGUIEvent(c.frontToBack ? Mouse(D, 1, 1) : Mouse(R, 1, 1), c.frontToBack);
+        EXPECT_TRUE(killed) << c.name;
+        EXPECT_EQ(deleted, 1) << c.name << ": deleted when the dispatch ended";
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(seen[i], c.seen[i]) << c.name << ", behaviour " << i;
+        for (auto& behaviour : own)
+            behaviour.reset();
+        EXPECT_EQ(deleted, 3) << c.name;
+    }
+}
+
 TEST_F(GUIDispatchTests, AButtonClicksOnlyOnTheReleaseOverIt)
 {
     struct Case

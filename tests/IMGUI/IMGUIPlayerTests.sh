@@ -4,7 +4,8 @@
 # repaint draws the button with the default skin's background and its text into the frame and
 # runs a declared window's function; a menu laid out automatically places its buttons, a press
 # on one shows in the log and the picture, and a window drags; an exception thrown inside a group
-# leaves the mouse of the next script's OnGUI where it was.
+# leaves the mouse of the next script's OnGUI where it was; scripts that destroy GUI scripts
+# (themselves too) inside OnGUI do not stop the player.
 # Usage: IMGUIPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES
 #        SCRIPTS WORK_FOLDER
 set -uo pipefail
@@ -198,6 +199,22 @@ if run throw $'5 touch began 0 40 25\n7 touch ended 0 40 25'; then
         fail "throw: the ordinary exception was not reported" throw
     else
         echo "ok   throw"
+    fi
+fi
+
+# Scripts that destroy another GUI script, or themselves, inside OnGUI: the dispatch passes the
+# destroyed ones by for the rest of the event and the player goes on.
+build_game destroy GUIDestroyOtherScript GUIDestroyedScript GUISelfDestroyScript
+GAME_FOLDER=destroy
+if run destroy $'5 touch began 0 40 25\n7 touch ended 0 40 25'; then
+    if ! grep -q "GUIDestroyOtherScript: destroying the other in frame" "$WORK/destroy.log"; then
+        fail "destroy: the other script was not destroyed" destroy
+    elif ! grep -q "GUISelfDestroyScript: laid out after its end" "$WORK/destroy.log"; then
+        fail "destroy: the script that destroyed itself did not go on" destroy
+    elif grep -qE "Exception([^&]|$)" "$WORK/destroy.log"; then
+        fail "destroy: an exception" destroy
+    else
+        echo "ok   destroy"
     fi
 fi
 

@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <functional>
+#include <iomanip>
 
 #include "LogCapture.h"
+#include "Runtime/Core/Input/TimeManager.h"
 #include "Particles/ParticleTestSupport.h"
 #include "Runtime/Particles/ParticleRenderArrays.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
@@ -497,6 +499,48 @@ TEST_F(ParticleSystemTests, SharedSubEmittersAreWalkedOnceEach)
     ASSERT_TRUE(ladder[0]->ComputeSimulationStart(1000.0f, d));
     EXPECT_NEAR(d, 31.0f, 0.03f);
     EXPECT_TRUE(log.GetLines().empty()) << "no cycle";
+}
+
+TEST_F(ParticleSystemTests, ChainLivesAddUpFromTheTopInChainOrder)
+{
+    // a -> b -> c with lives 0.1, 0.1, 0.7: (0.1 + 0.1) + 0.7 and 0.1 + (0.1 + 0.7) differ in
+    // the last bit. And a diamond, a -> {b, c} -> e, whose shared e must be reached through the
+    // longer of its two parents (b is walked first).
+    struct Case
+    {
+        const char* name;
+        std::vector<float> lives;
+        std::vector<std::pair<int, int>> subs;
+        std::vector<float> longest; // the lives of the longest chain, from the top
+    };
+    const Case cases[] = {
+        {"chain", {0.1f, 0.1f, 0.7f}, {{0, 1}, {1, 2}}, {0.1f, 0.1f, 0.7f}},
+        {"diamond", {0.3f, 0.1f, 0.7f, 0.9f}, {{0, 1}, {0, 2}, {1, 3}, {2, 3}}, {0.3f, 0.7f, 0.9f}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<ParticleSystem*> systems;
+        for (float life : c.lives)
+        {
+            systems.push_back(NewSystem(c.name));
+            systems.back()->m_InitialModule.startLifetime.SetScalar(life);
+        }
+        int slot[8] = {};
+        for (auto [from, to] : c.subs)
+        {
+            systems[from]->m_SubModule->SetEnabled(true);
+            systems[from]->m_SubModule->emitters[kSubEmitterBirth][slot[from]++] =
+                PPtr<ParticleSystem>(systems[to]);
+        }
+        float expected = 0.0f;
+        for (float life : c.longest)
+            expected = expected + life;
+        TimeManager* time = GetTimeManager();
+        expected = expected + std::fmod(1000.0f, time ? time->GetFixedDeltaTime() : 0.02f);
+        float d = 0.0f;
+        ASSERT_TRUE(systems[0]->ComputeSimulationStart(1000.0f, d)) << c.name;
+        EXPECT_EQ(d, expected) << c.name << ": " << std::setprecision(9) << d << " against " << expected;
+    }
 }
 
 TEST_F(ParticleSystemTests, RenderPassCopiesColourAndSize)

@@ -205,6 +205,8 @@ class ScriptingHostInterface
         return nullptr;
     }
     virtual std::string GetStringUTF8(ScriptingObjectPtr string) { return std::string(); }
+    // A new managed string of the units; the default has no runtime to make one (null).
+    virtual ScriptingObjectPtr NewStringUTF16(const uint16_t* units, int32_t length) { return nullptr; }
 };
 
 // Never null.

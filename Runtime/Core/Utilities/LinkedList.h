@@ -91,6 +91,16 @@ template <class T> class List
         m_Root.m_Prev->m_Next = &node;
         m_Root.m_Prev = &node;
     }
+    // Unlinks the node from wherever it is and links it in right after `position`, a node of
+    // this list.
+    void insert_after(Node& position, Node& node)
+    {
+        node.RemoveFromList();
+        node.m_Prev = &position;
+        node.m_Next = position.m_Next;
+        position.m_Next->m_Prev = &node;
+        position.m_Next = &node;
+    }
     // Unlinks every node.
     void clear()
     {

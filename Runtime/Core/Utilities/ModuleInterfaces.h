@@ -261,13 +261,22 @@ struct AnimationStateNetworkRecord
 static_assert(sizeof(AnimationStateNetworkRecord) == 12);
 
 // The legacy animation component's states for network synchronisation. Each operation builds
-// the component's states first; the caller keeps count within the number of states.
-class IAnimationStateNetworkProvider : public ModuleInterface
+// the component's states first; the caller keeps count within the number of states. The three
+// operations are the whole table, in this order: no virtual destructor comes before them, so
+// the provider is never deleted through this interface (its owner deletes it by its own type).
+class IAnimationStateNetworkProvider
 {
   public:
+    IAnimationStateNetworkProvider(const IAnimationStateNetworkProvider&) = delete;
+    IAnimationStateNetworkProvider& operator=(const IAnimationStateNetworkProvider&) = delete;
+
     virtual int32_t GetStateCount(Object& animation) = 0;
     virtual void GetStates(Object& animation, AnimationStateNetworkRecord* records, int32_t count) = 0;
     virtual void SetStates(Object& animation, const AnimationStateNetworkRecord* records, int32_t count) = 0;
+
+  protected:
+    IAnimationStateNetworkProvider() = default;
+    ~IAnimationStateNetworkProvider() = default;
 };
 
 IAnimationStateNetworkProvider* GetAnimationStateNetworkProvider();

@@ -3,7 +3,6 @@
 #include "Runtime/Core/Objects/ClassIDs.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Utilities/Log.h"
-#include "Runtime/Mono/MonoThreadStates.h"
 #include "Runtime/Mono/NativeObjectResolution.h"
 
 namespace
@@ -45,16 +44,6 @@ UTF16String UTF16FromScripting(MonoString* text)
     if (text && mono_string_length(text) > 0)
         out.Assign(reinterpret_cast<const UTF16*>(mono_string_chars(text)), mono_string_length(text));
     return out;
-}
-
-MonoString* NewScriptingStringOrNull(const UTF16String* text)
-{
-    if (!text || text->Length() == 0)
-        return nullptr;
-    // This allocation does not switch to the managed state by itself (see MonoThreadStates.h).
-    MonoGCUnsafeRegion managedState;
-    return mono_string_new_utf16(mono_domain_get(), reinterpret_cast<const mono_unichar2*>(text->Data()),
-                                 text->Length());
 }
 
 namespace

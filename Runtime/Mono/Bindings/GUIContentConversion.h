@@ -8,6 +8,4 @@
 // content. Main thread; valid until the next call.
 GUIContent& GUIContentFromScriptingTemp(MonoObject* content);
 void GUIContentFromScripting(MonoObject* content, GUIContent& out);
-// A new managed string of the UTF-16 text; null for none or an empty one.
-MonoString* NewScriptingStringOrNull(const UTF16String* text);
 UTF16String UTF16FromScripting(MonoString* text);

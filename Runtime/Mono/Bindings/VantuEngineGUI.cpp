@@ -83,7 +83,8 @@ void GUI_set_enabled(MonoBoolean value)
 }
 MonoString* GUI_Internal_GetTooltip()
 {
-    return NewScriptingStringOrNull(State().GetTooltip());
+    const UTF16String* tooltip = State().GetTooltip();
+    return tooltip ? reinterpret_cast<MonoString*>(tooltip->CreateScriptingString()) : nullptr;
 }
 void GUI_Internal_SetTooltip(MonoString* text)
 {
@@ -91,7 +92,8 @@ void GUI_Internal_SetTooltip(MonoString* text)
 }
 MonoString* GUI_Internal_GetMouseTooltip()
 {
-    return NewScriptingStringOrNull(State().GetMouseTooltip());
+    const UTF16String* tooltip = State().GetMouseTooltip();
+    return tooltip ? reinterpret_cast<MonoString*>(tooltip->CreateScriptingString()) : nullptr;
 }
 int32_t GUI_get_depth()
 {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 
@@ -24,6 +26,20 @@ struct FakePhysics : IPhysics
 struct FakeTerrain : ITerrainManager
 {
 };
+
+// The table slot of a virtual member function under the Itanium C++ ABI (Linux): its member
+// pointer holds one plus the slot's byte offset in the table; -1 for a non-virtual one.
+template <class Member> long VirtualSlot(Member member)
+{
+    struct
+    {
+        uintptr_t pointer;
+        ptrdiff_t adjust;
+    } raw;
+    static_assert(sizeof(member) == sizeof(raw));
+    std::memcpy(&raw, &member, sizeof(raw));
+    return (raw.pointer & 1) ? long((raw.pointer - 1) / sizeof(void*)) : -1;
+}
 
 RaycastBatchSegment Segment(Vector3f start, Vector3f end)
 {
@@ -105,4 +121,11 @@ TEST(ModuleInterfacesTests, ColorSpaceIsUnknownUntilThePlayerSettingsAnswer)
     EXPECT_EQ(GetActiveColorSpace(), 1);
     SetColorSpaceQuery(nullptr);
     EXPECT_EQ(GetActiveColorSpace(), -1);
+}
+
+TEST(ModuleInterfacesTests, TheNetworkProvidersOperationsTakeTheFirstThreeSlots)
+{
+    EXPECT_EQ(VirtualSlot(&IAnimationStateNetworkProvider::GetStateCount), 0);
+    EXPECT_EQ(VirtualSlot(&IAnimationStateNetworkProvider::GetStates), 1);
+    EXPECT_EQ(VirtualSlot(&IAnimationStateNetworkProvider::SetStates), 2);
 }
