@@ -61,7 +61,8 @@ class DeviceCommonGLES
     // block with `resetBlock`), the transform dirty, then `makeTargetCurrent` when given (the
     // 2.0 device binds its pending render target there), depth off and the fixed-function
     // built-in values at their start.
-    void InvalidateState(void (*resetBlock)(DeviceStateGLES20& state), void (*makeTargetCurrent)(GfxDevice& device));
+    void InvalidateState(void (*resetBlock)(DeviceStateGLES20& state),
+                         void (*makeTargetCurrent)(GfxDevice& device));
     // hasColor: whether the current target has a colour buffer to clear.
     void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil, bool hasColor);
 

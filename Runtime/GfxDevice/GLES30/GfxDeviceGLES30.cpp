@@ -634,7 +634,8 @@ void GfxDeviceGLES30::ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle,
 RenderSurfaceHandle GfxDeviceGLES30::GetActiveRenderColorSurface(int index)
 {
     RenderSurfaceHandle handle;
-    if (m_State.currentFramebuffer && index >= 0 && index < 4 && index < m_State.currentFramebuffer->desc.count)
+    if (m_State.currentFramebuffer && index >= 0 && index < 4 &&
+        index < m_State.currentFramebuffer->desc.count)
         handle.object = m_State.currentFramebuffer->desc.colors[index];
     return handle;
 }

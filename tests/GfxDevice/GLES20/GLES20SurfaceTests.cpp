@@ -199,8 +199,8 @@ TEST_F(GLES20SurfaceTest, TheColourMaskIsEvaluatedAgainForANewTarget)
     GetGraphicsCaps().gles.colorMaskWorkaround = true;
     TextureID plainTexture = 0;
     RenderSurfaceHandle plain = Color(16, &plainTexture);
-    m_Surfaces.push_back(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 16, 4, 0,
-                                                            kTexDim2D, 0, 0));
+    m_Surfaces.push_back(
+        m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 16, 4, 0, kTexDim2D, 0, 0));
     RenderSurfaceHandle multisampled = m_Surfaces.back();
     GfxBlendState blend;
     blend.srcBlend = kBlendSrcAlpha;
