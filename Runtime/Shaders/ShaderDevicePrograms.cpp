@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
 #include "Runtime/GfxDevice/GLES/GpuProgram.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -176,6 +177,12 @@ bool SubProgramParts(ShaderLabSubProgram* subProgram, int fogMode, GpuProgram*& 
     return variant && variant->GetFogVariantParts(fogMode, program, params, channels);
 }
 
+// The device frees a variant it is handed through this: the object is the shader system's.
+void DestroySubProgram(ShaderLabSubProgram* subProgram)
+{
+    delete AsSubProgram(subProgram);
+}
+
 bool SheetBuffer(const ShaderPropertySheet* handle, int32_t name, uint32_t& out, ShaderSheetSource& where)
 {
     int source = Prismel::kPropertySourceNone;
@@ -225,7 +232,10 @@ void InstallShaderProgramServices()
     services.getSheetTexture = SheetTexture;
     services.getSheetBuffer = SheetBuffer;
     services.subProgramParts = SubProgramParts;
+    services.destroySubProgram = DestroySubProgram;
     SetGpuProgramServices(services);
+    // The fixed-function uniform blocks are named as every other property from now on.
+    InitFixedFunctionPropertyIDsGLES();
     GLESProgramServices gles = GetDefaultGLESProgramServices();
     gles.resolveCombinerStage = ResolveCombinerStage;
     SetGLESProgramServices(gles);

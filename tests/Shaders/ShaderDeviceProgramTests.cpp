@@ -14,6 +14,7 @@
 #include "GfxDevice/GLESTestContext.h"
 #include "LogCapture.h"
 #include "Platform/Folders/SearchPathDirectory.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
 #include "Runtime/GfxDevice/GLES/GpuProgram.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
@@ -167,6 +168,32 @@ TEST_F(ShaderDeviceProgramTest, VariantsAreTheDevicesProgramsWithTheirParameters
     // A variant the device did not make has no parts to give.
     Prismel::SubProgram foreign(variant->GetGpuProgram(), true);
     EXPECT_EQ(Threadable().CreateShaderParameters(&foreign, kFogExp), 0);
+}
+
+// The device destroys a variant it is handed, with the program the variant owns, and frees it.
+TEST_F(ShaderDeviceProgramTest, TheDeviceDestroysAndFreesTheVariantsItIsHanded)
+{
+    struct WatchedProgram : GpuProgram
+    {
+        explicit WatchedProgram(bool& destroyed) : destroyed(destroyed) {}
+        ~WatchedProgram() override { destroyed = true; }
+        void Apply() override {}
+        bool& destroyed;
+    };
+    bool destroyed = false;
+    auto* variant = new Prismel::SubProgram(new WatchedProgram(destroyed), new GpuProgramParameters(), true);
+    m_Device->DestroyGpuProgram(variant);
+    EXPECT_TRUE(destroyed);
+    m_Device->DestroyGpuProgram(nullptr);
+}
+
+// The uniform blocks of the generated 3.0 programs are named at start-up, as the shader system
+// names every property.
+TEST_F(ShaderDeviceProgramTest, StartUpNamesTheFixedFunctionUniformBlocks)
+{
+    EXPECT_STREQ(FastPropertyName::GetName(GetFFTransformPropertyID()), "_ffTransform");
+    EXPECT_STREQ(FastPropertyName::GetName(GetFFUVTransformPropertyID()), "_ffUVTransform");
+    EXPECT_EQ(GetFFTransformPropertyID(), FastPropertyName("_ffTransform").index);
 }
 
 TEST_F(ShaderDeviceProgramTest, ValuesComeFromTheSheetTheGlobalsAndTheDefaults)

@@ -5,12 +5,16 @@
 #include <tuple>
 
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/GfxDevice/GLES/GpuProgram.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GLES20/DeviceStateGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {
+int32_t g_FFTransformID = -1;
+int32_t g_FFUVTransformID = -1;
+
 bool UsesMatrix(const FixedFunctionStateGLES& key, int stage)
 {
     return (key.texMatrixBits >> (2 * stage) & 1) != 0;
@@ -632,4 +636,20 @@ bool FixedFunctionFragmentKeyLess::operator()(const FixedFunctionStateGLES& a,
                                  return o;
                              return Order(x.alphaCombiners[i], y.alphaCombiners[i]);
                          });
+}
+
+void InitFixedFunctionPropertyIDsGLES()
+{
+    g_FFTransformID = GetShaderPropertyID("_ffTransform");
+    g_FFUVTransformID = GetShaderPropertyID("_ffUVTransform");
+}
+
+int32_t GetFFTransformPropertyID()
+{
+    return g_FFTransformID;
+}
+
+int32_t GetFFUVTransformPropertyID()
+{
+    return g_FFUVTransformID;
 }

@@ -58,3 +58,11 @@ struct FixedFunctionFragmentKeyLess
 {
     bool operator()(const FixedFunctionStateGLES& a, const FixedFunctionStateGLES& b) const;
 };
+
+// The property IDs of the two uniform blocks the generated 3.0 vertex shaders declare,
+// "_ffTransform" and "_ffUVTransform", which the 3.0 device fills. They are made at start-up,
+// once the shader system names the properties (-1 until then), so that they are the IDs under
+// which the programs' block lists carry the blocks.
+void InitFixedFunctionPropertyIDsGLES();
+int32_t GetFFTransformPropertyID();
+int32_t GetFFUVTransformPropertyID();

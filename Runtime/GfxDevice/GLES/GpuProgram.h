@@ -285,6 +285,9 @@ struct GpuProgramServices
     // variant has none.
     bool (*subProgramParts)(ShaderLabSubProgram* subProgram, int fogMode, GpuProgram*& program,
                             GpuProgramParameters*& params, ChannelAssigns*& channels) = nullptr;
+    // Destroys a variant (its GPU program and parameters) and frees it: only the shader system
+    // knows the object behind the handle. Null: variants cannot be freed (none were made).
+    void (*destroySubProgram)(ShaderLabSubProgram* subProgram) = nullptr;
 };
 // Null members restore the defaults of those members.
 void SetGpuProgramServices(const GpuProgramServices& services);

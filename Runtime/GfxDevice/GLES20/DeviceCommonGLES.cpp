@@ -111,6 +111,13 @@ GLuint GetGLTextureNameGLES(TextureID texture)
     return GLuint(name);
 }
 
+void DestroyGpuProgramGLES(ShaderLabSubProgram* subProgram)
+{
+    const GpuProgramServices& services = GetGpuProgramServices();
+    if (subProgram && services.destroySubProgram)
+        services.destroySubProgram(subProgram);
+}
+
 void TextureUnitStateGLES::Reset()
 {
     matrix.SetIdentity();
@@ -221,7 +228,8 @@ void DeviceCommonGLES::Destroy()
         SetCurrentDeviceStateGLES(nullptr);
 }
 
-void DeviceCommonGLES::InvalidateState()
+void DeviceCommonGLES::InvalidateState(void (*resetBlock)(DeviceStateGLES20& state),
+                                       void (*makeTargetCurrent)(GfxDevice& device))
 {
     GfxFogParams& fog = m_Base.fog;
     fog.fogMode = kFogUnknown;
@@ -229,10 +237,12 @@ void DeviceCommonGLES::InvalidateState()
         c = -1.0f;
     fog.start = fog.end = fog.density = -1.0f;
 
-    InvalidateFixedFunctionState(m_State);
+    resetBlock(m_State);
 
     m_State.transformDirty = 7;
     m_State.currentRasterState = nullptr;
+    if (makeTargetCurrent)
+        makeTargetCurrent(m_Device);
 
     GfxDepthState depth;
     depth.depthWrite = 0;

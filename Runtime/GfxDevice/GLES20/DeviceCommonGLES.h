@@ -34,6 +34,9 @@ GLESProgramServices GetDefaultGLESProgramServices();
 
 // The GL texture name registered for the ID; one is made and registered when there is none.
 GLuint GetGLTextureNameGLES(TextureID texture);
+// The devices' DestroyGpuProgram: the shader system destroys and frees the variant; null is
+// ignored.
+void DestroyGpuProgramGLES(ShaderLabSubProgram* subProgram);
 
 // The base-class state the shared operations read and write: the device hands in its own.
 struct DeviceBaseStateGLES
@@ -54,9 +57,12 @@ class DeviceCommonGLES
     // Deletes what the block owns: programs, the dynamic buffer, immediate-mode data.
     void Destroy();
 
-    // The shared part of state invalidation: fog unknown, the block reset, the transform dirty,
-    // depth off and the fixed-function built-in values at their start.
-    void InvalidateState();
+    // State invalidation, in its order: fog unknown, the block reset (each device resets its own
+    // block with `resetBlock`), the transform dirty, then `makeTargetCurrent` when given (the
+    // 2.0 device binds its pending render target there), depth off and the fixed-function
+    // built-in values at their start.
+    void InvalidateState(void (*resetBlock)(DeviceStateGLES20& state),
+                         void (*makeTargetCurrent)(GfxDevice& device));
     // hasColor: whether the current target has a colour buffer to clear.
     void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil, bool hasColor);
 

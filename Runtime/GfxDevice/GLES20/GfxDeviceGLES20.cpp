@@ -24,6 +24,13 @@ GLenum TextureTarget(TextureDimension dimension)
 {
     return dimension == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : dimension == kTexDim2D ? GL_TEXTURE_2D : 0;
 }
+
+// Before an installed device exists there are no targets of its to bind.
+void MakePendingTargetCurrent(GfxDevice& device)
+{
+    if (IsGfxDevice())
+        ApplyRenderTargets(device);
+}
 } // namespace
 
 void SetGLES2VBOFactory(GLES2VBOFactory factory)
@@ -72,7 +79,13 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
 
 void GfxDeviceGLES20::InvalidateState()
 {
-    m_Common.InvalidateState();
+    m_Common.InvalidateState(InvalidateFixedFunctionState, MakePendingTargetCurrent);
+}
+
+void GfxDeviceGLES20::BeginPluginEvent()
+{
+    // A plugin draws into the target the engine set, which may not be bound yet.
+    ApplyRenderTargets(*this);
 }
 
 void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
@@ -184,11 +197,15 @@ void GfxDeviceGLES20::SetRenderTargets(int count, const RenderSurfaceHandle* col
 {
     if (!m_State.helperFramebuffers[0] && GetGraphicsCaps().hasRenderToTexture)
         GLES_CHK(glGenFramebuffers(1, &m_State.helperFramebuffers[0]));
-    SetRenderTargetsGLES20(*this, count, colors, depth, mipLevel, cubeFace);
+    // The colour mask depends on the target (no colour buffer, the multisample workaround): the
+    // next blend state is applied afresh.
+    if (SetRenderTargetsGLES20(*this, count, colors, depth, mipLevel, cubeFace))
+        m_State.currentBlendState = nullptr;
 }
 
 void GfxDeviceGLES20::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
+    MakeHelperFramebuffers();
     ResolveColorSurfaceGLES20(*this, source, destination);
 }
 

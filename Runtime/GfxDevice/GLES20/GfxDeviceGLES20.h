@@ -18,7 +18,7 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
     ~GfxDeviceGLES20() override;
 
     void InvalidateState() override;
-    void BeginPluginEvent() override {}
+    void BeginPluginEvent() override;
     void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
     void SetInvertProjectionMatrix(bool invert) override {}
 
@@ -102,8 +102,7 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
         m_Common.SetTextureTransform(unit, dimension, texGen, identity, matrix);
     }
     bool IsShaderActive(ShaderType type) const override { return m_State.activeProgram != nullptr; }
-    // Sub-programs come from the shader code, which owns and frees them; null is ignored.
-    void DestroyGpuProgram(ShaderLabSubProgram* subProgram) override {}
+    void DestroyGpuProgram(ShaderLabSubProgram* subProgram) override { DestroyGpuProgramGLES(subProgram); }
     void DisableLights(int firstLight) override { m_Common.DisableLights(firstLight); }
     void SetLight(int index, const GfxVertexLight& light) override { m_Common.SetLight(index, light); }
     void SetAmbient(const float color[4]) override { m_Common.SetAmbient(color); }

@@ -67,7 +67,35 @@ bool IsMaliEmulator()
 {
     return GetGraphicsCaps().rendererString.find("Mali OpenGL ES Emulator") != std::string::npos;
 }
+
+void ResetBlock(DeviceStateGLES20& state)
+{
+    ResetDeviceStateGLES30(static_cast<DeviceStateGLES30&>(state));
+}
 } // namespace
+
+void UseProgramGLES30(GLuint program)
+{
+    UseGLProgram(program);
+}
+
+void ApplyFrontFaceGLES30(const DeviceStateGLES30& state)
+{
+    ApplyFrontFace(state);
+}
+
+void ClearFixedFunctionProgramCacheGLES30()
+{
+    GetFixedFunctionProgramCache(300).Clear();
+}
+
+void ResetDeviceStateGLES30(DeviceStateGLES30& state)
+{
+    InvalidateFixedFunctionState(state);
+    // The 3.0 vertex arrays keep their own record of enabled attribute arrays: after a reset
+    // (a plugin may have changed them) every array is off and known to be.
+    ResetVertexArraysGLES3();
+}
 
 // Binding a texture to make a surface, upload pixels or grab into it is not a texture stage of
 // the next draw: without this, a generated fixed-function program would sample the render
@@ -209,7 +237,7 @@ GfxDeviceGLES30::~GfxDeviceGLES30()
     DestroyRenderSurfaceGLES30(*this, ownDepth);
     GetFramebufferCacheGLES30().Clear();
     CleanupTransformFeedbackSkinning();
-    GetFixedFunctionProgramCache(300).Clear();
+    ClearFixedFunctionProgramCacheGLES30();
     m_State.constantBuffers.Clear();
     if (GetActiveConstantBuffers() == &m_State.constantBuffers)
         SetActiveConstantBuffers(nullptr);
@@ -218,10 +246,8 @@ GfxDeviceGLES30::~GfxDeviceGLES30()
 
 void GfxDeviceGLES30::InvalidateState()
 {
-    m_Common.InvalidateState();
-    // The 3.0 vertex arrays keep their own record of enabled attribute arrays: after a reset
-    // (a plugin may have changed them) every array is off and known to be.
-    ResetVertexArraysGLES3();
+    // No pending framebuffer to bind: targets are bound when they are set.
+    m_Common.InvalidateState(ResetBlock, nullptr);
 }
 
 // The shared code fills the state objects; only the translation of a disabled comparison differs.
@@ -604,22 +630,21 @@ void GfxDeviceGLES30::ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle,
     GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, m_State.currentFramebuffer->name));
 }
 
+// Null while the default framebuffer is current.
 RenderSurfaceHandle GfxDeviceGLES30::GetActiveRenderColorSurface(int index)
 {
     RenderSurfaceHandle handle;
-    if (!m_State.currentFramebuffer)
-        return index == 0 ? GetBackBufferColorSurface() : handle;
-    if (index >= 0 && index < 4 && index < m_State.currentFramebuffer->desc.count)
+    if (m_State.currentFramebuffer && index >= 0 && index < 4 &&
+        index < m_State.currentFramebuffer->desc.count)
         handle.object = m_State.currentFramebuffer->desc.colors[index];
     return handle;
 }
 
 RenderSurfaceHandle GfxDeviceGLES30::GetActiveRenderDepthSurface()
 {
-    if (!m_State.currentFramebuffer)
-        return GetBackBufferDepthSurface();
     RenderSurfaceHandle handle;
-    handle.object = m_State.currentFramebuffer->desc.depth;
+    if (m_State.currentFramebuffer)
+        handle.object = m_State.currentFramebuffer->desc.depth;
     return handle;
 }
 

@@ -40,6 +40,7 @@ class GfxDeviceGLES30 : public GfxThreadableDevice
     ~GfxDeviceGLES30() override;
 
     void InvalidateState() override;
+    // Targets are bound when they are set: a plugin finds its target bound already.
     void BeginPluginEvent() override {}
     // After a plugin's own GL calls nothing cached can be trusted.
     void EndPluginEvent() override { InvalidateState(); }
@@ -127,8 +128,7 @@ class GfxDeviceGLES30 : public GfxThreadableDevice
         m_Common.SetTextureTransform(unit, dimension, texGen, identity, matrix);
     }
     bool IsShaderActive(ShaderType type) const override { return m_State.activeProgram != nullptr; }
-    // Sub-programs come from the shader code, which owns and frees them; null is ignored.
-    void DestroyGpuProgram(ShaderLabSubProgram* subProgram) override {}
+    void DestroyGpuProgram(ShaderLabSubProgram* subProgram) override { DestroyGpuProgramGLES(subProgram); }
     void SetConstantBufferInfo(int id, int size) override;
     void DisableLights(int firstLight) override { m_Common.DisableLights(firstLight); }
     void SetLight(int index, const GfxVertexLight& light) override { m_Common.SetLight(index, light); }
@@ -235,11 +235,11 @@ class GfxDeviceGLES30 : public GfxThreadableDevice
     const DeviceStateGLES30& GetDeviceState() const { return m_State; }
     // The framebuffer drawn into; null while the back buffer is.
     FramebufferGLES30* GetCurrentFramebuffer() const { return m_State.currentFramebuffer; }
+    // glActiveTexture only when the unit differs from the cached one.
+    void SetActiveTextureUnit(int unit) { m_Common.SetActiveTextureUnit(unit); }
 
   private:
     struct KeepTextureStages;
-    // glActiveTexture only when the unit differs from the cached one.
-    void SetActiveTextureUnit(int unit) { m_Common.SetActiveTextureUnit(unit); }
     bool IsBackBufferSurface(const RenderSurfaceHandle& surface) const;
     // The GL name of the back buffer's framebuffer: the platform's default framebuffer when one
     // is registered, else whatever was bound while the back buffer was current.
@@ -261,6 +261,21 @@ class GfxDeviceGLES30 : public GfxThreadableDevice
     RenderSurfaceGLES30* m_BackDepth = nullptr;
     DataBufferGLES30* m_QuadIndexBuffer = nullptr; // the quad pattern's first 512 quads
 };
+
+// The device's supporting functions, over the code the two devices share.
+// glUseProgram only when the program differs from the cached current program.
+void UseProgramGLES30(GLuint program);
+// glFrontFace: GL_CCW when exactly one of the two winding flips (the normalization state's and
+// the front-face flip) is set, GL_CW otherwise.
+void ApplyFrontFaceGLES30(const DeviceStateGLES30& state);
+// Deletes every cached fixed-function vertex and fragment shader of the 3.0 shading language,
+// destroys every cached program and empties the caches.
+void ClearFixedFunctionProgramCacheGLES30();
+// The state reset of InvalidateState: every cached GL value unknown, the texture units, the
+// texture-coordinate generation and fixed-function inputs at their start, the front face
+// applied, vertex colours on, no current program, and the vertex-array binding cache cleared
+// with every attribute array disabled.
+void ResetDeviceStateGLES30(DeviceStateGLES30& state);
 
 // Fills the capability record for a 3.0 context.
 void InitGLES3Caps(GraphicsCapabilities& caps);

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
+#include "Runtime/GfxDevice/GLES20/DeviceCommonGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -33,20 +34,6 @@ int ClampFace(int face)
 }
 
 FramebufferGLES30* g_DefaultFramebuffer = nullptr;
-
-// The GL texture of a texture ID, made and registered when there is none.
-GLuint TextureNameFor(TextureID texture)
-{
-    intptr_t name = LookupTextureIDMap(texture);
-    if (name == 0)
-    {
-        GLuint made = 0;
-        GLES_CHK(glGenTextures(1, &made));
-        name = intptr_t(made);
-        InsertTextureIDMap(texture, name);
-    }
-    return GLuint(name);
-}
 
 void InitRecord(RenderSurfaceGLES30& s, int kind, GLenum format, int width, int height, int samples, bool color)
 {
@@ -135,7 +122,7 @@ class RenderTexture2DGLES30 : public RenderSurfaceGLES30
         textureID = id;
         if (!allocate)
             return;
-        TextureNameFor(id);
+        GetGLTextureNameGLES(id);
         const TextureDimension dimension = cube ? kTexDimCUBE : kTexDim2D;
         device.SetTexture(kShaderFragment, 0, 0, id, dimension, std::numeric_limits<float>::infinity());
         GLenum glFormat = 0, type = 0;
@@ -358,26 +345,59 @@ void GetFormatAndTypeForInternalFormat(GLenum internalFormat, GLenum& format, GL
     {
         GLenum internal, format, type;
     };
+    // The sized internal formats of the OpenGL ES 3.0 table, each with the first format and type
+    // the table pairs it with; the packed 16-bit formats pair with their packed type, as
+    // GL_RGB565 does with GL_UNSIGNED_SHORT_5_6_5.
     static const Row kRows[] = {
         {GL_R8, GL_RED, GL_UNSIGNED_BYTE},
+        {GL_R8_SNORM, GL_RED, GL_BYTE},
+        {GL_R16F, GL_RED, GL_HALF_FLOAT},
+        {GL_R32F, GL_RED, GL_FLOAT},
+        {GL_R8UI, GL_RED_INTEGER, GL_UNSIGNED_BYTE},
+        {GL_R8I, GL_RED_INTEGER, GL_BYTE},
+        {GL_R16UI, GL_RED_INTEGER, GL_UNSIGNED_SHORT},
+        {GL_R16I, GL_RED_INTEGER, GL_SHORT},
+        {GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT},
+        {GL_R32I, GL_RED_INTEGER, GL_INT},
         {GL_RG8, GL_RG, GL_UNSIGNED_BYTE},
+        {GL_RG8_SNORM, GL_RG, GL_BYTE},
+        {GL_RG16F, GL_RG, GL_HALF_FLOAT},
+        {GL_RG32F, GL_RG, GL_FLOAT},
+        {GL_RG8UI, GL_RG_INTEGER, GL_UNSIGNED_BYTE},
+        {GL_RG8I, GL_RG_INTEGER, GL_BYTE},
+        {GL_RG16UI, GL_RG_INTEGER, GL_UNSIGNED_SHORT},
+        {GL_RG16I, GL_RG_INTEGER, GL_SHORT},
+        {GL_RG32UI, GL_RG_INTEGER, GL_UNSIGNED_INT},
+        {GL_RG32I, GL_RG_INTEGER, GL_INT},
         {GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE},
+        {GL_SRGB8, GL_RGB, GL_UNSIGNED_BYTE},
         {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
-        {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4},
-        {GL_RGB5_A1, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1},
+        {GL_RGB8_SNORM, GL_RGB, GL_BYTE},
+        {GL_R11F_G11F_B10F, GL_RGB, GL_UNSIGNED_INT_10F_11F_11F_REV},
+        {GL_RGB9_E5, GL_RGB, GL_UNSIGNED_INT_5_9_9_9_REV},
+        {GL_RGB16F, GL_RGB, GL_HALF_FLOAT},
+        {GL_RGB32F, GL_RGB, GL_FLOAT},
+        {GL_RGB8UI, GL_RGB_INTEGER, GL_UNSIGNED_BYTE},
+        {GL_RGB8I, GL_RGB_INTEGER, GL_BYTE},
+        {GL_RGB16UI, GL_RGB_INTEGER, GL_UNSIGNED_SHORT},
+        {GL_RGB16I, GL_RGB_INTEGER, GL_SHORT},
+        {GL_RGB32UI, GL_RGB_INTEGER, GL_UNSIGNED_INT},
+        {GL_RGB32I, GL_RGB_INTEGER, GL_INT},
         {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE},
         {GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE},
+        {GL_RGBA8_SNORM, GL_RGBA, GL_BYTE},
+        {GL_RGB5_A1, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1},
+        {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4},
         {GL_RGB10_A2, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV},
-        {GL_R11F_G11F_B10F, GL_RGB, GL_UNSIGNED_INT_10F_11F_11F_REV},
-        {GL_R16F, GL_RED, GL_HALF_FLOAT},
-        {GL_RG16F, GL_RG, GL_HALF_FLOAT},
         {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT},
-        {GL_R32F, GL_RED, GL_FLOAT},
-        {GL_RG32F, GL_RG, GL_FLOAT},
         {GL_RGBA32F, GL_RGBA, GL_FLOAT},
-        {GL_R32I, GL_RED_INTEGER, GL_INT},
-        {GL_RG32I, GL_RG_INTEGER, GL_INT},
+        {GL_RGBA8UI, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE},
+        {GL_RGBA8I, GL_RGBA_INTEGER, GL_BYTE},
+        {GL_RGB10_A2UI, GL_RGBA_INTEGER, GL_UNSIGNED_INT_2_10_10_10_REV},
+        {GL_RGBA16UI, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT},
+        {GL_RGBA16I, GL_RGBA_INTEGER, GL_SHORT},
         {GL_RGBA32I, GL_RGBA_INTEGER, GL_INT},
+        {GL_RGBA32UI, GL_RGBA_INTEGER, GL_UNSIGNED_INT},
         {GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT},
         {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT},
         {GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT},

@@ -358,9 +358,10 @@ TEST_F(RenderingSurfaceTest, TheDeviceLetsGoOfADisplaysSurfacesThatGo)
         EXPECT_EQ(device.GetActiveRenderColorSurface(0).object, S().vantuColorBuffer.object);
         m_Connection->view->SetBounds({0, 0, 48, 48});
         Build(0, -1, -1);
-        // The 2.0 device fills its record again in place; the 3.0 device's wrapper is a new one.
+        // The 2.0 device fills its record again in place; the 3.0 device's wrapper is a new one,
+        // and the device went back to the default framebuffer, which holds none of its surfaces.
         if (api == 3)
-            EXPECT_EQ(device.GetActiveRenderColorSurface(0).object, device.GetBackBufferColorSurface().object);
+            EXPECT_EQ(device.GetActiveRenderColorSurface(0).object, nullptr);
         device.SetRenderTargets(1, &S().vantuColorBuffer, S().vantuDepthBuffer, 0, -1);
         device.Clear(kGfxClearAll, green, 1.0f, 0);
         EXPECT_EQ(ReadPixel(S().systemFB, 47, 47), kGreen);

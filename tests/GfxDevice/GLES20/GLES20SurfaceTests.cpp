@@ -191,6 +191,74 @@ TEST_F(GLES20SurfaceTest, ATargetWithoutColourGetsNoColourWrites)
     EXPECT_EQ(colorMask(), 15) << "the same state on the back buffer";
 }
 
+// Under the colour-mask workaround a multisampled target writes every channel while blending;
+// switching targets applies the same blend state afresh, with the mask the new target takes.
+TEST_F(GLES20SurfaceTest, TheColourMaskIsEvaluatedAgainForANewTarget)
+{
+    GetGraphicsCaps().gles.maxSamples = 4;
+    GetGraphicsCaps().gles.colorMaskWorkaround = true;
+    TextureID plainTexture = 0;
+    RenderSurfaceHandle plain = Color(16, &plainTexture);
+    m_Surfaces.push_back(
+        m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 16, 4, 0, kTexDim2D, 0, 0));
+    RenderSurfaceHandle multisampled = m_Surfaces.back();
+    GfxBlendState blend;
+    blend.srcBlend = kBlendSrcAlpha;
+    blend.dstBlend = kBlendOneMinusSrcAlpha;
+    blend.renderTargetWriteMask = 14; // red, green and blue
+    const DeviceBlendState* state = m_Device->CreateBlendState(blend);
+
+    Target(plain, RenderSurfaceHandle());
+    m_Device->SetViewport(0, 0, 16, 16);
+    ClearTo(0, 0, 0, 0.5f);
+    Target(multisampled, RenderSurfaceHandle());
+    m_Device->SetBlendState(state, 0);
+    GLboolean mask[4] = {};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_TRUE(mask[3]) << "the multisampled target writes alpha too";
+    Target(plain, RenderSurfaceHandle());
+    m_Device->SetBlendState(state, 0);
+    DrawFullScreen(0, kGreen);
+    const uint32_t pixel = TexturePixel(GLuint(LookupTextureIDMap(plainTexture)), 8, 8);
+    EXPECT_EQ(pixel & 0x00FFFFFFu, RGBA(0, 255, 0, 0)) << std::hex << pixel;
+    EXPECT_NEAR(int(pixel >> 24), 128, 1) << "alpha kept: the state's mask leaves it out";
+    BackBuffer();
+}
+
+void PaintRed(int)
+{
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// A native plugin draws into the target the engine set, bound or still pending; a state reset
+// binds a pending target too.
+TEST_F(GLES20SurfaceTest, PluginsAndStateResetsFindThePendingTargetBound)
+{
+    struct Installed
+    {
+        explicit Installed(GfxDevice* device) { SetGfxDevice(device); }
+        ~Installed() { SetGfxDevice(nullptr); }
+    } installed(m_Device.get());
+    TextureID texture = 0;
+    RenderSurfaceHandle color = Color(16, &texture);
+    ClearTo(0, 0, 1, 1); // the back buffer, bound
+    GLint backBuffer = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &backBuffer);
+    Target(color, Depth(16));
+    RegisterRenderPluginCallback(PaintRed);
+    m_Device->IssuePluginEvent(1);
+    UnregisterRenderPluginCallback(PaintRed);
+    EXPECT_EQ(TexturePixel(GLuint(LookupTextureIDMap(texture)), 8, 8), RGBA(255, 0, 0, 255));
+
+    BackBuffer();
+    m_Device->InvalidateState();
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, backBuffer) << "the pending back buffer is bound";
+    EXPECT_EQ(Pixel(16, 16), RGBA(0, 0, 255, 255)) << "the plugin did not draw into the back buffer";
+}
+
 TEST_F(GLES20SurfaceTest, SameTargetsTwiceCountOneSwitchAndShareOneFramebuffer)
 {
     RenderSurfaceHandle color = Color(16);

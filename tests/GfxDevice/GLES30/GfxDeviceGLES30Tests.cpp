@@ -11,6 +11,7 @@
 #include "GfxDevice/GLES20/GLES20TestFixture.h"
 #include "GfxDevice/MeshTestSupport.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
 #include "Runtime/GfxDevice/GLES30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GLES30/GLES3VBO.h"
@@ -168,7 +169,9 @@ TEST_F(GfxDeviceGLES30Test, GeneratedProgramsRenderIntoATextureWithDepthThatIsTh
     BackBuffer();
     BackBuffer(); // already current: no change
     EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().renderTargetChanges, 2);
-    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0).object, m_Device->GetBackBufferColorSurface().object);
+    // The default framebuffer holds none of the device's surfaces.
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0).object, nullptr);
+    EXPECT_EQ(m_Device->GetActiveRenderDepthSurface().object, nullptr);
 
     const std::vector<uint32_t> pixels = SampleTexture(texture, 16, 16);
     EXPECT_EQ(pixels[1 * 16 + 14], kOpaqueRed) << "the nearer triangle kept its pixels";
@@ -576,6 +579,65 @@ TEST_F(GfxDeviceGLES30Test, APluginEventEndsWithTheCachedStateForgotten)
     ClearTo(0, 0, 0, 1);
     DrawFullScreen(0, kGfxDeviceGLES30Green);
     EXPECT_EQ(Pixel(16, 16), kOpaqueGreen);
+}
+
+// The device's supporting functions: the unit and program reach GL only when they change (GL
+// changed behind the cache stays as it is), the front face follows both flips, the generated
+// programs are deleted and made again on the next draw, and a reset forgets every cached value.
+TEST_F(GfxDeviceGLES30Test, SupportingFunctionsSendOnlyChangesAndResetTheBlock)
+{
+    auto integer = [](GLenum name)
+    {
+        GLint value = -1;
+        glGetIntegerv(name, &value);
+        return value;
+    };
+    Device().SetActiveTextureUnit(3);
+    EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE3);
+    glActiveTexture(GL_TEXTURE0);
+    Device().SetActiveTextureUnit(3);
+    EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0) << "the cached unit is not sent again";
+
+    UseProgramGLES30(m_Program);
+    EXPECT_EQ(GLuint(integer(GL_CURRENT_PROGRAM)), m_Program);
+    glUseProgram(0);
+    UseProgramGLES30(m_Program);
+    EXPECT_EQ(integer(GL_CURRENT_PROGRAM), 0) << "the cached program is not sent again";
+
+    m_Device->SetFrontFaceFlip(true);
+    glFrontFace(GL_CW);
+    ApplyFrontFaceGLES30(Device().GetDeviceState());
+    EXPECT_EQ(integer(GL_FRONT_FACE), GL_CCW) << "one flip";
+    m_Device->SetNormalizationAndWinding(0, true);
+    ApplyFrontFaceGLES30(Device().GetDeviceState());
+    EXPECT_EQ(integer(GL_FRONT_FACE), GL_CW) << "both flips";
+    m_Device->SetFrontFaceFlip(false);
+    m_Device->SetNormalizationAndWinding(0, false);
+
+    DrawFullScreen(0, kGfxDeviceGLES30Green);
+    EXPECT_GT(GetFixedFunctionProgramCache(300).GetProgramCount(), 0u);
+    ClearFixedFunctionProgramCacheGLES30();
+    EXPECT_EQ(GetFixedFunctionProgramCache(300).GetProgramCount(), 0u);
+    EXPECT_EQ(GetFixedFunctionProgramCache(300).GetVertexShaderCount(), 0u);
+    EXPECT_EQ(GetFixedFunctionProgramCache(300).GetFragmentShaderCount(), 0u);
+    DrawFullScreen(0, kGfxDeviceGLES30Red);
+    EXPECT_EQ(Pixel(16, 16), kOpaqueRed);
+
+    DeviceStateGLES30 block;
+    block.activeTextureUnit = 5;
+    block.alphaRef = 0.5f;
+    block.hasVertexColors = false;
+    block.frontFaceFlip = true;
+    glEnableVertexAttribArray(2);
+    ResetDeviceStateGLES30(block);
+    EXPECT_EQ(block.activeTextureUnit, -1);
+    EXPECT_EQ(block.alphaRef, -1.0f);
+    EXPECT_TRUE(block.hasVertexColors);
+    EXPECT_EQ(integer(GL_FRONT_FACE), GL_CCW) << "the block's front face was applied";
+    GLint enabled = GL_TRUE;
+    glGetVertexAttribiv(2, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(enabled, GL_FALSE);
+    m_Device->InvalidateState();
 }
 
 // Volumes have a target on this device: their sampling parameters reach them as a 2D texture's do.

@@ -216,6 +216,103 @@ TEST_F(RenderSurfaceGLES30Test, PlaceholdersShadowMapsAndDiscards)
 // framebuffer registered under the platform's name come and go without deleting the platform's
 // GL objects, a new wrapper keeps the texture identity it is given, and the registered
 // framebuffer becomes the default one.
+// Every sized format of the OpenGL ES 3.0 table pairs with a format and type that GL takes for
+// it; anything else pairs with nothing.
+TEST_F(RenderSurfaceGLES30Test, EverySizedFormatPairsWithAFormatAndTypeGLAccepts)
+{
+    struct Case
+    {
+        GLenum internal, format, type;
+    };
+    for (const Case& c :
+         {Case{GL_RGBA8UI, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE}, Case{GL_RGB16F, GL_RGB, GL_HALF_FLOAT},
+          Case{GL_RGB9_E5, GL_RGB, GL_UNSIGNED_INT_5_9_9_9_REV}, Case{GL_SRGB8, GL_RGB, GL_UNSIGNED_BYTE},
+          Case{GL_RGB10_A2UI, GL_RGBA_INTEGER, GL_UNSIGNED_INT_2_10_10_10_REV},
+          Case{GL_R16I, GL_RED_INTEGER, GL_SHORT}, Case{GL_RGBA8_SNORM, GL_RGBA, GL_BYTE},
+          Case{GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5}, Case{GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE},
+          Case{GL_DEPTH32F_STENCIL8, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV},
+          Case{GL_RGBA, 0, 0}, Case{GL_ETC1_RGB8_OES, 0, 0}})
+    {
+        SCOPED_TRACE(c.internal);
+        GLenum format = 1, type = 1;
+        GetFormatAndTypeForInternalFormat(c.internal, format, type);
+        EXPECT_EQ(format, c.format);
+        EXPECT_EQ(type, c.type);
+    }
+    const GLenum sized[] = {GL_R8,
+                            GL_R8_SNORM,
+                            GL_R16F,
+                            GL_R32F,
+                            GL_R8UI,
+                            GL_R8I,
+                            GL_R16UI,
+                            GL_R16I,
+                            GL_R32UI,
+                            GL_R32I,
+                            GL_RG8,
+                            GL_RG8_SNORM,
+                            GL_RG16F,
+                            GL_RG32F,
+                            GL_RG8UI,
+                            GL_RG8I,
+                            GL_RG16UI,
+                            GL_RG16I,
+                            GL_RG32UI,
+                            GL_RG32I,
+                            GL_RGB8,
+                            GL_SRGB8,
+                            GL_RGB565,
+                            GL_RGB8_SNORM,
+                            GL_R11F_G11F_B10F,
+                            GL_RGB9_E5,
+                            GL_RGB16F,
+                            GL_RGB32F,
+                            GL_RGB8UI,
+                            GL_RGB8I,
+                            GL_RGB16UI,
+                            GL_RGB16I,
+                            GL_RGB32UI,
+                            GL_RGB32I,
+                            GL_RGBA8,
+                            GL_SRGB8_ALPHA8,
+                            GL_RGBA8_SNORM,
+                            GL_RGB5_A1,
+                            GL_RGBA4,
+                            GL_RGB10_A2,
+                            GL_RGBA16F,
+                            GL_RGBA32F,
+                            GL_RGBA8UI,
+                            GL_RGBA8I,
+                            GL_RGB10_A2UI,
+                            GL_RGBA16UI,
+                            GL_RGBA16I,
+                            GL_RGBA32I,
+                            GL_RGBA32UI,
+                            GL_DEPTH_COMPONENT16,
+                            GL_DEPTH_COMPONENT24,
+                            GL_DEPTH_COMPONENT32F,
+                            GL_DEPTH24_STENCIL8,
+                            GL_DEPTH32F_STENCIL8};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    for (GLenum internal : sized)
+    {
+        SCOPED_TRACE(internal);
+        GLenum format = 0, type = 0;
+        GetFormatAndTypeForInternalFormat(internal, format, type);
+        ASSERT_NE(format, 0u);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), 4, 4, 0, format, type, nullptr);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &texture);
+    m_Device->InvalidateState();
+}
+
 TEST_F(RenderSurfaceGLES30Test, ExternalWrappersLeaveThePlatformsObjects)
 {
     struct CurrentDevice

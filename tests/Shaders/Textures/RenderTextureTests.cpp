@@ -95,8 +95,10 @@ class RenderTextureTest : public ::testing::Test
         glDisable(GL_BLEND);
         DrawTextureOverViewport(GLuint(LookupTextureIDMap(rt.GetTextureID())), TestSampling::kTexturesOwn);
         glUseProgram(0);
+        // Read before the device forgets its state: that binds the device's pending target.
+        const uint32_t pixel = m_Context->ReadPixel(kSize / 2, kSize / 2);
         m_Device->InvalidateState();
-        return m_Context->ReadPixel(kSize / 2, kSize / 2);
+        return pixel;
     }
 
     TemporaryRenderTexturePool& Pool()
