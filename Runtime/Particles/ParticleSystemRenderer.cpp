@@ -210,9 +210,16 @@ void SortParticles(ParticleBuffer& particles, ParticleRenderArrays* arrays, size
 {
     if (sortMode == kParticleNoSort || n < 2)
         return;
-    TempBlock keysBlock(n * sizeof(std::pair<int32_t, uint32_t>)), destinationBlock(n * sizeof(uint32_t));
-    auto* keys = static_cast<std::pair<int32_t, uint32_t>*>(keysBlock.data);
-    auto* destination = static_cast<uint32_t*>(destinationBlock.data);
+    // Up to 248 particles the keys (and their destinations) fit below 2000 bytes on the stack.
+    using SortKeyPair = std::pair<int32_t, uint32_t>;
+    constexpr size_t kStackParticles = 248;
+    static_assert(kStackParticles * sizeof(SortKeyPair) < 2000, "the stack's key array");
+    SortKeyPair stackKeys[kStackParticles];
+    uint32_t stackDestination[kStackParticles];
+    const bool onStack = n <= kStackParticles;
+    TempBlock keysBlock(onStack ? 0 : n * sizeof(SortKeyPair)), destinationBlock(onStack ? 0 : n * sizeof(uint32_t));
+    auto* keys = onStack ? stackKeys : static_cast<SortKeyPair*>(keysBlock.data);
+    auto* destination = onStack ? stackDestination : static_cast<uint32_t*>(destinationBlock.data);
     if (!keys || !destination)
         return;
     for (size_t i = 0; i < n; ++i)
@@ -432,8 +439,10 @@ void ParticleSystemRenderer::RenderParticles(ParticleSystem& system, ParticleSys
         return;
     const bool meshMode = renderer.m_RenderMode == kParticleMeshInstance;
     const bool own = system.GetParticleCount() >= n;
+    // The sheet array is made up front for the own buffer; a combined buffer's members make it
+    // when one of them needs it.
     ParticleRenderArrays arrays;
-    if (!arrays.Allocate(n, false))
+    if (!arrays.Allocate(n, own && system.m_UVModule->GetEnabled()))
         return;
     ParticleBuffer combined;
     TempBlock block(own ? 0 : n * ParticleBuffer::GetBytesPerParticle());
@@ -628,7 +637,9 @@ void ParticleSystemRenderer::RenderMultiple(const BatchInstanceData* entries, in
         CountRenderedParticles(b, *system, true);
         if (renderer->m_RenderMode == kParticleMeshInstance)
         {
-            // Mesh particles fill chunks of their own: the run so far is drawn first.
+            // Mesh particles fill chunks of their own and write nothing into a batch's quad chunk,
+            // whose share would be drawn as whatever the buffer held: the run so far is drawn
+            // first, then this renderer alone.
             if (total > 0)
                 RenderBatch(entries + start, i - start, total, channels);
             if (b > 0)
@@ -697,7 +708,8 @@ void ParticleSystemRenderer::RenderBatch(const BatchInstanceData* entries, int c
     }
     if (!batched)
         return;
-    // Quads of renderers that could not fill their share stay degenerate (zero area).
+    // A share left unwritten (a renderer whose count grew since the run was formed, or whose
+    // draw stopped early) is zeroed, zero-area quads, instead of drawing whatever the buffer held.
     if (written < total)
         std::memset(chunk + written * kParticleQuadSize, 0, (total - written) * kParticleQuadSize);
     vbo.CommitChunk(uint32_t(4 * total), 0);

@@ -261,6 +261,17 @@ TEST(ParticleGeometryTests, SortingOrdersByAgeOrDepth)
     EXPECT_FLOAT_EQ(p.lifetime[2], 3.0f);
     SortParticles(p, nullptr, 3, kParticleSortByDepth, Matrix4x4f());
     EXPECT_FLOAT_EQ(p.position[0].z, -2.0f) << "the farthest first";
+    // Keys on the stack up to 248 particles, in temporary memory beyond.
+    for (size_t n : {248u, 249u, 600u})
+    {
+        ParticleBuffer many;
+        many.Resize(n);
+        for (size_t i = 0; i < n; ++i)
+            many.position[i] = Vector3f(0, 0, float(n - i));
+        SortParticles(many, nullptr, n, kParticleSortByDepth, Matrix4x4f());
+        for (size_t i = 0; i < n; ++i)
+            ASSERT_EQ(many.position[i].z, float(i + 1)) << n;
+    }
 }
 
 TEST(ParticleGeometryTests, MeshInstanceVerticesAndMissingChannels)
