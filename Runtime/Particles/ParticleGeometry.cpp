@@ -374,9 +374,10 @@ void BuildParticleQuadContext(ParticleQuadContext& c, const Matrix4x4f& view, co
     c.bendBase = Rotate(inverse, B) * std::sin(angle);
 }
 
-void GenerateFacingQuads(uint8_t* destination, const ParticleQuadContext& context, const ParticleQuadSettings&,
-                         const ParticleBuffer& particles, const ParticleRenderArrays& arrays, size_t first,
-                         size_t count, const Matrix4x4f& M, const Matrix4x4f& Vinv)
+void GenerateFacingQuads(uint8_t* destination, const ParticleQuadContext& context,
+                         const ParticleQuadSettings&, const ParticleBuffer& particles,
+                         const ParticleRenderArrays& arrays, size_t first, size_t count, const Matrix4x4f& M,
+                         const Matrix4x4f& Vinv)
 {
     GenerateFacing(destination, context, particles, arrays, first, first + count, PointTransform(M),
                    InverseAxes(Vinv));
@@ -384,16 +385,17 @@ void GenerateFacingQuads(uint8_t* destination, const ParticleQuadContext& contex
 
 void GenerateStretchedQuads(uint8_t* destination, const ParticleQuadContext& context,
                             const ParticleQuadSettings& settings, const ParticleBuffer& particles,
-                            const ParticleRenderArrays& arrays, size_t first, size_t count, const Matrix4x4f& M,
-                            const Matrix4x4f& Vinv)
+                            const ParticleRenderArrays& arrays, size_t first, size_t count,
+                            const Matrix4x4f& M, const Matrix4x4f& Vinv)
 {
-    GenerateStretched(destination, context, settings, particles, arrays, first, first + count, PointTransform(M),
-                      InverseAxes(Vinv));
+    GenerateStretched(destination, context, settings, particles, arrays, first, first + count,
+                      PointTransform(M), InverseAxes(Vinv));
 }
 
-void GenerateOrientedQuads(uint8_t* destination, const ParticleQuadContext& context, const ParticleQuadSettings&,
-                           const ParticleBuffer& particles, const ParticleRenderArrays& arrays, size_t first,
-                           size_t count, const Matrix4x4f& M, const Matrix4x4f& Vinv)
+void GenerateOrientedQuads(uint8_t* destination, const ParticleQuadContext& context,
+                           const ParticleQuadSettings&, const ParticleBuffer& particles,
+                           const ParticleRenderArrays& arrays, size_t first, size_t count,
+                           const Matrix4x4f& M, const Matrix4x4f& Vinv)
 {
     GenerateOriented(destination, context, particles, arrays, first, first + count, PointTransform(M),
                      InverseAxes(Vinv));
@@ -464,10 +466,11 @@ void ComputeMeshInstanceMatrix(const Vector3f& position, const Vector3f& axisIn,
 }
 
 template <uint32_t Format>
-void WriteMeshInstanceVertices(const ParticleMeshSource& m, uint32_t particleColour, const Matrix4x4f& instance,
-                               const Matrix4x4f& R, uint8_t*& cursor)
+void WriteMeshInstanceVertices(const ParticleMeshSource& m, uint32_t particleColour,
+                               const Matrix4x4f& instance, const Matrix4x4f& R, uint8_t*& cursor)
 {
-    static_assert(Format == 0x0u || Format == 0x2u || Format == 0x22u, "the three mesh-instance vertex formats");
+    static_assert(Format == 0x0u || Format == 0x2u || Format == 0x22u,
+                  "the three mesh-instance vertex formats");
     constexpr bool normals = (Format & 0x2u) != 0, tangents = (Format & 0x20u) != 0;
     uint8_t particle[4];
     std::memcpy(particle, &particleColour, 4);

@@ -76,12 +76,12 @@ void GenerateFacingQuads(uint8_t* destination, const ParticleQuadContext& contex
                          const Matrix4x4f& Vinv);
 void GenerateStretchedQuads(uint8_t* destination, const ParticleQuadContext& context,
                             const ParticleQuadSettings& settings, const ParticleBuffer& particles,
-                            const ParticleRenderArrays& arrays, size_t first, size_t count, const Matrix4x4f& M,
-                            const Matrix4x4f& Vinv);
+                            const ParticleRenderArrays& arrays, size_t first, size_t count,
+                            const Matrix4x4f& M, const Matrix4x4f& Vinv);
 void GenerateOrientedQuads(uint8_t* destination, const ParticleQuadContext& context,
                            const ParticleQuadSettings& settings, const ParticleBuffer& particles,
-                           const ParticleRenderArrays& arrays, size_t first, size_t count, const Matrix4x4f& M,
-                           const Matrix4x4f& Vinv);
+                           const ParticleRenderArrays& arrays, size_t first, size_t count,
+                           const Matrix4x4f& M, const Matrix4x4f& Vinv);
 
 // One usable mesh of a mesh-instance draw: channel pointers with strides (stride 0 reads a
 // constant) and the cached triangle list.
@@ -115,8 +115,8 @@ void ComputeMeshInstanceMatrix(const Vector3f& position, const Vector3f& axis, f
 // WriteMeshInstanceVertices<0> (position, colour, uv: 24 bytes), <0x2> (with the normal: 36) and
 // <0x22> (with normal and tangent: 52). Only these three exist.
 template <uint32_t Format>
-void WriteMeshInstanceVertices(const ParticleMeshSource& source, uint32_t particleColour, const Matrix4x4f& instance,
-                               const Matrix4x4f& rotationOnly, uint8_t*& cursor);
+void WriteMeshInstanceVertices(const ParticleMeshSource& source, uint32_t particleColour,
+                               const Matrix4x4f& instance, const Matrix4x4f& rotationOnly, uint8_t*& cursor);
 extern template void WriteMeshInstanceVertices<0x0u>(const ParticleMeshSource&, uint32_t, const Matrix4x4f&,
                                                      const Matrix4x4f&, uint8_t*&);
 extern template void WriteMeshInstanceVertices<0x2u>(const ParticleMeshSource&, uint32_t, const Matrix4x4f&,

@@ -190,19 +190,21 @@ void CombineParticleBounds(ParticleSystem& system, MinMaxAABB& box, bool isRoot)
     Transform* transform = RenderingTransform(system, isRoot);
     const Vector3f position = transform ? transform->GetPosition() : Vector3f::zero;
     const Quaternionf rotation = transform ? transform->GetRotation() : Quaternionf::identity();
-    VisitTree(system, isRoot, [&](ParticleSystem& member, bool root) {
-        const ParticleSystemRuntimeState& s = member.GetState();
-        AABB memberBox((s.boundsMin + s.boundsMax) * 0.5f, (s.boundsMax - s.boundsMin) * 0.5f);
-        if (!member.GetSettings().moveWithTransform)
-            memberBox = InverseTransformAABBByPose(memberBox, position, rotation);
-        if (root)
-            box = MinMaxAABB(memberBox.GetMin(), memberBox.GetMax());
-        else
-        {
-            box.Encapsulate(memberBox.GetMin());
-            box.Encapsulate(memberBox.GetMax());
-        }
-    });
+    VisitTree(system, isRoot,
+              [&](ParticleSystem& member, bool root)
+              {
+                  const ParticleSystemRuntimeState& s = member.GetState();
+                  AABB memberBox((s.boundsMin + s.boundsMax) * 0.5f, (s.boundsMax - s.boundsMin) * 0.5f);
+                  if (!member.GetSettings().moveWithTransform)
+                      memberBox = InverseTransformAABBByPose(memberBox, position, rotation);
+                  if (root)
+                      box = MinMaxAABB(memberBox.GetMin(), memberBox.GetMax());
+                  else
+                  {
+                      box.Encapsulate(memberBox.GetMin());
+                      box.Encapsulate(memberBox.GetMax());
+                  }
+              });
 }
 
 void SortParticles(ParticleBuffer& particles, ParticleRenderArrays* arrays, size_t n, int sortMode,
@@ -217,7 +219,8 @@ void SortParticles(ParticleBuffer& particles, ParticleRenderArrays* arrays, size
     SortKeyPair stackKeys[kStackParticles];
     uint32_t stackDestination[kStackParticles];
     const bool onStack = n <= kStackParticles;
-    TempBlock keysBlock(onStack ? 0 : n * sizeof(SortKeyPair)), destinationBlock(onStack ? 0 : n * sizeof(uint32_t));
+    TempBlock keysBlock(onStack ? 0 : n * sizeof(SortKeyPair)),
+        destinationBlock(onStack ? 0 : n * sizeof(uint32_t));
     auto* keys = onStack ? stackKeys : static_cast<SortKeyPair*>(keysBlock.data);
     auto* destination = onStack ? stackDestination : static_cast<uint32_t*>(destinationBlock.data);
     if (!keys || !destination)
@@ -453,29 +456,31 @@ void ParticleSystemRenderer::RenderParticles(ParticleSystem& system, ParticleSys
         if (meshMode)
             combined.EnableAxisOfRotation();
         combined.UseExternalMemory(block.data, n);
-        VisitTree(system, true, [&](ParticleSystem& member, bool) {
-            const ParticleBuffer& source = member.GetParticles();
-            const size_t from = combined.GetCount(), m = std::min(source.GetCount(), n - from);
-            if (m == 0)
-                return;
-            combined.Resize(from + m);
-            combined.AppendFrom(source, from, meshMode, false);
-            if (source.GetCount() > m)
-                combined.Resize(from + m);
-            if (member.GetSettings().moveWithTransform)
-            {
-                const Matrix4x4f W = TransformNoScale(member);
-                for (size_t i = from; i < from + m; ++i)
-                {
-                    combined.position[i] = W.MultiplyPoint3(combined.position[i]);
-                    combined.velocity[i] = W.MultiplyVector3(combined.velocity[i]);
-                    combined.animatedVelocity[i] = W.MultiplyVector3(combined.animatedVelocity[i]);
-                    if (meshMode)
-                        combined.axisOfRotation[i] = W.MultiplyVector3(combined.axisOfRotation[i]);
-                }
-            }
-            member.ApplyRenderModules(combined, arrays, from, from + m);
-        });
+        VisitTree(system, true,
+                  [&](ParticleSystem& member, bool)
+                  {
+                      const ParticleBuffer& source = member.GetParticles();
+                      const size_t from = combined.GetCount(), m = std::min(source.GetCount(), n - from);
+                      if (m == 0)
+                          return;
+                      combined.Resize(from + m);
+                      combined.AppendFrom(source, from, meshMode, false);
+                      if (source.GetCount() > m)
+                          combined.Resize(from + m);
+                      if (member.GetSettings().moveWithTransform)
+                      {
+                          const Matrix4x4f W = TransformNoScale(member);
+                          for (size_t i = from; i < from + m; ++i)
+                          {
+                              combined.position[i] = W.MultiplyPoint3(combined.position[i]);
+                              combined.velocity[i] = W.MultiplyVector3(combined.velocity[i]);
+                              combined.animatedVelocity[i] = W.MultiplyVector3(combined.animatedVelocity[i]);
+                              if (meshMode)
+                                  combined.axisOfRotation[i] = W.MultiplyVector3(combined.axisOfRotation[i]);
+                          }
+                      }
+                      member.ApplyRenderModules(combined, arrays, from, from + m);
+                  });
         n = combined.GetCount();
     }
     if (n == 0)
@@ -577,7 +582,7 @@ void ParticleSystemRenderer::RenderMeshInstances(ParticleSystemRenderer& rendere
     const uint32_t mask = format | 0xDu;
     // The writer of the format, chosen once per draw.
     void (*const writeVertices)(const ParticleMeshSource&, uint32_t, const Matrix4x4f&, const Matrix4x4f&,
-                                uint8_t*&) = format == 0x22u ? &WriteMeshInstanceVertices<0x22u>
+                                uint8_t*&) = format == 0x22u  ? &WriteMeshInstanceVertices<0x22u>
                                              : format == 0x2u ? &WriteMeshInstanceVertices<0x2u>
                                                               : &WriteMeshInstanceVertices<0x0u>;
     const Matrix4x4f view = device->GetViewMatrix();

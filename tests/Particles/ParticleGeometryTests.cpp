@@ -292,7 +292,8 @@ TEST(ParticleGeometryTests, MeshInstanceVerticesAndMissingChannels)
     EXPECT_EQ(SelectMeshInstanceFormat(0x20), 0x22u) << "a tangent brings the normal";
     EXPECT_EQ(SelectMeshInstanceFormat(0x2), 0x2u);
     EXPECT_EQ(SelectMeshInstanceFormat(0x1D), 0x0u);
-    using Writer = void (*)(const ParticleMeshSource&, uint32_t, const Matrix4x4f&, const Matrix4x4f&, uint8_t*&);
+    using Writer =
+        void (*)(const ParticleMeshSource&, uint32_t, const Matrix4x4f&, const Matrix4x4f&, uint8_t*&);
     // One writer per format: its vertex size and where its colour sits.
     const struct
     {
@@ -433,8 +434,9 @@ TEST(ParticleGeometryTests, QuadsAreThePlainFormulasBitForBit)
     // Any mode but the four quad modes writes nothing.
     std::vector<uint8_t> untouched(kParticleQuadSize, 0xCD);
     ParticleQuadContext context;
-    BuildParticleQuadContext(context, view, Vector3f(), 10.0f, false, 0.3f, 1, 1, false, kParticleMeshInstance,
-                             settings);
-    GenerateParticleQuads(untouched.data(), context, settings, p, arrays, 0, 1, view, inverse, kParticleMeshInstance);
+    BuildParticleQuadContext(context, view, Vector3f(), 10.0f, false, 0.3f, 1, 1, false,
+                             kParticleMeshInstance, settings);
+    GenerateParticleQuads(untouched.data(), context, settings, p, arrays, 0, 1, view, inverse,
+                          kParticleMeshInstance);
     EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(), [](uint8_t b) { return b == 0xCD; }));
 }

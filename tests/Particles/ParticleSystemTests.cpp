@@ -605,7 +605,7 @@ TEST_F(ParticleSystemTests, TheRenderersTreeServicesWalkTheSystemsItDraws)
         float min, max; // the x range of its bounds, in world space unless it moves with its transform
         bool local;
     } members[] = {
-        {root, 1, 9, 11, false}, {a, 2, 10, 14, false}, {g, 4, 10, 10, false},
+        {root, 1, 9, 11, false}, {a, 2, 10, 14, false},  {g, 4, 10, 10, false},
         {b, 8, 50, 60, false},   {h, 16, 50, 60, false}, {k, 32, -3, -2, true},
     };
     root->GetGameObject()->GetTransform()->SetPosition(Vector3f(10, 0, 0));
