@@ -238,10 +238,9 @@ class SheetSource
     SheetWords m_Words;
 };
 
-template <class Writer>
 void GenerateFacing(uint8_t* out, const ParticleQuadContext& c, const ParticleBuffer& p,
                     const ParticleRenderArrays& a, size_t first, size_t end, const PointTransform& M,
-                    const InverseAxes& Vinv, const Writer& writer)
+                    const InverseAxes& Vinv)
 {
     SheetSource sheet(c, a);
     SinCosOfAngle sinCos;
@@ -268,14 +267,13 @@ void GenerateFacing(uint8_t* out, const ParticleQuadContext& c, const ParticleBu
             d1 = Float4{S + C, C - S, 0.0f, 0.0f};
         }
         const Float4 corners[4] = {P + d0 * h, P + d1 * h, P - d0 * h, P - d1 * h};
-        out = writer.Write(out, c, Vinv, corners, d0, d1, color[i], sheet.Get(i));
+        out = WriteQuad(out, c, Vinv, corners, d0, d1, color[i], sheet.Get(i));
     }
 }
 
-template <class Writer>
 void GenerateStretched(uint8_t* out, const ParticleQuadContext& c, const ParticleQuadSettings& settings,
                        const ParticleBuffer& p, const ParticleRenderArrays& a, size_t first, size_t end,
-                       const PointTransform& M, const InverseAxes& Vinv, const Writer& writer)
+                       const PointTransform& M, const InverseAxes& Vinv)
 {
     SheetSource sheet(c, a);
     for (size_t i = first; i < end; ++i)
@@ -307,14 +305,13 @@ void GenerateStretched(uint8_t* out, const ParticleQuadContext& c, const Particl
         const Vector3f side(sa, sb, 0);
         const Float4 corners[4] = {Load3(P + side * h), Load3(T + side * h), Load3(T - side * h),
                                    Load3(P - side * h)};
-        out = writer.Write(out, c, Vinv, corners, Load3(side), Load3(side), a.color[i], sheet.Get(i));
+        out = WriteQuad(out, c, Vinv, corners, Load3(side), Load3(side), a.color[i], sheet.Get(i));
     }
 }
 
-template <class Writer>
 void GenerateOriented(uint8_t* out, const ParticleQuadContext& c, const ParticleBuffer& p,
                       const ParticleRenderArrays& a, size_t first, size_t end, const PointTransform& M,
-                      const InverseAxes& Vinv, const Writer& writer)
+                      const InverseAxes& Vinv)
 {
     SheetSource sheet(c, a);
     SinCosOfAngle sinCos;
@@ -329,7 +326,7 @@ void GenerateOriented(uint8_t* out, const ParticleQuadContext& c, const Particle
         const Float4 A = right * C + up * S;
         const Float4 B = up * C - right * S;
         const Float4 corners[4] = {P + A * h, P + B * h, P - A * h, P - B * h};
-        out = writer.Write(out, c, Vinv, corners, A, B, a.color[i], sheet.Get(i));
+        out = WriteQuad(out, c, Vinv, corners, A, B, a.color[i], sheet.Get(i));
     }
 }
 } // namespace
@@ -377,53 +374,53 @@ void BuildParticleQuadContext(ParticleQuadContext& c, const Matrix4x4f& view, co
     c.bendBase = Rotate(inverse, B) * std::sin(angle);
 }
 
-namespace
+void GenerateFacingQuads(uint8_t* destination, const ParticleQuadContext& context,
+                         const ParticleQuadSettings&, const ParticleBuffer& particles,
+                         const ParticleRenderArrays& arrays, size_t first, size_t count, const Matrix4x4f& M,
+                         const Matrix4x4f& Vinv)
 {
-template <class Writer>
-void GenerateQuadsWith(const Writer& writer, uint8_t* destination, const ParticleQuadContext& context,
-                       const ParticleQuadSettings& settings, const ParticleBuffer& particles,
-                       const ParticleRenderArrays& arrays, size_t first, size_t count, const Matrix4x4f& M,
-                       const Matrix4x4f& Vinv, int renderMode)
-{
-    const size_t end = first + count;
-    const InverseAxes inverse(Vinv);
-    const PointTransform transform(M);
-    switch (renderMode)
-    {
-    case kParticleFacingQuad:
-        GenerateFacing(destination, context, particles, arrays, first, end, transform, inverse, writer);
-        break;
-    case kParticleStretchedQuad:
-        GenerateStretched(destination, context, settings, particles, arrays, first, end, transform, inverse,
-                          writer);
-        break;
-    case kParticleHorizontalQuad:
-    case kParticleUprightQuad:
-        GenerateOriented(destination, context, particles, arrays, first, end, transform, inverse, writer);
-        break;
-    default:
-        break;
-    }
+    GenerateFacing(destination, context, particles, arrays, first, first + count, PointTransform(M),
+                   InverseAxes(Vinv));
 }
 
-// The writer the generators hand each quad to.
-struct QuadWriter
+void GenerateStretchedQuads(uint8_t* destination, const ParticleQuadContext& context,
+                            const ParticleQuadSettings& settings, const ParticleBuffer& particles,
+                            const ParticleRenderArrays& arrays, size_t first, size_t count,
+                            const Matrix4x4f& M, const Matrix4x4f& Vinv)
 {
-    uint8_t* Write(uint8_t* out, const ParticleQuadContext& c, const InverseAxes& inverse, const Float4 corners[4],
-                   Float4 a, Float4 b, ColorRGBA color, const SheetWords& s) const
-    {
-        return WriteQuad(out, c, inverse, corners, a, b, color, s);
-    }
-};
-} // namespace
+    GenerateStretched(destination, context, settings, particles, arrays, first, first + count,
+                      PointTransform(M), InverseAxes(Vinv));
+}
+
+void GenerateOrientedQuads(uint8_t* destination, const ParticleQuadContext& context,
+                           const ParticleQuadSettings&, const ParticleBuffer& particles,
+                           const ParticleRenderArrays& arrays, size_t first, size_t count,
+                           const Matrix4x4f& M, const Matrix4x4f& Vinv)
+{
+    GenerateOriented(destination, context, particles, arrays, first, first + count, PointTransform(M),
+                     InverseAxes(Vinv));
+}
 
 void GenerateParticleQuads(uint8_t* destination, const ParticleQuadContext& context,
                            const ParticleQuadSettings& settings, const ParticleBuffer& particles,
                            const ParticleRenderArrays& arrays, size_t first, size_t count,
                            const Matrix4x4f& M, const Matrix4x4f& Vinv, int renderMode)
 {
-    GenerateQuadsWith(QuadWriter{}, destination, context, settings, particles, arrays, first, count, M, Vinv,
-                      renderMode);
+    switch (renderMode)
+    {
+    case kParticleFacingQuad:
+        GenerateFacingQuads(destination, context, settings, particles, arrays, first, count, M, Vinv);
+        break;
+    case kParticleStretchedQuad:
+        GenerateStretchedQuads(destination, context, settings, particles, arrays, first, count, M, Vinv);
+        break;
+    case kParticleHorizontalQuad:
+    case kParticleUprightQuad:
+        GenerateOrientedQuads(destination, context, settings, particles, arrays, first, count, M, Vinv);
+        break;
+    default:
+        break;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -468,11 +465,13 @@ void ComputeMeshInstanceMatrix(const Vector3f& position, const Vector3f& axisIn,
             instance.Get(row, column) *= size;
 }
 
+template <uint32_t Format>
 void WriteMeshInstanceVertices(const ParticleMeshSource& m, uint32_t particleColour,
-                               const Matrix4x4f& instance, const Matrix4x4f& R, uint32_t format,
-                               uint8_t*& cursor)
+                               const Matrix4x4f& instance, const Matrix4x4f& R, uint8_t*& cursor)
 {
-    const bool normals = (format & 0x2u) != 0, tangents = (format & 0x20u) != 0;
+    static_assert(Format == 0x0u || Format == 0x2u || Format == 0x22u,
+                  "the three mesh-instance vertex formats");
+    constexpr bool normals = (Format & 0x2u) != 0, tangents = (Format & 0x20u) != 0;
     uint8_t particle[4];
     std::memcpy(particle, &particleColour, 4);
     uint8_t* out = cursor;
@@ -483,7 +482,7 @@ void WriteMeshInstanceVertices(const ParticleMeshSource& m, uint32_t particleCol
         const Vector3f wp = instance.MultiplyPoint3(p);
         std::memcpy(out, &wp, 12);
         out += 12;
-        if (normals)
+        if constexpr (normals)
         {
             Vector3f n;
             std::memcpy(&n, m.normal + size_t(v) * size_t(m.normalStride), 12);
@@ -497,7 +496,7 @@ void WriteMeshInstanceVertices(const ParticleMeshSource& m, uint32_t particleCol
         out += 4;
         std::memcpy(out, m.texcoord0 + size_t(v) * size_t(m.texcoord0Stride), 8);
         out += 8;
-        if (tangents)
+        if constexpr (tangents)
         {
             float t[4];
             std::memcpy(t, m.tangent + size_t(v) * size_t(m.tangentStride), 16);
@@ -509,6 +508,13 @@ void WriteMeshInstanceVertices(const ParticleMeshSource& m, uint32_t particleCol
     }
     cursor = out;
 }
+
+template void WriteMeshInstanceVertices<0x0u>(const ParticleMeshSource&, uint32_t, const Matrix4x4f&,
+                                              const Matrix4x4f&, uint8_t*&);
+template void WriteMeshInstanceVertices<0x2u>(const ParticleMeshSource&, uint32_t, const Matrix4x4f&,
+                                              const Matrix4x4f&, uint8_t*&);
+template void WriteMeshInstanceVertices<0x22u>(const ParticleMeshSource&, uint32_t, const Matrix4x4f&,
+                                               const Matrix4x4f&, uint8_t*&);
 
 size_t PlanMeshInstanceChunk(const int32_t* meshOfParticle, size_t first, size_t count,
                              const ParticleMeshSource* sources, uint32_t& vertices, uint32_t& indices)

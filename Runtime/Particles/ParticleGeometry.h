@@ -66,6 +66,22 @@ void GenerateParticleQuads(uint8_t* destination, const ParticleQuadContext& cont
                            const ParticleQuadSettings& settings, const ParticleBuffer& particles,
                            const ParticleRenderArrays& arrays, size_t first, size_t count, const Matrix4x4f& M,
                            const Matrix4x4f& Vinv, int renderMode);
+// The generators of the quad modes, with the arguments above but the mode: each writes
+// kParticleQuadSize bytes per particle, the first of [first, first + count) at destination.
+// GenerateOrientedQuads serves both HorizontalQuad and UprightQuad (their axes are in the
+// context); the facing and oriented quads read no settings.
+void GenerateFacingQuads(uint8_t* destination, const ParticleQuadContext& context,
+                         const ParticleQuadSettings& settings, const ParticleBuffer& particles,
+                         const ParticleRenderArrays& arrays, size_t first, size_t count, const Matrix4x4f& M,
+                         const Matrix4x4f& Vinv);
+void GenerateStretchedQuads(uint8_t* destination, const ParticleQuadContext& context,
+                            const ParticleQuadSettings& settings, const ParticleBuffer& particles,
+                            const ParticleRenderArrays& arrays, size_t first, size_t count,
+                            const Matrix4x4f& M, const Matrix4x4f& Vinv);
+void GenerateOrientedQuads(uint8_t* destination, const ParticleQuadContext& context,
+                           const ParticleQuadSettings& settings, const ParticleBuffer& particles,
+                           const ParticleRenderArrays& arrays, size_t first, size_t count,
+                           const Matrix4x4f& M, const Matrix4x4f& Vinv);
 
 // One usable mesh of a mesh-instance draw: channel pointers with strides (stride 0 reads a
 // constant) and the cached triangle list.
@@ -95,9 +111,18 @@ int ChooseParticleMesh(uint32_t randomSeed, int meshCount);
 // The instance matrix of a particle: position, rotation about its axis, render size.
 void ComputeMeshInstanceMatrix(const Vector3f& position, const Vector3f& axis, float rotation, float size,
                                Matrix4x4f& instance, Matrix4x4f& rotationOnly);
-// Writes the mesh's vertices in the format and advances the cursor.
-void WriteMeshInstanceVertices(const ParticleMeshSource& source, uint32_t particleColour, const Matrix4x4f& instance,
-                               const Matrix4x4f& rotationOnly, uint32_t format, uint8_t*& cursor);
+// Writes the mesh's vertexCount vertices in one of the three formats and advances the cursor:
+// WriteMeshInstanceVertices<0> (position, colour, uv: 24 bytes), <0x2> (with the normal: 36) and
+// <0x22> (with normal and tangent: 52). Only these three exist.
+template <uint32_t Format>
+void WriteMeshInstanceVertices(const ParticleMeshSource& source, uint32_t particleColour,
+                               const Matrix4x4f& instance, const Matrix4x4f& rotationOnly, uint8_t*& cursor);
+extern template void WriteMeshInstanceVertices<0x0u>(const ParticleMeshSource&, uint32_t, const Matrix4x4f&,
+                                                     const Matrix4x4f&, uint8_t*&);
+extern template void WriteMeshInstanceVertices<0x2u>(const ParticleMeshSource&, uint32_t, const Matrix4x4f&,
+                                                     const Matrix4x4f&, uint8_t*&);
+extern template void WriteMeshInstanceVertices<0x22u>(const ParticleMeshSource&, uint32_t, const Matrix4x4f&,
+                                                      const Matrix4x4f&, uint8_t*&);
 
 // Particles of one mesh-instance chunk from first: added while the chunk holds fewer than
 // 65536 vertices and 32000 indices (tested before each particle), so every index fits 16 bits.

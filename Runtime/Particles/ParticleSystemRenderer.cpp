@@ -50,6 +50,11 @@ ParticleSystem* SystemOf(Vantu::GameObject* go)
     return go ? static_cast<ParticleSystem*>(go->QueryComponentByExactClassID(ClassID_ParticleSystem)) : nullptr;
 }
 
+bool HasOwnRenderer(Vantu::GameObject* go)
+{
+    return go && go->QueryComponentByExactClassID(ClassID_ParticleSystemRenderer);
+}
+
 // Depth first: the system, then the systems below it without a renderer of their own.
 template <class F> void VisitChildren(Transform* transform, F& visit)
 {
@@ -59,7 +64,7 @@ template <class F> void VisitChildren(Transform* transform, F& visit)
     {
         Transform* child = transform->GetChild(i);
         Vantu::GameObject* go = child ? child->GetGameObject() : nullptr;
-        if (!go || go->QueryComponentByExactClassID(ClassID_ParticleSystemRenderer))
+        if (!go || HasOwnRenderer(go))
             continue;
         if (ParticleSystem* system = SystemOf(go))
             visit(*system, false);
@@ -67,11 +72,29 @@ template <class F> void VisitChildren(Transform* transform, F& visit)
     }
 }
 
-template <class F> void VisitTree(ParticleSystem& root, F visit)
+// The tree from system: the root is always a member; a system that is not the root and has a
+// renderer of its own is drawn by that renderer, so neither it nor anything below it is.
+template <class F> void VisitTree(ParticleSystem& system, bool isRoot, F visit)
 {
-    visit(root, true);
-    Vantu::GameObject* go = root.GetGameObject();
+    Vantu::GameObject* go = system.GetGameObject();
+    if (!isRoot && HasOwnRenderer(go))
+        return;
+    visit(system, isRoot);
     VisitChildren(go ? go->GetTransform() : nullptr, visit);
+}
+
+// The transform of the renderer that draws the tree from system: the root's own; for a member,
+// that of the nearest game object above it with a particle renderer (its own when none has).
+Transform* RenderingTransform(ParticleSystem& system, bool isRoot)
+{
+    Vantu::GameObject* go = system.GetGameObject();
+    Transform* own = go ? go->GetTransform() : nullptr;
+    if (isRoot)
+        return own;
+    for (Transform* t = own ? own->GetParent() : nullptr; t; t = t->GetParent())
+        if (HasOwnRenderer(t->GetGameObject()))
+            return t;
+    return own;
 }
 
 Matrix4x4f TransformNoScale(ParticleSystem& system)
@@ -152,39 +175,36 @@ void ParticleRenderArrays::Swap(size_t i, size_t j)
 // ---------------------------------------------------------------------------------------------
 // Tree services
 
-size_t CountRenderedParticles(ParticleSystem& system)
+void CountRenderedParticles(size_t& total, ParticleSystem& system, bool isRoot)
 {
-    size_t total = 0;
-    VisitTree(system, [&](ParticleSystem& member, bool) { total += member.GetParticleCount(); });
-    return total;
+    VisitTree(system, isRoot, [&](ParticleSystem& member, bool) { total += member.GetParticleCount(); });
 }
 
-void RequireAxisOfRotation(ParticleSystem& system)
+void RequireAxisOfRotation(ParticleSystem& system, bool isRoot)
 {
-    VisitTree(system, [](ParticleSystem& member, bool) { member.EnableAxisOfRotation(); });
+    VisitTree(system, isRoot, [](ParticleSystem& member, bool) { member.EnableAxisOfRotation(); });
 }
 
-AABB CombineParticleBounds(ParticleSystem& system)
+void CombineParticleBounds(ParticleSystem& system, MinMaxAABB& box, bool isRoot)
 {
-    Vantu::GameObject* go = system.GetGameObject();
-    Transform* transform = go ? go->GetTransform() : nullptr;
+    Transform* transform = RenderingTransform(system, isRoot);
     const Vector3f position = transform ? transform->GetPosition() : Vector3f::zero;
     const Quaternionf rotation = transform ? transform->GetRotation() : Quaternionf::identity();
-    MinMaxAABB combined;
-    VisitTree(system, [&](ParticleSystem& member, bool isRoot) {
-        const ParticleSystemRuntimeState& s = member.GetState();
-        AABB box((s.boundsMin + s.boundsMax) * 0.5f, (s.boundsMax - s.boundsMin) * 0.5f);
-        if (!member.GetSettings().moveWithTransform)
-            box = InverseTransformAABBByPose(box, position, rotation);
-        if (isRoot)
-            combined = MinMaxAABB(box.GetMin(), box.GetMax());
-        else
-        {
-            combined.Encapsulate(box.GetMin());
-            combined.Encapsulate(box.GetMax());
-        }
-    });
-    return AABB::FromMinMax(combined);
+    VisitTree(system, isRoot,
+              [&](ParticleSystem& member, bool root)
+              {
+                  const ParticleSystemRuntimeState& s = member.GetState();
+                  AABB memberBox((s.boundsMin + s.boundsMax) * 0.5f, (s.boundsMax - s.boundsMin) * 0.5f);
+                  if (!member.GetSettings().moveWithTransform)
+                      memberBox = InverseTransformAABBByPose(memberBox, position, rotation);
+                  if (root)
+                      box = MinMaxAABB(memberBox.GetMin(), memberBox.GetMax());
+                  else
+                  {
+                      box.Encapsulate(memberBox.GetMin());
+                      box.Encapsulate(memberBox.GetMax());
+                  }
+              });
 }
 
 void SortParticles(ParticleBuffer& particles, ParticleRenderArrays* arrays, size_t n, int sortMode,
@@ -192,9 +212,17 @@ void SortParticles(ParticleBuffer& particles, ParticleRenderArrays* arrays, size
 {
     if (sortMode == kParticleNoSort || n < 2)
         return;
-    TempBlock keysBlock(n * sizeof(std::pair<int32_t, uint32_t>)), destinationBlock(n * sizeof(uint32_t));
-    auto* keys = static_cast<std::pair<int32_t, uint32_t>*>(keysBlock.data);
-    auto* destination = static_cast<uint32_t*>(destinationBlock.data);
+    // Up to 248 particles the keys (and their destinations) fit below 2000 bytes on the stack.
+    using SortKeyPair = std::pair<int32_t, uint32_t>;
+    constexpr size_t kStackParticles = 248;
+    static_assert(kStackParticles * sizeof(SortKeyPair) < 2000, "the stack's key array");
+    SortKeyPair stackKeys[kStackParticles];
+    uint32_t stackDestination[kStackParticles];
+    const bool onStack = n <= kStackParticles;
+    TempBlock keysBlock(onStack ? 0 : n * sizeof(SortKeyPair)),
+        destinationBlock(onStack ? 0 : n * sizeof(uint32_t));
+    auto* keys = onStack ? stackKeys : static_cast<SortKeyPair*>(keysBlock.data);
+    auto* destination = onStack ? stackDestination : static_cast<uint32_t*>(destinationBlock.data);
     if (!keys || !destination)
         return;
     for (size_t i = 0; i < n; ++i)
@@ -229,7 +257,11 @@ void SortParticles(ParticleBuffer& particles, ParticleRenderArrays* arrays, size
 // ---------------------------------------------------------------------------------------------
 // The component
 
-ParticleSystemRenderer::ParticleSystemRenderer(MemoryLabel label) : Renderer(label, kRendererType) {}
+// Not drawable until its scene registration finds a particle system on the game object.
+ParticleSystemRenderer::ParticleSystemRenderer(MemoryLabel label) : Renderer(label, kRendererType)
+{
+    m_Drawable = false;
+}
 
 ParticleSystemRenderer::~ParticleSystemRenderer()
 {
@@ -282,19 +314,21 @@ void ParticleSystemRenderer::BecameInvisible()
 
 void ParticleSystemRenderer::UpdateSceneRegistration()
 {
-    if (!SystemOf(GetGameObject()))
+    if (SystemOf(GetGameObject()))
     {
-        RemoveFromScene();
-        return;
+        SetDrawable(true);
+        MarkBoundsDirty();
     }
-    MarkBoundsDirty();
+    else
+        SetPendingRegistration(false);
     Renderer::UpdateSceneRegistration();
 }
 
 void ParticleSystemRenderer::SetLocalAABB(const AABB& box)
 {
     m_LocalAABB = box;
-    MarkBoundsDirty();
+    // The registration, run before the next culling, refreshes the scene's box.
+    SetPendingRegistration(true);
 }
 
 void ParticleSystemRenderer::UpdateLocalAABB()
@@ -392,7 +426,8 @@ void ParticleSystemRenderer::Render(int, const ChannelAssigns& channels)
     CameraManager* cameras = GetCameraManagerPtr();
     if (!system || !cameras || !cameras->GetCurrentCamera())
         return;
-    const size_t n = CountRenderedParticles(*system);
+    size_t n = 0;
+    CountRenderedParticles(n, *system, true);
     if (n > 0)
         RenderParticles(*system, *this, channels, nullptr, n);
 }
@@ -407,8 +442,10 @@ void ParticleSystemRenderer::RenderParticles(ParticleSystem& system, ParticleSys
         return;
     const bool meshMode = renderer.m_RenderMode == kParticleMeshInstance;
     const bool own = system.GetParticleCount() >= n;
+    // The sheet array is made up front for the own buffer; a combined buffer's members make it
+    // when one of them needs it.
     ParticleRenderArrays arrays;
-    if (!arrays.Allocate(n, false))
+    if (!arrays.Allocate(n, own && system.m_UVModule->GetEnabled()))
         return;
     ParticleBuffer combined;
     TempBlock block(own ? 0 : n * ParticleBuffer::GetBytesPerParticle());
@@ -419,35 +456,37 @@ void ParticleSystemRenderer::RenderParticles(ParticleSystem& system, ParticleSys
         if (meshMode)
             combined.EnableAxisOfRotation();
         combined.UseExternalMemory(block.data, n);
-        VisitTree(system, [&](ParticleSystem& member, bool) {
-            const ParticleBuffer& source = member.GetParticles();
-            const size_t from = combined.GetCount(), m = std::min(source.GetCount(), n - from);
-            if (m == 0)
-                return;
-            combined.Resize(from + m);
-            combined.AppendFrom(source, from, meshMode, false);
-            if (source.GetCount() > m)
-                combined.Resize(from + m);
-            if (member.GetSettings().moveWithTransform)
-            {
-                const Matrix4x4f W = TransformNoScale(member);
-                for (size_t i = from; i < from + m; ++i)
-                {
-                    combined.position[i] = W.MultiplyPoint3(combined.position[i]);
-                    combined.velocity[i] = W.MultiplyVector3(combined.velocity[i]);
-                    combined.animatedVelocity[i] = W.MultiplyVector3(combined.animatedVelocity[i]);
-                    if (meshMode)
-                        combined.axisOfRotation[i] = W.MultiplyVector3(combined.axisOfRotation[i]);
-                }
-            }
-            member.ApplyRenderModules(combined, arrays, from, from + m);
-        });
+        VisitTree(system, true,
+                  [&](ParticleSystem& member, bool)
+                  {
+                      const ParticleBuffer& source = member.GetParticles();
+                      const size_t from = combined.GetCount(), m = std::min(source.GetCount(), n - from);
+                      if (m == 0)
+                          return;
+                      combined.Resize(from + m);
+                      combined.AppendFrom(source, from, meshMode, false);
+                      if (source.GetCount() > m)
+                          combined.Resize(from + m);
+                      if (member.GetSettings().moveWithTransform)
+                      {
+                          const Matrix4x4f W = TransformNoScale(member);
+                          for (size_t i = from; i < from + m; ++i)
+                          {
+                              combined.position[i] = W.MultiplyPoint3(combined.position[i]);
+                              combined.velocity[i] = W.MultiplyVector3(combined.velocity[i]);
+                              combined.animatedVelocity[i] = W.MultiplyVector3(combined.animatedVelocity[i]);
+                              if (meshMode)
+                                  combined.axisOfRotation[i] = W.MultiplyVector3(combined.axisOfRotation[i]);
+                          }
+                      }
+                      member.ApplyRenderModules(combined, arrays, from, from + m);
+                  });
         n = combined.GetCount();
     }
     if (n == 0)
         return;
     if (meshMode)
-        RequireAxisOfRotation(system);
+        RequireAxisOfRotation(system, true);
     ParticleBuffer& particles = own ? system.GetParticles() : combined;
     const Matrix4x4f W = own && system.GetSettings().moveWithTransform ? TransformNoScale(system) : Matrix4x4f();
     const Matrix4x4f V = device->GetViewMatrix();
@@ -541,6 +580,11 @@ void ParticleSystemRenderer::RenderMeshInstances(ParticleSystemRenderer& rendere
         choice[i] = ChooseParticleMesh(particles.randomSeed[i], meshCount);
     const uint32_t format = SelectMeshInstanceFormat(channels.GetSourceMap());
     const uint32_t mask = format | 0xDu;
+    // The writer of the format, chosen once per draw.
+    void (*const writeVertices)(const ParticleMeshSource&, uint32_t, const Matrix4x4f&, const Matrix4x4f&,
+                                uint8_t*&) = format == 0x22u  ? &WriteMeshInstanceVertices<0x22u>
+                                             : format == 0x2u ? &WriteMeshInstanceVertices<0x2u>
+                                                              : &WriteMeshInstanceVertices<0x0u>;
     const Matrix4x4f view = device->GetViewMatrix();
     DynamicVBO& vbo = device->GetDynamicVBO();
     for (size_t first = 0; first < n;)
@@ -562,7 +606,7 @@ void ParticleSystemRenderer::RenderMeshInstances(ParticleSystemRenderer& rendere
                                       arrays.size[i], instance, rotation);
             uint32_t colour;
             std::memcpy(&colour, &arrays.color[i], 4);
-            WriteMeshInstanceVertices(m, colour, instance, rotation, format, cursor);
+            writeVertices(m, colour, instance, rotation, cursor);
             const int whole = m.indexCount - m.indexCount % 3;
             for (int k = 0; k < whole; ++k)
                 *index++ = uint16_t(m.indices[k] + written);
@@ -595,7 +639,8 @@ void ParticleSystemRenderer::RenderMultiple(const BatchInstanceData* entries, in
             continue;
         }
         // Mesh particles never come here: the batch buffer draws them at once.
-        const size_t b = CountRenderedParticles(*system);
+        size_t b = 0;
+        CountRenderedParticles(b, *system, true);
         if (total + b <= size_t(kMaxParticlesPerDraw))
         {
             total += b;
@@ -644,7 +689,9 @@ void ParticleSystemRenderer::RenderBatch(const BatchInstanceData* entries, int c
     {
         auto* renderer = static_cast<ParticleSystemRenderer*>(entries[i].renderer);
         ParticleSystem* system = SystemOf(renderer->GetGameObject());
-        const size_t n = system ? CountRenderedParticles(*system) : 0;
+        size_t n = 0;
+        if (system)
+            CountRenderedParticles(n, *system, true);
         if (n == 0 || (batched && written + n > total))
             continue;
         RenderParticles(*system, *renderer, channels, batched ? chunk + written * kParticleQuadSize : nullptr, n);
@@ -654,7 +701,8 @@ void ParticleSystemRenderer::RenderBatch(const BatchInstanceData* entries, int c
     }
     if (!batched)
         return;
-    // Quads of renderers that could not fill their share stay degenerate (zero area).
+    // A share left unwritten (a renderer whose count grew since the run was formed, or whose
+    // draw stopped early) is zeroed, zero-area quads, instead of drawing whatever the buffer held.
     if (written < total)
         std::memset(chunk + written * kParticleQuadSize, 0, (total - written) * kParticleQuadSize);
     vbo.CommitChunk(uint32_t(4 * total), 0);

@@ -115,12 +115,18 @@ class ParticleSystemRenderer : public Renderer
     AABB m_LocalAABB;
 };
 
-// Services for the particle system: the members of a system's tree (the system and, in child
-// order, the systems of child game objects without a renderer of their own).
-size_t CountRenderedParticles(ParticleSystem& system);
-void RequireAxisOfRotation(ParticleSystem& system);
-// The tree's particle bounds in the frame of the root's transform (world position and rotation).
-AABB CombineParticleBounds(ParticleSystem& system);
+// Services for the particle system over the members of a system's tree: the system and, depth
+// first in child order, the systems of child game objects without a renderer of their own. The
+// root (isRoot) is always a member; a system passed as not the root is no member when its game
+// object has a particle renderer of its own.
+// Adds each member's particle count to total.
+void CountRenderedParticles(size_t& total, ParticleSystem& system, bool isRoot);
+// Gives each member's two particle buffers the axis of rotation.
+void RequireAxisOfRotation(ParticleSystem& system, bool isRoot);
+// The members' particle bounds in the frame of the drawing renderer's transform (world position
+// and rotation; a local-space member's box is used as it is): the root's box replaces box, the
+// others are merged into it.
+void CombineParticleBounds(ParticleSystem& system, MinMaxAABB& box, bool isRoot);
 // Sorts the particles [0, n) (and the render arrays with them when given) by the sort mode;
 // depth keys use the third row of matrix.
 void SortParticles(ParticleBuffer& particles, ParticleRenderArrays* arrays, size_t n, int sortMode,

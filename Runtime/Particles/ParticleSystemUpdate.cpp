@@ -271,7 +271,7 @@ void ParticleSystem::PrepareFrame(float dt, bool fixedTimeStep)
     MergePendingParticles();
     RefreshRendererSettings();
     if (m_RenderMode == ParticleSystemRenderer::kMeshInstance)
-        EnableAxisOfRotation();
+        RequireAxisOfRotation(*this, true);
     if (m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled())
     {
         m_Particles.EnableRotationalSpeed();
@@ -680,7 +680,11 @@ void ParticleSystem::EndUpdate()
     s.subEmitterRecordCapacity = 0;
     MergePendingParticles();
     if (ParticleSystemRenderer* renderer = GetRenderer())
-        renderer->SetLocalAABB(CombineParticleBounds(*this));
+    {
+        MinMaxAABB bounds;
+        CombineParticleBounds(*this, bounds, true);
+        renderer->SetLocalAABB(AABB::FromMinMax(bounds));
+    }
 }
 
 void ParticleSystem::UpdateNow(float dt, bool fixedTimeStep, bool closedForm, int32_t raycastBudget)

@@ -261,6 +261,17 @@ TEST(ParticleGeometryTests, SortingOrdersByAgeOrDepth)
     EXPECT_FLOAT_EQ(p.lifetime[2], 3.0f);
     SortParticles(p, nullptr, 3, kParticleSortByDepth, Matrix4x4f());
     EXPECT_FLOAT_EQ(p.position[0].z, -2.0f) << "the farthest first";
+    // Keys on the stack up to 248 particles, in temporary memory beyond.
+    for (size_t n : {248u, 249u, 600u})
+    {
+        ParticleBuffer many;
+        many.Resize(n);
+        for (size_t i = 0; i < n; ++i)
+            many.position[i] = Vector3f(0, 0, float(n - i));
+        SortParticles(many, nullptr, n, kParticleSortByDepth, Matrix4x4f());
+        for (size_t i = 0; i < n; ++i)
+            ASSERT_EQ(many.position[i].z, float(i + 1)) << n;
+    }
 }
 
 TEST(ParticleGeometryTests, MeshInstanceVerticesAndMissingChannels)
@@ -278,20 +289,45 @@ TEST(ParticleGeometryTests, MeshInstanceVerticesAndMissingChannels)
     Matrix4x4f instance, rotation;
     ComputeMeshInstanceMatrix(Vector3f(5, 0, 0), Vector3f(0, 0, 1), float(M_PI / 2), 2.0f, instance,
                               rotation);
-    const uint32_t format = SelectMeshInstanceFormat(0x20);
-    ASSERT_EQ(format, 0x22u) << "a tangent brings the normal";
-    std::vector<uint8_t> bytes(2 * MeshInstanceVertexSize(format));
-    uint8_t* cursor = bytes.data();
-    const uint32_t particleColour = 0xC8C8C8C8u; // 200 in every byte
-    WriteMeshInstanceVertices(m, particleColour, instance, rotation, format, cursor);
-    EXPECT_EQ(cursor, bytes.data() + bytes.size());
-    float p[3];
-    std::memcpy(p, bytes.data(), 12);
-    EXPECT_NEAR(p[0], 5.0f, 1e-5f);
-    EXPECT_NEAR(p[1], 2.0f, 1e-5f) << "turned about z and scaled by the size";
-    const uint8_t* colour = bytes.data() + 24;
-    EXPECT_EQ(colour[0], 200) << "mesh byte 255 keeps the particle byte";
-    EXPECT_EQ(colour[1], 0) << "mesh byte 0 gives 0";
+    EXPECT_EQ(SelectMeshInstanceFormat(0x20), 0x22u) << "a tangent brings the normal";
+    EXPECT_EQ(SelectMeshInstanceFormat(0x2), 0x2u);
+    EXPECT_EQ(SelectMeshInstanceFormat(0x1D), 0x0u);
+    using Writer =
+        void (*)(const ParticleMeshSource&, uint32_t, const Matrix4x4f&, const Matrix4x4f&, uint8_t*&);
+    // One writer per format: its vertex size and where its colour sits.
+    const struct
+    {
+        uint32_t format;
+        Writer write;
+        int size, colourAt;
+    } kWriters[] = {
+        {0x0u, &WriteMeshInstanceVertices<0x0u>, 24, 12},
+        {0x2u, &WriteMeshInstanceVertices<0x2u>, 36, 24},
+        {0x22u, &WriteMeshInstanceVertices<0x22u>, 52, 24},
+    };
+    for (const auto& w : kWriters)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << w.format);
+        ASSERT_EQ(MeshInstanceVertexSize(w.format), w.size);
+        std::vector<uint8_t> bytes(2 * w.size + 1, 0xCD);
+        uint8_t* cursor = bytes.data();
+        const uint32_t particleColour = 0xC8C8C8C8u; // 200 in every byte
+        w.write(m, particleColour, instance, rotation, cursor);
+        EXPECT_EQ(cursor, bytes.data() + 2 * w.size);
+        EXPECT_EQ(bytes.back(), 0xCD);
+        float p[3];
+        std::memcpy(p, bytes.data(), 12);
+        EXPECT_NEAR(p[0], 5.0f, 1e-5f);
+        EXPECT_NEAR(p[1], 2.0f, 1e-5f) << "turned about z and scaled by the size";
+        const uint8_t* colour = bytes.data() + w.colourAt;
+        EXPECT_EQ(colour[0], 200) << "mesh byte 255 keeps the particle byte";
+        EXPECT_EQ(colour[1], 0) << "mesh byte 0 gives 0";
+        float uv[2];
+        std::memcpy(uv, colour + 4, 8);
+        EXPECT_EQ(uv[0], 0.0f) << "a mesh without texture coordinates gives (0, 0)";
+        std::memcpy(p, bytes.data() + w.size, 12);
+        EXPECT_NEAR(p[0], 3.0f, 1e-5f) << "the second vertex";
+    }
 }
 
 TEST(ParticleGeometryTests, MeshChunksNeverPassSixteenBitIndices)
@@ -379,5 +415,28 @@ TEST(ParticleGeometryTests, QuadsAreThePlainFormulasBitForBit)
             const auto differ = std::mismatch(expected.begin(), expected.end(), actual.begin());
             EXPECT_TRUE(differ.first == expected.end())
                 << "first difference at byte " << (differ.first - expected.begin());
+            // The mode's own generator writes particles [first, first + count) from the start
+            // of its destination, and nothing past their quads.
+            using Generator = void (*)(uint8_t*, const ParticleQuadContext&, const ParticleQuadSettings&,
+                                       const ParticleBuffer&, const ParticleRenderArrays&, size_t, size_t,
+                                       const Matrix4x4f&, const Matrix4x4f&);
+            const Generator generator = mode == kParticleFacingQuad      ? &GenerateFacingQuads
+                                        : mode == kParticleStretchedQuad ? &GenerateStretchedQuads
+                                                                         : &GenerateOrientedQuads;
+            constexpr size_t first = 5, count = 11;
+            std::vector<uint8_t> part((count + 1) * kParticleQuadSize, 0xCD);
+            generator(part.data(), context, settings, p, arrays, first, count, view, inverse);
+            EXPECT_TRUE(std::equal(part.begin(), part.begin() + count * kParticleQuadSize,
+                                   expected.begin() + first * kParticleQuadSize));
+            EXPECT_TRUE(std::all_of(part.begin() + count * kParticleQuadSize, part.end(),
+                                    [](uint8_t b) { return b == 0xCD; }));
         }
+    // Any mode but the four quad modes writes nothing.
+    std::vector<uint8_t> untouched(kParticleQuadSize, 0xCD);
+    ParticleQuadContext context;
+    BuildParticleQuadContext(context, view, Vector3f(), 10.0f, false, 0.3f, 1, 1, false,
+                             kParticleMeshInstance, settings);
+    GenerateParticleQuads(untouched.data(), context, settings, p, arrays, 0, 1, view, inverse,
+                          kParticleMeshInstance);
+    EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(), [](uint8_t b) { return b == 0xCD; }));
 }

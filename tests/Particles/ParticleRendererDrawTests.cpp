@@ -106,6 +106,28 @@ TEST_F(ParticleRendererDrawTests, ABurstIsDrawnWhereItsSystemIs)
     EXPECT_NEAR(world.m_Extent.x, 0.5f * 0.71f, 1e-5f);
 }
 
+// A particle renderer enters the scene only through a registration that finds a system on its
+// game object; the system's new bounds ask for that registration.
+TEST_F(ParticleRendererDrawTests, ARendererEntersTheSceneOnceItsGameObjectHasASystem)
+{
+    Vantu::GameObject* go = NewGameObject("late", nullptr, {}, false);
+    auto* renderer = MakeReset<ParticleSystemRenderer>(ClassID_ParticleSystemRenderer);
+    go->AddComponentInternal(renderer);
+    renderer->AwakeAfterLoad(0);
+    go->Activate();
+    Renderer::ProcessPendingRegistrations();
+    EXPECT_FALSE(renderer->IsInScene()) << "no system: not drawable";
+    EXPECT_FALSE(renderer->IsPendingRegistration());
+    auto* system = MakeReset<ParticleSystem>(ClassID_ParticleSystem);
+    go->AddComponentInternal(system);
+    system->GetSettings().playOnAwake = false;
+    system->UpdateNow(0.02f, false, false, 0);
+    EXPECT_TRUE(renderer->IsPendingRegistration()) << "new bounds ask for a registration";
+    Renderer::ProcessPendingRegistrations();
+    EXPECT_TRUE(renderer->IsInScene());
+    EXPECT_FALSE(renderer->IsPendingRegistration());
+}
+
 TEST_F(ParticleRendererDrawTests, MoreParticlesThanOneDrawHoldsTakeTwoDraws)
 {
     NewCamera();

@@ -629,3 +629,85 @@ TEST_F(ParticleSystemTests, RecordsOrientTheSubEmitterAlongTheParticle)
     ParticleSystem::EmitFromRecord(*local, record, false);
     EXPECT_NEAR(local->GetParticles().position[0].x, 3.0f, 1e-5f);
 }
+
+// A renderer's tree: the root and, through child game objects with or without systems, the
+// systems below it, leaving out a child with a renderer of its own and everything below it.
+TEST_F(ParticleSystemTests, TheRenderersTreeServicesWalkTheSystemsItDraws)
+{
+    ParticleSystem* root = NewSystem("root", true);
+    Transform* top = root->GetGameObject()->GetTransform();
+    ParticleSystem* a = NewSystem("a", false, top);
+    ParticleSystem* g = NewSystem("g", false, a->GetGameObject()->GetTransform());
+    ParticleSystem* b = NewSystem("b", true, top);
+    ParticleSystem* h = NewSystem("h", false, b->GetGameObject()->GetTransform());
+    Vantu::GameObject* plain = NewGameObject("plain", top);
+    ParticleSystem* k = NewSystem("k", false, plain->GetTransform());
+    const struct
+    {
+        ParticleSystem* system;
+        size_t count;
+        float min, max; // the x range of its bounds, in world space unless it moves with its transform
+        bool local;
+    } members[] = {
+        {root, 1, 9, 11, false}, {a, 2, 10, 14, false},  {g, 4, 10, 10, false},
+        {b, 8, 50, 60, false},   {h, 16, 50, 60, false}, {k, 32, -3, -2, true},
+    };
+    root->GetGameObject()->GetTransform()->SetPosition(Vector3f(10, 0, 0));
+    for (const auto& m : members)
+    {
+        m.system->GetParticles().Resize(m.count);
+        m.system->GetSettings().moveWithTransform = m.local;
+        m.system->GetState().boundsMin = Vector3f(m.min, 0, 0);
+        m.system->GetState().boundsMax = Vector3f(m.max, 0, 0);
+    }
+
+    const struct
+    {
+        ParticleSystem* system;
+        bool isRoot;
+        size_t added;
+    } counts[] = {{root, true, 1 + 2 + 4 + 32}, {b, false, 0}, {b, true, 8 + 16}, {a, false, 2 + 4}};
+    for (const auto& c : counts)
+    {
+        size_t total = 100;
+        CountRenderedParticles(total, *c.system, c.isRoot);
+        EXPECT_EQ(total, 100 + c.added) << c.system->GetGameObject()->GetName() << " " << c.isRoot;
+    }
+
+    // The root's box replaces what the box held; in the frame of the root at x = 10 the
+    // world-space members move by -10, the local-space one stays.
+    MinMaxAABB box(Vector3f(-50, -50, -50), Vector3f(50, 50, 50));
+    CombineParticleBounds(*root, box, true);
+    EXPECT_FLOAT_EQ(box.m_Min.x, -3.0f);
+    EXPECT_FLOAT_EQ(box.m_Max.x, 4.0f);
+    EXPECT_FLOAT_EQ(box.m_Min.y, 0.0f);
+    // A member's boxes are merged into the box, in the frame of the renderer that draws it.
+    box = MinMaxAABB(Vector3f(100, 0, 0), Vector3f(101, 0, 0));
+    CombineParticleBounds(*a, box, false);
+    EXPECT_FLOAT_EQ(box.m_Min.x, 0.0f);
+    EXPECT_FLOAT_EQ(box.m_Max.x, 101.0f);
+
+    RequireAxisOfRotation(*b, false);
+    EXPECT_FALSE(b->GetParticles().HasAxisOfRotation()) << "drawn by its own renderer";
+    RequireAxisOfRotation(*root, true);
+    for (ParticleSystem* s : {root, a, g, k})
+    {
+        EXPECT_TRUE(s->GetParticles().HasAxisOfRotation()) << s->GetGameObject()->GetName();
+        EXPECT_TRUE(s->GetPendingParticles().HasAxisOfRotation()) << s->GetGameObject()->GetName();
+    }
+    EXPECT_FALSE(h->GetParticles().HasAxisOfRotation());
+}
+
+// A mesh-drawing renderer's system gives its whole tree the axis of rotation before it updates.
+TEST_F(ParticleSystemTests, AMeshRenderersSystemGivesItsTreeTheAxisBeforeItsUpdate)
+{
+    ParticleSystem* root = NewSystem("root", true);
+    ParticleSystem* child = NewSystem("child", false, root->GetGameObject()->GetTransform());
+    static_cast<ParticleSystemRenderer*>(
+        root->GetGameObject()->QueryComponentByExactClassID(ClassID_ParticleSystemRenderer))
+        ->m_RenderMode = kParticleMeshInstance;
+    Frames(root, 1, 0.02f);
+    EXPECT_TRUE(root->GetParticles().HasAxisOfRotation());
+    EXPECT_TRUE(child->GetParticles().HasAxisOfRotation());
+    EXPECT_TRUE(child->GetPendingParticles().HasAxisOfRotation());
+}
