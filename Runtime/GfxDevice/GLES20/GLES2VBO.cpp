@@ -347,6 +347,14 @@ void GLES2VBO::UnmapStream(int stream)
 
 void GLES2VBO::ForgetBuffers()
 {
+    const bool clientMemory = !m_VertexInBuffer;
+    ForgetNames();
+    if (clientMemory)
+        FreeCopy();
+}
+
+void GLES2VBO::ForgetNames()
+{
     for (int slot = 0; slot < 3; ++slot)
     {
         if (m_VertexBuffers[slot])
@@ -358,8 +366,6 @@ void GLES2VBO::ForgetBuffers()
         UnregisterAllocationSite(BufferKey(m_IndexBuffer));
     m_IndexBuffer = 0;
     m_IndexBufferSize = 0;
-    if (!m_VertexInBuffer)
-        FreeCopy();
     m_VertexInBuffer = true;
     m_IndexInBuffer = true;
     m_CurrentBuffer = 0;
@@ -367,7 +373,12 @@ void GLES2VBO::ForgetBuffers()
 
 void GLES2VBO::RecreateBuffers()
 {
-    ForgetBuffers();
+    // Recorded difference: only the GL names are forgotten here; a copy drawn from client memory
+    // is kept. Forgetting the buffers in full frees that copy, and the upload that follows would
+    // then decide on client memory again with nothing in it while the buffer reports nothing lost:
+    // the owner never hands the vertices over again and every later draw reads through null
+    // pointers. Client memory does not go with the context, so the copy is still good.
+    ForgetNames();
     if (m_DataSize > 0)
         UploadVertexBuffer(true);
     if (m_IndexCount > 0)
@@ -376,7 +387,12 @@ void GLES2VBO::RecreateBuffers()
 
 bool GLES2VBO::VertexBufferLost() const
 {
-    return m_VertexBuffers[m_CurrentBuffer] == 0 && m_VertexInBuffer;
+    // Recorded difference: vertices meant for client memory with no copy left to draw from count
+    // as lost too. That happens when the buffers were forgotten and then recreated before the
+    // owner uploaded again; answering false would leave the owner silent and the draws reading
+    // through null pointers.
+    return (m_VertexBuffers[m_CurrentBuffer] == 0 && m_VertexInBuffer) ||
+           (!m_VertexInBuffer && !m_Copy && m_DataSize > 0);
 }
 
 bool GLES2VBO::IndexBufferLost() const

@@ -46,6 +46,8 @@ class GLES2VBO : public BufferedVBO
     void UploadIndexBuffer();
     void DeleteVertexBuffer(int slot);
     void DeleteIndexBuffer();
+    // Drops every GL name without deleting it (the context that made them is gone).
+    void ForgetNames();
     void DrawCore(GLuint vertexBuffer, GLuint indexBuffer, const ChannelAssigns& channels, const void* indices,
                   int count, int topology, int primitives, int vertexCount);
 

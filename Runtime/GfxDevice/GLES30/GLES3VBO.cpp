@@ -692,7 +692,7 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
         if (m_QuadBuffer && m_QuadBuffer->GetSize() < bytes)
             ReleaseBuffer(m_QuadBuffer);
         if (!m_QuadBuffer)
-            m_QuadBuffer = GetDataBufferPoolGLES30().AcquireBuffer(bytes, kStaticIndex);
+            m_QuadBuffer = GetDataBufferPoolGLES30().AcquireBuffer(bytes, kStaticVertex);
         std::vector<uint16_t> pattern(size_t(quads) * 6);
         FillQuadPattern(pattern.data(), quads);
         m_QuadBuffer->Upload(bytes, pattern.data());

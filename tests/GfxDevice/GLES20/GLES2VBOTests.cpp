@@ -241,6 +241,53 @@ TEST_F(GLES2VBOTest, ForgottenBuffersReportLossAndRecreationDrawsAgain)
 
 // The generated fixed-function programs write a point size only when told points are drawn, so
 // every draw of a mesh or a chunk passes on its topology (quads are drawn as triangles).
+TEST_F(GLES2VBOTest, ASmallDynamicMeshInClientMemorySurvivesRecreation)
+{
+    GetGraphicsCaps().gles.preferClientSideIndices = true;
+    GLES2VBO* vbo = MakeVBO();
+    vbo->SetStreamMode(0, kStreamModeDynamic);
+    vbo->SetVertexData(MeshData(LeftHalf(RGBA(255, 0, 0, 255))));
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    IndexBufferData indices;
+    indices.indices = triangles;
+    indices.count = 6;
+    vbo->SetIndexData(indices);
+    ASSERT_FALSE(vbo->IsVertexInBuffer());
+    // Stands in for the lost context: the names are deleted behind the buffer's back.
+    auto loseNames = [&]
+    {
+        for (int slot = 0; slot < 3; ++slot)
+        {
+            const GLuint name = vbo->GetVertexBufferName(slot);
+            glDeleteBuffers(1, &name);
+        }
+        const GLuint index = vbo->GetIndexBufferName();
+        glDeleteBuffers(1, &index);
+    };
+
+    // Recreation alone keeps the client-memory vertices drawing.
+    loseNames();
+    vbo->RecreateBuffers();
+    EXPECT_FALSE(vbo->IsVertexInBuffer());
+    EXPECT_FALSE(vbo->VertexBufferLost());
+    ClearTo(0, 0, 0, 1);
+    vbo->Draw(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    ExpectLeftHalf(RGBA(255, 0, 0, 255));
+
+    // Forgotten first, the copy is gone: recreation leaves the loss reported until the owner
+    // uploads again.
+    loseNames();
+    vbo->ForgetBuffers();
+    EXPECT_TRUE(vbo->VertexBufferLost());
+    vbo->RecreateBuffers();
+    EXPECT_TRUE(vbo->VertexBufferLost());
+    vbo->SetVertexData(MeshData(LeftHalf(RGBA(0, 255, 0, 255))));
+    EXPECT_FALSE(vbo->VertexBufferLost());
+    ClearTo(0, 0, 0, 1);
+    vbo->Draw(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    ExpectLeftHalf(RGBA(0, 255, 0, 255));
+}
+
 TEST_F(GLES2VBOTest, DrawsPassTheirTopologyToTheFixedFunctionPrograms)
 {
     GLES2VBO* vbo = MakeVBO();

@@ -159,6 +159,29 @@ TEST_F(GLES3VBOTest, ChunksStayInClientMemoryUnderAKilobyteAndGoToPoolBuffersAbo
     }
 }
 
+TEST_F(GLES3VBOTest, QuadChunksTakeTheirIndexPatternFromTheStaticVertexBuffers)
+{
+    // A buffer waiting in the static vertex list is the one a one-quad chunk's pattern takes.
+    DataBufferPoolGLES30& pool = GetDataBufferPoolGLES30();
+    pool.AdvanceFrame(); // a buffer made this frame or the last counts as in use
+    pool.AdvanceFrame();
+    pool.ReleaseBuffer(pool.AcquireBuffer(12, kStaticVertex));
+    ASSERT_GT(pool.GetFreeCount(kStaticVertex), 0u);
+    const size_t staticVertex = pool.GetFreeCount(kStaticVertex), staticIndex = pool.GetFreeCount(kStaticIndex);
+    DynamicGLES3VBO dynamic(*m_Device);
+    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    ASSERT_TRUE(dynamic.AcquireChunk(channels, 4, 0, kDrawQuads, &vertices, &indices));
+    const std::vector<MeshVertex> quad = LeftHalf(RGBA(0, 255, 255, 255));
+    std::memcpy(vertices, quad.data(), 4 * sizeof(MeshVertex));
+    dynamic.CommitChunk(4, 0);
+    dynamic.DrawChunk(PositionAndColor());
+    ExpectLeftHalf(RGBA(0, 255, 255, 255));
+    EXPECT_EQ(pool.GetFreeCount(kStaticVertex), staticVertex - 1);
+    EXPECT_EQ(pool.GetFreeCount(kStaticIndex), staticIndex);
+}
+
 TEST_F(GLES3VBOTest, ChunksAreNotBoundBySixteenBitIndices)
 {
     // More vertices than 16-bit indices reach, or more indices than that many quads need: the
