@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!source || sub.indexCount == 0)
             continue;
         std::vector<uint16_t> batchIndices(size_t(sub.indexCount) + 3);
-        CopyBatchIndices(batchIndices.data(), 0, source, -int(sub.firstVertex), int(sub.indexCount),
+        CopyBatchIndices(batchIndices.data(), source, -int(sub.firstVertex), int(sub.indexCount),
                          sub.topology == kMeshTopologyTriangleStrip);
     }
     Mesh* copy = static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemGeometry, kCreateObjectDefault));

@@ -131,6 +131,12 @@ class GfxDevice
     virtual void SetShadersMainThread(ShaderLabSubProgram* const programs[kShaderTypeCount],
                                       const ShaderPropertySheet* properties) = 0;
     virtual bool IsShaderActive(ShaderType type) const = 0;
+    // Whether the device can run programs of a program type (1 vertex, 2 fragment, 3-5 the
+    // further stages). Both OpenGL ES devices run vertex and fragment programs only.
+    virtual bool IsGpuProgramTypeSupported(int programType) const
+    {
+        return programType == kShaderVertex || programType == kShaderFragment;
+    }
     virtual void DestroyGpuProgram(ShaderLabSubProgram* subProgram) = 0;
     virtual void DeleteGpuProgramParameters(GpuProgramParameters* parameters);
     virtual void SetConstantBufferInfo(int id, int size) {}

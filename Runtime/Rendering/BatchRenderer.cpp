@@ -76,10 +76,11 @@ void BatchRenderer::Flush()
 {
     if (!m_Entries.empty() && m_Channels)
     {
-        if (BatchRenderMultipleFunction function = g_BatchFunctions[m_Type])
-            function(m_Entries.data(), int(m_Entries.size()), *m_Channels);
-        else if (m_Entries.size() == 1)
+        // A lone entry is drawn as itself, whatever its kind; only runs go to a batcher.
+        if (m_Entries.size() == 1)
             RenderSingle(m_Entries[0], *m_Channels);
+        else if (BatchRenderMultipleFunction function = g_BatchFunctions[m_Type])
+            function(m_Entries.data(), int(m_Entries.size()), *m_Channels);
         else if (m_Type == SpriteRenderer::kRendererType)
             SpriteRenderer::RenderMultiple(m_Entries.data(), int(m_Entries.size()), *m_Channels);
         else
@@ -127,32 +128,38 @@ int WriteSpriteVertices(uint8_t* dstVertices, uint16_t* dstIndices, uint32_t cha
     return int(out - dstVertices);
 }
 
-int CopyBatchIndices(uint16_t* dst, int runningCount, const uint16_t* src, int vertexOffset, int count,
+int CopyBatchIndices(BatchIndexDestination dst, const uint16_t* src, int vertexOffset, int count,
                      bool isStrip)
 {
     if (count <= 0)
-        return runningCount;
-    int n = runningCount;
-    if (isStrip && n > 0)
+        return dst.count;
+    uint16_t* out = dst.indices + dst.count;
+    if (isStrip && dst.count > 0)
     {
-        dst[n] = dst[n - 1];
-        dst[n + 1] = uint16_t(src[0] + vertexOffset);
-        n += 2;
+        out[0] = out[-1];
+        out[1] = uint16_t(src[0] + vertexOffset);
+        out += 2;
     }
-    for (int i = 0; i < count; ++i)
-        dst[n + i] = uint16_t(src[i] + vertexOffset);
-    n += count;
+    int i = 0;
+    for (; i + 1 < count; i += 2)
+    {
+        out[i] = uint16_t(src[i] + vertexOffset);
+        out[i + 1] = uint16_t(src[i + 1] + vertexOffset);
+    }
+    if (i < count)
+        out[i] = uint16_t(src[i] + vertexOffset);
+    out += count;
     if (isStrip && (count & 1))
     {
-        dst[n] = dst[n - 1];
-        ++n;
+        out[0] = out[-1];
+        ++out;
     }
-    return n;
+    return int(out - dst.indices);
 }
 
 int AppendBatchIndices(uint16_t* dst, int runningCount, const uint16_t* src, int count, bool isStrip)
 {
-    return CopyBatchIndices(dst, runningCount, src, 0, count, isStrip);
+    return CopyBatchIndices(BatchIndexDestination(dst, runningCount), src, 0, count, isStrip);
 }
 
 int TransformVerticesStrided(StridedVertexSource position, StridedVertexSource normal,
@@ -245,7 +252,7 @@ int ServiceAppendStatic(uint16_t* dst, int dstCount, const uint16_t* src, int in
 int ServiceAppendRebased(uint16_t* dst, int dstCount, const uint16_t* src, int indexCount, int firstVertex,
                          int baseVertex, int topology)
 {
-    return CopyBatchIndices(dst, dstCount, src, baseVertex - firstVertex, indexCount,
+    return CopyBatchIndices(BatchIndexDestination(dst, dstCount), src, baseVertex - firstVertex, indexCount,
                             topology == kPrimitiveTriangleStripDeprecated);
 }
 

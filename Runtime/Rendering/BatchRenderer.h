@@ -60,8 +60,18 @@ int WriteSpriteVertices(uint8_t* dstVertices, uint16_t* dstIndices, uint32_t cha
 // Appends count indices at dst + runningCount; strips are joined by degenerate triangles and an
 // odd strip gets its last index repeated. Answers the new count.
 int AppendBatchIndices(uint16_t* dst, int runningCount, const uint16_t* src, int count, bool isStrip);
-// The same with every copied index increased by vertexOffset.
-int CopyBatchIndices(uint16_t* dst, int runningCount, const uint16_t* src, int vertexOffset, int count,
+// Where CopyBatchIndices writes: an index buffer and the count of indices already in it. The
+// count travels with the buffer because a strip is joined on only when indices were written
+// before; a bare buffer is taken as empty.
+struct BatchIndexDestination
+{
+    BatchIndexDestination(uint16_t* indices, int count = 0) : indices(indices), count(count) {}
+    uint16_t* indices;
+    int count;
+};
+// The same as AppendBatchIndices with every copied index increased by vertexOffset, written
+// after the destination's count. Answers the new count.
+int CopyBatchIndices(BatchIndexDestination dst, const uint16_t* src, int vertexOffset, int count,
                      bool isStrip);
 // One vertex channel read `stride` bytes a vertex; null data: the channel is not written.
 struct StridedVertexSource

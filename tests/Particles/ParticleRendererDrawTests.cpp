@@ -270,6 +270,62 @@ TEST_F(ParticleRendererDrawTests, MeshParticlesAreDrawnAtOnceWhileQuadParticlesW
     GetCameraManagerPtr()->SetCurrentCamera(nullptr);
 }
 
+// Runs handed to the particle batcher, counted on their way to it.
+int g_ParticleBatcherRuns = 0;
+void CountingParticleBatcher(const BatchInstanceData* entries, int count, const ChannelAssigns& channels)
+{
+    ++g_ParticleBatcherRuns;
+    ParticleSystemRenderer::RenderMultiple(entries, count, channels);
+}
+
+// A flush with one queued particle renderer draws it as itself; only a run of several goes
+// through the particle batcher, in one draw.
+TEST_F(ParticleRendererDrawTests, ALoneQueuedParticleRendererIsDrawnByItselfAndARunByTheBatcher)
+{
+    struct RestoreBatcher
+    {
+        ~RestoreBatcher()
+        {
+            SetBatchRenderMultipleFunction(kParticleBatchRendererType,
+                                           &ParticleSystemRenderer::RenderMultiple);
+        }
+    } restore;
+    SetBatchRenderMultipleFunction(kParticleBatchRendererType, &CountingParticleBatcher);
+    g_ParticleBatcherRuns = 0;
+    Camera* camera = NewCamera();
+    Vantu::Material* material = NewMaterial("v_Color");
+    ParticleSystemRenderer* left = RendererOf(NewBurst(Vector3f(-1, 0, 0), 1, 1.0f, material));
+    ParticleSystemRenderer* right = RendererOf(NewBurst(Vector3f(1, 0, 0), 1, 1.0f, material));
+    DrawFrame();
+    camera->SetupRenderForCurrent();
+    const ChannelAssigns* channels = material->SetPass(0);
+    ASSERT_NE(channels, nullptr);
+    const Matrix4x4f identity;
+    auto calls = [&] { return m_Device->GetFrameStats().GetDrawStats().calls; };
+    struct Case
+    {
+        std::vector<ParticleSystemRenderer*> queued;
+        int runs;
+    };
+    const Case cases[] = {{{left}, 0}, {{left, right}, 1}};
+    for (const Case& c : cases)
+    {
+        Camera::Clear(*camera, false);
+        g_ParticleBatcherRuns = 0;
+        m_Device->GetFrameStats().ResetFrame();
+        BatchRenderer batch;
+        for (ParticleSystemRenderer* renderer : c.queued)
+            batch.Add(renderer, 0, *channels, identity, 0);
+        EXPECT_EQ(calls(), 0) << c.queued.size() << " queued";
+        batch.Flush();
+        EXPECT_EQ(g_ParticleBatcherRuns, c.runs) << c.queued.size() << " queued";
+        EXPECT_EQ(calls(), 1) << c.queued.size() << " queued";
+        EXPECT_EQ(At(-1, 0), kRed) << c.queued.size() << " queued";
+        EXPECT_EQ(At(1, 0), c.queued.size() > 1 ? kRed : kBlack) << c.queued.size() << " queued";
+    }
+    GetCameraManagerPtr()->SetCurrentCamera(nullptr);
+}
+
 TEST_F(ParticleRendererDrawTests, AShapedBurstIsDrawnOnItsShapeInItsColourAndSizeOverLifetime)
 {
     NewCamera();

@@ -331,10 +331,13 @@ TEST(BatchWriters, StripsAreJoinedByDegenerateTrianglesAndOddStripsPadded)
     int n = AppendBatchIndices(dst, 0, first, 4, true);
     EXPECT_EQ(n, 4);
     // Two joining indices, the three of the strip and its last again.
-    n = CopyBatchIndices(dst, n, second, 4, 3, true);
+    n = CopyBatchIndices({dst, n}, second, 4, 3, true);
     EXPECT_EQ(n, 10);
     EXPECT_EQ(std::vector<uint16_t>(dst, dst + n), (std::vector<uint16_t>{0, 1, 2, 3, 3, 4, 4, 5, 6, 6}));
-    EXPECT_EQ(CopyBatchIndices(dst, 0, second, 2, 3, false), 3);
-    EXPECT_EQ(dst[0], 2);
+    // A bare buffer holds nothing yet: a strip is not joined on, only its odd end padded.
+    EXPECT_EQ(CopyBatchIndices(dst, second, 2, 3, true), 4);
+    EXPECT_EQ(std::vector<uint16_t>(dst, dst + 4), (std::vector<uint16_t>{2, 3, 4, 4}));
+    EXPECT_EQ(CopyBatchIndices(dst, first, 1, 4, false), 4);
+    EXPECT_EQ(std::vector<uint16_t>(dst, dst + 4), (std::vector<uint16_t>{1, 2, 3, 4}));
 }
 } // namespace

@@ -3,6 +3,7 @@
 // the pixels read back on the context of either API version.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -732,6 +733,43 @@ TEST_F(ShaderDeviceProgramTest, TheShippedShadersDraw)
         EXPECT_TRUE(CloseColor(DrawWith(*pass, &sheet), c.expected))
             << c.file << " " << std::hex << Pixel(16, 16);
     }
+}
+
+// The OpenGL ES devices run vertex and fragment programs only: a variant of a further stage
+// ("gp") is never made, even from a text that would compile, and its pass cannot run, so the
+// subshader holding it gives way to the next one.
+TEST_F(ShaderDeviceProgramTest, VariantsOfAProgramTypeTheDeviceCannotRunAreNeverMade)
+{
+    struct RestoreFactory
+    {
+        Prismel::DeviceProgramFactory device = Prismel::GetDeviceProgramFactory();
+        ~RestoreFactory() { Prismel::SetDeviceProgramFactory(device); }
+    } restore;
+    static std::vector<int> asked;
+    asked.clear();
+    Prismel::SetDeviceProgramFactory(
+        [](const Prismel::ParserSubProgram& variant, int slot, Prismel::ShaderErrors& errors)
+        {
+            asked.push_back(slot);
+            return CreateDeviceProgram(variant, slot, errors);
+        });
+    // The pass of ProgramShader, once more with its vertex text as a "gp" program as well.
+    const std::string plain = ProgramShader("", "vec4(1.0)");
+    const size_t begin = plain.find("Program \"vp\"");
+    const size_t fp = plain.find(" Program \"fp\"");
+    const std::string vp = plain.substr(begin, fp - begin);
+    std::string gp = vp;
+    gp.replace(gp.find("\"vp\""), 4, "\"gp\"");
+    const std::string fpBlock = plain.substr(fp, plain.find('\n', fp) + 1 - fp);
+    const std::string text = "Shader \"Test/GeometryStage\" {\nSubShader { Pass {\n Cull Off\n " + vp + gp +
+                             fpBlock + "} }\n" + plain.substr(plain.find("SubShader"));
+    Prismel::ShaderErrors errors;
+    m_Shaders.emplace_back(ParseAndBuildShader(text, int(m_Device->GetRenderer()), errors));
+    const auto& shader = m_Shaders.back();
+    ASSERT_NE(shader, nullptr) << DumpShaderErrors(errors) << text;
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), 3), 0);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), int(kShaderVertex)), 2) << "one per subshader";
+    EXPECT_EQ(shader->m_SubShaders.size(), 1u) << "the subshader with the geometry program is dropped";
 }
 
 TEST_F(ShaderDeviceProgramTest, AProgramThatDoesNotCompileMakesThePassUnsupported)

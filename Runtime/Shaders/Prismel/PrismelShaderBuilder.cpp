@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Prismel/PrismelProgram.h"
@@ -22,6 +23,10 @@ namespace Prismel
 namespace
 {
 ShaderReferenceLookup g_Lookup = nullptr;
+// The renderer identifier of a device that takes the native-shadow variants whether or not it
+// has the native-shadow capability. No device of this engine has it (they are 8 and 11), so
+// the test never holds here; it stays as part of the rule that picks the variants to build.
+constexpr int kRendererBuildingNativeShadowVariants = 4;
 
 // Names of the shaders whose build is under way, innermost last.
 std::vector<std::string>& BuildsUnderWay()
@@ -232,6 +237,7 @@ Program* BuildProgram(const ParserProgram& parsed, int slot, int32_t gpuProgramI
                       std::set<int32_t>& referenced)
 {
     static const int shadowsNative = ShaderKeyword::Create("SHADOWS_NATIVE");
+    const GfxDevice* device = GetGfxDevice();
     // Variants are filed under the first occurrence of their keyword set.
     std::vector<ShaderKeywordSet> sets;
     std::vector<std::vector<SubProgram*>> supported, unsupported;
@@ -246,7 +252,13 @@ Program* BuildProgram(const ParserProgram& parsed, int slot, int32_t gpuProgramI
             supported.emplace_back();
             unsupported.emplace_back();
         }
-        if (!GetGraphicsCaps().hasNativeShadowMap && variant->m_Keywords.IsEnabled(shadowsNative))
+        const bool shadowsAllowed =
+            (device && int(device->GetRenderer()) == kRendererBuildingNativeShadowVariants) ||
+            GetGraphicsCaps().hasNativeShadowMap || !variant->m_Keywords.IsEnabled(shadowsNative);
+        // Without a device (shaders built headless) no program type is refused: the factory's
+        // own answer decides.
+        const bool typeSupported = !device || device->IsGpuProgramTypeSupported(variant->m_Slot);
+        if (!shadowsAllowed || !typeSupported)
             continue;
         SubProgram* built = BuildSubProgram(*variant, errors, referenced);
         (built->IsSupported() ? supported : unsupported)[key].push_back(built);
