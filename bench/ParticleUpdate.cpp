@@ -195,9 +195,10 @@ void ParticleModulesRatio(benchmark::State& state)
 }
 BENCHMARK(ParticleModulesRatio)->Name("ParticleUpdate/ModulesRatio")->Unit(benchmark::kMillisecond);
 
-// The worst a system's stored settings can ask of one update (the largest speed, a rate that fills
-// the particle limit every step, the shortest life), in a frame of the largest time step, against
-// a plain system's frame: what the engine's limits leave of a hostile system's cost.
+// The worst a system's stored settings can ask of one update (a speed that needs more steps than
+// an update advances, a rate that fills the particle limit every step, the shortest life), in a
+// frame of the largest time step, against a plain system's frame: what the engine's limits leave
+// of a hostile system's cost.
 ParticleSystem* MakeLoneSystem(bool hostile)
 {
     auto* system = static_cast<ParticleSystem*>(
@@ -208,7 +209,7 @@ ParticleSystem* MakeLoneSystem(bool hostile)
     system->m_EmissionModule.rate.SetScalar(hostile ? 1e9f : 10.0f);
     if (hostile)
     {
-        system->GetSettings().speed = ParticleSystem::kMaxSpeed;
+        system->GetSettings().speed = 1e6f;
         system->m_InitialModule.maxNumParticles = ParticleSystem::kMaxParticles;
         system->m_InitialModule.startLifetime.SetScalar(0.05f);
     }

@@ -35,8 +35,7 @@ void UseSystem(ParticleSystem& system)
     // And within the engine's own limits.
     const float startSpeed = system.m_InitialModule.startSpeed.GetScalar();
     const float startSize = system.m_InitialModule.startSize.GetScalar();
-    if (!(s.speed <= ParticleSystem::kMaxSpeed) ||
-        system.m_InitialModule.maxNumParticles > ParticleSystem::kMaxParticles ||
+    if (system.m_InitialModule.maxNumParticles > ParticleSystem::kMaxParticles ||
         !(std::fabs(startSpeed) <= ParticleSystem::kMaxStartValue) ||
         !(startSize <= ParticleSystem::kMaxStartValue))
         abort();

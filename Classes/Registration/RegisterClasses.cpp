@@ -205,11 +205,11 @@ void RegisterAnimationModuleClasses()
     RegisterClass_Animation();
     RegisterClass_AnimationClip();
     RegisterClass_RuntimeAnimatorController();
-    RegisterClass_Motion();
-    RegisterClass_AnimatorOverrideController();
-    RegisterClass_Avatar();
     RegisterClass_AnimatorController();
     RegisterClass_Animator();
+    RegisterClass_Avatar();
+    RegisterClass_Motion();
+    RegisterClass_AnimatorOverrideController();
 }
 
 // The module table is filled here rather than by each module's own start-up (the audio module's

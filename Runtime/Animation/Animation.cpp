@@ -37,15 +37,6 @@ Animation::~Animation()
     m_ManagerNode.RemoveFromList();
 }
 
-void Animation::Reset()
-{
-    Super::Reset();
-    m_WrapMode = 0;
-    m_PlayAutomatically = true;
-    m_AnimatePhysics = false;
-    m_CullingType = kCullAlways;
-}
-
 void Animation::ClearStates()
 {
     for (AnimationState* state : m_States)

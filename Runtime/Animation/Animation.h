@@ -44,7 +44,6 @@ class Animation : public Behaviour
     explicit Animation(MemoryLabel label);
     ~Animation() override;
 
-    void Reset() override;
     void AwakeAfterLoad(int32_t awakeMode) override;
     void Deactivate(int32_t deactivationMode) override;
     void JoinUpdateLists() override { AddToManager(); }
@@ -107,7 +106,7 @@ class Animation : public Behaviour
 
     // Sampling.
     void SampleInternal();
-    const std::vector<AnimationBoundCurve>& GetBoundCurves() const { return m_BoundCurves; }
+    const dynamic_array<AnimationBoundCurve>& GetBoundCurves() const { return m_BoundCurves; }
     // The layer weight rule over states in sorted order; a weight below 0 marks a state that
     // does not take part.
     static void CalculateWeights(const AnimationState* const* states, int count, float* weights);
@@ -164,7 +163,7 @@ class Animation : public Behaviour
     std::vector<Transform*> m_AnimatedTransforms;
     uint32_t m_TransformChangeMask = 0;
     std::vector<Renderer*> m_CullingRenderers;
-    std::vector<AnimationBoundCurve> m_BoundCurves;
+    dynamic_array<AnimationBoundCurve> m_BoundCurves{kMemAnimation};
     // The distinct targets of the bindings, each told to call OnTargetEvent when it is
     // destroyed: the bindings are checked by that call instead of by looking every target up
     // on every sample. Where an observer could not be added the lookups are made instead.

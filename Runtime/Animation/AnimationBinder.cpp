@@ -316,12 +316,15 @@ bool AnimationBinder::BindCurve(const CurveBindingKey& key, AnimationBoundCurve&
 }
 
 void AnimationBinder::BindCurves(const CurveKeySet& set, Transform& root,
-                                 std::vector<AnimationBoundCurve>& bound,
+                                 dynamic_array<AnimationBoundCurve>& bound,
                                  std::vector<Transform*>& animatedTransforms, uint32_t& changeMask)
 {
-    bound.assign(set.size(), AnimationBoundCurve());
+    bound.clear();
     animatedTransforms.clear();
     changeMask = 0;
+    // Without memory for the records nothing is bound: the component then has no bindings.
+    if (!bound.resize(set.size()))
+        return;
     std::vector<Transform*> marked;
     for (const CurveBindingKey& key : set)
     {

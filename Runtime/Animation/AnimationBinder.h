@@ -14,6 +14,7 @@
 
 #include <sparsehash/dense_hash_set>
 
+#include "Runtime/Core/Utilities/dynamic_array.h"
 #include "Runtime/Player/Serialize/TypeTree.h"
 
 class MonoScript;
@@ -90,7 +91,7 @@ class AnimationBinder
     // The key's number: the set's size when it was inserted.
     static int InsertKey(CurveKeySet& set, const CurveBindingKey& key);
 
-    void BindCurves(const CurveKeySet& set, Transform& root, std::vector<AnimationBoundCurve>& bound,
+    void BindCurves(const CurveKeySet& set, Transform& root, dynamic_array<AnimationBoundCurve>& bound,
                     std::vector<Transform*>& animatedTransforms, uint32_t& changeMask);
     bool BindCurve(const CurveBindingKey& key, AnimationBoundCurve& bound, Transform& root);
     bool BindAttribute(int32_t classID, Object& target, const std::string& attribute, void*& pointer,

@@ -144,7 +144,8 @@ void ParticleSystem::EnforceContentLimits()
         ReportLogMessage(message.c_str(), 0, "", __LINE__, LogModeWarning, GetInstanceID(), 0);
         return kept;
     };
-    m_Settings.speed = limit("speed", m_Settings.speed, 0.0f, kMaxSpeed, 0.0f);
+    // "speed" is only raised to at least 0: however fast it asks a system to run, an update
+    // advances at most kMaxStepsPerUpdate steps.
     MinMaxCurve& speed = m_InitialModule.startSpeed;
     const float startSpeed = limit("startSpeed", speed.GetScalar(), -kMaxStartValue, kMaxStartValue, 0.0f);
     if (startSpeed != speed.GetScalar())
@@ -274,14 +275,14 @@ void ParticleSystem::Play(bool allowPrewarm)
     s.playing = true;
     if (s.needsRestart)
     {
-        if (m_Settings.prewarm && allowPrewarm)
-        {
-            // Only a looping system prewarms: it is filled as if it had run for the longest life.
-            if (m_Settings.looping)
-                Simulate(0.0f, true);
-        }
-        else
+        // The start delay belongs to systems without prewarm only. The prewarm's own restart
+        // comes back here without allowPrewarm: it must not set the delay either, or the
+        // prewarm would spend its simulated time waiting instead of filling the system.
+        if (!m_Settings.prewarm)
             s.delayRemaining = m_Settings.startDelay;
+        else if (allowPrewarm && m_Settings.looping)
+            // Only a looping system prewarms: it is filled as if it had run for the longest life.
+            Simulate(0.0f, true);
         s.playing = true;
         s.cycleTime = 0.0f;
         s.loopCount = 0;

@@ -138,12 +138,11 @@ class ParticleSystem : public Vantu::Component
     // values are cut to them when the system is read, with a warning naming the setting.
     // A system holds at most this many particles, and spawns at most this many in one update.
     static constexpr int32_t kMaxParticles = 100000;
-    // The simulation speed multiplier.
-    static constexpr float kMaxSpeed = 100.0f;
     // The start speed and start size, either sign.
     static constexpr float kMaxStartValue = 100000.0f;
     // Sub-steps in one update: simulation time beyond them is dropped (with one warning per
-    // system), so that no frame time, speed or simulated time can hold a frame for long.
+    // system), so that no frame time, speed or simulated time can hold a frame for long. This,
+    // not a limit on the stored "speed", is what keeps a fast system from hanging a frame.
     static constexpr int kMaxStepsPerUpdate = 10000;
 
     explicit ParticleSystem(MemoryLabel label);

@@ -130,8 +130,9 @@ void TextMeshGenerator::Generate()
     settings.style = m_FontStyle;
     settings.lineSpacing = m_LineSpacing;
     settings.alignment = m_Alignment;
-    // Toward zero, within what a tab stop can be (a NaN tab size is the smallest).
-    settings.tabSize = m_TabSize >= 1 ? int(std::min(m_TabSize, 65536.0f)) : 1;
+    // Toward zero. A size below 1 (or NaN) would make the layout divide by zero: it is 1. A size
+    // beyond the int range cannot be converted (undefined): it is the largest float below it.
+    settings.tabSize = m_TabSize >= 1 ? int(std::min(m_TabSize, 2147483520.0f)) : 1;
     settings.pixelCorrect = m_PixelCorrect;
     settings.scale = 1.0f;
     std::vector<TextVertex> vertices;

@@ -306,11 +306,12 @@ void Build(const CanvasBatchItem* items, int count, float alpha, bool normals, b
                 const Vector3f normal = item.matrix.MultiplyVector3(Vector3f(0, 0, -1));
                 const Vector3f tangent = item.matrix.MultiplyVector3(Vector3f(1, 0, 0));
                 const uint32_t first = written;
+                TransformPoints3x4(item.matrix, &item.vertices[0].position, sizeof(UIVertex),
+                                   reinterpret_cast<Vector3f*>(positions + size_t(first) * posStride), posStride,
+                                   size_t(item.vertexCount));
                 for (int v = 0; v < item.vertexCount; ++v, ++written)
                 {
                     const UIVertex& in = item.vertices[v];
-                    *reinterpret_cast<Vector3f*>(positions + size_t(written) * posStride) =
-                        item.matrix.MultiplyPoint3(in.position);
                     *reinterpret_cast<ColorRGBA*>(colors + size_t(written) * colorStride) =
                         TintColor(in.color, item.color, alphaFactor);
                     *reinterpret_cast<Vector2f*>(uvs + size_t(written) * uvStride) = in.uv;

@@ -30,6 +30,10 @@ TEST_F(ParticleSystemTests, StoredSettingsAreRepairedAfterReading)
     } cases[] = {
         {0.0f, -1.0f, -2.0f, 0.01f, -1.0f, 0.1f, 0.0f, 0.0f, 0.05f, 0.0f},
         {1e9f, 3.0f, 2.0f, 1e9f, 2.0f, 100000.0f, 3.0f, 2.0f, 100000.0f, 2.0f},
+        // The speed is only raised to at least 0, never lowered.
+        {5.0f, 0.0f, 150.0f, 3.0f, 2.0f, 5.0f, 0.0f, 150.0f, 3.0f, 2.0f},
+        {5.0f, 0.0f, 3e38f, 3.0f, 2.0f, 5.0f, 0.0f, 3e38f, 3.0f, 2.0f},
+        {5.0f, 0.0f, NAN, 3.0f, 2.0f, 5.0f, 0.0f, 0.0f, 3.0f, 2.0f},
     };
     for (const Case& k : cases)
     {
@@ -65,8 +69,6 @@ TEST_F(ParticleSystemTests, StoredValuesBeyondTheEngineLimitsAreCutWithAWarning)
         std::function<float(ParticleSystem*)> get;
         float want;
     };
-    auto speed = [](float v) { return [v](ParticleSystem* p) { p->GetSettings().speed = v; }; };
-    auto getSpeed = [](ParticleSystem* p) { return p->GetSettings().speed; };
     auto startSpeed = [](float v)
     { return [v](ParticleSystem* p) { p->m_InitialModule.startSpeed.SetScalar(v); }; };
     auto getStartSpeed = [](ParticleSystem* p) { return p->m_InitialModule.startSpeed.GetScalar(); };
@@ -75,9 +77,6 @@ TEST_F(ParticleSystemTests, StoredValuesBeyondTheEngineLimitsAreCutWithAWarning)
     auto getStartSize = [](ParticleSystem* p) { return p->m_InitialModule.startSize.GetScalar(); };
     const float inf = INFINITY;
     const Case cases[] = {
-        {"speed 1e+09", speed(1e9f), getSpeed, 100.0f},
-        {"speed 3e+38", speed(3e38f), getSpeed, 100.0f},
-        {"speed inf", speed(inf), getSpeed, 100.0f},
         {"startSpeed 3e+38", startSpeed(3e38f), getStartSpeed, 100000.0f},
         {"startSpeed -inf", startSpeed(-inf), getStartSpeed, -100000.0f},
         {"startSpeed nan", startSpeed(NAN), getStartSpeed, 0.0f},
@@ -107,17 +106,17 @@ TEST_F(ParticleSystemTests, StoredValuesBeyondTheEngineLimitsAreCutWithAWarning)
                   0u)
             << lines[0];
     }
-    // Values within the limits are read without a word.
+    // Values within the limits are read without a word; the speed has no limit of its own.
     LogCapture log;
     ParticleSystem* fine = NewSystem("fine");
-    fine->GetSettings().speed = 100.0f;
+    fine->GetSettings().speed = 1e9f;
     fine->m_InitialModule.maxNumParticles = 100000;
-    Reloaded(fine);
+    EXPECT_FLOAT_EQ(Reloaded(fine)->GetSettings().speed, 1e9f);
     EXPECT_TRUE(log.Messages().empty());
 }
 
-// Speeds set after reading, and long frames, still advance a bounded number of steps: the time
-// beyond them is dropped with one warning per system.
+// Any speed, and long frames, still advance a bounded number of steps: the time beyond them is
+// dropped with one warning per system.
 TEST_F(ParticleSystemTests, AnUpdateAdvancesABoundedNumberOfSteps)
 {
     for (float speed : {1e6f, 1e9f, 3e38f})
@@ -306,19 +305,26 @@ TEST_F(ParticleSystemTests, SimulateWithRestart)
     EXPECT_EQ(huge->GetParticleCount(), 0u);
 }
 
+// A start delay is not applied to a prewarm: the prewarm is not spent waiting for it.
 TEST_F(ParticleSystemTests, PrewarmShowsTheLastLifeOfACycle)
 {
-    ParticleSystem* system = NewSystem();
-    system->GetSettings().prewarm = true;
-    system->m_InitialModule.startLifetime.SetScalar(3.0f);
-    system->m_EmissionModule.rate.SetScalar(10.0f);
-    system->Play();
-    EXPECT_NEAR(float(system->GetParticleCount()), 30.0f, 1.0f);
-    EXPECT_EQ(system->GetState().cycleTime, 0.0f);
-    EXPECT_TRUE(system->IsPlaying());
-    const std::vector<float> lifetimes = SortedLifetimes(system);
-    EXPECT_LT(lifetimes.front(), 0.15f);
-    EXPECT_GT(lifetimes.back(), 2.85f);
+    for (float delay : {0.0f, 2.0f})
+    {
+        ParticleSystem* system = NewSystem();
+        system->GetSettings().prewarm = true;
+        system->GetSettings().startDelay = delay;
+        system->m_InitialModule.startLifetime.SetScalar(3.0f);
+        system->m_EmissionModule.rate.SetScalar(10.0f);
+        system->Play();
+        EXPECT_NEAR(float(system->GetParticleCount()), 30.0f, 1.0f) << delay;
+        EXPECT_EQ(system->GetState().cycleTime, 0.0f) << delay;
+        EXPECT_EQ(system->GetState().delayRemaining, 0.0f) << delay;
+        EXPECT_TRUE(system->IsPlaying()) << delay;
+        const std::vector<float> lifetimes = SortedLifetimes(system);
+        ASSERT_FALSE(lifetimes.empty()) << delay;
+        EXPECT_LT(lifetimes.front(), 0.15f) << delay;
+        EXPECT_GT(lifetimes.back(), 2.85f) << delay;
+    }
 }
 
 TEST_F(ParticleSystemTests, ClosedFormMatchesSteppingFrameByFrame)

@@ -1,5 +1,7 @@
 // The text generation cache: sharing and keys, expiry by frame, the anchor offsets and cursor
 // queries, and the flush when a dynamic font rebuilds its texture.
+#include <cmath>
+
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -151,6 +153,22 @@ TEST_F(TextMeshGeneratorTests, CursorPositionsAndTheIndexAtAPoint)
     };
     for (const Case& c : cases)
         EXPECT_EQ(generator->GetCursorIndexAtPosition(rect, c.point), c.index) << c.point.x << ", " << c.point.y;
+}
+
+// The tab size is made an integer toward zero, however large; below 1 it is 1.
+TEST_F(TextMeshGeneratorTests, TheTabSizeIsConvertedTowardZero)
+{
+    struct Case
+    {
+        float tabSize, stop;
+    } cases[] = {{7.9f, 14}, {100000.7f, 100000}, {0.5f, 11}, {NAN, 11}};
+    for (const Case& c : cases)
+    {
+        // "a" ends at 10 in the box font: the tab goes to the next stop after it.
+        TextMeshGenerator* generator = TextMeshGenerator::Get(UTF16String("a\tb"), font, 0, 0, 0, c.tabSize, 1, false,
+                                                              false, {255, 255, 255, 255}, 0, 0);
+        EXPECT_FLOAT_EQ(generator->GetCursorPosition(Rectf(0, 0, 0, 0), 2).x, c.stop) << c.tabSize;
+    }
 }
 
 TEST_F(TextMeshGeneratorTests, ADynamicFontRebuildFlushesTheCache)

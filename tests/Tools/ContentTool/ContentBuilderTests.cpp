@@ -389,10 +389,10 @@ TEST_F(ContentToolFixture, ParticleSettingsBeyondTheEngineLimitsAreRefused)
     {
         std::string fields, error;
     } cases[] = {
-        {R"("speed": 1e9)", "fields.speed: the class does not keep this value"},
         {R"("InitialModule": {"maxNumParticles": 2147483647})",
          "fields.InitialModule.maxNumParticles: the class does not keep this value"},
-        {R"("speed": 100, "InitialModule": {"maxNumParticles": 100000})", ""},
+        // The speed has no limit of its own: an update's step bound holds any speed.
+        {R"("speed": 1e9, "InitialModule": {"maxNumParticles": 100000})", ""},
     };
     for (const Case& c : cases)
     {
