@@ -215,6 +215,34 @@ namespace VantuTests.UIToolkit
             }
         }
 
+        // The kinds and the filter are stored as the ints they hold; the runtime state is not
+        // stored, so a copy starts afresh.
+        [Test]
+        public void ACopyKeepsTheSettingsAndNotTheRuntimeState()
+        {
+            using (InputScene s = new InputScene())
+            {
+                UITextInput input = s.Make("input");
+                input.inputKind = 2;
+                input.returnAction = 1;
+                input.filter = 3;
+                input.needsInit = input.loadSavedValue = false;
+                input.selectionStart = 1;
+                input.selectionEnd = 2;
+                input.savedPivot = 4;
+                input.selectFrame = 5;
+                input.lastKeyboardText = "typed";
+                GameObject copy = (GameObject)Object.Instantiate(input.gameObject);
+                s.scene.scratch.Keep(copy);
+                UITextInput c = copy.GetComponent<UITextInput>();
+                Assert.AreEqual("2 1 3", c.inputKind + " " + c.returnAction + " " + c.filter, "the stored settings");
+                Assert.AreEqual("True True 0 0 0 -1 ''",
+                                c.needsInit + " " + c.loadSavedValue + " " + c.selectionStart + " " + c.selectionEnd + " " +
+                                    c.savedPivot + " " + c.selectFrame + " '" + c.lastKeyboardText + "'",
+                                "the runtime state starts afresh");
+            }
+        }
+
         // Older data's next field becomes the target below the field of a directional focus on
         // its object when it starts: added when there is none, kept as it is when it already has
         // one below; the older field is cleared either way. (a focus there before, its target
