@@ -290,6 +290,7 @@ namespace VantuTests.UIToolkit
                     new object[] { UITextInput.CharFilter.PersonName, "john o'neil", "John O'neil" },
                     new object[] { UITextInput.CharFilter.PersonName, "an''n  b", "An'n B" },
                     new object[] { UITextInput.CharFilter.NoFilter, "a-b c", "a-b c" },
+                    new object[] { (UITextInput.CharFilter)9, "a1 ", "" },
                 };
                 foreach (object[] c in cases)
                 {
