@@ -41,10 +41,10 @@ public class UISpriteAtlas : MonoBehaviour
     public List<UISpriteData> sprites = new List<UISpriteData>();
     public UISpriteAtlas replacement;
     public List<UILegacyAtlasSprite> legacySprites = new List<UILegacyAtlasSprite>();
-    [NonSerialized] private Dictionary<string, int> spriteIndex = new Dictionary<string, int>();
+    [NonSerialized] public Dictionary<string, int> spriteIndex = new Dictionary<string, int>();
     public float pixelSize = 1f;
     public UIAtlasCoordinates legacyCoordinates = UIAtlasCoordinates.Pixels;
-    [NonSerialized] private int premultipliedState = -1;
+    [NonSerialized] public int premultipliedState = -1;
 
     private static Comparison<UISpriteData> nameComparison;
 

@@ -9,6 +9,7 @@ using VantuEngine;
 // shows and how it drives the keyboard is in UITextInputDisplay.cs.
 public partial class UITextInput : MonoBehaviour
 {
+    // Names for the values of the int fields inputKind, returnAction and filter.
     public enum InputKind
     {
         PlainText = 0,
@@ -52,28 +53,28 @@ public partial class UITextInput : MonoBehaviour
     [System.NonSerialized] public CharValidator charValidator;
     public string value;
     public string defaultText = "";
-    [System.NonSerialized] private UITextureWidget selectionWidget;
-    [System.NonSerialized] private UITextureWidget caretWidget;
-    [System.NonSerialized] private Texture2D blankTexture;
-    [System.NonSerialized] private string lastKeyboardText = "";
-    public InputKind inputKind = InputKind.PlainText;
-    public ReturnAction returnAction = ReturnAction.ByContext;
+    [System.NonSerialized] public UITextureWidget selectionWidget;
+    [System.NonSerialized] public UITextureWidget caretWidget;
+    [System.NonSerialized] public Texture2D blankTexture;
+    [System.NonSerialized] public string lastKeyboardText = "";
+    public int inputKind = (int)InputKind.PlainText;
+    public int returnAction = (int)ReturnAction.ByContext;
     public int keyboardKind = 0;
     public bool hideNativeInput = false;
-    public CharFilter filter = CharFilter.NoFilter;
+    public int filter = (int)CharFilter.NoFilter;
     public int maxChars = 0;
     public Color activeColor = Color.white;
     public Color caretColor = new Color(1f, 1f, 1f, 0.8f);
     public Color selectionColor = new Color(1f, 0.8745098f, 0.5529412f, 0.5f);
     public Color emptyColor = Color.white;
-    [System.NonSerialized] private bool needsInit = true;
-    [System.NonSerialized] private int savedPivot = 0;
-    [System.NonSerialized] private bool loadSavedValue = true;
-    [System.NonSerialized] private int selectionStart = 0;
-    [System.NonSerialized] private int selectionEnd = 0;
-    [System.NonSerialized] private float nextBlink = 0f;
-    [System.NonSerialized] private float lastAlpha = 0f;
-    [System.NonSerialized] private int selectFrame = -1;
+    [System.NonSerialized] public bool needsInit = true;
+    [System.NonSerialized] public int savedPivot = 0;
+    [System.NonSerialized] public bool loadSavedValue = true;
+    [System.NonSerialized] public int selectionStart = 0;
+    [System.NonSerialized] public int selectionEnd = 0;
+    [System.NonSerialized] public float nextBlink = 0f;
+    [System.NonSerialized] public float lastAlpha = 0f;
+    [System.NonSerialized] public int selectFrame = -1;
 
     public static UITextInput Selected;
     public static UITextInput Current;
@@ -140,7 +141,7 @@ public partial class UITextInput : MonoBehaviour
 
     public bool HidesInput
     {
-        get { return hideNativeInput && label != null && label.maxLines == 1 && inputKind != InputKind.Masked; }
+        get { return hideNativeInput && label != null && label.maxLines == 1 && inputKind != (int)InputKind.Masked; }
     }
 
     // The caret and selection are the input's own only while no visible keyboard field holds
@@ -248,16 +249,16 @@ public partial class UITextInput : MonoBehaviour
     {
         if (charValidator != null)
             return charValidator(text, position, ch);
-        if (filter != CharFilter.NoFilter)
+        if (filter != (int)CharFilter.NoFilter)
             return BuiltInFilter(text, position, ch);
         return ch;
     }
 
     protected char BuiltInFilter(string text, int pos, char ch)
     {
-        if (filter == CharFilter.NoFilter || !enabled)
+        if (filter == (int)CharFilter.NoFilter || !enabled)
             return ch;
-        switch (filter)
+        switch ((CharFilter)filter)
         {
             case CharFilter.IntegerOnly:
                 if (ch >= '0' && ch <= '9')
@@ -418,7 +419,7 @@ public partial class UITextInput : MonoBehaviour
 
     // ---- Messages ----
 
-    protected void Start()
+    public void Start()
     {
         ConvertLegacyNextField();
         if (loadSavedValue && !string.IsNullOrEmpty(prefsKey))
@@ -427,7 +428,7 @@ public partial class UITextInput : MonoBehaviour
             Value = value != null ? value.Replace(StartupFind, StartupReplace) : value;
     }
 
-    protected void OnDisable()
+    public void OnDisable()
     {
         Cleanup();
     }
@@ -463,14 +464,14 @@ public partial class UITextInput : MonoBehaviour
         }
     }
 
-    protected virtual void OnDrag(Vector2 delta)
+    public virtual void OnDrag(Vector2 delta)
     {
         if (label != null && (UICamera.currentScheme == UICamera.ControlScheme.Mouse ||
                               UICamera.currentScheme == UICamera.ControlScheme.Touch))
             SelectionEnd = GetCharUnderPointer();
     }
 
-    protected virtual void OnPress(bool pressed)
+    public virtual void OnPress(bool pressed)
     {
         if (!pressed || !IsSelected || label == null)
             return;
@@ -643,9 +644,9 @@ public partial class UITextInput : MonoBehaviour
             case KeyCode.Return:
             case KeyCode.KeypadEnter:
                 ev.Use();
-                bool lineBreak = returnAction == ReturnAction.InsertLineBreak ||
-                                 (returnAction == ReturnAction.ByContext && label.IsMultiline && !command &&
-                                  label.overflow != UITextLabel.OverflowRule.Clamp && filter == CharFilter.NoFilter);
+                bool lineBreak = returnAction == (int)ReturnAction.InsertLineBreak ||
+                                 (returnAction == (int)ReturnAction.ByContext && label.IsMultiline && !command &&
+                                  label.overflow != UITextLabel.OverflowRule.Clamp && filter == (int)CharFilter.NoFilter);
                 if (lineBreak)
                 {
                     Insert(LineBreak);
@@ -662,7 +663,7 @@ public partial class UITextInput : MonoBehaviour
         return false;
     }
 
-    protected virtual void Update()
+    public virtual void Update()
     {
         if (!IsSelected)
             return;
@@ -707,7 +708,7 @@ public partial class UITextInput : MonoBehaviour
             UpdateLabel();
     }
 
-    protected virtual void OnSelect(bool selected)
+    public virtual void OnSelect(bool selected)
     {
         if (selected)
             OnSelectEvent();
@@ -715,7 +716,7 @@ public partial class UITextInput : MonoBehaviour
             OnDeselectEvent();
     }
 
-    protected void OnGUI()
+    public void OnGUI()
     {
         if (!IsSelected)
             return;

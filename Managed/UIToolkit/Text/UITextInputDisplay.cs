@@ -116,14 +116,14 @@ public partial class UITextInput
         {
             TouchScreenKeyboard.hideInput = false;
             opening = value ?? "";
-            if (inputKind == InputKind.Masked)
+            if (inputKind == (int)InputKind.Masked)
                 kind = TouchScreenKeyboardType.Default;
             selectionStart = selectionEnd;
         }
-        if (inputKind == InputKind.Masked)
+        if (inputKind == (int)InputKind.Masked)
             Keyboard = TouchScreenKeyboard.Open(opening, kind, false, false, true);
         else
-            Keyboard = TouchScreenKeyboard.Open(opening, kind, !hidden && inputKind == InputKind.Corrected,
+            Keyboard = TouchScreenKeyboard.Open(opening, kind, !hidden && inputKind == (int)InputKind.Corrected,
                                                 label.IsMultiline && !hideNativeInput, false, false, defaultText);
         WaitingForKeyboard = true;
     }
@@ -211,7 +211,7 @@ public partial class UITextInput
         }
         else
         {
-            shown = inputKind == InputKind.Masked ? MaskOf(full.Length) : full;
+            shown = inputKind == (int)InputKind.Masked ? MaskOf(full.Length) : full;
             caret = selected ? Mathf.Min(shown.Length, CursorPosition) : 0;
             string insert = selected ? composition : "";
             shown = shown.Substring(0, caret) + insert + shown.Substring(caret);

@@ -119,6 +119,30 @@ namespace VantuTests.UIToolkit
             }
         }
 
+        // The index is open to scripts, and what they leave in it is repaired by the next lookup:
+        // an entry past the end of the list is rebuilt, and a name missing from an index of the
+        // list's size is found by the scan, which answers the first of two alike.
+        [Test]
+        public void AnIndexLeftWrongIsRepairedByTheLookup()
+        {
+            using (Scratch scratch = new Scratch())
+            {
+                UISpriteData first = UIAtlases.Record("twin", 0, 0, 1, 1), other = UIAtlases.Record("other", 1, 0, 1, 1),
+                             second = UIAtlases.Record("spare", 2, 0, 1, 1);
+                UISpriteAtlas atlas = UIAtlases.Make(scratch, "atlas", first, other, second);
+                Assert.IsTrue(atlas.GetSprite("other") == other && atlas.spriteIndex.Count == 3, "the index is built");
+                atlas.spriteIndex["other"] = 99;
+                Assert.IsTrue(atlas.GetSprite("other") == other && atlas.spriteIndex["other"] == 1,
+                              "an entry past the end is rebuilt");
+                second.name = "twin";
+                atlas.spriteIndex.Remove("twin");
+                atlas.spriteIndex["stray"] = 0;
+                Assert.IsTrue(atlas.GetSprite("twin") == first, "the scan answers the earlier record");
+                Assert.IsTrue(atlas.spriteIndex["twin"] == 2 && !atlas.spriteIndex.ContainsKey("stray"),
+                              "and rebuilds the index, where the later one wins");
+            }
+        }
+
         [Test]
         public void SpriteListsByKeywords()
         {
@@ -189,11 +213,15 @@ namespace VantuTests.UIToolkit
                 Material pre = new Material(Shader.Find("UIKit/Premultiplied Colored"));
                 try
                 {
+                    Assert.AreEqual(-1, atlas.premultipliedState, "not known before the first query");
                     Assert.IsTrue(atlas.Texture == null && !atlas.PremultipliedAlpha, "no material");
                     atlas.SpriteMaterial = plain;
-                    Assert.IsTrue(!atlas.PremultipliedAlpha, "a plain first material is not premultiplied");
+                    Assert.IsTrue(!atlas.PremultipliedAlpha && atlas.premultipliedState == 0,
+                                  "a plain first material is not premultiplied");
                     atlas.SpriteMaterial = pre;
-                    Assert.IsTrue(atlas.PremultipliedAlpha, "a premultiplied shader found after a change");
+                    Assert.AreEqual(-1, atlas.premultipliedState, "a new material forgets the answer");
+                    Assert.IsTrue(atlas.PremultipliedAlpha && atlas.premultipliedState == 1,
+                                  "a premultiplied shader found after a change");
                     UISpriteAtlas fresh = UIAtlases.Make(scratch, "fresh");
                     Assert.IsTrue(!fresh.PremultipliedAlpha, "asked before it has a material");
                     fresh.SpriteMaterial = pre;

@@ -150,6 +150,99 @@ namespace VantuTests.UIToolkit
             }
         }
 
+        // A script written against the field's table drives it from outside: the kinds are plain
+        // ints, the runtime state can be read and written, and the engine messages can be called.
+        [Test]
+        public void AScriptDrivesTheFieldThroughItsStateAndMessages()
+        {
+            UICamera.ControlScheme scheme = UICamera.currentScheme;
+            Event kept = Event.current;
+            try
+            {
+                using (InputScene s = new InputScene())
+                {
+                    PlayerPrefs.SetString(InputScene.PrefsKey, "1a2");
+                    UITextInput input = s.Make("input");
+                    input.prefsKey = InputScene.PrefsKey;
+                    input.hideNativeInput = true;
+                    input.filter = 1; // integers only
+                    Assert.IsTrue(input.needsInit && input.loadSavedValue && input.selectFrame == -1, "before the start");
+                    input.Start();
+                    Assert.IsTrue(input.Value == "12" && !input.needsInit && !input.loadSavedValue &&
+                                      input.savedPivot == (int)UIWidget.Pivot.Left,
+                                  "started: the stored value, filtered");
+
+                    input.OnSelect(true);
+                    Assert.IsTrue(input.IsSelected && input.selectFrame == Time.frameCount, "selected in this frame");
+                    UIScene.Frames(2);
+                    Assert.IsTrue(input.selectFrame == -1 && input.selectionStart == 0 && input.selectionEnd == 2 &&
+                                      input.caretWidget != null && input.selectionWidget != null && input.blankTexture != null,
+                                  "the next frame selects everything and shows the caret and selection");
+                    Assert.IsTrue(!UITextInput.WaitingForKeyboard, "the keyboard has shown itself");
+                    bool shown = input.caretWidget.enabled;
+                    input.nextBlink = 0f;
+                    input.Update();
+                    Assert.IsTrue(input.caretWidget.enabled != shown && input.nextBlink > 0f, "a blink is due: the caret blinks");
+
+                    UICamera.currentScheme = UICamera.ControlScheme.Mouse;
+                    input.OnPress(true);
+                    Assert.AreEqual(input.selectionStart, input.selectionEnd, "a press collapses the selection");
+                    input.selectionEnd = 1;
+                    UICamera.currentScheme = UICamera.ControlScheme.Controller;
+                    input.OnDrag(Vector2.one);
+                    Assert.AreEqual(1, input.selectionEnd, "a controller does not drag the caret");
+
+                    input.filter = 0;
+                    input.returnAction = 2; // a line break
+                    input.selectionStart = input.selectionEnd = 1;
+                    Event.current = InputScene.Key(KeyCode.Return);
+                    input.OnGUI();
+                    Assert.AreEqual("1\n2", input.Value, "a key event of the GUI pass goes to the field");
+
+                    input.inputKind = 2; // masked
+                    input.UpdateLabel();
+                    Assert.AreEqual("***", input.label.Text, "masked");
+                    input.OnDisable();
+                    Assert.IsTrue(!input.caretWidget.enabled && !input.selectionWidget.enabled && input.blankTexture == null,
+                                  "switched off: the caret and selection are hidden");
+                }
+            }
+            finally
+            {
+                UICamera.currentScheme = scheme;
+                if (kept != null)
+                    Event.current = kept;
+            }
+        }
+
+        // The kinds and the filter are stored as the ints they hold; the runtime state is not
+        // stored, so a copy starts afresh.
+        [Test]
+        public void ACopyKeepsTheSettingsAndNotTheRuntimeState()
+        {
+            using (InputScene s = new InputScene())
+            {
+                UITextInput input = s.Make("input");
+                input.inputKind = 2;
+                input.returnAction = 1;
+                input.filter = 3;
+                input.needsInit = input.loadSavedValue = false;
+                input.selectionStart = 1;
+                input.selectionEnd = 2;
+                input.savedPivot = 4;
+                input.selectFrame = 5;
+                input.lastKeyboardText = "typed";
+                GameObject copy = (GameObject)Object.Instantiate(input.gameObject);
+                s.scene.scratch.Keep(copy);
+                UITextInput c = copy.GetComponent<UITextInput>();
+                Assert.AreEqual("2 1 3", c.inputKind + " " + c.returnAction + " " + c.filter, "the stored settings");
+                Assert.AreEqual("True True 0 0 0 -1 ''",
+                                c.needsInit + " " + c.loadSavedValue + " " + c.selectionStart + " " + c.selectionEnd + " " +
+                                    c.savedPivot + " " + c.selectFrame + " '" + c.lastKeyboardText + "'",
+                                "the runtime state starts afresh");
+            }
+        }
+
         // Older data's next field becomes the target below the field of a directional focus on
         // its object when it starts: added when there is none, kept as it is when it already has
         // one below; the older field is cleared either way. (a focus there before, its target
@@ -197,13 +290,14 @@ namespace VantuTests.UIToolkit
                     new object[] { UITextInput.CharFilter.PersonName, "john o'neil", "John O'neil" },
                     new object[] { UITextInput.CharFilter.PersonName, "an''n  b", "An'n B" },
                     new object[] { UITextInput.CharFilter.NoFilter, "a-b c", "a-b c" },
+                    new object[] { (UITextInput.CharFilter)9, "a1 ", "" },
                 };
                 foreach (object[] c in cases)
                 {
-                    input.filter = (UITextInput.CharFilter)c[0];
+                    input.filter = (int)(UITextInput.CharFilter)c[0];
                     Assert.AreEqual((string)c[2], input.Validate((string)c[1]), c[0] + " " + c[1]);
                 }
-                input.filter = UITextInput.CharFilter.IntegerOnly;
+                input.filter = (int)UITextInput.CharFilter.IntegerOnly;
                 input.enabled = false;
                 Assert.AreEqual("a1", input.Validate("a1"), "a disabled input does not filter");
                 input.enabled = true;
@@ -314,10 +408,10 @@ namespace VantuTests.UIToolkit
                 for (int i = 0; i < returns.Length; ++i)
                 {
                     object[] c = returns[i];
-                    input.returnAction = (UITextInput.ReturnAction)c[0];
+                    input.returnAction = (int)(UITextInput.ReturnAction)c[0];
                     input.label.maxLines = (bool)c[1] ? 0 : 1;
                     input.label.overflow = (UITextLabel.OverflowRule)c[2];
-                    input.filter = (UITextInput.CharFilter)c[3];
+                    input.filter = (int)(UITextInput.CharFilter)c[3];
                     input.Value = "ab";
                     int before = submitted;
                     Assert.IsTrue(input.ProcessEvent(InputScene.Key(i % 2 == 0 ? KeyCode.Return : KeyCode.KeypadEnter,
@@ -388,7 +482,7 @@ namespace VantuTests.UIToolkit
                     object[] k = kinds[i];
                     UITextInput input = s.Make("kind" + i, 100, 20, (int)k[2]);
                     input.label.Text = "type here";
-                    input.inputKind = (UITextInput.InputKind)k[0];
+                    input.inputKind = (int)(UITextInput.InputKind)k[0];
                     input.keyboardKind = (int)k[1];
                     input.Value = "abc";
                     s.Select(input);
@@ -439,12 +533,12 @@ namespace VantuTests.UIToolkit
             using (InputScene s = new InputScene())
             {
                 UITextInput input = s.Make("input");
-                input.inputKind = UITextInput.InputKind.Masked;
+                input.inputKind = (int)UITextInput.InputKind.Masked;
                 input.Value = "abc";
                 Assert.AreEqual("*** abc", input.label.Text + " " + input.Value, "the font has a star");
                 UITextInput other = s.Make("other");
                 other.label.BitmapFont = UIFonts.Make(s.scene.scratch, "starless", UIFonts.Glyphs(10, 9, 10, "abc#"));
-                other.inputKind = UITextInput.InputKind.Masked;
+                other.inputKind = (int)UITextInput.InputKind.Masked;
                 other.Value = "ab";
                 Assert.AreEqual("##", other.label.Text, "a font without a star: the fallback mask");
                 other.Value = "";
