@@ -95,6 +95,11 @@ namespace Game
                 view.transform.localScale = board.spriteScale;
             block.ShowSheet(type.spriteType, board.idleAnimation);
             transform.localPosition = board.CellToWorld(x, y, true);
+            // The mover steers the block only while it flies; a flight enables it again. Left on,
+            // a prefab's mover could start along a stale path before any flight.
+            WaypointMover steering = block.GetComponent<WaypointMover>();
+            if (steering != null)
+                steering.enabled = false;
             board.PlaceBlock(block, x, y);
             block.RestoreDepth();
             block.swappedFlag = false;

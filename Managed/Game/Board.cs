@@ -255,7 +255,7 @@ namespace Game
         {
             LevelDefinition definition = m_Level;
             int width = Width(), height = m_VisibleHeight;
-            markerDepth = PrefabDepth(BoardServices.Pools.Prefab(MarkerPoolKey));
+            markerDepth = PrefabDepth(BoardServices.Pools.Prefab(markerPoolKey));
             CreateOverlay();
             definition.ClearSpawnCache();
             for (int y = 0; y < height; y++)
@@ -623,14 +623,14 @@ namespace Game
             {
                 if (marker != null)
                 {
-                    BoardServices.Pools.Return(MarkerPoolKey, marker);
+                    BoardServices.Pools.Return(markerPoolKey, marker);
                     m_Markers.Set(x, y, null);
                 }
                 return;
             }
             if (marker == null)
             {
-                marker = BoardServices.Pools.Take(MarkerPoolKey);
+                marker = BoardServices.Pools.Take(markerPoolKey);
                 if (marker == null)
                     return;
                 marker.transform.parent = transform;
@@ -649,7 +649,7 @@ namespace Game
             {
                 GameObject marker = m_Markers.GetAt(i);
                 if (marker != null)
-                    BoardServices.Pools.Return(MarkerPoolKey, marker);
+                    BoardServices.Pools.Return(markerPoolKey, marker);
                 m_Markers.SetAt(i, null);
             }
         }

@@ -81,16 +81,17 @@ namespace Game
                 opponents = new List<BoardCharacter>(opponentSlots != null ? opponentSlots.Length : 0);
         }
 
-        // With the level's screen layout: the view target goes to the board camera controller,
-        // the manager takes the interface scale, and the team row stands where the layout's top
-        // element ends. Without one the row keeps the scene's height plus the row offset.
+        // The view target goes to the board camera controller, the manager takes the interface
+        // scale, and the team row stands where the layout's top element ends. The steps leave
+        // open a level without a top element (a theme without a layout): that element's terms
+        // count as 0 there, so the row is measured from the screen's bottom.
         private float TeamRowHeight()
         {
-            ICharacterLayout layout = CharacterServices.Layout;
-            if (layout == null || !layout.HasLayout)
-                return rowOffset;
+            ICharacterLayout layout = CharacterServices.Layout ?? new ScreenCharacterLayout();
             layout.HandViewTarget(viewTarget);
             float s = layout.UiScale;
+            // A scale of 0 or beyond the floats would shrink the manager to nothing or divide
+            // by 0 below: it counts as 1.
             if (!(s > 0f) || float.IsInfinity(s))
                 s = 1f;
             transform.localScale = transform.localScale * s;

@@ -113,28 +113,61 @@ namespace Game
         }
     }
 
+    // The scene's board camera controller: it takes the character manager's view target at
+    // start.
+    public interface IBoardCameraController
+    {
+        void SetViewTarget(Object target);
+    }
+
     // What the character manager takes from the level's screen at start: the board camera
     // controller, the global interface scale and the top element of the screen layout, above
     // which the team row stands.
     public interface ICharacterLayout
     {
-        // False while the level has no screen layout: the team row then keeps its own height.
-        bool HasLayout { get; }
         float UiScale { get; }
+        // Hands the target to the scene's board camera controller; nothing without one.
         void HandViewTarget(Object target);
         // The top element's vertical offset, the y of its rectangle on the screen, the y of its
-        // scale and the pixel height of the main texture of the material behind it.
-        void GetTopElement(out float verticalOffset, out float rectY, out float scaleY, out float textureHeight);
+        // scale and the pixel height of the main texture of the material behind it. False, all
+        // 0, while the level has no such element.
+        bool GetTopElement(out float verticalOffset, out float rectY, out float scaleY, out float textureHeight);
     }
 
-    public class NoCharacterLayout : ICharacterLayout
+    // The level's own screen: the bootstrap's interface scale, the camera controller the scene
+    // registered, and the level flow's screen layout as the top element.
+    public class ScreenCharacterLayout : ICharacterLayout
     {
-        public bool HasLayout { get { return false; } }
-        public float UiScale { get { return 1f; } }
-        public void HandViewTarget(Object target) {}
-        public void GetTopElement(out float verticalOffset, out float rectY, out float scaleY, out float textureHeight)
+        public float UiScale { get { return (float)ScreenLayout.InterfaceScale(); } }
+
+        public void HandViewTarget(Object target)
+        {
+            IBoardCameraController camera = CharacterServices.BoardCamera;
+            Object o = camera as Object;
+            if (camera != null && (ReferenceEquals(o, null) || o != null))
+                camera.SetViewTarget(target);
+        }
+
+        // The layout's offset, rectangle and scale. The layout draws no picture of its own: the
+        // material behind it is that of the board art it puts behind the board, read from the
+        // theme, since the layout may not have built its quads yet when the team row is laid
+        // out. No board art, no texture: that term is 0.
+        public bool GetTopElement(out float verticalOffset, out float rectY, out float scaleY, out float textureHeight)
         {
             verticalOffset = rectY = scaleY = textureHeight = 0f;
+            GameFlow flow = GameFlow.Instance;
+            ScreenLayout layout = flow != null ? flow.layout : null;
+            if (layout == null)
+                return false;
+            verticalOffset = layout.offset.y;
+            rectY = layout.GetRect().y;
+            scaleY = layout.GetScale().y;
+            LevelTheme theme = layout.Theme;
+            SpriteFrame art = theme != null && theme.boardArt != null ? theme.boardArt.definition : null;
+            Texture texture = art != null && art.material != null ? art.material.mainTexture : null;
+            if (texture != null)
+                textureHeight = texture.height;
+            return true;
         }
     }
 
@@ -152,7 +185,9 @@ namespace Game
     {
         public static ICharacterFlow Flow = new NoFlowCounters();
         public static IGameAudio Audio = new SilentAudio();
-        public static ICharacterLayout Layout = new NoCharacterLayout();
+        public static ICharacterLayout Layout = new ScreenCharacterLayout();
+        // The scene's board camera controller; none while the scene has none.
+        public static IBoardCameraController BoardCamera;
         // The level's floating-effects layer; none while the level has none.
         public static ICharacterEffects Effects;
 
@@ -185,7 +220,8 @@ namespace Game
         {
             Flow = new NoFlowCounters();
             Audio = new SilentAudio();
-            Layout = new NoCharacterLayout();
+            Layout = new ScreenCharacterLayout();
+            BoardCamera = null;
             Effects = null;
         }
     }

@@ -16,6 +16,11 @@ namespace Game
         public Object picture;
         public Component target;
         public Object screen;
+        // The value the screen must report for the tip to show. A field of type object would be
+        // the general form, but the engine's serializer stores no field of type System.Object
+        // (only numbers, strings, engine values, engine object references and serializable
+        // classes), so a value set in the scene would be lost on load: the value is kept as
+        // the screen's current value in text, and the screens report theirs as text.
         public string screenValue = "";
         public bool saveWhenSeen;
         public bool pointAtTarget = true;
@@ -45,7 +50,8 @@ namespace Game
         bool IsReadyForTip();
     }
 
-    // A screen object whose current value a tip waits for.
+    // A screen object whose current value a tip waits for, as text: the form a tip record can
+    // store its awaited value in (see TipRecord.screenValue).
     public interface ITipScreen
     {
         string CurrentValue();

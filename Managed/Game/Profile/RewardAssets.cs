@@ -9,14 +9,16 @@ namespace Game
     {
         public bool counted;
         // What the reward screens show of the reward: its picture, the picture of its flying
-        // copies, an optional particle effect, the text of its special reveal (also the amount
-        // text of a maximum raise), the sound of its grant and an optional special reveal.
+        // copies, an optional particle effect, the text of its special reveal, the sound of its
+        // grant, an optional special reveal and the amount text of a maximum raise (one
+        // placeholder for the amount).
         public Texture icon;
         public Texture flyIcon;
         public GameObject particlePrefab;
         public string specialTextKey = "";
         public SoundEffect grantSound;
         public GameObject specialRevealPrefab;
+        public LocalizedText textKey = new LocalizedText();
 
         public virtual void Grant(int amount)
         {

@@ -482,7 +482,7 @@ namespace Game
             if (item is CappedBalanceReward || item is ResourceReward || item is CoinReward)
                 PlaceAmount(card, card.reward.amount.ToString());
             else if (item is CappedMaximumReward)
-                PlaceAmount(card, new LocalizedText(item.specialTextKey).Format(card.reward.amount.ToString()));
+                PlaceAmount(card, (item.textKey ?? new LocalizedText()).Format(card.reward.amount.ToString()));
             else if (item is ItemReward && uniqueMarkPrefab != null)
             {
                 GameObject mark = UITools.AddChild(card.front.gameObject, uniqueMarkPrefab.gameObject);

@@ -99,6 +99,27 @@ namespace VantuTests.GameBoard
         }
 
         [Test]
+        public void ANewBlockStandsWithItsMoverOffUntilAFlight()
+        {
+            using (BoardFixture f = new BoardFixture(1))
+            {
+                Game.Board board = f.Plain(3, 3, false);
+                GameObject prefab = new GameObject("Flying Block");
+                prefab.SetActive(false);
+                prefab.AddComponent<Block>();
+                prefab.AddComponent<WaypointMover>();
+                f.made.Add(prefab);
+                BlockType type = f.Type("Flyer", f.Element("Air"));
+                type.prefab = prefab;
+                Block block = Block.Create(f.Group("Flyers", type), type, 1, 1, board);
+                WaypointMover mover = block.GetComponent<WaypointMover>();
+                Assert.IsTrue(mover != null && !mover.enabled, "the prefab's mover is off once the block is placed");
+                block.StartFlight(new Vector3(50f, 50f, 0f), "OnArrived", block.gameObject);
+                Assert.IsTrue(mover.enabled, "a flight turns it on again");
+            }
+        }
+
+        [Test]
         public void HitsWearDownThroughTheDamageSpritesAndDestroyWithRewards()
         {
             using (BoardFixture f = new BoardFixture(1))

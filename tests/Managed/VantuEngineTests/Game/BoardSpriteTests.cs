@@ -370,23 +370,30 @@ namespace VantuTests.GameServices
         internal sealed class Pools : IObjectPools
         {
             public readonly GameObject prefab;
+            public readonly string key;
             public readonly List<GameObject> returned = new List<GameObject>();
+            public readonly List<string> returnedTo = new List<string>();
             public int taken;
 
-            public Pools(GameObject prefab)
+            public Pools(GameObject prefab) : this(prefab, Game.Board.MarkerPoolKey) {}
+
+            // Only the pool named key holds markers.
+            public Pools(GameObject prefab, string key)
             {
                 this.prefab = prefab;
+                this.key = key;
             }
 
-            public VantuEngine.Object Prefab(string key) { return key == Game.Board.MarkerPoolKey ? prefab : null; }
-            public GameObject Take(string key)
+            public VantuEngine.Object Prefab(string name) { return name == key ? prefab : null; }
+            public GameObject Take(string name)
             {
                 taken++;
-                return key == Game.Board.MarkerPoolKey ? (GameObject)VantuEngine.Object.Instantiate(prefab) : null;
+                return name == key ? (GameObject)VantuEngine.Object.Instantiate(prefab) : null;
             }
-            public void Return(string key, GameObject instance)
+            public void Return(string name, GameObject instance)
             {
                 returned.Add(instance);
+                returnedTo.Add(name);
                 instance.SetActive(false);
             }
         }
@@ -405,7 +412,8 @@ namespace VantuTests.GameServices
             {
                 GameObject markerPrefab = s.Object("marker prefab");
                 markerPrefab.transform.localPosition = new Vector3(0f, 0f, -3f);
-                Pools pools = new Pools(markerPrefab);
+                // The scene names a pool of its own for the markers.
+                Pools pools = new Pools(markerPrefab, "Scene Markers");
                 Decorations decorations = new Decorations();
                 BoardServices.Pools = pools;
                 BoardServices.SpriteGroup = decorations;
@@ -418,6 +426,7 @@ namespace VantuTests.GameServices
                 GameObject boardObject = s.Object("Overlay Board");
                 Game.Board board = boardObject.AddComponent<Game.Board>();
                 board.overlayPrefab = overlayPrefab;
+                board.markerPoolKey = "Scene Markers";
                 board.cellWidth = board.cellHeight = 2f;
                 BlockGroup group = f.Group("Plain", f.Type("Red", f.Element("Fire")));
                 Assert.IsTrue(board.SetUp(f.Level(4, 3, group, BoardFixture.Entry(group, 1f, -1))), "set up");
@@ -454,6 +463,7 @@ namespace VantuTests.GameServices
                 board.ReturnAllMarkers();
                 Assert.IsTrue(pools.returned.Count == 3 && board.markers.Get(0, 0) == null && board.markers.Get(3, 1) == null,
                               "all markers go back");
+                Assert.IsTrue(pools.returnedTo.TrueForAll(k => k == "Scene Markers"), "to the scene's marker pool");
                 foreach (GameObject made in pools.returned)
                     s.made.Add(made);
 

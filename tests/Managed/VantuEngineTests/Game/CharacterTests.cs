@@ -547,19 +547,19 @@ namespace VantuTests.GameBoard
     {
         public Object handed;
         public int handCount;
-        public bool HasLayout { get { return true; } }
         public float UiScale { get { return 2f; } }
         public void HandViewTarget(Object target)
         {
             handed = target;
             handCount++;
         }
-        public void GetTopElement(out float verticalOffset, out float rectY, out float scaleY, out float textureHeight)
+        public bool GetTopElement(out float verticalOffset, out float rectY, out float scaleY, out float textureHeight)
         {
             verticalOffset = 10f;
             rectY = 300f;
             scaleY = 0.5f;
             textureHeight = 64f;
+            return true;
         }
     }
 
@@ -583,13 +583,30 @@ namespace VantuTests.GameBoard
             }
         }
 
+        // Without a top element (a level without a layout) the element's terms are 0, and the
+        // manager still takes the bootstrap's interface scale.
         [Test]
-        public void WithoutAScreenLayoutTheTeamRowKeepsItsOffset()
+        public void WithoutAScreenLayoutTheTeamRowIsMeasuredFromTheScreensBottom()
         {
-            using (CharacterFixture f = new CharacterFixture())
+            AppBootstrap saved = AppBootstrap.Instance;
+            GameObject holder = new GameObject("Bootstrap stand-in");
+            holder.SetActive(false);
+            AppBootstrap boot = holder.AddComponent<AppBootstrap>();
+            boot.UiScale = 2f;
+            AppBootstrap.Instance = boot;
+            try
             {
-                Assert.AreEqual(f.manager.rowOffset, f.manager.rowHeight, "the row offset alone");
-                Assert.AreEqual(1f, f.manager.transform.localScale.x, "the scale is left");
+                using (CharacterFixture f = new CharacterFixture())
+                {
+                    MathCheck.Near(-Screen.height * 0.5f / 2f + f.manager.rowOffset, f.manager.rowHeight, 0.001f,
+                                   "half the screen below the centre, at the interface scale, plus the offset");
+                    Assert.AreEqual(2f, f.manager.transform.localScale.x, "the manager takes the interface scale");
+                }
+            }
+            finally
+            {
+                AppBootstrap.Instance = saved;
+                Object.DestroyImmediate(holder);
             }
         }
 

@@ -718,6 +718,64 @@ namespace VantuTests.GameLevel
             }
         }
 
+        // The board camera controller of a scene, keeping the view target it was handed.
+        private sealed class RecordingCamera : IBoardCameraController
+        {
+            public Object target;
+            public int handed;
+            public void SetViewTarget(Object t)
+            {
+                target = t;
+                handed++;
+            }
+        }
+
+        // The characters' screen is the level's own: the bootstrap's interface scale, the scene's
+        // camera controller, and the flow's layout as the top element, with the board art's
+        // texture behind it.
+        [Test]
+        public void TheCharactersTakeTheLevelsLayoutScaleAndCamera()
+        {
+            // Materials take their textures in a rendering context.
+            using (VantuTests.GameServices.SceneHelperFixture scene = new VantuTests.GameServices.SceneHelperFixture())
+            using (FlowFixture f = new FlowFixture(0, 0))
+            {
+                Assert.IsTrue(CharacterServices.Layout is ScreenCharacterLayout, "the level's own screen, from the start");
+                ScreenCharacterLayout screen = new ScreenCharacterLayout();
+                float offset, rectY, scaleY, textureHeight;
+                Assert.IsTrue(!screen.GetTopElement(out offset, out rectY, out scaleY, out textureHeight) &&
+                                  offset == 0f && rectY == 0f && scaleY == 0f && textureHeight == 0f,
+                              "no flow: no top element");
+                f.bootstrap.UiScale = 2f;
+                LevelTheme theme = f.Make<LevelTheme>("Theme");
+                theme.referenceRect = new Rect(0f, 25f, 100f, 100f);
+                theme.boardArt = f.Make<SpriteArt>("Board Art");
+                theme.boardArt.definition = new SpriteFrame();
+                theme.boardArt.definition.material = scene.Textured(16, 64);
+                GameObject prefab = new GameObject("Layout prefab");
+                prefab.SetActive(false);
+                f.made.Add(prefab);
+                theme.layoutPrefab = prefab.AddComponent<ScreenLayout>();
+                theme.layoutPrefab.offset = new Vector2(0f, 10f);
+                f.level.environment = theme;
+                GameFlow flow = f.Start();
+                f.made.Add(flow.layout.gameObject);
+                flow.layout.boardSize = new Vector2(150f, 150f);
+
+                Assert.IsTrue(screen.GetTopElement(out offset, out rectY, out scaleY, out textureHeight), "the flow's layout");
+                // scale y 150 * 2 / 100 = 3; the rectangle's y 25 * 3
+                Assert.AreEqual("10 75 3 64", offset + " " + rectY + " " + scaleY + " " + textureHeight,
+                                "its offset, rectangle, scale and the board art's texture height");
+                Assert.AreEqual(2f, screen.UiScale, "the bootstrap's interface scale");
+                Object target = f.Make<LevelTheme>("View Target");
+                screen.HandViewTarget(target);
+                RecordingCamera camera = new RecordingCamera();
+                CharacterServices.BoardCamera = camera;
+                screen.HandViewTarget(target);
+                Assert.IsTrue(camera.handed == 1 && camera.target == target, "the target goes to the scene's camera controller");
+            }
+        }
+
         [Test]
         public void ASecondFlowIsRefused()
         {

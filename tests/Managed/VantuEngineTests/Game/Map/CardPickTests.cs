@@ -192,6 +192,40 @@ namespace VantuTests.GameMap
             }
         }
 
+        // Each text is its key with the arguments after it.
+        private sealed class KeyTexts : ITextLookup
+        {
+            public string Text(string key) { return key; }
+            public string Format(string key, object[] arguments) { return key + ":" + string.Join(",", arguments); }
+        }
+
+        [Test]
+        public void AMaximumRaiseShowsItsAmountInItsOwnText()
+        {
+            using (Pick p = new Pick(2, 2, false, 2, 0.2f))
+            {
+                ITextLookup lookup = LocalizedText.Lookup;
+                try
+                {
+                    LocalizedText.Lookup = new KeyTexts();
+                    GameObject label = p.r.m.startup.Prefab("Amount");
+                    p.screen.amountLabelPrefab = label.AddComponent<UITextLabel>();
+                    CappedMaximumReward raise = p.r.m.profile.Asset<CappedMaximumReward>("Raise");
+                    raise.specialTextKey = "reveal.raise";
+                    raise.textKey = new LocalizedText("card.raise");
+                    PickCard card = p.screen.cards[0];
+                    card.reward = new Reward(raise, 2);
+                    p.screen.OnCardClicked(card);
+                    Assert.IsTrue(card.amountLabel != null, "the turned card shows an amount");
+                    Assert.AreEqual("card.raise:2", card.amountLabel.Text, "in the raise's own text, not its reveal's");
+                }
+                finally
+                {
+                    LocalizedText.Lookup = lookup;
+                }
+            }
+        }
+
         [Test]
         public void GridsAreReplacedExceptAtTheKeysThreshold()
         {
