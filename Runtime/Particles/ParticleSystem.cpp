@@ -430,10 +430,24 @@ bool ParticleSystem::ComputeSimulationStart(float t, float& d)
     d = A + r;
     float s = t - A - r;
     float sign = 1.0f, m;
+    const auto reportPrecision = [this]
+    {
+        ReportLogMessage(
+            "Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely "
+            "a too large value.",
+            0, "", __LINE__, LogModeError, GetInstanceID(), 0);
+    };
     if (m_Settings.prewarm)
     {
         sign = s < 0.0f ? -1.0f : 1.0f;
         m = std::fabs(s);
+        // A cycle too short to move s any more would make the catch-up below run for ever: the
+        // precision check is made before it, not only after.
+        if (s < 0.0f && !(s + D > s))
+        {
+            reportPrecision();
+            return false;
+        }
         while (s < 0.0f)
             s += D;
     }
@@ -445,10 +459,7 @@ bool ParticleSystem::ComputeSimulationStart(float t, float& d)
     m_State.cycleTime = std::fmod(s, D);
     if (!(s + f > s && m + s + f > m + s))
     {
-        ReportLogMessage(
-            "Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely "
-            "a too large value.",
-            0, "", __LINE__, LogModeError, GetInstanceID(), 0);
+        reportPrecision();
         return false;
     }
     EmissionAccumulator fresh;

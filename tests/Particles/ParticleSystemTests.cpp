@@ -327,6 +327,21 @@ TEST_F(ParticleSystemTests, PrewarmShowsTheLastLifeOfACycle)
     }
 }
 
+// A prewarm whose lifetime is so long that a cycle no longer moves the start ends with the
+// precision error instead of catching up for ever.
+TEST_F(ParticleSystemTests, APrewarmTooLongForItsCycleStopsWithThePrecisionError)
+{
+    LogCapture log;
+    ParticleSystem* system = NewSystem();
+    system->GetSettings().prewarm = true;
+    system->GetSettings().lengthInSec = 0.1f;
+    system->m_InitialModule.startLifetime.SetScalar(3.0e6f);
+    system->m_EmissionModule.rate.SetScalar(10.0f);
+    system->Play();
+    EXPECT_NE(log.Text().find("Precision issue while prewarming particle system"), std::string::npos);
+    EXPECT_EQ(system->GetParticleCount(), 0u);
+}
+
 TEST_F(ParticleSystemTests, ClosedFormMatchesSteppingFrameByFrame)
 {
     auto make = [&](const char* name) {
