@@ -163,12 +163,12 @@ void SetTexEnvCombinerReader(TexEnvCombinerReader reader)
 
 TextureCombinersGLES* CreateTextureCombinersGLES(int count, const TexEnvRecord* texEnvs)
 {
-    if (count < 0 || count > 8 || count + 3 >= GetGraphicsCaps().gles.maxAttributes)
+    if (count < 0 || count + 3 >= GetGraphicsCaps().gles.maxAttributes)
         return nullptr;
     TextureCombinersGLES* combiners = new TextureCombinersGLES();
     combiners->count = count;
     combiners->texEnvs = texEnvs;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kTextureCombinerUnitsGLES; ++i)
     {
         combiners->colorCombiners[i] = combiners->alphaCombiners[i] =
             MakeCombinerCode(1, kCombinerSourceTexture, kCombinerSourcePrevious);

@@ -70,12 +70,14 @@ void ClearFixedFunctionProgramCaches();
 // Forgets both caches without GL calls (a lost context).
 void ForgetFixedFunctionProgramCaches();
 
+constexpr int kTextureCombinerUnitsGLES = 16;
 // A texture-combiner pass: the caller's stage definitions and the combiner codes read from
-// them when the pass was made.
+// them when the pass was made, one pair per texture unit the device keeps (the device copies
+// the codes of every stage a unit holds; the generated programs use the first 8).
 struct TextureCombinersGLES : TextureCombinersHandle
 {
-    uint32_t colorCombiners[8];
-    uint32_t alphaCombiners[8];
+    uint32_t colorCombiners[kTextureCombinerUnitsGLES];
+    uint32_t alphaCombiners[kTextureCombinerUnitsGLES];
 };
 
 // Reads one stage's two combiner codes out of the shader's stage definitions (the shader system

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
 #include "Runtime/GfxDevice/GLES/GLESCapabilities.h"
@@ -295,11 +296,26 @@ void GfxDeviceGLES20::ImmediateEnd()
         RegisterAllocationSite(uintptr_t(m_State.quadIndexBuffer | 0xC0000000u), 12288, 0, __FILE__,
                                __LINE__);
     }
-    // Immediate geometry is drawn from client memory, as every dynamic geometry is under 2.0.
+    // Immediate geometry is drawn from client memory, as every dynamic geometry is under 2.0: the
+    // vertices are copied into the dynamic vertex buffer's staging block, which a chunk in the
+    // position-only layout covering the array's bytes reserves. The chunk is closed empty, so it
+    // draws nothing itself. When no block can be had the array is drawn where it is.
+    const size_t bytes = size_t(n) * sizeof(ImmediateVertexGLES);
+    DynamicVBO& dynamic = GetDynamicVBO();
+    void* staging = nullptr;
+    void* stagingIndices = nullptr;
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(m_State.immediateVertices.data());
+    if (dynamic.AcquireChunk(1u << kShaderChannelVertex, uint32_t((bytes + 11) / 12), 0, kDrawTriangleStrip,
+                             &staging, &stagingIndices) &&
+        staging)
+    {
+        std::memcpy(staging, base, bytes);
+        base = static_cast<const uint8_t*>(staging);
+    }
+    dynamic.CommitChunk(0, 0);
     GLES_CHK(glBindBuffer(GL_ARRAY_BUFFER, 0));
     GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER,
                           m_State.immediateMode == kPrimitiveQuads ? m_State.quadIndexBuffer : 0));
-    const uint8_t* base = reinterpret_cast<const uint8_t*>(m_State.immediateVertices.data());
     const GLsizei stride = sizeof(ImmediateVertexGLES);
     GLES_CHK(glEnableVertexAttribArray(0));
     GLES_CHK(glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, base));

@@ -820,6 +820,7 @@ bool GfxDeviceGLES30::CaptureScreenshot(int x, int y, int width, int height, uin
         return false;
     FramebufferCacheGLES30& cache = GetFramebufferCacheGLES30();
     GLenum resolveFormat = 0;
+    int resolveWidth = x + width, resolveHeight = y + height;
     GLenum readBuffer = GL_COLOR_ATTACHMENT0;
     if (m_State.currentFramebuffer)
     {
@@ -832,7 +833,12 @@ bool GfxDeviceGLES30::CaptureScreenshot(int x, int y, int width, int height, uin
         }
         readBuffer = GLenum(GL_COLOR_ATTACHMENT0 + index);
         if (color->samples > 1)
+        {
+            // The temporary follows the attachment, so every screenshot of one target shares it.
             resolveFormat = color->format;
+            resolveWidth = color->width;
+            resolveHeight = color->height;
+        }
     }
     else
     {
@@ -855,7 +861,7 @@ bool GfxDeviceGLES30::CaptureScreenshot(int x, int y, int width, int height, uin
     if (resolveFormat)
     {
         // Multisampled pixels cannot be read: they are resolved into a single-sampled copy first.
-        FramebufferGLES30* resolved = cache.GetTempFramebuffer(resolveFormat, 0, x + width, y + height);
+        FramebufferGLES30* resolved = cache.GetTempFramebuffer(resolveFormat, 0, resolveWidth, resolveHeight);
         GLES_CHK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved->name));
         GLES_CHK(glBlitFramebuffer(0, 0, x + width, y + height, 0, 0, x + width, y + height,
                                    GL_COLOR_BUFFER_BIT, GL_NEAREST));

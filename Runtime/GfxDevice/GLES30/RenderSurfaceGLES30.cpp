@@ -533,10 +533,18 @@ void BindFramebufferGLES30(FramebufferGLES30& framebuffer)
     const FramebufferDescGLES30& desc = framebuffer.desc;
     for (int i = 0; i < desc.count && i < 4; ++i)
     {
+        // OpenGL ES 3.0 accepts at position i of the draw-buffer list only attachment i or GL_NONE:
+        // a packed list (slots {empty, surface} giving {attachment 1}) is refused with
+        // GL_INVALID_OPERATION and the drawing for the later slot is lost. So an empty slot
+        // before a used one holds GL_NONE, and the list ends at the last used slot.
         RenderSurfaceGLES30* color = desc.colors[i];
         if (!color)
+        {
+            drawBuffers[i] = GL_NONE;
             continue;
-        drawBuffers[drawCount++] = GLenum(GL_COLOR_ATTACHMENT0 + i);
+        }
+        drawBuffers[i] = GLenum(GL_COLOR_ATTACHMENT0 + i);
+        drawCount = i + 1;
         if (color->pending & 1u)
         {
             discards[discardCount++] = framebuffer.name ? GLenum(GL_COLOR_ATTACHMENT0 + i) : GLenum(GL_COLOR);

@@ -414,6 +414,44 @@ TEST_F(FixedFunctionGLESTest, TooManyStagesForTheAttributesGiveNoCombiners)
     EXPECT_NE(one, nullptr);
     m_Device->DeleteTextureCombiners(one);
     EXPECT_EQ(m_Device->CreateTextureCombiners(2, nullptr), nullptr);
+
+    // Only the attribute budget limits the stages: with 16 attributes up to 12 are made.
+    GetGraphicsCaps().gles.maxAttributes = 16;
+    const struct
+    {
+        int count;
+        bool made;
+    } cases[] = {{8, true}, {9, true}, {12, true}, {13, false}};
+    for (const auto& c : cases)
+    {
+        TextureCombinersHandle* handle = m_Device->CreateTextureCombiners(c.count, nullptr);
+        EXPECT_EQ(handle != nullptr, c.made) << c.count << " stages";
+        if (handle)
+            m_Device->DeleteTextureCombiners(handle);
+    }
+}
+
+// A pass of more than 8 stages draws with its first 8.
+TEST_F(FixedFunctionGLESTest, APassOfNineStagesDrawsItsFirstEight)
+{
+    GetGraphicsCaps().gles.maxAttributes = 16;
+    const TextureID texture = MakeTexture(RGBA(255, 255, 255, 255), RGBA(0, 255, 0, 255));
+    uint32_t codes[9];
+    TextureID textures[9];
+    float colors[9][4] = {};
+    codes[0] = kModulate;
+    for (int i = 0; i < 9; ++i)
+    {
+        textures[i] = texture;
+        if (i > 0)
+            codes[i] = MakeCombinerCode(2, kCombinerSourcePrevious, kCombinerSourceConstant);
+    }
+    colors[8][2] = 1; // the ninth stage would add blue
+    ClearTo(0, 0, 0, 1);
+    UseStages(9, codes, textures, colors);
+    const float halfRed[4] = {1, 0.5f, 0, 1};
+    DrawQuad(halfRed);
+    EXPECT_TRUE(CloseColor(Pixel(4, 16), RGBA(255, 128, 0, 255))) << std::hex << Pixel(4, 16);
 }
 
 // Generated programs draw into a render texture: a plain colour first (making the surface binds

@@ -42,6 +42,22 @@ TEST_F(GLES20DeviceTest, ImmediateTriangleCoversItsPixelsAndCountsOneDraw)
     EXPECT_EQ(stats.vertices, 3);
 }
 
+// Immediate vertices are copied into the dynamic vertex buffer's staging block and drawn from there.
+TEST_F(GLES20DeviceTest, ImmediateGeometryIsDrawnFromTheDynamicBuffersStagingBlock)
+{
+    ClearTo(0, 0, 0, 1);
+    DrawTriangle(-1, -1, 1, -1, -1, 1, 0, kRed);
+    EXPECT_EQ(Pixel(4, 4), RGBA(255, 0, 0, 255));
+    void* position = nullptr;
+    glGetVertexAttribPointerv(0, GL_VERTEX_ATTRIB_ARRAY_POINTER, &position);
+    void* staging = nullptr;
+    void* indices = nullptr;
+    DynamicVBO& dynamic = m_Device->GetDynamicVBO();
+    ASSERT_TRUE(dynamic.AcquireChunk(1u, 1, 0, kDrawTriangleStrip, &staging, &indices));
+    dynamic.CommitChunk(0, 0);
+    EXPECT_EQ(position, staging);
+}
+
 TEST_F(GLES20DeviceTest, ImmediateQuadsDrawTwoTrianglesEach)
 {
     ClearTo(0, 0, 0, 1);

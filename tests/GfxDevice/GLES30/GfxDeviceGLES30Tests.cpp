@@ -197,6 +197,26 @@ TEST_F(GfxDeviceGLES30Test, MultisampledTargetsResolveAndScreenshotResolved)
     const uint32_t edge = shot[8 * 16 + 8];
     EXPECT_TRUE(((edge >> 8) & 255) > 0 && ((edge >> 16) & 255) > 0) << "an edge pixel mixes its samples";
 
+    // Every rectangle resolves through one temporary the size of the target: reading regions of
+    // changing size must not add a cached buffer per size.
+    const size_t framebuffers = GetFramebufferCacheGLES30().GetFramebufferCount();
+    const struct
+    {
+        int x, y, width, height;
+    } regions[] = {{0, 0, 4, 4}, {2, 12, 3, 2}, {12, 0, 4, 5}, {0, 0, 8, 16}};
+    for (const auto& region : regions)
+    {
+        std::vector<uint32_t> part(size_t(region.width) * region.height);
+        ASSERT_TRUE(m_Device->CaptureScreenshot(region.x, region.y, region.width, region.height,
+                                                reinterpret_cast<uint8_t*>(part.data())));
+        for (int row = 0; row < region.height; ++row)
+            for (int column = 0; column < region.width; ++column)
+                EXPECT_EQ(part[size_t(row) * region.width + column],
+                          shot[size_t(region.y + row) * 16 + region.x + column])
+                    << "region at " << region.x << "," << region.y << " pixel " << column << "," << row;
+    }
+    EXPECT_EQ(GetFramebufferCacheGLES30().GetFramebufferCount(), framebuffers);
+
     m_Device->ResolveColorSurface(samples4, single);
     EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0).object, samples4.object) << "the target stays current";
     const std::vector<uint32_t> pixels = SampleTexture(resolved, 16, 16);

@@ -210,6 +210,28 @@ TEST_F(RenderSurfaceGLES30Test, PlaceholdersShadowMapsAndDiscards)
     EXPECT_EQ(desc.colors[3]->pending, 0u);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
+
+// A colour slot left empty before a used one: the used slot still receives what is drawn.
+TEST_F(RenderSurfaceGLES30Test, AnEmptyColourSlotBeforeAUsedOneKeepsItsDrawing)
+{
+    TextureID texture = 0;
+    FramebufferDescGLES30 desc;
+    desc.count = 2;
+    desc.colors[1] = Color(8, 1, &texture);
+    desc.depth = Depth(8, 1);
+    BindFramebufferGLES30(*GetFramebufferCacheGLES30().GetFramebuffer(desc));
+    EXPECT_FALSE(m_Log.Saw("OpenGLES error"));
+    GLint drawBuffers[2] = {};
+    glGetIntegerv(GL_DRAW_BUFFER0, &drawBuffers[0]);
+    glGetIntegerv(GL_DRAW_BUFFER1, &drawBuffers[1]);
+    EXPECT_EQ(drawBuffers[0], GL_NONE);
+    EXPECT_EQ(drawBuffers[1], GL_COLOR_ATTACHMENT1);
+    glViewport(0, 0, 8, 8);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(TexturePixel(texture, 3, 3), RGBA(0, 255, 0, 255));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
 } // namespace
 
 // The platform's display buffers wrapped for the current device: the wrappers and the
