@@ -70,8 +70,7 @@ namespace Game
             return x >= 0 && x < Width() && y >= 0 && y < Height();
         }
 
-        // A grid without cells holds no value, so the search answers -1 there; what it answers
-        // then is left open.
+        // A grid without cells holds no value: the search answers -1 rather than failing.
         public int Find(T value)
         {
             return cells == null ? -1 : Array.IndexOf(cells, value);

@@ -80,7 +80,7 @@ namespace Game
         public UITweenBase[] levelTweens = new UITweenBase[0];
         public UITweenBase[] powerTweens = new UITweenBase[0];
         public UITweenBase[] abilityTweens = new UITweenBase[0];
-        public GameObject preview;
+        public BoardCharacter preview;
         public ItemRecord pendingEntry;
         public int powerFrameSlot;
         public int powerTextSlot;
@@ -200,7 +200,7 @@ namespace Game
         private void DestroyPreview()
         {
             if (preview != null)
-                Object.DestroyImmediate(preview);
+                preview.RemoveAndDestroy();
             preview = null;
         }
 
@@ -570,14 +570,17 @@ namespace Game
                 FadeOut(go, false);
         }
 
+        // The hidden setter of a team character only changes which clip plays, and a preview has no
+        // manager to give it the hidden clip: without its renderers turned off (those of parts not
+        // active yet too) it would stay in sight under the burst.
         private void SetPreviewHidden(bool hidden)
         {
             if (preview == null)
                 return;
-            TeamCharacter character = preview.GetComponent<TeamCharacter>();
+            TeamCharacter character = preview as TeamCharacter;
             if (character != null)
-                character.hidden = hidden;
-            foreach (Renderer r in preview.GetComponentsInChildren<Renderer>())
+                character.SetHidden(hidden);
+            foreach (Renderer r in preview.GetComponentsInChildren<Renderer>(true))
                 r.enabled = !hidden;
         }
 

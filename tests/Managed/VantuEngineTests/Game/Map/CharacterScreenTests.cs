@@ -52,9 +52,11 @@ namespace VantuTests.GameMap
                 card.infoCharacterText = new LocalizedText("Hero.name");
                 ItemRecord entry = r.m.Data.AddItemRecord(hero, 1);
                 card.ShowCard(entry, true);
-                GameObject first = card.preview;
+                BoardCharacter first = card.preview;
                 entry.level = 2;
                 card.ShowCard(entry, true);
+                // The character's own removal destroys its object at the end of the frame.
+                StartupFixture.Step(1);
                 Assert.IsTrue(first == null && card.preview != null, "the first preview is gone");
                 Assert.AreEqual(1, card.previewParent.transform.childCount, "one preview");
                 Assert.AreEqual("New Hero", card.nameLabel.Text, "the new character's title");
@@ -72,8 +74,10 @@ namespace VantuTests.GameMap
                 card.ShowCard(entry, false, () => closed++);
                 UIEventCallback.ExecuteList(close.ClickHandlers);
                 Assert.AreEqual(1, closed, "the closing callback runs from the close button");
+                BoardCharacter shown = card.preview;
                 card.Hide();
-                Assert.IsTrue(card.preview == null, "hiding destroys the preview");
+                StartupFixture.Step(1);
+                Assert.IsTrue(card.preview == null && shown == null, "hiding destroys the preview");
             }
         }
 
@@ -261,12 +265,17 @@ namespace VantuTests.GameMap
         }
 
         // Runs a coroutine by hand; the waits it yields, in order.
-        private static List<float> Waits(IEnumerator routine)
+        // The delays of a routine run to its end; atWait sees the index of each delay as it is asked.
+        private static List<float> Waits(IEnumerator routine, Action<int> atWait = null)
         {
             List<float> waits = new List<float>();
             while (routine.MoveNext())
                 if (routine.Current is WaitForSeconds)
+                {
                     waits.Add(Delay((WaitForSeconds)routine.Current));
+                    if (atWait != null)
+                        atWait(waits.Count - 1);
+                }
             return waits;
         }
 
@@ -295,8 +304,16 @@ namespace VantuTests.GameMap
                     ItemRecord entry = u.r.m.Data.AddItemRecord(u.hero, c.level - 1);
                     u.screen.ShowCharacter(entry);
                     entry.level = c.level;
-                    GameObject before = u.screen.preview;
-                    List<float> waits = Waits(u.screen.PlayUpgradeSequence(entry));
+                    BoardCharacter before = u.screen.preview;
+                    GameObject body = CharacterRig.Child(before.gameObject, "Body");
+                    body.AddComponent<MeshRenderer>();
+                    string hiddenAtGrow = "";
+                    List<float> waits = Waits(u.screen.PlayUpgradeSequence(entry), (index) => {
+                        // At a milestone the third wait follows the grow; otherwise it is the power step's.
+                        if (index == 2)
+                            hiddenAtGrow = ((TeamCharacter)before).hidden + " " + body.GetComponent<Renderer>().enabled;
+                    });
+                    StartupFixture.Step(1);
                     string what = "milestones " + c.levels.Length + ", level " + c.level;
                     // The progress tween's wait first; then the milestone's fixed waits; then one
                     // wait per reveal step, each the longest tween of its group (1 s).
@@ -306,6 +323,7 @@ namespace VantuTests.GameMap
                     Assert.AreEqual(c.texts, u.screen.floatingTextParent.transform.childCount, what + ": floating texts");
                     Assert.AreEqual(c.abilityPlayed, u.screen.abilityTweens[0].enabled, what + ": ability step");
                     Assert.AreEqual(c.abilityPlayed, before == null, what + ": the preview rebuilt at a milestone");
+                    Assert.AreEqual(c.abilityPlayed ? "True False" : "False True", hiddenAtGrow, what + ": the preview hidden by the grow");
                     Assert.IsTrue(u.screen.milestoneRows[1].reachedMark.enabled == c.abilityPlayed &&
                                   (c.levels.Length < 4 || u.screen.milestoneRows[2].reachedMark.enabled == false),
                                   what + ": only the first row of the level celebrated");
