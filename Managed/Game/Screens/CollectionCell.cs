@@ -65,6 +65,10 @@ namespace Game
             {
                 portrait.Atlas = atlas;
                 portrait.SpriteName = portraitSpriteName;
+                // The overflow mode is a text label's, and the portrait is a sprite, which has none:
+                // the type cannot take it. Its mode 1 or 0 goes to the widget's own int-valued
+                // mode, the aspect source: 1 (BasedOnWidth) keeps the portrait's proportions as its
+                // width changes, 0 (Free) lets it stretch.
                 portrait.keepAspectRatio = portraitMode ? UIWidget.AspectRatioSource.BasedOnWidth : UIWidget.AspectRatioSource.Free;
             }
             if (nameLabel != null && character != null)
