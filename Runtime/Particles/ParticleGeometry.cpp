@@ -350,7 +350,7 @@ void BuildParticleQuadContext(ParticleQuadContext& c, const Matrix4x4f& view, co
         c.sizeOffset = 0.0f;
         // Recorded difference: a near plane of 0 (a script may set one) makes the slope infinite,
         // which leaves particles in front of the camera unclamped but writes NaN sizes at depth
-        // 0 and infinite ones behind the camera into the vertices. Such a slope gives the same
+        // 0 and infinite ones behind the camera into the vertices. Such a camera gets the same
         // visible result without the infinities: no clamp at all.
         if (!std::isfinite(c.sizeSlope))
         {

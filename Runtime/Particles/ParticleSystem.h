@@ -121,7 +121,7 @@ struct ParticleSystemRuntimeState
     dynamic_array<ClosedFormEmitRecord> closedFormRecords{kMemParticles};
     EmissionAccumulator emissionAccumulator;
 
-    // Beyond the fields above (whose further layout is free): where the next step's window of
+    // Added after the fields above: where the next step's window of
     // world rays starts, the physics world's gravity (taken on the main thread before the jobs
     // read it) and the particles spawned since the current update began (sub-emitter hand-offs
     // included).
@@ -288,7 +288,7 @@ class ParticleSystem : public Vantu::Component
     int32_t m_RaycastBudget = 0;
     int32_t m_ListIndex = -1;
 
-    // Beyond the fields above (whose further layout is free):
+    // Added after the fields above:
     // whether the system is among those that raycast against the world this frame;
     bool m_CollisionEligible = false;
     // what the update reads of the renderer, taken on the main thread before the jobs;

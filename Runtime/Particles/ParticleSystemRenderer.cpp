@@ -336,8 +336,8 @@ void ParticleSystemRenderer::UpdateLocalAABB()
     m_TransformInfo.localAABB = m_LocalAABB;
 }
 
-// Recorded difference: an override the renderer's slot list does not have. The local box is in
-// the frame of the transform's world position and rotation only, while the base derives the
+// Recorded difference: the renderer overrides the base's transform update too. The local box is
+// in the frame of the transform's world position and rotation only, while the base derives the
 // world box (and the cached world matrix) through the full local-to-world matrix with scale: on
 // a scaled transform that would shrink or grow the culling box away from the particles, and a
 // visible system would be culled. The world matrix here carries no scale, so the world box is
