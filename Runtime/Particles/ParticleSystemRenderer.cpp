@@ -336,6 +336,12 @@ void ParticleSystemRenderer::UpdateLocalAABB()
     m_TransformInfo.localAABB = m_LocalAABB;
 }
 
+// Recorded difference: the renderer overrides the base's transform update too. The local box is
+// in the frame of the transform's world position and rotation only, while the base derives the
+// world box (and the cached world matrix) through the full local-to-world matrix with scale: on
+// a scaled transform that would shrink or grow the culling box away from the particles, and a
+// visible system would be culled. The world matrix here carries no scale, so the world box is
+// the local box moved by position and rotation, as GetWorldAABB gives it.
 void ParticleSystemRenderer::UpdateTransformInfo()
 {
     Transform* transform = GetTransformForRendering();

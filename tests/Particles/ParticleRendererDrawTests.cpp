@@ -104,6 +104,15 @@ TEST_F(ParticleRendererDrawTests, ABurstIsDrawnWhereItsSystemIs)
     renderer->GetWorldAABB(world);
     EXPECT_NEAR(world.m_Center.x, 1.0f, 1e-5f);
     EXPECT_NEAR(world.m_Extent.x, 0.5f * 0.71f, 1e-5f);
+    // The box holds the particles however the transform is scaled: particles are drawn without
+    // its scale.
+    system->GetGameObject()->GetTransform()->SetLocalScale(Vector3f(0.25f, 0.25f, 0.25f));
+    renderer->GetWorldAABB(world);
+    EXPECT_NEAR(world.m_Center.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(world.m_Extent.x, 0.5f * 0.71f, 1e-5f) << "scale 0.25";
+    EXPECT_GE(DrawFrame(), 1);
+    EXPECT_EQ(At(1.0f, 1.0f), kRed) << "scale 0.25";
+    EXPECT_EQ(At(0.6f, 1.0f), kBlack) << "scale 0.25";
 }
 
 // A particle renderer enters the scene only through a registration that finds a system on its
