@@ -92,9 +92,29 @@ void ApplyDirect(const VertexArrayDescGLES3& desc)
     GLES_CHK(glBindBuffer(GL_ARRAY_BUFFER, 0));
 }
 
-// Texture-coordinate generation feeds units from position or normal.
-void AddTexGen(GfxDevice& device, uint32_t available, VertexArrayDescGLES3& desc, const GLuint buffers[6],
-               const uintptr_t offsets[6], const int strides[6])
+// Where each of the six channels lies and how it is stored, for the locations fed from it.
+struct ChannelSources
+{
+    GLuint buffers[kVertexChannelCount] = {};
+    uintptr_t offsets[kVertexChannelCount] = {};
+    int strides[kVertexChannelCount] = {};
+    uint8_t formats[kVertexChannelCount] = {};
+    uint8_t components[kVertexChannelCount] = {};
+};
+
+void FeedLocation(VertexArrayDescGLES3& desc, int location, const ChannelSources& sources, int channel)
+{
+    desc.enabled |= 1u << location;
+    desc.buffer[location] = sources.buffers[channel];
+    desc.offset[location] = sources.offsets[channel];
+    desc.format[location] = sources.formats[channel];
+    desc.components[location] = sources.components[channel];
+    desc.stride[location] = uint16_t(sources.strides[channel]);
+}
+
+// Texture-coordinate generation feeds units from position or normal, read in the channel's own
+// format (a compressed mesh stores its normal as four half floats).
+void AddTexGen(GfxDevice& device, uint32_t available, VertexArrayDescGLES3& desc, const ChannelSources& sources)
 {
     const int units = std::min(GetGraphicsCaps().maxTexCoords, 8);
     for (int source : {0, 1})
@@ -106,13 +126,7 @@ void AddTexGen(GfxDevice& device, uint32_t available, VertexArrayDescGLES3& desc
         {
             if (!(source == 0 ? device.IsPositionRequiredForTexGen(i) : device.IsNormalRequiredForTexGen(i)))
                 continue;
-            const int location = 3 + i;
-            desc.enabled |= 1u << location;
-            desc.buffer[location] = buffers[source];
-            desc.offset[location] = offsets[source];
-            desc.format[location] = kChannelFormatFloat;
-            desc.components[location] = 3;
-            desc.stride[location] = uint16_t(strides[source]);
+            FeedLocation(desc, 3 + i, sources, source);
         }
     }
 }
@@ -260,18 +274,18 @@ void GLES3VBO::BuildDescription(const ChannelAssigns& channels, VertexArrayDescG
     uint32_t available = 0;
     for (const Stream& stream : m_StreamData)
         available |= stream.channelMask;
-    GLuint buffers[6] = {};
-    uintptr_t offsets[6] = {};
-    int strides[6] = {};
+    ChannelSources sources;
     for (int c = 0; c < kVertexChannelCount; ++c)
     {
         const ChannelInfo& info = m_Channels[c];
         if (info.stream >= kMaxVertexStreams)
             continue;
         const Stream& stream = m_StreamData[info.stream];
-        buffers[c] = stream.buffers[stream.current] ? stream.buffers[stream.current]->GetName() : 0;
-        offsets[c] = info.offset;
-        strides[c] = stream.stride;
+        sources.buffers[c] = stream.buffers[stream.current] ? stream.buffers[stream.current]->GetName() : 0;
+        sources.offsets[c] = info.offset;
+        sources.strides[c] = stream.stride;
+        sources.formats[c] = info.format;
+        sources.components[c] = info.format == kChannelFormatColor ? 4 : info.dimension;
     }
     for (int location = 0; location < kVertexLocationCountGLES3; ++location)
     {
@@ -281,15 +295,9 @@ void GLES3VBO::BuildDescription(const ChannelAssigns& channels, VertexArrayDescG
         const int source = channels.GetSourceForTarget(target);
         if (source < 0 || source >= kVertexChannelCount || !(available & (1u << source)))
             continue;
-        const ChannelInfo& info = m_Channels[source];
-        desc.enabled |= 1u << location;
-        desc.buffer[location] = buffers[source];
-        desc.offset[location] = offsets[source];
-        desc.format[location] = info.format;
-        desc.components[location] = info.format == kChannelFormatColor ? 4 : info.dimension;
-        desc.stride[location] = uint16_t(strides[source]);
+        FeedLocation(desc, location, sources, source);
     }
-    AddTexGen(m_Device, available, desc, buffers, offsets, strides);
+    AddTexGen(m_Device, available, desc, sources);
 }
 
 GLuint GLES3VBO::VertexArrayFor(const ChannelAssigns& channels)
@@ -357,6 +365,12 @@ void GLES3VBO::DrawCore(GLuint indexBuffer, const ChannelAssigns& channels, int 
 void GLES3VBO::Draw(const ChannelAssigns& channels, uint32_t firstIndexByte, uint32_t indexCount, int topology,
                     uint32_t, uint32_t vertexCount)
 {
+    // Recorded difference: a topology outside the table, a mesh without index data, or a range
+    // beyond (or not aligned to) the index copy draws nothing, the range with the message below.
+    // The steps would draw an unknown topology as triangles, hand GL element buffer 0 with a
+    // byte offset it then reads as a client address, or read past the index data (the quad
+    // expansion reads the CPU copy itself): a wrong picture, a crash or an out-of-bounds read
+    // avoided.
     if (!IsValidTopology(topology) || !m_IndexBuffer)
         return;
     if (uint64_t(firstIndexByte) + uint64_t(indexCount) * 2 > uint64_t(m_Indices.size()) * 2 || (firstIndexByte & 1))
@@ -455,23 +469,26 @@ GLuint GLES3VBO::GetSkinningTargetBuffer()
 {
     Stream& stream = m_StreamData[0];
     const int size = m_VertexCount * stream.stride;
+    // Recorded difference: replacing a slot's buffer also empties the vertex array cache. The
+    // steps swap the buffer without it, but a vertex array cached for the slot would go on
+    // drawing the released buffer (the bind pose, or another mesh's vertices once the pool hands
+    // it out again): a wrong result, which the rule that the cache empties whenever the buffers
+    // change identity avoids.
+    auto replace = [&](DataBufferGLES30*& buffer) {
+        ReleaseBuffer(buffer);
+        buffer = GetDataBufferPoolGLES30().AcquireBuffer(size, kTransformFeedback);
+        buffer->EnsureStorage(size);
+        ClearVertexArrays();
+    };
     DataBufferGLES30*& slot = stream.buffers[stream.current];
     if (!slot || slot->GetBinding() != kTransformFeedback)
-    {
-        ReleaseBuffer(slot);
-        slot = GetDataBufferPoolGLES30().AcquireBuffer(size, kTransformFeedback);
-        slot->EnsureStorage(size);
-    }
+        replace(slot);
     if (slot->IsInUse())
     {
         stream.current = (stream.current + 1) % 3;
         DataBufferGLES30*& next = stream.buffers[stream.current];
         if (!next || next->GetBinding() != kTransformFeedback)
-        {
-            ReleaseBuffer(next);
-            next = GetDataBufferPoolGLES30().AcquireBuffer(size, kTransformFeedback);
-            next->EnsureStorage(size);
-        }
+            replace(next);
     }
     DataBufferGLES30* chosen = stream.buffers[stream.current];
     chosen->RecordUpdate();
@@ -643,16 +660,16 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
     VertexArrayDescGLES3 desc;
     const GLuint vertexName = m_VertexBuffer ? m_VertexBuffer->GetName() : 0;
     const uintptr_t base = m_VertexBuffer ? 0 : reinterpret_cast<uintptr_t>(m_VertexStaging.data());
-    GLuint buffers[6] = {};
-    uintptr_t offsets[6] = {};
-    int strides[6] = {};
+    ChannelSources sources;
     uintptr_t offset = base;
     for (int c = 0; c < kVertexChannelCount; ++c)
         if (m_ChunkChannels & (1u << c))
         {
-            buffers[c] = vertexName;
-            offsets[c] = offset;
-            strides[c] = int(m_ChunkStride);
+            sources.buffers[c] = vertexName;
+            sources.offsets[c] = offset;
+            sources.strides[c] = int(m_ChunkStride);
+            sources.formats[c] = uint8_t(GetDynamicChannelFormat(c));
+            sources.components[c] = uint8_t(c == kShaderChannelColor ? 4 : GetDynamicChannelDimension(c));
             offset += uintptr_t(GetDynamicChannelSize(c));
         }
     for (int location = 0; location < kVertexLocationCountGLES3; ++location)
@@ -663,16 +680,16 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
         const int source = channels.GetSourceForTarget(target);
         if (source < 0 || source >= kVertexChannelCount || !(m_ChunkChannels & (1u << source)))
             continue;
-        desc.enabled |= 1u << location;
-        desc.buffer[location] = buffers[source];
-        desc.offset[location] = offsets[source];
-        desc.format[location] = uint8_t(GetDynamicChannelFormat(source));
-        desc.components[location] = uint8_t(source == kShaderChannelColor ? 4 : GetDynamicChannelDimension(source));
-        desc.stride[location] = uint16_t(m_ChunkStride);
+        FeedLocation(desc, location, sources, source);
     }
-    AddTexGen(m_Device, m_ChunkChannels, desc, buffers, offsets, strides);
+    AddTexGen(m_Device, m_ChunkChannels, desc, sources);
     if (DeviceStateGLES20* state = GetCurrentDeviceStateGLES())
         SetPrimitiveType(*state, ChunkTopology(m_RenderMode));
+    // Recorded difference: colours count as per vertex only when the assigns route the colour
+    // channel and the chunk has one. The assigns come from the pass, not from the chunk, and a
+    // chunk without colours leaves location 1 disabled: the generated program would read GL's
+    // constant attribute (0, 0, 0, 1) and draw black where the material's colour belongs (a
+    // wrong result avoided).
     SetHasVertexColors(channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor &&
                        (m_ChunkChannels & (1u << kShaderChannelColor)) != 0);
     m_Device.PrepareDrawState(false);
