@@ -234,6 +234,8 @@ void GLES3VBO::SetVertexData(const VertexBufferData& data)
             continue;
         Stream& stream = m_StreamData[s];
         const int size = vertexCount * info.stride;
+        // Recorded difference: bytes that do not reach the stream's end are not read; the stream
+        // gets storage only, as without data (an out-of-bounds read of the caller's data avoided).
         const bool present = data.buffer && (data.bufferSize < 0 || int64_t(info.offset) + size <= data.bufferSize);
         DataBufferGLES30*& buffer = stream.buffers[0];
         buffer = GetDataBufferPoolGLES30().AcquireBuffer(size, StreamBinding(s));
@@ -378,7 +380,7 @@ void GLES3VBO::Draw(const ChannelAssigns& channels, uint32_t firstIndexByte, uin
         ErrorString("Vertex buffer draw outside its index data");
         return;
     }
-    if (topology == 2)
+    if (topology == kPrimitiveQuads)
     {
         const int quads = int(indexCount / 4);
         if (quads < 1)
@@ -390,7 +392,6 @@ void GLES3VBO::Draw(const ChannelAssigns& channels, uint32_t firstIndexByte, uin
         DrawCore(temporary->GetName(), channels, 0, quads * 6, 0, quads * 2, int(vertexCount));
         temporary->RecordRender();
         temporary->Release();
-        m_IndexBuffer->RecordRender();
         return;
     }
     DrawCore(m_IndexBuffer->GetName(), channels, topology, int(indexCount), firstIndexByte,
@@ -430,6 +431,9 @@ void GLES3VBO::DrawWithIndices(const ChannelAssigns& channels, const uint16_t* i
 
 bool GLES3VBO::MapStream(VertexStreamMapping& out, int s)
 {
+    // Recorded difference: a stream outside the four, or one without channels (so without a
+    // buffer), maps nothing and answers false: indexing past the streams or mapping a missing
+    // buffer would crash.
     if (s < 0 || s >= kMaxVertexStreams || !m_StreamData[s].channelMask)
         return false;
     Stream& stream = m_StreamData[s];
@@ -455,6 +459,7 @@ bool GLES3VBO::MapStream(VertexStreamMapping& out, int s)
 
 void GLES3VBO::UnmapStream(int s)
 {
+    // Likewise a stream outside the four or without a buffer is left alone (a crash avoided).
     if (s < 0 || s >= kMaxVertexStreams || !m_StreamData[s].buffers[m_StreamData[s].current])
         return;
     Stream& stream = m_StreamData[s];
@@ -517,7 +522,9 @@ void GLES3VBO::RecreateBuffers()
             stream.buffers[0]->Upload(size, stream.copy);
         }
     }
-    // The VAO names belonged to the lost context.
+    // Recorded difference: the cached VAOs are forgotten, not deleted. Their names belonged to the
+    // lost context; deleting them would delete whatever the new context has since given those
+    // names (a wrong result avoided).
     for (CachedArray& entry : m_Arrays)
         entry = CachedArray();
     m_NextArray = 0;
@@ -555,6 +562,9 @@ DynamicGLES3VBO::~DynamicGLES3VBO()
 bool DynamicGLES3VBO::AcquireChunk(uint32_t availableChannels, uint32_t maxVertices, uint32_t maxIndices,
                                    int renderMode, void** outVertices, void** outIndices)
 {
+    // Recorded difference: a render mode outside the seven is refused (there is no draw for it),
+    // and a chunk acquired but never drawn is ended first, so its pool buffers go back to the
+    // pool instead of being dropped (memory that would otherwise grow with every such chunk).
     if (renderMode < 0 || renderMode > 6)
         return false;
     EndChunk();
@@ -619,6 +629,8 @@ bool DynamicGLES3VBO::AcquireChunk(uint32_t availableChannels, uint32_t maxVerti
 void DynamicGLES3VBO::CommitChunk(uint32_t vertexCount, uint32_t indexCount)
 {
     m_ChunkOpen = false;
+    // Recorded difference: counts are held to what the chunk was acquired for; more would read
+    // and draw past the staging arrays or the mapped range (an out-of-bounds read avoided).
     m_ChunkVertices = std::min(vertexCount, m_MaxVertices);
     m_ChunkIndices = std::min(indexCount, m_MaxIndices);
     const uint32_t vertexBytes = uint32_t(Align64(uint64_t(m_ChunkVertices) * m_ChunkStride));
@@ -651,8 +663,9 @@ void DynamicGLES3VBO::CommitChunk(uint32_t vertexCount, uint32_t indexCount)
 
 void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
 {
-    const bool indexed = m_RenderMode != kDrawTriangleStrip && m_RenderMode != kDrawQuads;
-    if (m_ChunkOpen || m_ChunkVertices == 0 || (indexed && m_ChunkIndices == 0))
+    // Recorded difference: a chunk not committed only ends. Its buffers are still mapped, and
+    // GL cannot draw from a mapped buffer (the platform cannot hold that draw).
+    if (m_ChunkOpen)
     {
         EndChunk();
         return;
@@ -706,7 +719,7 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
         // for more would wrap around and draw the first vertices again in their place.
         const int quads = std::min<int>(vertices / 4, kMaxChunkQuads);
         const int bytes = quads * 12;
-        if (m_QuadBuffer && m_QuadBuffer->GetSize() < bytes)
+        if (m_QuadBuffer && m_QuadBuffer->GetSize() < bytes && m_QuadBuffer->IsInUse())
             ReleaseBuffer(m_QuadBuffer);
         if (!m_QuadBuffer)
             m_QuadBuffer = GetDataBufferPoolGLES30().AcquireBuffer(bytes, kStaticVertex);
