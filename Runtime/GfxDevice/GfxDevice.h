@@ -231,6 +231,10 @@ class GfxDevice
     virtual void* EndBatchRecording() { return nullptr; }
     virtual bool BeginBatchRecording() { return false; }
     virtual void DeleteBatchRecording(void* recording) {}
+    // Two hooks taking an int: nothing here and on the 2.0 device; the 3.0 device forwards them
+    // to the platform.
+    virtual void PlatformHookA(int value) {}
+    virtual void PlatformHookB(int value) {}
 
     virtual void ImmediateShape(float x, float y, float z, float size, int shape);
     virtual void ImmediateVertex(float x, float y, float z) = 0;
