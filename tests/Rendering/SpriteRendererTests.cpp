@@ -107,6 +107,27 @@ TEST_F(SpriteRendererDrawTests, SpritesOfOneMaterialDrawInOneCallWithTheirTintsA
 
 // The built-in sprite material, with the shader the engine ships, is what a new renderer takes
 // (the shader's pixels are checked with the shipped shaders).
+// The device answers 7 as its batch frame.
+class SpriteRendererBatchFrameTests : public SpriteRendererDrawTests
+{
+  protected:
+    GfxDevice* CreateDevice() override { return RendererTest::CreateBatchFrameDevice(7); }
+};
+
+// Each sprite a batch draws records the device's batch frame in its render data.
+TEST_F(SpriteRendererBatchFrameTests, BatchedSpritesRecordTheDevicesBatchFrame)
+{
+    NewCamera();
+    Vantu::Material* material = NewMaterial("v_Color");
+    Sprite* left = TriangleSprite();
+    Sprite* right = TriangleSprite();
+    NewSprite(left, material, Vector3f(-1, 0, 0), ColorRGBAf{1, 0, 0, 1});
+    NewSprite(right, material, Vector3f(1, 0, 0), ColorRGBAf{1, 0, 0, 1});
+    EXPECT_EQ(DrawFrame(), 1);
+    EXPECT_EQ(left->GetRenderData().batchFrame, 7u);
+    EXPECT_EQ(right->GetRenderData().batchFrame, 7u);
+}
+
 TEST_F(SpriteRendererDrawTests, NewRenderersTakeTheBuiltinSpriteMaterial)
 {
     std::ifstream in(std::string(VANTU_CONTENT_SOURCES) + "/Shaders/Sprites-Default.shader");
