@@ -174,6 +174,9 @@ class GfxDevice
     // stand for is the device's own (neither exists on the OpenGL ES devices).
     virtual bool IsBatchingBlockedByFirstState() const { return false; }
     virtual bool IsBatchingBlockedBySecondState() const { return false; }
+    // The value that meshes and sprite render data drawn in a batch record; 0 on the OpenGL ES
+    // devices.
+    virtual uint32_t GetBatchFrame() const { return 0; }
 
     virtual GPUSkinningInfo* CreateGPUSkinningInfo() = 0;
     virtual void DeleteGPUSkinningInfo(GPUSkinningInfo* info) = 0;

@@ -405,6 +405,9 @@ class Mesh : public NamedObject
     void SetInternalMesh(bool internal) { m_InternalMesh = internal; }
     VBO* GetVBO() const { return m_VBO; }
     uint32_t GetUploadedChannels() const { return m_UploadedChannels; }
+    // The device's batch frame of the last static batch that drew from this mesh.
+    void SetBatchFrame(uint32_t frame) { m_BatchFrame = frame; }
+    uint32_t GetBatchFrame() const { return m_BatchFrame; }
 
     // Skinning.
     bool SetBoneWeights(const BoneInfluence* weights, uint32_t count);
@@ -464,6 +467,7 @@ class Mesh : public NamedObject
     bool m_InternalMesh = false;
     VBO* m_VBO = nullptr;
     uint32_t m_UploadedChannels = 0;
+    uint32_t m_BatchFrame = 0;
     Object* m_Owner = nullptr;
     dynamic_array<Object*> m_Users;
     dynamic_array<MeshDirectRenderer*> m_DirectRenderers;
