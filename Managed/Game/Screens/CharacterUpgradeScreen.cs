@@ -124,7 +124,7 @@ namespace Game
 
         private static Color Own(ElementType colors, int slot, UIWidget widget)
         {
-            return ElementType.GetColor(colors, slot, widget != null ? widget.Color : Color.white);
+            return ElementType.GetColorKeepingAlpha(colors, slot, widget != null ? widget.Color : Color.white);
         }
 
         public void ShowCharacter(ItemRecord entry)
@@ -164,13 +164,13 @@ namespace Game
                 powerLabel.Color = Own(colors, powerTextSlot, powerLabel);
             }
             if (powerFrame != null)
-                powerFrame.Color = ElementType.GetColor(colors, powerFrameSlot, powerLabel != null ? powerLabel.Color : Color.white);
+                powerFrame.Color = ElementType.GetColorKeepingAlpha(colors, powerFrameSlot, powerLabel != null ? powerLabel.Color : Color.white);
             if (powerBackground != null)
                 powerBackground.Color = WithAlphaOf(ElementType.GetColor(colors, 3, Color.white), powerBackground);
             CharacterCardPopup.SetIcon(abilityIcon, def.abilityIcon);
             if (roleLabel != null)
             {
-                roleLabel.Color = ElementType.GetColor(colors, roleTextSlot, powerLabel != null ? powerLabel.Color : Color.white);
+                roleLabel.Color = ElementType.GetColorKeepingAlpha(colors, roleTextSlot, powerLabel != null ? powerLabel.Color : Color.white);
                 roleLabel.Text = CharacterCardPopup.Text(def.roleText);
             }
             if (roleBackground != null)
@@ -615,12 +615,14 @@ namespace Game
             GameObject go = GameUtils.AsGameObject(Object.Instantiate(floatingTextPrefab.gameObject));
             if (go == null)
                 return;
+            // The scenes hold the floating text's template inactive beside the screen (content has
+            // no separate prefab files), so a copy left as cloned would never show its text.
             go.SetActive(true);
             UITextLabel label = go.GetComponent<UITextLabel>();
             go.transform.parent = floatingTextParent.transform;
             label.Text = text;
-            label.Color = ElementType.GetColor(colors, floatingTextSlot, label.Color);
-            label.EffectColor = ElementType.GetColor(colors, floatingTextEffectSlot, label.EffectColor);
+            label.Color = ElementType.GetColorKeepingAlpha(colors, floatingTextSlot, label.Color);
+            label.EffectColor = ElementType.GetColorKeepingAlpha(colors, floatingTextEffectSlot, label.EffectColor);
             go.transform.localScale = Vector3.one;
         }
     }

@@ -89,7 +89,7 @@ namespace Game
                 bool isNew = entry != null && data != null && data.IsNewCharacter(entry);
                 newMarker.gameObject.SetActive(isNew);
                 if (isNew && character != null)
-                    newMarker.Color = ElementType.GetColor(character.element, newMarkerSlot, newMarker.Color);
+                    newMarker.Color = ElementType.GetColorKeepingAlpha(character.element, newMarkerSlot, newMarker.Color);
             }
         }
 
@@ -124,9 +124,9 @@ namespace Game
             }
             ElementType colorSet = character.element;
             if (levelBadge != null)
-                levelBadge.Color = ElementType.GetColor(colorSet, levelBadgeSlot, levelBadge.Color);
+                levelBadge.Color = ElementType.GetColorKeepingAlpha(colorSet, levelBadgeSlot, levelBadge.Color);
             if (frameWidget != null)
-                frameWidget.Color = ElementType.GetColor(colorSet, frameSlot, frameWidget.Color);
+                frameWidget.Color = ElementType.GetColorKeepingAlpha(colorSet, frameSlot, frameWidget.Color);
             SetActive(levelBadge, !locked);
             SetActive(frameWidget, true);
         }

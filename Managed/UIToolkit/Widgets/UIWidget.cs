@@ -694,8 +694,9 @@ public class UIWidget : UIRectBase
     {
         if (pivot == p)
             return;
-        // The move is worked out in the parent's space, which is the same shift as in world
-        // space without a round trip through the world position.
+        // The move is the corner's own shift carried through the local rotation and scale, not
+        // the world corners' x and y difference: under a parent turned out of the screen plane
+        // that difference leaves out the depth part of the shift and the corner would move.
         Vector3 before = LocalCorners[0];
         pivot = p;
         changed = true;

@@ -200,6 +200,39 @@ namespace VantuTests.GameMap
         }
 
         [Test]
+        public void SlotColouredWidgetsKeepTheirOwnAlpha()
+        {
+            using (CharacterRig r = new CharacterRig())
+            {
+                ElementType colors = r.Colors("Red", Color.red);
+                colors.color2 = new Color(0f, 1f, 0f, 1f);
+                ItemReward hero = r.Character("Hero", colors, new[] { 1, 2, 3 }, 100);
+                GameObject go = CharacterRig.Child(r.root, "Upgrade");
+                CharacterUpgradeScreen screen = go.AddComponent<CharacterUpgradeScreen>();
+                screen.Modal = false;
+                screen.previewParent = CharacterRig.Child(go, "Preview").transform;
+                screen.levelWidgetA = CharacterRig.Widget<UISprite>(go, "LevelA");
+                screen.levelWidgetA.Color = new Color(1f, 1f, 1f, 0.5f);
+                screen.levelSlotA = 2;
+                screen.powerLabel = CharacterRig.Widget<UITextLabel>(go, "Power");
+                screen.powerLabel.Color = new Color(1f, 1f, 1f, 0.25f);
+                screen.powerTextSlot = 2;
+                screen.powerFrame = CharacterRig.Widget<UISprite>(go, "PowerFrame");
+                screen.powerFrameSlot = 1;
+                screen.ShowCharacter(r.m.Data.AddItemRecord(hero, 1));
+                Assert.AreEqual(new Color(0f, 1f, 0f, 0.5f), screen.levelWidgetA.Color, "slot 2's colour, the widget's alpha");
+                Assert.AreEqual(new Color(0f, 1f, 0f, 0.25f), screen.powerLabel.Color, "the label keeps its alpha");
+                Assert.AreEqual(0.25f, screen.powerFrame.Color.a, "the frame takes the power label's alpha");
+
+                CollectionCell cell = r.Cell(r.root);
+                cell.levelBadge.Color = new Color(1f, 1f, 1f, 0.5f);
+                cell.levelBadgeSlot = 2;
+                cell.Setup(hero.target, r.m.Data.AddItemRecord(hero, 1), null, "hero", false, new CellColors(), 0.5f);
+                Assert.AreEqual(new Color(0f, 1f, 0f, 0.5f), cell.levelBadge.Color, "the cell's badge keeps its alpha");
+            }
+        }
+
+        [Test]
         public void TheUpgradeScreenShowsWhatTheNextLevelNeeds()
         {
             using (Upgrade u = new Upgrade(new[] { 1, 3, 5 }, new[] { 0f, 0.5f, 1f }, 1f))
