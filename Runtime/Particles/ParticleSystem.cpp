@@ -106,6 +106,8 @@ ParticleSystem::~ParticleSystem()
     DeleteOwned(m_Settings);
 }
 
+// Settings changed without a transfer (a script's or the editor's writes) are brought back into
+// range here as on a read, and the content limits that keep a system's work bounded apply again.
 void ParticleSystem::CheckConsistency()
 {
     Super::CheckConsistency();
@@ -293,6 +295,9 @@ void ParticleSystem::Play(bool allowPrewarm)
         s.accumulatedTime = 0.0f;
         s.emissionAccumulator = EmissionAccumulator();
         s.closedFormInvalid = false;
+        // The flag asks the next play for a new cycle, and this play is it: left set, every later
+        // play of a playing system would start the cycle and pay the start delay again, so a
+        // system played more often than its delay would never emit.
         s.needsRestart = false;
     }
     RefreshRendererSettings();

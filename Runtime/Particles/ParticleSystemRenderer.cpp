@@ -700,6 +700,10 @@ void ParticleSystemRenderer::RenderBatch(const BatchInstanceData* entries, int c
             CountRenderedParticles(n, *system, true);
         if (n == 0 || (batched && written + n > total))
             continue;
+        if (batched)
+            // A draw that stops early (no temporary memory for its arrays) leaves its share as
+            // zero-area quads instead of whatever the buffer held.
+            std::memset(chunk + written * kParticleQuadSize, 0, n * kParticleQuadSize);
         RenderParticles(*system, *renderer, channels, batched ? chunk + written * kParticleQuadSize : nullptr, n);
         if (batched)
             written += n;
@@ -707,8 +711,8 @@ void ParticleSystemRenderer::RenderBatch(const BatchInstanceData* entries, int c
     }
     if (!batched)
         return;
-    // A share left unwritten (a renderer whose count grew since the run was formed, or whose
-    // draw stopped early) is zeroed, zero-area quads, instead of drawing whatever the buffer held.
+    // A share left unwritten (a renderer whose count grew since the run was formed) is zeroed,
+    // zero-area quads, instead of drawing whatever the buffer held.
     if (written < total)
         std::memset(chunk + written * kParticleQuadSize, 0, (total - written) * kParticleQuadSize);
     vbo.CommitChunk(uint32_t(4 * total), 0);
