@@ -5,11 +5,14 @@
 // the skinned meshes' bone mapping and matrices.
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "Animation/AnimatorTestScene.h"
 #include "Animation/Gaitrix/HumanTestRig.h"
 #include "LogCapture.h"
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
@@ -161,6 +164,26 @@ std::vector<std::string> EventNames()
     return names;
 }
 } // namespace
+
+// The four passes are the animator manager's only slots.
+static_assert(!std::has_virtual_destructor_v<AnimatorManager>);
+
+// Both update-list managers are counted under the animation label, not under plain new.
+TEST_F(AnimatorComponentTest, TheManagersLiveUnderTheAnimationLabel)
+{
+    MemoryManager& memory = GetProcessAllocator();
+    ASSERT_TRUE(memory.IsActive());
+    BaseAllocator* animation = memory.GetAllocator(kMemAnimation);
+    ASSERT_NE(animation, memory.GetAllocator(kMemNewDelete));
+    ASSERT_NE(GetAnimatorManager(), nullptr);
+    EXPECT_EQ(memory.GetAllocatorContainingPtr(GetAnimatorManager()), animation);
+    const bool ownsLegacy = !GetAnimationManager();
+    if (ownsLegacy)
+        InitializeAnimationManager();
+    EXPECT_EQ(memory.GetAllocatorContainingPtr(GetAnimationManager()), animation);
+    if (ownsLegacy)
+        CleanupAnimationManager();
+}
 
 TEST_F(AnimatorComponentTest, ManagerListsFollowControllerEnabledStateAndUpdateMode)
 {
