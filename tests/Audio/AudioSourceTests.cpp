@@ -405,6 +405,19 @@ TEST_F(AudioSourceTests, AFilterAddedWhileASourcePlaysJoinsItsChainAtOnce)
     EXPECT_LT(Peak(Mix(9600), 0, 4800), 0.05f);
 }
 
+TEST_F(AudioSourceTests, AFilterAddedToADisabledListenerJoinsTheMixAtOnce)
+{
+    AudioSource* source = Source(Clip(Sine(8000, 0.5), false), Vector3f(0, 0, 0));
+    source->Play();
+    manager->Update();
+    listener->SetEnabled(false);
+    EXPECT_GT(Peak(Mix(4800), 0), 0.8f);
+    AudioLowPassFilter* lowPass = MakeReset<AudioLowPassFilter>(ClassID_AudioLowPassFilter);
+    lowPass->m_CutoffFrequency = 500.0f;
+    listener->GetGameObject()->AddComponentInternal(lowPass);
+    EXPECT_LT(Peak(Mix(9600), 0, 4800), 0.05f);
+}
+
 TEST_F(AudioSourceTests, ASourceWithoutAClipPlaysNoBuiltInFilter)
 {
     AudioSource* source = Source(nullptr, Vector3f(0, 0, 0));
