@@ -139,8 +139,7 @@ void CreateAnimatorManager()
 {
     if (g_Manager)
         return;
-    void* memory =
-        MemoryAllocate(sizeof(AnimatorManager), 16, kMemAnimation, 0, __FILE__, __LINE__);
+    void* memory = MemoryAllocate(sizeof(AnimatorManager), 16, kMemAnimation, 0, __FILE__, __LINE__);
     if (!memory)
         return;
     g_Manager = new (memory) AnimatorManager();

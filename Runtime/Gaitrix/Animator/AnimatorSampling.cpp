@@ -85,8 +85,9 @@ int32_t Animator::SampleClip(AnimationClip& clip, float time)
             HumanPose initial;
             InitHumanPose(initial);
             w.avatarMemory->m_AvatarX = xform();
-            HumanPoseToSkeleton(*w.avatarConstant->m_Human, initial, nullptr, xform(), *w.avatarOutput->m_OutputPose,
-                                *w.avatarWorkspace->m_HumanLocalPose, *w.avatarWorkspace->m_HumanGlobalPose);
+            HumanPoseToSkeleton(*w.avatarConstant->m_Human, initial, nullptr, xform(),
+                                *w.avatarOutput->m_OutputPose, *w.avatarWorkspace->m_HumanLocalPose,
+                                *w.avatarWorkspace->m_HumanGlobalPose);
             EvaluateRetargetPass(*w.avatarConstant, *w.avatarInput, *w.avatarOutput, *w.avatarMemory,
                                  *w.avatarWorkspace);
             if (w.avatarBindings)
