@@ -886,7 +886,8 @@ float IntegrateModuleCurve(const MinMaxCurve& curve, float x, float r)
     return ModuleCurveIntegral(curve, false).Evaluate(x, r);
 }
 
-ModuleCurveIntegral::ModuleCurveIntegral(const MinMaxCurve& curve, bool useTwoSegmentForms, bool formsInEveryState)
+ModuleCurveIntegral::ModuleCurveIntegral(const MinMaxCurve& curve, bool useTwoSegmentForms,
+                                         bool formsInEveryState)
     : m_Curve(curve)
 {
     const int16_t state = curve.GetState();
@@ -1787,7 +1788,8 @@ void CollisionModule::Update(ParticleSystem& system, size_t first, float dt)
 // ---------------------------------------------------------------------------------------------
 // External forces module
 
-void ExternalForcesModule::BeginUpdate(const ParticleSystemMainSettings&, ParticleSystemRuntimeState& state) const
+void ExternalForcesModule::BeginUpdate(const ParticleSystemMainSettings&,
+                                       ParticleSystemRuntimeState& state) const
 {
     state.windRecords.clear();
     TimeManager* time = GetTimeManager();
