@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -507,7 +508,7 @@ void ParticleSystem::GetUVTiles(int& tilesX, int& tilesY) const
 {
     tilesX = tilesY = 1;
     if (m_UVModule->GetEnabled())
-        m_UVModule->GetNumTiles(tilesX, tilesY);
+        std::tie(tilesX, tilesY) = m_UVModule->GetNumTiles();
 }
 
 void ParticleSystem::EnableAxisOfRotation()

@@ -254,20 +254,6 @@ enum MeshUsersNotice
 // Calls OnMeshDestroyed (kind 0) or OnMeshChanged (kind 1) on every user of the list.
 void NotifyMeshUsers(const dynamic_array<MeshDirectRenderer*>& users, int kind);
 
-// What the physics module does for meshes: cook a collision mesh (mode 0 triangles, 1 convex),
-// cook one again from an existing one, release one. None is installed until physics exists;
-// then the mesh has no cooked meshes.
-class MeshCookingInterface
-{
-  public:
-    virtual ~MeshCookingInterface() = default;
-    virtual void* Cook(Mesh& mesh, int mode) = 0;
-    virtual void* Recook(void* cooked, int mode) = 0;
-    virtual void Release(void* cooked) = 0;
-};
-void SetMeshCookingInterface(MeshCookingInterface* cooking);
-MeshCookingInterface* GetMeshCookingInterface();
-
 struct CollisionMeshHolder
 {
     void* triangleMesh = nullptr;
