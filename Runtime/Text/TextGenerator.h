@@ -33,7 +33,7 @@ enum TextWrapMode
     kTextWrapBestFit = 4,
 };
 
-struct NativeTextGenerator
+struct TextGenerator
 {
     std::vector<TextVertex> vertices;
     std::vector<TextCharacterRecord> characters;

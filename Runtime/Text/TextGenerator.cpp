@@ -1,4 +1,4 @@
-#include "Runtime/Text/NativeTextGenerator.h"
+#include "Runtime/Text/TextGenerator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,7 @@ ColorRGBA ColorFromScriptFloats(float r, float g, float b, float a)
     return ColorRGBA(ChannelByte(r), ChannelByte(g), ChannelByte(b), ChannelByte(a));
 }
 
-bool NativeTextGenerator::Populate(const UTF16String& text, Font* font, ColorRGBA color, int size, int style,
+bool TextGenerator::Populate(const UTF16String& text, Font* font, ColorRGBA color, int size, int style,
                                    bool richText, int wrapMode, int anchor, Vector2f box, Vector2f pivot)
 {
     valid = false;
