@@ -195,6 +195,23 @@ TEST_F(RectTransformTests, ReparentingKeepsTheWorldPositionAndSize)
     EXPECT_FLOAT_EQ(RectOf(child)->GetSizeDelta().x, width - 400);
 }
 
+TEST_F(RectTransformTests, ReanchoringUnderAFlatParentMovesNothingAlongItsFlatAxis)
+{
+    GameObject* a = NewRectObject("a", nullptr, {200, 100});
+    GameObject* b = NewRectObject("b", nullptr, {400, 400});
+    b->GetTransform()->SetLocalPosition(Vector3f(50, 0, 0));
+    RectOf(b)->SetAnchoredPosition({50, 0});
+    b->GetTransform()->SetLocalScale(Vector3f(0, 1, 1));
+    GameObject* child = NewRectObject("child", a->GetTransform(), {40, 20});
+    RectOf(child)->SetAnchoredPosition({30, 40});
+
+    ASSERT_TRUE(child->GetTransform()->SetParent(b->GetTransform()));
+    // The parent's inverse scale along x is taken as 0, so the offset from the flat parent's
+    // x adds nothing there; y moves as usual.
+    EXPECT_FLOAT_EQ(RectOf(child)->GetAnchoredPosition().x, 30);
+    EXPECT_NEAR(child->GetTransform()->GetPosition().y, 40, 1e-4f);
+}
+
 TEST_F(RectTransformTests, AwakeModeSixteenTakesTheStoredLocalPosition)
 {
     GameObject* go = NewRectObject("child");
