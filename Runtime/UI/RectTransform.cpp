@@ -240,7 +240,9 @@ void RectTransform::RestoreRectAndPosition(const Vector3f& worldPosition, const 
     UpdateLocalPositionAndRect();
     const Vector3f d = worldPosition - transform->GetPosition();
     Transform* parent = transform->GetParent();
-    const Matrix4x4f m = (parent ? parent : transform)->GetLocalInverseMatrix();
+    // The world-to-local matrix: the transform's own inverse multiplied through its parents, a
+    // scale near 0 inverting to 0.
+    const Matrix4x4f m = (parent ? parent : transform)->GetWorldToLocalMatrix();
     m_AnchoredPosition.x += m.Get(0, 0) * d.x + m.Get(0, 1) * d.y + m.Get(0, 2) * d.z;
     m_AnchoredPosition.y += m.Get(1, 0) * d.x + m.Get(1, 1) * d.y + m.Get(1, 2) * d.z;
     UpdateTransform();
