@@ -212,7 +212,10 @@ class AnimationClip : public Motion
     void EnsureQuaternionContinuity();
     const ClipMuscleConstant* GetRuntimeAsset() const;
     const gaitrix::memory::ChainedAllocator& GetAllocator() const { return m_Allocator; }
-    virtual bool IsAnimatorMotion() const { return m_AnimationType == kGeneric || m_AnimationType == kHumanoid; }
+    virtual bool IsAnimatorMotion() const
+    {
+        return m_AnimationType == kGeneric || m_AnimationType == kHumanoid;
+    }
     void ClipWasModified(bool clearMuscleClip);
     static void CopyCurveRange(AnimationClip& source, AnimationClip& destination, float time0, float time1,
                                bool addLoopFrame);

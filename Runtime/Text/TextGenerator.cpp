@@ -26,12 +26,13 @@ ColorRGBA ColorFromScriptFloats(float r, float g, float b, float a)
 }
 
 bool TextGenerator::Populate(const UTF16String& text, Font* font, ColorRGBA color, int size, int style,
-                                   bool richText, int wrapMode, int anchor, Vector2f box, Vector2f pivot)
+                             bool richText, int wrapMode, int anchor, Vector2f box, Vector2f pivot)
 {
     valid = false;
     if (!font)
         return false;
-    if (!font->IsDynamic() && (wrapMode == kTextWrapShrink || wrapMode == kTextWrapGrow || wrapMode == kTextWrapBestFit))
+    if (!font->IsDynamic() &&
+        (wrapMode == kTextWrapShrink || wrapMode == kTextWrapGrow || wrapMode == kTextWrapBestFit))
         wrapMode = kTextWrapBox;
     const int column = anchor >= 0 && anchor <= 8 ? anchor % 3 : 0;
     if (wrapMode == kTextWrapNone)

@@ -15,8 +15,8 @@ struct TextGeneratorTests : TextFixture
     bool Populate(TextGenerator& generator, Font* font, const char* text, int wrapMode, int anchor,
                   Vector2f box, Vector2f pivot = {0, 1}, int size = 0)
     {
-        return generator.Populate(UTF16String(text), font, ColorRGBA(255, 255, 255, 255), size, 0, false, wrapMode,
-                                  anchor, box, pivot);
+        return generator.Populate(UTF16String(text), font, ColorRGBA(255, 255, 255, 255), size, 0, false,
+                                  wrapMode, anchor, box, pivot);
     }
     // The size the layout used: the advance of the first character of a dynamic font.
     float FirstAdvance(const TextGenerator& generator) { return generator.characters[0].advance; }
@@ -39,7 +39,7 @@ TEST_F(TextGeneratorTests, AnchorAndPivotPlaceTheBlock)
         Vector2f firstCursor; // after the flip: y up
     } cases[] = {
         {0, {0, 1}, {0, 0}},
-        {4, {0.5f, 0.5f}, {-10, 6}},  // 20 x 12 text centred on the origin of a 100 x 50 box
+        {4, {0.5f, 0.5f}, {-10, 6}}, // 20 x 12 text centred on the origin of a 100 x 50 box
         {8, {0, 1}, {80, -38}},
         {6, {0, 0}, {0, 12}},
     };
@@ -71,7 +71,8 @@ TEST_F(TextGeneratorTests, FittingModesSearchTheSize)
 {
     Font* font = DynamicFont(TextTest::kSansPath, 16);
     // The width of "MMMM" at each size, to build boxes that fit up to a known size.
-    auto widthAt = [&](int size) {
+    auto widthAt = [&](int size)
+    {
         TextGenerator g;
         EXPECT_TRUE(Populate(g, font, "MMMM", 1, 0, {0, 0}, {0, 1}, size));
         return g.extents.x;
@@ -81,7 +82,8 @@ TEST_F(TextGeneratorTests, FittingModesSearchTheSize)
     // Room for one line of sizes up to 16 but not for two of size 10 or more: a text that
     // wraps does not fit.
     const float kOneLine = 1.15f * 16 * 1.05f;
-    auto sizeOf = [&](const TextGenerator& g) {
+    auto sizeOf = [&](const TextGenerator& g)
+    {
         // The first glyph's quad (its height and its line's offset) differs at every size.
         for (int size = 1; size < 40; ++size)
         {

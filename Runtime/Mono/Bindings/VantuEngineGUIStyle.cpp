@@ -292,10 +292,10 @@ void GUIStyle_INTERNAL_CALL_Internal_DrawCursor(GUIStyle* target, const Rectf* p
 void GUIStyle_Internal_DrawWithTextSelection(MonoObject* content,
                                              const GUIStyleDrawWithTextSelectionArguments* a)
 {
-    IMGUI::DrawWithTextSelection(*a->target, GetGUIState(), a->position, GUIContent::FromScriptingTemp(content),
-                                 a->isHover != 0, a->isActive != 0, a->on != 0, a->hasKeyboardFocus != 0,
-                                 a->drawSelectionAsComposition != 0, a->firstPos, a->lastPos, a->cursorColor,
-                                 a->selectionColor);
+    IMGUI::DrawWithTextSelection(*a->target, GetGUIState(), a->position,
+                                 GUIContent::FromScriptingTemp(content), a->isHover != 0, a->isActive != 0,
+                                 a->on != 0, a->hasKeyboardFocus != 0, a->drawSelectionAsComposition != 0,
+                                 a->firstPos, a->lastPos, a->cursorColor, a->selectionColor);
 }
 
 void GUIStyle_SetDefaultFont(MonoObject* font)

@@ -41,8 +41,9 @@ VANTU_BINDING MonoBoolean TextGenerator_CUSTOM_INTERNAL_CALL_Populate_Internal(
     const Vector2f* pivot)
 {
     TextGenerator* record = &Record(self);
-    Font* font = fontWrapper ? static_cast<Font*>(TryGetNativeObjectFromScriptingWrapper(fontWrapper, ClassID_Font))
-                             : nullptr;
+    Font* font = fontWrapper
+                     ? static_cast<Font*>(TryGetNativeObjectFromScriptingWrapper(fontWrapper, ClassID_Font))
+                     : nullptr;
     {
         const UTF16String units =
             text ? UTF16String(mono_string_chars(text), int(mono_string_length(text))) : UTF16String();
@@ -101,7 +102,8 @@ VANTU_BINDING int32_t TextGenerator_CUSTOM_GetVerts(MonoObject* self, MonoArray*
 VANTU_BINDING int32_t TextGenerator_CUSTOM_GetCharacters(MonoObject* self, MonoArray* characters)
 {
     const TextGenerator& record = Record(self);
-    return CopyInto(characters, record.characters.data(), record.valid ? int32_t(record.characters.size()) : 0);
+    return CopyInto(characters, record.characters.data(),
+                    record.valid ? int32_t(record.characters.size()) : 0);
 }
 
 VANTU_BINDING int32_t TextGenerator_CUSTOM_GetLines(MonoObject* self, MonoArray* lines)
