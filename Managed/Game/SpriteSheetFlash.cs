@@ -117,9 +117,11 @@ namespace Game
             if (facing != 3)
                 FaceCamera();
             float f = (Time.time - startTime) * framesPerSecond;
-            // An unconfigured sheet has no frames to show: it ends at once.
-            bool unconfigured = columns <= 0 || rows <= 0 || framesPerSecond <= 0;
-            if ((f > frameCount && destroyAtEnd) || finished || unconfigured)
+            // A sheet without columns or rows has no cell to show: the frame window would divide
+            // by zero and hand the material a NaN offset and an infinite scale (a wrong result
+            // from authored data), so such a sheet ends at once instead.
+            bool noCells = columns <= 0 || rows <= 0;
+            if ((f > frameCount && destroyAtEnd) || finished || noCells)
                 End();
             else
                 ShowFrame(f);
@@ -130,8 +132,11 @@ namespace Game
         private void ShowFrame(float f)
         {
             f %= columns * rows;
-            // A looping sheet starts a new cycle once it has shown its frames.
-            if (f >= frameCount && frameCount > 0)
+            // A looping sheet starts a new cycle once its position reaches its frame count, not
+            // only when it lands on it exactly: the position is a float time, which almost never
+            // equals the count, so with fewer frames than cells the sheet would go on to show its
+            // unused cells (a wrong result).
+            if (f >= frameCount)
             {
                 startTime = Time.time;
                 f = 0f;

@@ -231,6 +231,9 @@ void AnimationClip::ClipWasModified(bool clearMuscleClip)
 {
     if (clearMuscleClip)
         DropMuscleClip();
+    // The range is dropped before the users hear of the change, not after: a user that asks for
+    // the range or the length while it hears of it would otherwise get the range from before the
+    // change and act on it (a wrong result).
     m_CachedRange = {kInfinity, -kInfinity};
     NotifyObjectUsers();
     if (g_DidModifyClip)

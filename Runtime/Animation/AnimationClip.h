@@ -38,7 +38,7 @@ class Motion : public NamedObject
   public:
     explicit Motion(MemoryLabel label) : NamedObject(label), m_ObjectUsers(this, kMemAnimation) {}
     // Links the user's list with the motion's, both ways.
-    void AddObjectUser(MutualLinkList& user) { MutualLinkList::Link(m_ObjectUsers, user); }
+    virtual void AddObjectUser(MutualLinkList& user) { MutualLinkList::Link(m_ObjectUsers, user); }
     MutualLinkList& GetObjectUsers() { return m_ObjectUsers; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
 
@@ -97,11 +97,11 @@ struct PPtrKeyframe
 
 struct PPtrCurve
 {
-    std::vector<PPtrKeyframe> curve;
-    std::string attribute;
     std::string path;
+    std::string attribute;
     int32_t classID = 0;
     PPtr<MonoScript> script;
+    std::vector<PPtrKeyframe> curve;
 
     static const char* GetTypeString() { return "PPtrCurve"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
@@ -163,10 +163,6 @@ AnimationEventHandler GetAnimationEventHandler();
 class AnimationClip : public Motion
 {
     VANTU_OBJECT_CLASS(AnimationClip, Motion)
-  private:
-    // Owns the muscle clip constant and its arrays.
-    gaitrix::memory::ChainedAllocator m_Allocator{4096};
-
   public:
     typedef std::vector<QuaternionCurve> QuaternionCurves;
     typedef std::vector<Vector3Curve> Vector3Curves;
@@ -216,7 +212,10 @@ class AnimationClip : public Motion
     void EnsureQuaternionContinuity();
     const ClipMuscleConstant* GetRuntimeAsset() const;
     const gaitrix::memory::ChainedAllocator& GetAllocator() const { return m_Allocator; }
-    bool IsAnimatorMotion() const { return m_AnimationType == kGeneric || m_AnimationType == kHumanoid; }
+    virtual bool IsAnimatorMotion() const
+    {
+        return m_AnimationType == kGeneric || m_AnimationType == kHumanoid;
+    }
     void ClipWasModified(bool clearMuscleClip);
     static void CopyCurveRange(AnimationClip& source, AnimationClip& destination, float time0, float time1,
                                bool addLoopFrame);
@@ -231,31 +230,48 @@ class AnimationClip : public Motion
     PPtrCurves& GetPPtrCurves() { return m_PPtrCurves; }
     const Events& GetEvents() const { return m_Events; }
 
-    float m_SampleRate = 60.0f;
-    bool m_Compressed = false;
-    bool m_UseHighQualityCurve = true;
-    int32_t m_WrapMode = 0;
-    int32_t m_AnimationType = kLegacy;
-    uint32_t m_MuscleClipSize = 0;
-    AnimationClipBindingConstant m_ClipBindingConstant;
-    AABB m_Bounds;
-
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
   private:
     void DropMuscleClip();
     template <class TransferFunction> void TransferRotationCurves(TransferFunction& transfer);
 
+    // Owns the muscle clip constant and its arrays.
+    gaitrix::memory::ChainedAllocator m_Allocator{4096};
     StateList m_States;
+
+  public:
+    float m_SampleRate = 60.0f;
+    bool m_Compressed = false;
+    bool m_UseHighQualityCurve = true;
+    int32_t m_WrapMode = 0;
+
+  private:
     QuaternionCurves m_RotationCurves;
     Vector3Curves m_PositionCurves;
     Vector3Curves m_ScaleCurves;
     FloatCurves m_FloatCurves;
     PPtrCurves m_PPtrCurves;
     Events m_Events;
+
+  public:
+    int32_t m_AnimationType = kLegacy;
+
+  private:
     ClipMuscleConstant* m_MuscleClip = nullptr; // in m_Allocator
-    std::string m_BrokenMuscleClipField;
+
+  public:
+    uint32_t m_MuscleClipSize = 0;
+    AnimationClipBindingConstant m_ClipBindingConstant;
+
+  private:
     std::pair<float, float> m_CachedRange;
+
+  public:
+    AABB m_Bounds;
+
+  private:
+    std::string m_BrokenMuscleClipField;
 };
 
 template <class TransferFunction> void AnimationClip::TransferRotationCurves(TransferFunction& transfer)

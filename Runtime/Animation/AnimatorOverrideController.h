@@ -51,9 +51,9 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     // As GetAnimationClips, but a pair always gives its override, loadable or not.
     AnimationClips GetOriginalAnimationClips() override;
 
-    void BuildAnimationSet();
+    virtual void BuildAnimationSet();
     // Tells the users and drops the set, when there is one.
-    void ClearAnimationSet();
+    virtual void ClearAnimationSet();
     // Tells the users (once, also through a loop of override controllers) and drops the set.
     void NotifyUsersAndClear();
 
@@ -87,12 +87,12 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     RuntimeAnimatorController* WalkChain(std::vector<AnimatorOverrideController*>& chain);
     void TellUsersAndClear();
 
-    bool m_Notifying = false;
-    // The set was refused (see BuildAnimationSet): not built again until a change is heard.
-    bool m_Refused = false;
     AnimatorBindings::AnimationSetBindings* m_AnimationSet = nullptr;
     gaitrix::memory::GaitrixAllocator m_Allocator;
     MutualLinkNode m_ControllerLink;
+    bool m_Notifying = false;
+    // The set was refused (see BuildAnimationSet): not built again until a change is heard.
+    bool m_Refused = false;
 };
 
 void RegisterClass_AnimatorOverrideController();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Camera/CameraRender.h"
 #include "Runtime/Core/Input/InputEvent.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Utilities/Log.h"
@@ -242,6 +243,8 @@ void GUIClipStack::Apply(InputEvent& event, const GUIClipFrame& frame)
         tw = float(GetScreenManagerInterface().GetWidth());
         th = float(GetScreenManagerInterface().GetHeight());
     }
+    // A target of no size (no screen yet) would make kx and ky infinite and the projection NaN:
+    // the device is left as it was instead.
     if (tw <= 0 || th <= 0)
         return;
     const float kx = W / tw, ky = H / th;
@@ -255,6 +258,7 @@ void GUIClipStack::Apply(InputEvent& event, const GUIClipFrame& frame)
     ortho.SetOrtho(kx * q.x, kx * q.x + Round(pr.width), ky * q.y + Round(pr.height), ky * q.y, -1, 100);
     MultiplyMatrices4x4(&ortho, &m, &orthoM);
     MultiplyMatrices4x4(&orthoM, &m_Matrix, &projection);
+    ApplyHalfPixelOffset(false, projection);
     device->SetProjectionMatrix(projection);
     device->SetViewMatrix(Matrix4x4f());
     SetGUIClipRect(m_VisibleRect);

@@ -88,7 +88,7 @@ Rectf EditingArea(const GUIStyle& style, GUIState& state, const Rectf& r)
     const Rectf& visible = state.clipStack.GetVisibleRect();
     SetGUIClipRect(visible);
     Rectf c = StyleContentRect(style, r);
-    if (style.textClipping != 0)
+    if (style.clipping != 0)
     {
         const float x0 = std::max(c.x, visible.x), y0 = std::max(c.y, visible.y);
         const float x1 = std::min(c.x + c.width, visible.x + visible.width);
@@ -103,14 +103,14 @@ Rectf EditingArea(const GUIStyle& style, GUIState& state, const Rectf& r)
 
 Vector2f CursorAt(const GUIStyle& style, const Rectf& r, const GUIContent& content, int index)
 {
-    const Vector2f p = GUIStyleGetCursorPixelPosition(style, r, content, index);
+    const Vector2f p = style.GetCursorPixelPosition(r, content, index);
     return Vector2f(p.x - style.clipOffset[0], p.y - style.clipOffset[1]);
 }
 
 void DrawSelection(const GUIStyle& style, GUIState& state, const Rectf& r, const GUIContent& content,
                    int first, int last, const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor)
 {
-    const float lineHeight = GUIStyleGetLineHeight(style);
+    const float lineHeight = style.GetLineHeight();
     const Rectf c = EditingArea(style, state, r);
     if (first == last)
     {
@@ -134,14 +134,14 @@ void DrawSelection(const GUIStyle& style, GUIState& state, const Rectf& r, const
                 g_Fill(Rectf(c.x, b.y, b.x - c.x + 1, lineHeight), color);
         }
     }
-    if (style.textClipping != 0)
+    if (style.clipping != 0)
         SetGUIClipRect(state.clipStack.GetVisibleRect());
 }
 
 void DrawCompositionUnderline(const GUIStyle& style, GUIState& state, const Rectf& r,
                               const GUIContent& content, int first, int last, const GUIStyleState& styleState)
 {
-    const float lineHeight = GUIStyleGetLineHeight(style);
+    const float lineHeight = style.GetLineHeight();
     const Rectf c = EditingArea(style, state, r);
     const ColorRGBA color = ToColor32(
         MultiplyColors(MultiplyColors(state.color, StyleTextColor(styleState)), state.contentColor));
@@ -157,7 +157,7 @@ void DrawCompositionUnderline(const GUIStyle& style, GUIState& state, const Rect
         x = c.x;
     }
     g_Fill(Rectf(x, y + offset, b.x - x + 1, thickness), color);
-    if (style.textClipping != 0)
+    if (style.clipping != 0)
         SetGUIClipRect(state.clipStack.GetVisibleRect());
 }
 } // namespace
@@ -223,8 +223,8 @@ void DrawCursor(const GUIStyle& style, GUIState& state, const Rectf& rect, const
 {
     if (!state.enabled)
         return;
-    const Vector2f pos = GUIStyleGetCursorPixelPosition(style, rect, content, index);
-    g_Fill(Rectf(pos.x - style.clipOffset[0], pos.y - style.clipOffset[1], 1, GUIStyleGetLineHeight(style)),
+    const Vector2f pos = style.GetCursorPixelPosition(rect, content, index);
+    g_Fill(Rectf(pos.x - style.clipOffset[0], pos.y - style.clipOffset[1], 1, style.GetLineHeight()),
            ToColor32(MultiplyColors(state.color, cursorColor)));
 }
 

@@ -140,7 +140,12 @@ Font* GetStyleFont(const GUIStyle& style)
     return nullptr;
 }
 
-void SetGUIDefaultFont(Font* font)
+void GUIStyle::CopyConstruct(const GUIStyle& other)
+{
+    *this = other;
+}
+
+void GUIStyle::SetDefaultFont(Font* font)
 {
     if (!font)
         font = BuiltinFont();
@@ -301,7 +306,8 @@ void DrawStyleContent(const GUIStyle& style, GUIState& state, const Rectf& rect,
             textH = generator->GetTextRect().height;
         }
     }
-    Texture* image = style.imagePosition != kTextOnly ? ResolveTexture(content.image) : nullptr;
+    Texture* contentImage = ResolveTexture(content.image);
+    Texture* image = style.imagePosition != kTextOnly ? contentImage : nullptr;
     const float imgW = image ? float(image->GetDataWidth()) : 0,
                 imgH = image ? float(image->GetDataHeight()) : 0;
 
@@ -312,7 +318,7 @@ void DrawStyleContent(const GUIStyle& style, GUIState& state, const Rectf& rect,
 
     const Rectf& visible = state.clipStack.GetVisibleRect();
     bool clipped = false;
-    if (style.textClipping != 0 && (layout.totalWidth > c.width || layout.totalHeight > c.height))
+    if (style.clipping != 0 && (layout.totalWidth > c.width || layout.totalHeight > c.height))
     {
         const float cx = c.x + style.contentOffset[0] + style.clipOffset[0];
         const float cy = c.y + style.contentOffset[1] + style.clipOffset[1];
@@ -368,8 +374,9 @@ TextMeshGenerator* GetMeasureGenerator(const GUIStyle& style, const Rectf& rect,
     return GetStyleGenerator(style, rect, content, ToColor32(color));
 }
 
-Vector2f GUIStyleCalcSize(const GUIStyle& style, const GUIContent& content)
+Vector2f GUIStyle::CalcSize(const GUIContent& content) const
 {
+    const GUIStyle& style = *this;
     if (style.fixedWidth != 0 && style.fixedHeight != 0)
         return Vector2f(style.fixedWidth, style.fixedHeight);
     float textW = 0, textH = 0;
@@ -379,7 +386,8 @@ Vector2f GUIStyleCalcSize(const GUIStyle& style, const GUIContent& content)
             textW = generator->GetTextRect().width;
             textH = generator->GetTextRect().height;
         }
-    Texture* image = style.imagePosition != kTextOnly ? ResolveTexture(content.image) : nullptr;
+    Texture* contentImage = ResolveTexture(content.image);
+    Texture* image = style.imagePosition != kTextOnly ? contentImage : nullptr;
     const float imgW = image ? float(image->GetDataWidth()) : 0,
                 imgH = image ? float(image->GetDataHeight()) : 0;
     float w = 0, h = 0;
@@ -398,15 +406,18 @@ Vector2f GUIStyleCalcSize(const GUIStyle& style, const GUIContent& content)
         w = textW, h = textH;
         break;
     }
-    if (style.imagePosition != kImageOnly && !image && content.text.Length() == 0)
-        h = GUIStyleGetLineHeight(style);
+    // Empty content measures one line; content with an image is not empty even when this style
+    // shows only its text.
+    if (style.imagePosition != kImageOnly && !contentImage && content.text.Length() == 0)
+        h = GetLineHeight();
     return Vector2f(
         style.fixedWidth != 0 ? style.fixedWidth : w + float(style.padding.left + style.padding.right),
         style.fixedHeight != 0 ? style.fixedHeight : h + float(style.padding.top + style.padding.bottom));
 }
 
-float GUIStyleCalcHeight(const GUIStyle& style, const GUIContent& content, float width)
+float GUIStyle::CalcHeight(const GUIContent& content, float width) const
 {
+    const GUIStyle& style = *this;
     if (style.fixedHeight != 0)
         return style.fixedHeight;
     float textH = 0;
@@ -433,9 +444,9 @@ float GUIStyleCalcHeight(const GUIStyle& style, const GUIContent& content, float
     return h + float(style.padding.top + style.padding.bottom);
 }
 
-void GUIStyleCalcMinMaxWidth(const GUIStyle& style, const GUIContent& content, float& minWidth,
-                             float& maxWidth)
+void GUIStyle::CalcMinMaxWidth(const GUIContent& content, float& minWidth, float& maxWidth) const
 {
+    const GUIStyle& style = *this;
     if (style.fixedWidth != 0)
     {
         minWidth = maxWidth = style.fixedWidth;
@@ -468,15 +479,15 @@ void GUIStyleCalcMinMaxWidth(const GUIStyle& style, const GUIContent& content, f
     maxWidth += float(style.padding.left + style.padding.right);
 }
 
-float GUIStyleGetLineHeight(const GUIStyle& style)
+float GUIStyle::GetLineHeight() const
 {
-    Font* font = GetStyleFont(style);
-    return font ? font->GetLineSpacing(style.fontSize) : 0;
+    Font* font = GetStyleFont(*this);
+    return font ? font->GetLineSpacing(fontSize) : 0;
 }
 
-Vector2f GUIStyleGetCursorPixelPosition(const GUIStyle& style, const Rectf& rect, const GUIContent& content,
-                                        int index)
+Vector2f GUIStyle::GetCursorPixelPosition(const Rectf& rect, const GUIContent& content, int index) const
 {
+    const GUIStyle& style = *this;
     TextMeshGenerator* generator = GetMeasureGenerator(style, rect, content);
     if (!generator)
         return Vector2f(0, 0);
@@ -485,9 +496,9 @@ Vector2f GUIStyleGetCursorPixelPosition(const GUIStyle& style, const Rectf& rect
                     p.y + style.contentOffset[1] + style.clipOffset[1]);
 }
 
-int GUIStyleGetCursorStringIndex(const GUIStyle& style, const Rectf& rect, const GUIContent& content,
-                                 Vector2f point)
+int GUIStyle::GetCursorStringIndex(const Rectf& rect, const GUIContent& content, Vector2f point) const
 {
+    const GUIStyle& style = *this;
     TextMeshGenerator* generator = GetMeasureGenerator(style, rect, content);
     if (!generator)
         return 0;

@@ -15,6 +15,7 @@
 
 class Font;
 class GUIState;
+typedef struct _MonoObject MonoObject;
 class Texture;
 class TextMeshGenerator;
 
@@ -56,6 +57,13 @@ struct GUIContent
     UTF16String text;
     UTF16String tooltip;
     int32_t image = 0; // texture instance ID; 0 = none
+
+    // Filled from a managed GUIContent (text, image, tooltip); a null one is reported ("GUIContent
+    // is null. Use GUIContent.none.") and gives empty content. The scripting bindings define
+    // these, where the managed object's fields are known (GUIContentConversion.cpp). Main thread.
+    static void FromScripting(MonoObject* content, GUIContent& out);
+    // The same into one process-wide record, valid until the next call.
+    static GUIContent& FromScriptingTemp(MonoObject* content);
 };
 
 // The style's font, else the default font, else the built-in "Arial.ttf" (reported when
@@ -88,18 +96,6 @@ GUIContentLayout LayoutGUIContent(const Rectf& c, float imageWidth, float imageH
 ColorRGBAf MultiplyColors(const ColorRGBAf& a, const ColorRGBAf& b);
 ColorRGBA ToColor32(const ColorRGBAf& color);
 Texture* ResolveTexture(int32_t instanceID);
-
-Vector2f GUIStyleCalcSize(const GUIStyle& style, const GUIContent& content);
-float GUIStyleCalcHeight(const GUIStyle& style, const GUIContent& content, float width);
-void GUIStyleCalcMinMaxWidth(const GUIStyle& style, const GUIContent& content, float& minWidth,
-                             float& maxWidth);
-float GUIStyleGetLineHeight(const GUIStyle& style);
-Vector2f GUIStyleGetCursorPixelPosition(const GUIStyle& style, const Rectf& rect, const GUIContent& content,
-                                        int index);
-int GUIStyleGetCursorStringIndex(const GUIStyle& style, const Rectf& rect, const GUIContent& content,
-                                 Vector2f point);
-// Styles without a font of their own use this one; null selects the built-in "Arial.ttf".
-void SetGUIDefaultFont(Font* font);
 
 // The built-in skin table (three slots, only slot 0 is filled): the object's instance ID or 0.
 int32_t GetBuiltinSkin(int index);

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <string>
 
+struct GUIContent;
+struct Rectf;
+struct Vector2f;
+class Font;
+
 struct RectOffset
 {
     int32_t left = 0;
@@ -34,7 +39,7 @@ struct GUIStyle
     int32_t alignment = 0;
     bool wordWrap = false;
     bool richText = true;
-    int32_t textClipping = 0;
+    int32_t clipping = 0; // 0 overflow, else clip to the content area
     int32_t imagePosition = 0;
     float contentOffset[2] = {0.0f, 0.0f};
     float clipOffset[2] = {0.0f, 0.0f}; // set while a text field scrolls; not serialized
@@ -49,4 +54,17 @@ struct GUIStyle
 
     // The eight state backgrounds, then the font.
     int32_t& Reference(int index) { return index < kStateCount ? states[index].background : font; }
+
+    // Copies every field, the name included.
+    void CopyConstruct(const GUIStyle& other);
+
+    // The measuring the managed layout calls (GUIStyle.cpp).
+    Vector2f CalcSize(const GUIContent& content) const;
+    float CalcHeight(const GUIContent& content, float width) const;
+    void CalcMinMaxWidth(const GUIContent& content, float& minWidth, float& maxWidth) const;
+    float GetLineHeight() const;
+    Vector2f GetCursorPixelPosition(const Rectf& rect, const GUIContent& content, int index) const;
+    int GetCursorStringIndex(const Rectf& rect, const GUIContent& content, Vector2f point) const;
+    // Styles without a font of their own use this one; null selects the built-in "Arial.ttf".
+    static void SetDefaultFont(Font* font);
 };

@@ -153,7 +153,7 @@ void CreateGUIManagerHook()
 
 void SetDefaultFontHook()
 {
-    SetGUIDefaultFont(nullptr);
+    GUIStyle::SetDefaultFont(nullptr);
 }
 } // namespace
 

@@ -328,6 +328,10 @@ void Canvas::FillNestedItem(Canvas& child, CanvasBatchItem& item)
 
 void Canvas::CollectRenderers()
 {
+    // Only renderers of game objects active in the hierarchy, where every renderer below the
+    // canvas is asked for: an element whose game object is inactive (a panel stored hidden)
+    // would otherwise be drawn, a wrong result by the object model, under which an inactive game
+    // object takes no part in the frame.
     dynamic_array<Vantu::Component*> renderers(kMemTempAlloc);
     if (Vantu::GameObject* gameObject = GetGameObject())
         GetComponentsInChildren(*gameObject, false, ClassID_UIRenderer, renderers);

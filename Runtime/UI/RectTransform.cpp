@@ -31,17 +31,6 @@ void SendDimensionsChange(Transform& transform)
     transform.SendMessageToHierarchy(kOnRectTransformDimensionsChange, data);
 }
 
-// The inverse of a transform's local matrix: scale, then rotation, then translation undone.
-Matrix4x4f LocalInverseMatrix(const Transform& transform)
-{
-    Matrix4x4f local;
-    local.SetTRS(transform.GetLocalPosition(), transform.GetLocalRotation(), transform.GetLocalScale());
-    Matrix4x4f inverse;
-    if (!local.Invert(inverse))
-        inverse = Matrix4x4f();
-    return inverse;
-}
-
 // Re-parenting keeps the world position: the values captured before the transform changed
 // parent, for the re-anchoring after it. Re-parenting does not nest, so one slot serves.
 class RectTransformReparenting : public RectTransformInterface
@@ -251,7 +240,9 @@ void RectTransform::RestoreRectAndPosition(const Vector3f& worldPosition, const 
     UpdateLocalPositionAndRect();
     const Vector3f d = worldPosition - transform->GetPosition();
     Transform* parent = transform->GetParent();
-    const Matrix4x4f m = LocalInverseMatrix(parent ? *parent : *transform);
+    // The world-to-local matrix: the transform's own inverse multiplied through its parents, a
+    // scale near 0 inverting to 0.
+    const Matrix4x4f m = (parent ? parent : transform)->GetWorldToLocalMatrix();
     m_AnchoredPosition.x += m.Get(0, 0) * d.x + m.Get(0, 1) * d.y + m.Get(0, 2) * d.z;
     m_AnchoredPosition.y += m.Get(1, 0) * d.x + m.Get(1, 1) * d.y + m.Get(1, 2) * d.z;
     UpdateTransform();

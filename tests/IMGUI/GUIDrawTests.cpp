@@ -196,7 +196,7 @@ TEST_F(GUIDrawTests, ClippedTextStopsAtItsContentRect)
     blocks.text = UTF16String("\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88");
     for (const int clipping : {0, 1})
     {
-        style.textClipping = clipping;
+        style.clipping = clipping;
         behaviours.push_back(std::make_unique<TestGUIBehaviour>(
             [&](GUIState& s)
             {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "IMGUI/IMGUITestSupport.h"
+#include "Runtime/Shaders/Textures/Texture2D.h"
+#include "Runtime/Shaders/Textures/TextureFormat.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 
 namespace
@@ -124,45 +126,57 @@ TEST_F(GUIStyleTests, MeasuringWithPaddingAndWrapping)
     GUIStyle style = BoxStyle();
     style.padding = RectOffset{2, 2, 3, 3};
     GUIContent empty;
-    const Vector2f size = GUIStyleCalcSize(style, empty);
+    const Vector2f size = style.CalcSize(empty);
     EXPECT_FLOAT_EQ(size.x, 4);
     EXPECT_FLOAT_EQ(size.y, 12 + 6); // the box font's line spacing
-    EXPECT_FLOAT_EQ(GUIStyleGetLineHeight(style), 12);
+    EXPECT_FLOAT_EQ(style.GetLineHeight(), 12);
+    // Content with an image is not empty, also for a style that shows only text: no line.
+    Texture2D* texture = static_cast<Texture2D*>(Make(ClassID_Texture2D));
+    texture->Reset();
+    texture->InitTexture(64, 64, kTexFormatAlpha8, 0, 1, 0);
+    GUIContent imageOnly;
+    imageOnly.image = texture->GetInstanceID();
+    style.imagePosition = kTextOnly;
+    const Vector2f textOnlySize = style.CalcSize(imageOnly);
+    EXPECT_FLOAT_EQ(textOnlySize.x, 4);
+    EXPECT_FLOAT_EQ(textOnlySize.y, 6);
+    style.imagePosition = kImageLeft;
+    EXPECT_FLOAT_EQ(style.CalcSize(imageOnly).y, 64 + 6);
 
     GUIContent word;
     word.text = UTF16String("aaaaa");
-    const Vector2f wordSize = GUIStyleCalcSize(style, word);
+    const Vector2f wordSize = style.CalcSize(word);
     EXPECT_FLOAT_EQ(wordSize.x, 54);
     float minWidth = 0, maxWidth = 0;
-    GUIStyleCalcMinMaxWidth(style, word, minWidth, maxWidth);
+    style.CalcMinMaxWidth(word, minWidth, maxWidth);
     EXPECT_FLOAT_EQ(maxWidth, 54);
     EXPECT_FLOAT_EQ(minWidth, 54);
     style.wordWrap = true;
-    GUIStyleCalcMinMaxWidth(style, word, minWidth, maxWidth);
+    style.CalcMinMaxWidth(word, minWidth, maxWidth);
     EXPECT_FLOAT_EQ(minWidth, 32 + 4);
     style.fixedWidth = 70;
     style.fixedHeight = 9;
-    EXPECT_FLOAT_EQ(GUIStyleCalcSize(style, word).x, 70);
-    EXPECT_FLOAT_EQ(GUIStyleCalcHeight(style, word, 10), 9);
+    EXPECT_FLOAT_EQ(style.CalcSize(word).x, 70);
+    EXPECT_FLOAT_EQ(style.CalcHeight(word, 10), 9);
 }
 
 TEST_F(GUIStyleTests, AMissingDefaultFontIsReported)
 {
     GUIStyle style;
-    SetGUIDefaultFont(nullptr);
+    GUIStyle::SetDefaultFont(nullptr);
     LogCapture capture;
     EXPECT_EQ(GetStyleFont(style), nullptr);
     EXPECT_TRUE(capture.Saw("Couldn't load default font or font material!"));
     Font* font = BoxFont();
-    SetGUIDefaultFont(font);
+    GUIStyle::SetDefaultFont(font);
     EXPECT_EQ(GetStyleFont(style), font);
-    SetGUIDefaultFont(nullptr);
+    GUIStyle::SetDefaultFont(nullptr);
 }
 
 TEST_F(GUIStyleTests, ClippingChangesTheClipRectOnlyWhenTheContentDoesNotFit)
 {
     GUIStyle style = BoxStyle();
-    style.textClipping = 1;
+    style.clipping = 1;
     GUIState& state = GetGUIState();
     InputEvent event;
     event.type = kInputEventRepaint;

@@ -195,6 +195,40 @@ TEST_F(RectTransformTests, ReparentingKeepsTheWorldPositionAndSize)
     EXPECT_FLOAT_EQ(RectOf(child)->GetSizeDelta().x, width - 400);
 }
 
+TEST_F(RectTransformTests, ReanchoringMapsTheOffsetThroughTheNewParentsWorldToLocalMatrix)
+{
+    // A child at world (30, 40) under a, moved under b (anchored at (25, 0) in its own parent g).
+    // Under a g scaled by 2 the offset halves in b's space, so the world position is kept; under
+    // a b flat along x the offset along x maps to nothing.
+    struct Case
+    {
+        const char* name;
+        Vector3f grandparentScale, parentScale;
+        Vector2f anchoredPosition;
+    };
+    const Case cases[] = {
+        {"a scaled grandparent", {2, 2, 1}, {1, 1, 1}, {-10, 20}},
+        {"a parent flat along x", {1, 1, 1}, {0, 1, 1}, {30, 40}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* a = NewRectObject("a", nullptr, {200, 100});
+        GameObject* g = NewRectObject("g", nullptr, {400, 400});
+        g->GetTransform()->SetLocalScale(c.grandparentScale);
+        GameObject* b = NewRectObject("b", g->GetTransform(), {400, 400});
+        RectOf(b)->SetAnchoredPosition({25, 0});
+        b->GetTransform()->SetLocalScale(c.parentScale);
+        GameObject* child = NewRectObject("child", a->GetTransform(), {40, 20});
+        RectOf(child)->SetAnchoredPosition({30, 40});
+
+        ASSERT_TRUE(child->GetTransform()->SetParent(b->GetTransform()));
+        EXPECT_NEAR(RectOf(child)->GetAnchoredPosition().x, c.anchoredPosition.x, 1e-4f);
+        EXPECT_NEAR(RectOf(child)->GetAnchoredPosition().y, c.anchoredPosition.y, 1e-4f);
+        EXPECT_NEAR(child->GetTransform()->GetPosition().y, 40, 1e-4f);
+    }
+}
+
 TEST_F(RectTransformTests, AwakeModeSixteenTakesTheStoredLocalPosition)
 {
     GameObject* go = NewRectObject("child");

@@ -81,12 +81,12 @@ void Convert(MonoObject* content, GUIContent& out, bool borrow)
 }
 } // namespace
 
-void GUIContentFromScripting(MonoObject* content, GUIContent& out)
+void GUIContent::FromScripting(MonoObject* content, GUIContent& out)
 {
     Convert(content, out, false);
 }
 
-GUIContent& GUIContentFromScriptingTemp(MonoObject* content)
+GUIContent& GUIContent::FromScriptingTemp(MonoObject* content)
 {
     static GUIContent temp;
     Convert(content, temp, true);

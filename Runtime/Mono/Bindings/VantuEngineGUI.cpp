@@ -106,7 +106,7 @@ void GUI_set_depth(int32_t value)
 
 void GUI_INTERNAL_CALL_DoLabel(const Rectf* position, MonoObject* content, GUIStyle* style)
 {
-    IMGUI::DoLabel(State(), *position, GUIContentFromScriptingTemp(content), *style);
+    IMGUI::DoLabel(State(), *position, GUIContent::FromScriptingTemp(content), *style);
 }
 
 void GUI_InitializeGUIClipTexture()
@@ -126,7 +126,7 @@ MonoObject* GUI_get_blitMaterial()
 
 MonoBoolean GUI_INTERNAL_CALL_DoButton(const Rectf* position, MonoObject* content, GUIStyle* style)
 {
-    return ToBindingBool(IMGUI::DoButton(State(), *position, GUIContentFromScriptingTemp(content), *style));
+    return ToBindingBool(IMGUI::DoButton(State(), *position, GUIContent::FromScriptingTemp(content), *style));
 }
 
 void GUI_SetNextControlName(MonoString* name)
@@ -148,7 +148,7 @@ MonoBoolean GUI_INTERNAL_CALL_DoToggle(const Rectf* position, int32_t id, MonoBo
                                        MonoObject* content, GUIStyle* style)
 {
     return ToBindingBool(IMGUI::DoToggle(State(), *position, id, BindingBool(value),
-                                         GUIContentFromScriptingTemp(content), *style));
+                                         GUIContent::FromScriptingTemp(content), *style));
 }
 
 MonoBoolean GUI_get_usePageScrollbars()
@@ -170,7 +170,7 @@ Rectf DeclareWindow(int32_t id, const Rectf* clientRect, MonoObject* function, M
     declaration.clientRect = *clientRect;
     // A copy: the temporary content is overwritten by the next conversion.
     GUIContent content;
-    GUIContentFromScripting(title, content);
+    GUIContent::FromScripting(title, content);
     declaration.title = &content;
     declaration.nativeStyle = NativeStyle(style);
     declaration.function = Pin(function);

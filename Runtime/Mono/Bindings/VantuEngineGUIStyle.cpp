@@ -254,7 +254,7 @@ VANTU_BINDING void GUIStyle_set_stretchHeight(MonoObject* self, MonoBoolean v)
 
 float GUIStyle_Internal_GetLineHeight(GUIStyle* target)
 {
-    return GUIStyleGetLineHeight(*target);
+    return target->GetLineHeight();
 }
 
 VANTU_BINDING void GUIStyle_SetFontInternal(MonoObject* self, MonoObject* font)
@@ -264,7 +264,7 @@ VANTU_BINDING void GUIStyle_SetFontInternal(MonoObject* self, MonoObject* font)
 
 void GUIStyle_Internal_Draw(MonoObject* content, const GUIStyleDrawArguments* a)
 {
-    const GUIContent& native = GUIContentFromScriptingTemp(content);
+    const GUIContent& native = GUIContent::FromScriptingTemp(content);
     DrawStyle(*a->target, GetGUIState(), a->position, native, a->isHover != 0, a->isActive != 0, a->on != 0,
               a->hasKeyboardFocus != 0);
 }
@@ -272,7 +272,7 @@ void GUIStyle_Internal_Draw(MonoObject* content, const GUIStyleDrawArguments* a)
 void GUIStyle_INTERNAL_CALL_Internal_Draw2(GUIStyle* target, const Rectf* position, MonoObject* content,
                                            int32_t controlID, MonoBoolean on)
 {
-    IMGUI::DrawControl(*target, GetGUIState(), *position, GUIContentFromScriptingTemp(content), controlID,
+    IMGUI::DrawControl(*target, GetGUIState(), *position, GUIContent::FromScriptingTemp(content), controlID,
                        BindingBool(on));
 }
 
@@ -285,51 +285,51 @@ float GUIStyle_Internal_GetCursorFlashOffset()
 void GUIStyle_INTERNAL_CALL_Internal_DrawCursor(GUIStyle* target, const Rectf* position, MonoObject* content,
                                                 int32_t pos, const ColorRGBAf* cursorColor)
 {
-    IMGUI::DrawCursor(*target, GetGUIState(), *position, GUIContentFromScriptingTemp(content), pos,
+    IMGUI::DrawCursor(*target, GetGUIState(), *position, GUIContent::FromScriptingTemp(content), pos,
                       *cursorColor);
 }
 
 void GUIStyle_Internal_DrawWithTextSelection(MonoObject* content,
                                              const GUIStyleDrawWithTextSelectionArguments* a)
 {
-    IMGUI::DrawWithTextSelection(*a->target, GetGUIState(), a->position, GUIContentFromScriptingTemp(content),
-                                 a->isHover != 0, a->isActive != 0, a->on != 0, a->hasKeyboardFocus != 0,
-                                 a->drawSelectionAsComposition != 0, a->firstPos, a->lastPos, a->cursorColor,
-                                 a->selectionColor);
+    IMGUI::DrawWithTextSelection(*a->target, GetGUIState(), a->position,
+                                 GUIContent::FromScriptingTemp(content), a->isHover != 0, a->isActive != 0,
+                                 a->on != 0, a->hasKeyboardFocus != 0, a->drawSelectionAsComposition != 0,
+                                 a->firstPos, a->lastPos, a->cursorColor, a->selectionColor);
 }
 
 void GUIStyle_SetDefaultFont(MonoObject* font)
 {
     Object* object = TryGetNativeObjectFromScriptingWrapper(font, ClassID_Font);
-    SetGUIDefaultFont(static_cast<Font*>(object));
+    GUIStyle::SetDefaultFont(static_cast<Font*>(object));
 }
 
 void GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(GUIStyle* target, const Rectf* position,
                                                             MonoObject* content, int32_t index, Vector2f* out)
 {
-    *out = GUIStyleGetCursorPixelPosition(*target, *position, GUIContentFromScriptingTemp(content), index);
+    *out = target->GetCursorPixelPosition(*position, GUIContent::FromScriptingTemp(content), index);
 }
 
 int32_t GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex(GUIStyle* target, const Rectf* position,
                                                              MonoObject* content, const Vector2f* point)
 {
-    return GUIStyleGetCursorStringIndex(*target, *position, GUIContentFromScriptingTemp(content), *point);
+    return target->GetCursorStringIndex(*position, GUIContent::FromScriptingTemp(content), *point);
 }
 
 void GUIStyle_Internal_CalcSize(GUIStyle* target, MonoObject* content, Vector2f* out)
 {
-    *out = GUIStyleCalcSize(*target, GUIContentFromScriptingTemp(content));
+    *out = target->CalcSize(GUIContent::FromScriptingTemp(content));
 }
 
 float GUIStyle_Internal_CalcHeight(GUIStyle* target, MonoObject* content, float width)
 {
-    return GUIStyleCalcHeight(*target, GUIContentFromScriptingTemp(content), width);
+    return target->CalcHeight(GUIContent::FromScriptingTemp(content), width);
 }
 
 void GUIStyle_Internal_CalcMinMaxWidth(GUIStyle* target, MonoObject* content, float* minWidth,
                                        float* maxWidth)
 {
-    GUIStyleCalcMinMaxWidth(*target, GUIContentFromScriptingTemp(content), *minWidth, *maxWidth);
+    target->CalcMinMaxWidth(GUIContent::FromScriptingTemp(content), *minWidth, *maxWidth);
 }
 } // namespace
 

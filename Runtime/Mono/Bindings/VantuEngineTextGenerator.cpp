@@ -10,13 +10,13 @@
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Text/Font.h"
-#include "Runtime/Text/NativeTextGenerator.h"
+#include "Runtime/Text/TextGenerator.h"
 
 namespace
 {
-NativeTextGenerator& Record(MonoObject* self)
+TextGenerator& Record(MonoObject* self)
 {
-    return *static_cast<NativeTextGenerator*>(GetHandleRecordOrRaise(self, "GetRef"));
+    return *static_cast<TextGenerator*>(GetHandleRecordOrRaise(self, "GetRef"));
 }
 
 struct ScriptColor
@@ -27,12 +27,12 @@ struct ScriptColor
 VANTU_BINDING void TextGenerator_CUSTOM_Init(MonoObject* self)
 {
     // A record already there is the managed object's own doing: it is replaced, not freed.
-    SetHandleRecord(self, new NativeTextGenerator());
+    SetHandleRecord(self, new TextGenerator());
 }
 
 VANTU_BINDING void TextGenerator_CUSTOM_Dispose(MonoObject* self)
 {
-    delete static_cast<NativeTextGenerator*>(TakeHandleRecord(self));
+    delete static_cast<TextGenerator*>(TakeHandleRecord(self));
 }
 
 VANTU_BINDING MonoBoolean TextGenerator_CUSTOM_INTERNAL_CALL_Populate_Internal(
@@ -40,9 +40,10 @@ VANTU_BINDING MonoBoolean TextGenerator_CUSTOM_INTERNAL_CALL_Populate_Internal(
     int32_t fontStyle, MonoBoolean richText, int32_t wrapMode, int32_t anchor, const Vector2f* extents,
     const Vector2f* pivot)
 {
-    NativeTextGenerator* record = &Record(self);
-    Font* font = fontWrapper ? static_cast<Font*>(TryGetNativeObjectFromScriptingWrapper(fontWrapper, ClassID_Font))
-                             : nullptr;
+    TextGenerator* record = &Record(self);
+    Font* font = fontWrapper
+                     ? static_cast<Font*>(TryGetNativeObjectFromScriptingWrapper(fontWrapper, ClassID_Font))
+                     : nullptr;
     {
         const UTF16String units =
             text ? UTF16String(mono_string_chars(text), int(mono_string_length(text))) : UTF16String();
@@ -59,25 +60,25 @@ struct ScriptRect
 
 VANTU_BINDING ScriptRect TextGenerator_Get_Custom_PropRectExtents(MonoObject* self)
 {
-    const NativeTextGenerator& record = Record(self);
+    const TextGenerator& record = Record(self);
     return ScriptRect{0, 0, record.extents.x, record.extents.y};
 }
 
 VANTU_BINDING int32_t TextGenerator_Get_Custom_PropVertexCount(MonoObject* self)
 {
-    const NativeTextGenerator& record = Record(self);
+    const TextGenerator& record = Record(self);
     return record.valid ? record.vertexCount : 0;
 }
 
 VANTU_BINDING int32_t TextGenerator_Get_Custom_PropCharacterCount(MonoObject* self)
 {
-    const NativeTextGenerator& record = Record(self);
+    const TextGenerator& record = Record(self);
     return record.valid ? int32_t(record.characters.size()) : 0;
 }
 
 VANTU_BINDING int32_t TextGenerator_Get_Custom_PropLineCount(MonoObject* self)
 {
-    const NativeTextGenerator& record = Record(self);
+    const TextGenerator& record = Record(self);
     return record.valid ? int32_t(record.lines.size()) : 0;
 }
 
@@ -93,20 +94,21 @@ template <class T> int32_t CopyInto(MonoArray* array, const T* records, int32_t 
 
 VANTU_BINDING int32_t TextGenerator_CUSTOM_GetVerts(MonoObject* self, MonoArray* vertices)
 {
-    const NativeTextGenerator& record = Record(self);
+    const TextGenerator& record = Record(self);
     const int32_t count = record.valid ? std::min(record.vertexCount, int32_t(record.vertices.size())) : 0;
     return CopyInto(vertices, record.vertices.data(), count);
 }
 
 VANTU_BINDING int32_t TextGenerator_CUSTOM_GetCharacters(MonoObject* self, MonoArray* characters)
 {
-    const NativeTextGenerator& record = Record(self);
-    return CopyInto(characters, record.characters.data(), record.valid ? int32_t(record.characters.size()) : 0);
+    const TextGenerator& record = Record(self);
+    return CopyInto(characters, record.characters.data(),
+                    record.valid ? int32_t(record.characters.size()) : 0);
 }
 
 VANTU_BINDING int32_t TextGenerator_CUSTOM_GetLines(MonoObject* self, MonoArray* lines)
 {
-    const NativeTextGenerator& record = Record(self);
+    const TextGenerator& record = Record(self);
     return CopyInto(lines, record.lines.data(), record.valid ? int32_t(record.lines.size()) : 0);
 }
 } // namespace

@@ -85,7 +85,7 @@ void TransferGUIStyleRead(GUIStyle& style, BinaryReadTransfer& transfer)
     ReadBool(style.wordWrap, reader);
     ReadBool(style.richText, reader);
     reader.Align();
-    reader.Read4(&style.textClipping);
+    reader.Read4(&style.clipping);
     reader.Read4(&style.imagePosition);
     for (float* value :
          {&style.contentOffset[0], &style.contentOffset[1], &style.fixedWidth, &style.fixedHeight})
@@ -115,7 +115,7 @@ void TransferGUIStyleWrite(const GUIStyle& style, BinaryWriteTransfer& transfer)
     WriteBool(style.wordWrap, writer);
     WriteBool(style.richText, writer);
     writer.Align();
-    writer.Write4(&style.textClipping);
+    writer.Write4(&style.clipping);
     writer.Write4(&style.imagePosition);
     for (const float* value :
          {&style.contentOffset[0], &style.contentOffset[1], &style.fixedWidth, &style.fixedHeight})

@@ -205,9 +205,10 @@ void RemapStyleArray(const MonoTransferCommand& command, MonoTransferFrame& fram
         GUIStyle* native = NativeOf<GUIStyleValue>(command, slot);
         if (!native)
             continue;
-        GUIStyle style = *native;
+        GUIStyle style;
+        style.CopyConstruct(*native);
         RemapStyle(command, frame, style);
-        *native = style;
+        native->CopyConstruct(style);
     }
 }
 

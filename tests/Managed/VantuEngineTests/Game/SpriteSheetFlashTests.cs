@@ -337,6 +337,52 @@ namespace VantuTests.GameServices
         }
 
         [Test]
+        public void AStillOrLoopingFlashKeepsPlayingOnTheFramesItHas()
+        {
+            using (SceneHelperFixture f = new SceneHelperFixture())
+            {
+                Eye(f);
+                // The 2 x 2 sheet's frames, top row first: 0 blue, 1 white, 2 red, 3 green.
+                // frames per second, frame count, destroy at end, step, then the frame after each step
+                object[][] cases = {
+                    // No rate: the position stays 0, so frame 0 shows and the flash grows until removed.
+                    new object[] { 0, 4, true, 0.25f, new[] { Blue, Blue, Blue, Blue, Blue, Blue } },
+                    // Three frames on four cells: 0, 1.2, 2.4, then 3.6 starts a new cycle at frame 0
+                    // (the unused fourth cell is never shown).
+                    new object[] { 4, 3, false, 0.3f, new[] { Blue, White, Red, Blue, White } },
+                    // No frames: every position has reached the count, so each frame starts a cycle.
+                    new object[] { 4, 0, false, 0.3f, new[] { Blue, Blue, Blue } },
+                };
+                foreach (object[] c in cases)
+                {
+                    Material sheet = Sheet(f, 2, 2, Color.red, Color.green, Color.blue, Color.white);
+                    SpriteSheetFlash flash = SpriteSheetFlashTests.NewFlash(f, sheet, false, false);
+                    flash.framesPerSecond = (int)c[0];
+                    flash.frameCount = (int)c[1];
+                    flash.destroyAtEnd = (bool)c[2];
+                    flash.growth = 1f;
+                    GameObject go = flash.gameObject;
+                    string what = c[0] + " fps, " + c[1] + " frames";
+                    uint[] shown = (uint[])c[4];
+                    for (int i = 0; i < shown.Length; i++)
+                    {
+                        // Each step grows the quad: the four corners sampled stay inside it.
+                        flash.transform.localScale = flash.startScale;
+                        TestPlatform.FrameStep((float)c[3]);
+                        Assert.IsTrue(go != null && !flash.finished && flash.meshRenderer.enabled, what + ": playing after step " + i);
+                        uint k = shown[i];
+                        Corners(k, k, k, k, what + ", step " + i);
+                    }
+                    float grown = 2f + (float)c[3];
+                    Assert.IsTrue(SceneHelperFixture.Near(flash.transform.localScale, new Vector3(grown, grown, grown)),
+                                  what + ": grows every frame: " + flash.transform.localScale);
+                    Object.Destroy(go);
+                    SceneHelperFixture.Step(1, 0.01f);
+                }
+            }
+        }
+
+        [Test]
         public void AFlashShowsItsSheetTopRowFirst()
         {
             using (SceneHelperFixture f = new SceneHelperFixture())

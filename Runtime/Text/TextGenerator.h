@@ -33,7 +33,7 @@ enum TextWrapMode
     kTextWrapBestFit = 4,
 };
 
-struct NativeTextGenerator
+struct TextGenerator
 {
     dynamic_array<TextVertex> vertices{kMemUTF16String};
     std::vector<TextCharacterRecord> characters;

@@ -1,4 +1,4 @@
-#include "Runtime/Text/NativeTextGenerator.h"
+#include "Runtime/Text/TextGenerator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,13 +25,14 @@ ColorRGBA ColorFromScriptFloats(float r, float g, float b, float a)
     return ColorRGBA(ChannelByte(r), ChannelByte(g), ChannelByte(b), ChannelByte(a));
 }
 
-bool NativeTextGenerator::Populate(const UTF16String& text, Font* font, ColorRGBA color, int size, int style,
-                                   bool richText, int wrapMode, int anchor, Vector2f box, Vector2f pivot)
+bool TextGenerator::Populate(const UTF16String& text, Font* font, ColorRGBA color, int size, int style,
+                             bool richText, int wrapMode, int anchor, Vector2f box, Vector2f pivot)
 {
     valid = false;
     if (!font)
         return false;
-    if (!font->IsDynamic() && (wrapMode == kTextWrapShrink || wrapMode == kTextWrapGrow || wrapMode == kTextWrapBestFit))
+    if (!font->IsDynamic() &&
+        (wrapMode == kTextWrapShrink || wrapMode == kTextWrapGrow || wrapMode == kTextWrapBestFit))
         wrapMode = kTextWrapBox;
     const int column = anchor >= 0 && anchor <= 8 ? anchor % 3 : 0;
     if (wrapMode == kTextWrapNone)
