@@ -298,7 +298,7 @@ void ParticleSystem::PrepareFrame(float dt, bool fixedTimeStep)
     if (m_CollisionModule->GetEnabled())
         m_CollisionModule->PreparePlanes(*m_Settings, s);
     if (m_ExternalForcesModule->GetEnabled())
-        m_ExternalForcesModule->BeginUpdate(m_Settings, s);
+        m_ExternalForcesModule->BeginUpdate(*m_Settings, s);
 }
 
 float ParticleSystem::ComputeTimeStep(bool fixedTimeStep, float sdt)
@@ -432,7 +432,7 @@ void ParticleSystem::RunBeforeIntegration(ParticleBuffer& particles, size_t firs
 {
     m_InitialModule.ApplyGravity(*m_Settings, *m_State, particles, first, end, dt);
     if (m_RotationModule->GetEnabled())
-        m_RotationModule->Update(m_Settings, m_State, particles, first, end);
+        m_RotationModule->Update(*m_Settings, *m_State, particles, first, end);
     if (m_VelocityModule->GetEnabled())
         m_VelocityModule->Update(*m_Settings, *m_State, particles, first, end);
     if (m_ForceModule->GetEnabled())
@@ -442,7 +442,7 @@ void ParticleSystem::RunBeforeIntegration(ParticleBuffer& particles, size_t firs
     if (m_ClampVelocityModule->GetEnabled())
         m_ClampVelocityModule->Update(*m_Settings, *m_State, particles, first, end);
     if (m_RotationBySpeedModule->GetEnabled())
-        m_RotationBySpeedModule->Update(m_Settings, m_State, particles, first, end);
+        m_RotationBySpeedModule->Update(*m_Settings, *m_State, particles, first, end);
 }
 
 void ParticleSystem::KillParticle(ParticleBuffer& particles, size_t i)
@@ -1011,7 +1011,7 @@ void ParticleSystem::RebuildClosedForm()
         ++r;
     }
     if (m_RotationModule->GetEnabled())
-        m_RotationModule->UpdateProcedural(m_State, p);
+        m_RotationModule->UpdateProcedural(*m_State, p);
     if (m_VelocityModule->GetEnabled())
         m_VelocityModule->UpdateProcedural(*m_Settings, *m_State, p);
     if (m_ForceModule->GetEnabled())
