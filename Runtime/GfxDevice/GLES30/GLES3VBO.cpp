@@ -160,7 +160,7 @@ constexpr uint64_t kMaxChunkBytes = 0x7FFFFC00u;
 constexpr int kMaxChunkQuads = 65536 / 4;
 } // namespace
 
-void ApplyVertexArrayDescGLES3(const VertexArrayDescGLES3& desc)
+void ApplyVertexArrayDesc(const VertexArrayDescGLES3& desc)
 {
     ApplyDirect(desc);
 }

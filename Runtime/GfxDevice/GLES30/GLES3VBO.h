@@ -118,7 +118,7 @@ class DynamicGLES3VBO : public DynamicVBO
 
 // Applies a description without a vertex array object (client memory where a location has no
 // buffer), enabling and disabling arrays only where the enabled set changes.
-void ApplyVertexArrayDescGLES3(const VertexArrayDescGLES3& desc);
+void ApplyVertexArrayDesc(const VertexArrayDescGLES3& desc);
 // Disables every attribute array below the attribute limit and forgets the enabled set.
 void ResetVertexArraysGLES3();
 // Plain factories for the 3.0 device.

@@ -94,6 +94,9 @@ void ClearFixedFunctionProgramCacheGLES30()
 void ResetDeviceStateGLES30(DeviceStateGLES30& state)
 {
     InvalidateFixedFunctionState(state);
+    if (state.currentUniformBuffer)
+        state.currentUniformBuffer->Release();
+    state.currentUniformBuffer = nullptr;
     // The 3.0 vertex arrays keep their own record of enabled attribute arrays: after a reset
     // (a plugin may have changed them) every array is off and known to be.
     ResetVertexArraysGLES3();
@@ -215,10 +218,9 @@ GfxDeviceGLES30::GfxDeviceGLES30()
     m_State.currentStencilState = nullptr;
     m_State.currentRasterState = nullptr;
     // Stand-ins for the back buffer: they own no storage and are never attached.
-    m_BackColor = CreateRenderColorSurfaceGLES30(*this, 0, 1, 1, 1, kTexDim2D, 0, kSurfaceNoStorage);
-    m_BackDepth = CreateRenderDepthSurfaceGLES30(*this, 0, 1, 1, 1, kTexDim2D, 0, kSurfaceNoStorage);
+    m_BackColor = new DummyRenderSurfaceGLES30(1, 1, true);
+    m_BackDepth = new DummyRenderSurfaceGLES30(1, 1, false);
     m_BackColor->isBackBuffer = m_BackDepth->isBackBuffer = true;
-    m_BackDepth->isColor = false;
     RenderSurfaceHandle color, depth;
     color.object = m_BackColor;
     depth.object = m_BackDepth;
@@ -777,7 +779,7 @@ void GfxDeviceGLES30::ImmediateEnd()
     // vertex-colour flag stays as the caller set it.
     SetPrimitiveType(m_State, quads ? kPrimitiveTriangles : m_State.immediateMode);
     PrepareDrawState(true);
-    ApplyVertexArrayDescGLES3(desc);
+    ApplyVertexArrayDesc(desc);
     int primitives = 0;
     switch (m_State.immediateMode)
     {

@@ -32,6 +32,8 @@ void SetPlatformHooksGLES30(PlatformHookGLES30 first, PlatformHookGLES30 second)
 // The 3.0 device's state cache: the block the two devices share, and where this device draws.
 struct DeviceStateGLES30 : DeviceStateGLES20
 {
+    // The device's current uniform data, a pool buffer; a state reset gives it back to the pool.
+    DataBufferGLES30* currentUniformBuffer = nullptr;
     FramebufferGLES30* currentFramebuffer = nullptr; // null: the back buffer
     // What was bound while the back buffer was current, when the platform registered none.
     GLuint backBufferFramebuffer = 0;

@@ -48,121 +48,146 @@ void InitRecord(RenderSurfaceGLES30& s, int kind, GLenum format, int width, int 
 }
 } // namespace
 
-class DummyRenderSurfaceGLES30 : public RenderSurfaceGLES30
+namespace
 {
-  public:
-    void AttachColor(int, int) override {}
-    void AttachDepth(int) override {}
-};
+// Gives a texture surface's identity a GL name, binds it on unit 0 and allocates level 0 (each
+// face of a cube) with no data.
+void AllocateTexture(GfxDevice& device, TextureID id, GLenum internalFormat, int width, int height, bool cube)
+{
+    GetGLTextureNameGLES(id);
+    device.SetTexture(kShaderFragment, 0, 0, id, cube ? kTexDimCUBE : kTexDim2D,
+                      std::numeric_limits<float>::infinity());
+    GLenum glFormat = 0, type = 0;
+    GetFormatAndTypeForInternalFormat(internalFormat, glFormat, type);
+    for (int face = 0; face < (cube ? 6 : 1); ++face)
+        GLES_CHK(glTexImage2D(cube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face) : GL_TEXTURE_2D, 0,
+                              GLint(internalFormat), width, height, 0, glFormat, type, nullptr));
+}
 
-class RenderBufferGLES30 : public RenderSurfaceGLES30
+// Attaches a depth texture at the depth attachment, and at the stencil attachment too when its
+// format holds stencil.
+void AttachTextureDepth(GLenum target, GLenum format, TextureID id)
 {
-  public:
-    // A wrapper takes the name as it is, 0 included (a surface without GL storage).
-    RenderBufferGLES30(GLenum internalFormat, int w, int h, int samplesWanted, bool color, GLuint existing = 0,
-                       bool wrapper = false)
-    {
-        InitRecord(*this, kSurfaceRenderbuffer, internalFormat, w, h, samplesWanted, color);
-        name = existing;
-        if (existing || wrapper)
-            return;
-        GLES_CHK(glGenRenderbuffers(1, &name));
-        GLES_CHK(glBindRenderbuffer(GL_RENDERBUFFER, name));
-        if (samples < 2)
-            GLES_CHK(glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, w, h));
-        else
-            GLES_CHK(glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, w, h));
-        GLES_CHK(glBindRenderbuffer(GL_RENDERBUFFER, 0));
-    }
-    ~RenderBufferGLES30() override
-    {
-        if (name && ownsGLObject)
-            GLES_CHK(glDeleteRenderbuffers(1, &name));
-    }
-    void AttachColor(int index, int) override
-    {
-        GLES_CHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + index), GL_RENDERBUFFER, name));
-    }
-    void AttachDepth(int) override
-    {
-        GLES_CHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, name));
-        if (IsDepthStencil(format))
-            GLES_CHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, name));
-    }
-    GLuint name = 0;
-};
+    GLES_CHK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, target, NameOf(id), 0));
+    if (IsDepthStencil(format))
+        GLES_CHK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, target, NameOf(id), 0));
+}
 
-class RenderBufferCubeGLES30 : public RenderSurfaceGLES30
+GLenum CubeFaceTarget(int face)
 {
-  public:
-    RenderBufferCubeGLES30(GLenum internalFormat, int w, int h, int samplesWanted, bool color)
-    {
-        InitRecord(*this, kSurfaceRenderbufferCube, internalFormat, w, h, samplesWanted, color);
-        for (RenderBufferGLES30*& face : faces)
-            face = new RenderBufferGLES30(internalFormat, w, h, samplesWanted, color);
-    }
-    ~RenderBufferCubeGLES30() override
-    {
-        for (RenderBufferGLES30* face : faces)
-            delete face;
-    }
-    void AttachColor(int index, int face) override { faces[ClampFace(face)]->AttachColor(index, 0); }
-    void AttachDepth(int face) override { faces[ClampFace(face)]->AttachDepth(0); }
-    RenderBufferGLES30* faces[6];
-};
+    return GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + ClampFace(face));
+}
+} // namespace
 
-class RenderTexture2DGLES30 : public RenderSurfaceGLES30
+DummyRenderSurfaceGLES30::DummyRenderSurfaceGLES30(int width, int height, bool color)
 {
-  public:
-    RenderTexture2DGLES30(GfxDevice& owner, TextureID id, GLenum internalFormat, int w, int h, bool color,
-                          bool allocate, bool cube)
-        : device(owner)
-    {
-        InitRecord(*this, cube ? kSurfaceTextureCube : kSurfaceTexture2D, internalFormat, w, h, 1, color);
-        textureID = id;
-        if (!allocate)
-            return;
-        GetGLTextureNameGLES(id);
-        const TextureDimension dimension = cube ? kTexDimCUBE : kTexDim2D;
-        device.SetTexture(kShaderFragment, 0, 0, id, dimension, std::numeric_limits<float>::infinity());
-        GLenum glFormat = 0, type = 0;
-        GetFormatAndTypeForInternalFormat(internalFormat, glFormat, type);
-        for (int face = 0; face < (cube ? 6 : 1); ++face)
-            GLES_CHK(glTexImage2D(cube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face) : GL_TEXTURE_2D, 0,
-                                  GLint(internalFormat), w, h, 0, glFormat, type, nullptr));
-    }
-    ~RenderTexture2DGLES30() override
-    {
-        // A wrapper leaves the platform's texture alone (DestroyExternalSurfaceGLES30 says why).
-        if (kind == kSurfaceTexture2D && textureID && ownsGLObject)
-            device.DeleteTexture(textureID);
-    }
-    void Attach(GLenum attachment, int face)
-    {
-        const GLenum target = kind == kSurfaceTextureCube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + ClampFace(face))
-                                                          : GL_TEXTURE_2D;
-        GLES_CHK(glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, target, NameOf(textureID), 0));
-    }
-    void AttachColor(int index, int face) override { Attach(GLenum(GL_COLOR_ATTACHMENT0 + index), face); }
-    void AttachDepth(int face) override
-    {
-        Attach(GL_DEPTH_ATTACHMENT, face);
-        if (IsDepthStencil(format))
-            Attach(GL_STENCIL_ATTACHMENT, face);
-    }
-    GfxDevice& device;
-};
+    InitRecord(*this, kSurfacePlaceholder, 0, width, height, 1, color);
+}
 
-// The six faces of one GL cube texture; its texture belongs to the cube map, so destroying the
-// surface frees only the object.
-class RenderTextureCubeGLES30 : public RenderTexture2DGLES30
+RenderTexture2DGLES30::RenderTexture2DGLES30(GfxDevice& owner, TextureID id, GLenum internalFormat, int width,
+                                             int height, bool color, bool allocate)
+    : device(owner)
 {
-  public:
-    RenderTextureCubeGLES30(GfxDevice& owner, TextureID id, GLenum internalFormat, int w, int h, bool color)
-        : RenderTexture2DGLES30(owner, id, internalFormat, w, h, color, true, true)
-    {
-    }
-};
+    InitRecord(*this, kSurfaceTexture2D, internalFormat, width, height, 1, color);
+    textureID = id;
+    if (allocate)
+        AllocateTexture(device, id, internalFormat, width, height, false);
+}
+
+RenderTexture2DGLES30::~RenderTexture2DGLES30()
+{
+    // A wrapper leaves the platform's texture alone (DestroyExternalSurfaceGLES30 says why).
+    if (textureID && ownsGLObject)
+        device.DeleteTexture(textureID);
+}
+
+void RenderTexture2DGLES30::AttachColor(int index, int)
+{
+    GLES_CHK(glFramebufferTexture2D(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + index), GL_TEXTURE_2D,
+                                    NameOf(textureID), 0));
+}
+
+void RenderTexture2DGLES30::AttachDepth(int)
+{
+    AttachTextureDepth(GL_TEXTURE_2D, format, textureID);
+}
+
+RenderTextureCubeGLES30::RenderTextureCubeGLES30(GfxDevice& owner, TextureID id, GLenum internalFormat, int width,
+                                                 int height, bool color)
+{
+    InitRecord(*this, kSurfaceTextureCube, internalFormat, width, height, 1, color);
+    textureID = id;
+    AllocateTexture(owner, id, internalFormat, width, height, true);
+}
+
+void RenderTextureCubeGLES30::AttachColor(int index, int face)
+{
+    GLES_CHK(glFramebufferTexture2D(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + index), CubeFaceTarget(face),
+                                    NameOf(textureID), 0));
+}
+
+void RenderTextureCubeGLES30::AttachDepth(int face)
+{
+    AttachTextureDepth(CubeFaceTarget(face), format, textureID);
+}
+
+RenderBufferGLES30::RenderBufferGLES30(GLenum internalFormat, int width, int height, int samplesWanted, bool color,
+                                       GLuint existing, bool wrapper)
+{
+    InitRecord(*this, kSurfaceRenderbuffer, internalFormat, width, height, samplesWanted, color);
+    name = existing;
+    if (existing || wrapper)
+        return;
+    GLES_CHK(glGenRenderbuffers(1, &name));
+    GLES_CHK(glBindRenderbuffer(GL_RENDERBUFFER, name));
+    if (samples < 2)
+        GLES_CHK(glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, width, height));
+    else
+        GLES_CHK(glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, width, height));
+    GLES_CHK(glBindRenderbuffer(GL_RENDERBUFFER, 0));
+}
+
+RenderBufferGLES30::~RenderBufferGLES30()
+{
+    if (name && ownsGLObject)
+        GLES_CHK(glDeleteRenderbuffers(1, &name));
+}
+
+void RenderBufferGLES30::AttachColor(int index, int)
+{
+    GLES_CHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + index), GL_RENDERBUFFER, name));
+}
+
+void RenderBufferGLES30::AttachDepth(int)
+{
+    GLES_CHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, name));
+    if (IsDepthStencil(format))
+        GLES_CHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, name));
+}
+
+RenderBufferCubeGLES30::RenderBufferCubeGLES30(GLenum internalFormat, int width, int height, int samplesWanted,
+                                               bool color)
+{
+    InitRecord(*this, kSurfaceRenderbufferCube, internalFormat, width, height, samplesWanted, color);
+    for (RenderBufferGLES30*& face : faces)
+        face = new RenderBufferGLES30(internalFormat, width, height, samplesWanted, color);
+}
+
+RenderBufferCubeGLES30::~RenderBufferCubeGLES30()
+{
+    for (RenderBufferGLES30* face : faces)
+        delete face;
+}
+
+void RenderBufferCubeGLES30::AttachColor(int index, int face)
+{
+    faces[ClampFace(face)]->AttachColor(index, 0);
+}
+
+void RenderBufferCubeGLES30::AttachDepth(int face)
+{
+    faces[ClampFace(face)]->AttachDepth(0);
+}
 
 bool FramebufferDescGLES30::operator<(const FramebufferDescGLES30& o) const
 {
@@ -440,9 +465,7 @@ int LimitSamples(int samples)
 
 RenderSurfaceGLES30* MakePlaceholder(int width, int height, bool color)
 {
-    DummyRenderSurfaceGLES30* surface = new DummyRenderSurfaceGLES30();
-    InitRecord(*surface, kSurfacePlaceholder, 0, width, height, 1, color);
-    return surface;
+    return new DummyRenderSurfaceGLES30(width, height, color);
 }
 
 RenderSurfaceGLES30* MakeRenderbuffer(GLenum format, int width, int height, int samples, int dimension, bool color)
@@ -461,7 +484,7 @@ RenderSurfaceGLES30* MakeTexture(GfxDevice& device, TextureID texture, GLenum fo
         return nullptr;
     if (dimension == kTexDimCUBE)
         return new RenderTextureCubeGLES30(device, texture, format, width, height, color);
-    return new RenderTexture2DGLES30(device, texture, format, width, height, color, true, false);
+    return new RenderTexture2DGLES30(device, texture, format, width, height, color);
 }
 } // namespace
 
@@ -625,7 +648,7 @@ RenderSurfaceHandle WrapExternal(RenderSurfaceHandle existing, GLuint texture, G
     InsertTextureIDMap(id, intptr_t(texture));
     RenderSurfaceGLES30* surface;
     if (texture)
-        surface = new RenderTexture2DGLES30(*device, id, format, width, height, color, false, false);
+        surface = new RenderTexture2DGLES30(*device, id, format, width, height, color, false);
     else
         surface = new RenderBufferGLES30(format, width, height, samples, color, renderbuffer, true);
     surface->ownsGLObject = false;

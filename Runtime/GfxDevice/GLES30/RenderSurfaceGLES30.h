@@ -41,6 +41,69 @@ class RenderSurfaceGLES30 : public RenderSurfaceBase
     bool ownsGLObject = true;
 };
 
+// A placeholder without storage: attaching it does nothing.
+class DummyRenderSurfaceGLES30 : public RenderSurfaceGLES30
+{
+  public:
+    DummyRenderSurfaceGLES30(int width, int height, bool color);
+    void AttachColor(int, int) override {}
+    void AttachDepth(int) override {}
+};
+
+// A 2D GL texture of the surface's texture identity, rendered at level 0. Destroying it deletes
+// the texture through the device.
+class RenderTexture2DGLES30 : public RenderSurfaceGLES30
+{
+  public:
+    // allocate false: wraps the texture the identity already names, with no GL call.
+    RenderTexture2DGLES30(GfxDevice& owner, TextureID id, GLenum internalFormat, int width, int height, bool color,
+                          bool allocate = true);
+    ~RenderTexture2DGLES30() override;
+    void AttachColor(int index, int face) override;
+    void AttachDepth(int face) override;
+
+    GfxDevice& device;
+};
+
+// The six faces of one GL cube texture. The texture belongs to the cube map, so destroying the
+// surface frees only the object.
+class RenderTextureCubeGLES30 : public RenderSurfaceGLES30
+{
+  public:
+    RenderTextureCubeGLES30(GfxDevice& owner, TextureID id, GLenum internalFormat, int width, int height, bool color);
+    void AttachColor(int index, int face) override;
+    void AttachDepth(int face) override;
+};
+
+// A GL renderbuffer under its own name, deleted with the surface.
+class RenderBufferGLES30 : public RenderSurfaceGLES30
+{
+  public:
+    // With an existing name, or as a wrapper (which takes the name as it is, 0 included: a
+    // surface without GL storage), no GL call is made.
+    RenderBufferGLES30(GLenum internalFormat, int width, int height, int samples, bool color, GLuint existing = 0,
+                       bool wrapper = false);
+    ~RenderBufferGLES30() override;
+    void AttachColor(int index, int face) override;
+    void AttachDepth(int face) override;
+
+    GLuint name = 0;
+};
+
+// Six renderbuffers of one format, size and sample count, one per cube face.
+class RenderBufferCubeGLES30 : public RenderSurfaceGLES30
+{
+  public:
+    RenderBufferCubeGLES30(GLenum internalFormat, int width, int height, int samples, bool color);
+    ~RenderBufferCubeGLES30() override;
+    RenderBufferCubeGLES30(const RenderBufferCubeGLES30&) = delete;
+    RenderBufferCubeGLES30& operator=(const RenderBufferCubeGLES30&) = delete;
+    void AttachColor(int index, int face) override;
+    void AttachDepth(int face) override;
+
+    RenderBufferGLES30* faces[6] = {};
+};
+
 struct FramebufferDescGLES30
 {
     int count = 0;
@@ -60,8 +123,6 @@ struct FramebufferGLES30
     // never deletes it (see CreateExternalFramebufferGLES30).
     bool ownsName = true;
 };
-
-class RenderBufferGLES30;
 
 class FramebufferCacheGLES30
 {

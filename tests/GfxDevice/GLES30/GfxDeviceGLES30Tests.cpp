@@ -662,8 +662,14 @@ TEST_F(GfxDeviceGLES30Test, SupportingFunctionsSendOnlyChangesAndResetTheBlock)
     block.alphaRef = 0.5f;
     block.hasVertexColors = false;
     block.frontFaceFlip = true;
+    DataBufferPoolGLES30& pool = GetDataBufferPoolGLES30();
+    block.currentUniformBuffer = pool.AcquireBuffer(64, kDynamicUniform);
+    const size_t pooled = pool.GetPendingCount() + pool.GetFreeCount(kDynamicUniform);
     glEnableVertexAttribArray(2);
     ResetDeviceStateGLES30(block);
+    EXPECT_EQ(block.currentUniformBuffer, nullptr);
+    EXPECT_EQ(pool.GetPendingCount() + pool.GetFreeCount(kDynamicUniform), pooled + 1)
+        << "the uniform data buffer went back to the pool";
     EXPECT_EQ(block.activeTextureUnit, -1);
     EXPECT_EQ(block.alphaRef, -1.0f);
     EXPECT_TRUE(block.hasVertexColors);

@@ -168,6 +168,60 @@ TEST_F(RenderSurfaceGLES30Test, TextureSurfacesLeaveSamplingToTheirRenderTexture
     m_Device->InvalidateState();
 }
 
+// The surface classes are the engine's to use: a temporary renderbuffer is a surface that
+// attaches and holds what is drawn, and each creation path gives the class of its kind.
+TEST_F(RenderSurfaceGLES30Test, TemporaryRenderBuffersAndEveryKindAreSurfacesOfTheirClass)
+{
+    FramebufferCacheGLES30& cache = GetFramebufferCacheGLES30();
+    RenderBufferGLES30* colorBuffer = cache.GetTempRenderBuffer(GL_RGBA8, 8, 8);
+    RenderBufferGLES30* depthBuffer = cache.GetTempRenderBuffer(GL_DEPTH24_STENCIL8, 8, 8);
+    EXPECT_EQ(cache.GetTempRenderBuffer(GL_RGBA8, 8, 8), colorBuffer);
+    EXPECT_TRUE(glIsRenderbuffer(colorBuffer->name));
+    RenderSurfaceGLES30* color = colorBuffer;
+    Bind(color, depthBuffer);
+    ASSERT_TRUE(BoundFramebufferIsComplete());
+    GLint stencilName = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &stencilName);
+    EXPECT_EQ(GLuint(stencilName), depthBuffer->name);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    uint32_t pixel = 0;
+    glReadPixels(7, 7, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    EXPECT_EQ(pixel, RGBA(0, 255, 0, 255));
+
+    struct Case
+    {
+        const char* name;
+        bool texture;
+        int dimension;
+        uint32_t flags;
+        bool (*isClass)(RenderSurfaceGLES30*);
+    };
+    const Case cases[] = {
+        {"2D texture", true, kTexDim2D, 0,
+         [](RenderSurfaceGLES30* s) { return dynamic_cast<RenderTexture2DGLES30*>(s) != nullptr; }},
+        {"cube texture", true, kTexDimCUBE, 0,
+         [](RenderSurfaceGLES30* s) { return dynamic_cast<RenderTextureCubeGLES30*>(s) != nullptr; }},
+        {"renderbuffer", false, kTexDim2D, 0,
+         [](RenderSurfaceGLES30* s) { return dynamic_cast<RenderBufferGLES30*>(s) != nullptr; }},
+        {"cube of renderbuffers", false, kTexDimCUBE, 0,
+         [](RenderSurfaceGLES30* s) { return dynamic_cast<RenderBufferCubeGLES30*>(s) != nullptr; }},
+        {"placeholder", false, kTexDim2D, kSurfaceNoStorage,
+         [](RenderSurfaceGLES30* s) { return dynamic_cast<DummyRenderSurfaceGLES30*>(s) != nullptr; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TextureID id = c.texture ? m_Device->CreateTextureID() : 0;
+        RenderSurfaceGLES30* surface = Keep(CreateRenderColorSurfaceGLES30(
+            *m_Device, id, 8, 8, 1, TextureDimension(c.dimension), 0, c.flags));
+        ASSERT_NE(surface, nullptr);
+        EXPECT_TRUE(c.isClass(surface));
+    }
+    m_Device->InvalidateState();
+}
+
 TEST_F(RenderSurfaceGLES30Test, CacheReturnsOneFramebufferPerCombinationUntilASurfaceGoes)
 {
     RenderSurfaceGLES30* color = Color(8, 1);
