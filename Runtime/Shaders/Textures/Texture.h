@@ -85,7 +85,7 @@ class Texture : public NamedObject, public TexEnvTexture
     float GetUVScaleY() const override { return m_UVScaleY; }
     uint32_t GetDeviceTexture() const override { return m_TexID; }
     void AddTexEnvUser(Prismel::TexEnv* env) override { AddUser(env); }
-    void RemoveTexEnvUser(Prismel::TexEnv* env) override;
+    void RemoveTexEnvUser(Prismel::TexEnv* env, int index) override { RemoveUser(env, index); }
 
     // Engine-wide controls.
     static void SetAnisoMode(int mode, bool force);
