@@ -527,8 +527,8 @@ bool RemoveOnePoint(SpriteOutline& outline)
         // nothing: cur and cur + 1 are queued, and after the removal both stand for the point that
         // followed the removed one (prev keeps the cost it had with the removed vertex).
         const bool concave = cur.side < 0;
-        const std::vector<size_t> touched = concave ? std::vector<size_t>{ipp, ip, in, inn}
-                                                    : std::vector<size_t>{best, in};
+        const std::vector<size_t> touched =
+            concave ? std::vector<size_t>{ipp, ip, in, inn} : std::vector<size_t>{best, in};
         pts.erase(pts.begin() + std::ptrdiff_t(best));
         for (size_t index : touched)
             if (!concave || index != best)

@@ -300,7 +300,8 @@ TEST_F(GLES20SurfaceTest, IncompleteCombinationIsCachedAndBound)
     EXPECT_NE(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
     BackBuffer();
     ApplyRenderTargets(*m_Device);
-    EXPECT_EQ(Pixel(16, 16), RGBA(0, 0, 0, 255)) << "the draw meant for the render texture reached the back buffer";
+    EXPECT_EQ(Pixel(16, 16), RGBA(0, 0, 0, 255))
+        << "the draw meant for the render texture reached the back buffer";
     // It was cached: the same setup gets the same framebuffer again.
     Target(empty, noDepth);
     ClearTo(0, 0, 0, 1);

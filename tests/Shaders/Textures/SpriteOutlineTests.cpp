@@ -188,8 +188,8 @@ TEST(SpriteOutlineMaskTest, AConvexRemovalRecomputesOnlyTheFollowingPoint)
                 for (int x = 0; x < c.width; ++x)
                 {
                     const int dx = x - b.cx, dy = y - b.cy;
-                    const bool inside =
-                        b.box ? std::abs(dx) <= b.r && std::abs(dy) <= b.r / 2 : dx * dx + dy * dy <= b.r * b.r;
+                    const bool inside = b.box ? std::abs(dx) <= b.r && std::abs(dy) <= b.r / 2
+                                              : dx * dx + dy * dy <= b.r * b.r;
                     if (inside)
                         rgba[(size_t(y) * size_t(c.width) + size_t(x)) * 4 + 3] = 255;
                 }
