@@ -1,9 +1,7 @@
 #include "Runtime/Shaders/Textures/Texture2D.h"
 
 #include <algorithm>
-#include <chrono>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -275,8 +273,9 @@ void Texture2D::AwakeAfterThreadedLoad()
         std::lock_guard<std::mutex> lock(g_PendingMutex);
         PendingUploads().push_back(this);
     }
-    // Hands the processor to the main thread, which takes the list, before the next texture.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // No pause follows: the main thread takes the list at its next frame whatever this thread
+    // does, so sleeping a millisecond after each texture would only hold the load back (a
+    // second of loading for a thousand textures) and wait for nothing.
 }
 
 void Texture2D::UploadPendingTextures()
