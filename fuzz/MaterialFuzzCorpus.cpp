@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     StartFuzzEngineOnce();
     InitializeEngineClasses(RegisterAllClasses);
     std::vector<std::string> seeds;
-    Vantu::Material* material = Vantu::Material::NewMaterial();
+    Vantu::Material* material = Vantu::Material::NewMaterial(4, kMemShader);
     if (!material)
         return 1;
     seeds.push_back(SerializedObjectBytes(*material));

@@ -7,7 +7,6 @@
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
 #include "Runtime/Core/Utilities/Log.h"
-#include "Runtime/Core/Utilities/MurmurHash2A.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
@@ -19,6 +18,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Shaders/TexEnvTexture.h"
+#include "Runtime/Shaders/Textures/Texture.h"
 
 namespace
 {
@@ -71,14 +71,19 @@ bool PassUsesProperty(const Prismel::Pass& pass, int32_t id)
     return std::binary_search(ids.begin(), ids.end(), id);
 }
 
-// A shadow pass's state for one material: the values of the properties the pass reads, with the
-// material's keywords mixed in (they choose the pass's program variants).
-uint32_t PassStateHash(const Prismel::Pass& pass, uint64_t keywordMask, const Prismel::PropertySheet* sheet)
+// A shadow pass's state for one material: the pass itself, the material's keywords (the extra
+// words) and the sheet's values that the pass's programs read. The variants are chosen by the
+// material's keywords alone, so the hash does not depend on what a draw left in the global set.
+uint32_t PassStateHash(const Prismel::Pass& pass, uint64_t keywordMask, const Prismel::PropertySheet* sheet,
+                       Shader* shader)
 {
-    const std::vector<int32_t> ids = PassPropertyIDs(pass);
-    const uint32_t words[3] = {Prismel::Pass::ComputePropertyHash(ids, sheet), uint32_t(keywordMask),
-                               uint32_t(keywordMask >> 32)};
-    return MurmurHash2A(words, sizeof(words), 0x9747b28c);
+    ShaderKeywordSet& keywords = GetCurrentShaderKeywordSet();
+    const ShaderKeywordSet saved = keywords;
+    keywords = ShaderKeywordSet::FromMask(keywordMask);
+    const uint32_t extra[2] = {uint32_t(keywordMask), uint32_t(keywordMask >> 32)};
+    const uint32_t hash = pass.ComputeStateHash(extra, sheet, shader);
+    keywords = saved;
+    return hash;
 }
 
 void ForEachMaterial(void (*visit)(Vantu::Material&))
@@ -176,12 +181,13 @@ Material::Material(MemoryLabel label) : NamedObject(label) {}
 Material::~Material()
 {
     ReleasePropertySheet();
+    ClearPassCaches();
 }
 
-Material* Material::NewMaterial(int32_t awakeMode)
+Material* Material::NewMaterial(int32_t awakeMode, MemoryLabel label)
 {
     Material* material =
-        static_cast<Material*>(Object::Produce(ClassID_Material, 0, kMemShader, kCreateObjectDefault));
+        static_cast<Material*>(Object::Produce(ClassID_Material, 0, label, kCreateObjectDefault));
     if (!material)
         return nullptr;
     material->Reset();
@@ -191,7 +197,7 @@ Material* Material::NewMaterial(int32_t awakeMode)
 
 Material* Material::CreateMaterial(Shader& shader, uint32_t hideFlags)
 {
-    Material* material = NewMaterial();
+    Material* material = NewMaterial(4, kMemShader);
     if (!material)
         return nullptr;
     material->SetHideFlags(hideFlags);
@@ -203,7 +209,7 @@ Material* Material::CreateMaterial(Shader& shader, uint32_t hideFlags)
 
 Material* Material::CreateMaterialCopy(const Material& source, uint32_t hideFlags)
 {
-    Material* material = NewMaterial();
+    Material* material = NewMaterial(4, kMemShader);
     if (!material)
         return nullptr;
     material->SetHideFlags(hideFlags);
@@ -236,7 +242,7 @@ Material* Material::GetDefaultMaterial()
     // Kept by instance ID: a material destroyed behind our back is made again, never used stale.
     if (Material* material = ResolveMaterial(g_DefaultMaterial))
         return material;
-    Material* material = NewMaterial();
+    Material* material = NewMaterial(4, kMemShader);
     if (!material)
         return nullptr;
     material->SetHideFlags(kEngineMaterialHideFlags);
@@ -276,7 +282,7 @@ Material* Material::GetInstantiatedMaterial(Material* material, int32_t renderer
     // A procedural material's instance is procedural too: it makes its own textures.
     Material* copy = material->GetClassID() == ClassID_ProceduralMaterial
                          ? ProceduralMaterial::Clone(*static_cast<ProceduralMaterial*>(material))
-                         : NewMaterial();
+                         : NewMaterial(4, kMemShader);
     if (!copy)
         return nullptr;
     copy->SetName((std::string(material->GetName()) + " (Instance)").c_str());
@@ -370,6 +376,16 @@ std::string Material::GetTag(const std::string& tag, bool currentSubShaderOnly,
     return value < 0 ? defaultValue : std::string(GetShaderTagName(value));
 }
 
+void Material::ClearPassCaches()
+{
+    for (PassCache& cache : m_PassCaches)
+        for (Prismel::PropertySheet* sheet : cache.sheets)
+            if (sheet)
+                sheet->Release();
+    m_PassCaches.clear();
+    m_PassCachesStale = false;
+}
+
 void Material::ReleasePropertySheet()
 {
     if (m_Properties)
@@ -414,9 +430,9 @@ void Material::UpdateHashes()
     const Prismel::RuntimeShader* runtime = shader->GetRuntimeShader();
     const int active = shader->GetActiveSubShaderIndex();
     if (const Prismel::Pass* caster = shader->GetShadowCasterPassToUse(active))
-        m_ShadowCasterHash = PassStateHash(*caster, m_KeywordMask, m_Properties);
+        m_ShadowCasterHash = PassStateHash(*caster, m_KeywordMask, m_Properties, shader);
     if (const Prismel::Pass* collector = shader->GetShadowCollectorPassToUse(active))
-        m_ShadowCollectorHash = PassStateHash(*collector, m_KeywordMask, m_Properties);
+        m_ShadowCollectorHash = PassStateHash(*collector, m_KeywordMask, m_Properties, shader);
     m_StateHash = Prismel::Pass::ComputePropertyHash(runtime->m_ReferencedPropertyIDs, m_Properties);
     shader->UpdatePassStates(m_StateHash, m_Properties);
 }
@@ -429,10 +445,10 @@ void Material::UpdateHashesForProperty(int32_t id)
     const int active = shader->GetActiveSubShaderIndex();
     if (const Prismel::Pass* caster = shader->GetShadowCasterPassToUse(active);
         caster && PassUsesProperty(*caster, id))
-        m_ShadowCasterHash = PassStateHash(*caster, m_KeywordMask, m_Properties);
+        m_ShadowCasterHash = PassStateHash(*caster, m_KeywordMask, m_Properties, shader);
     if (const Prismel::Pass* collector = shader->GetShadowCollectorPassToUse(active);
         collector && PassUsesProperty(*collector, id))
-        m_ShadowCollectorHash = PassStateHash(*collector, m_KeywordMask, m_Properties);
+        m_ShadowCollectorHash = PassStateHash(*collector, m_KeywordMask, m_Properties, shader);
     const std::vector<int32_t>& ids = shader->GetRuntimeShader()->m_ReferencedPropertyIDs;
     if (std::find(ids.begin(), ids.end(), id) == ids.end())
         return;
@@ -599,6 +615,11 @@ MaterialColor Material::GetColor(int32_t id)
     if (m_Properties->IsColorProperty(id) && IsLinear())
         c = MaterialColor{LinearToGamma(c.r), LinearToGamma(c.g), LinearToGamma(c.b), c.a};
     return c;
+}
+
+void Material::SetTexture(int32_t id, Texture* texture)
+{
+    SetTexture(id, texture ? texture->GetInstanceID() : 0);
 }
 
 void Material::SetTexture(int32_t id, int32_t textureInstanceID)

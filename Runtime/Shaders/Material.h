@@ -20,6 +20,7 @@
 
 class ChannelAssigns;
 class TexEnvTexture;
+class Texture;
 
 namespace Prismel
 {
@@ -103,7 +104,7 @@ class Material : public NamedObject
     void Reset() override;
     size_t GetMemoryUsage() const override;
 
-    static Material* NewMaterial(int32_t awakeMode = 4);
+    static Material* NewMaterial(int32_t awakeMode, MemoryLabel label);
     static Material* CreateMaterial(Shader& shader, uint32_t hideFlags);
     static Material* CreateMaterialCopy(const Material& source, uint32_t hideFlags);
     // A new shader from Prismel text, then a material for it.
@@ -147,6 +148,9 @@ class Material : public NamedObject
     // Component 0..3 (alpha included) of a colour; converted to linear like the rest of it.
     void SetColorComponent(int32_t id, int component, float value);
     MaterialColor GetColor(int32_t id);
+    void SetTexture(int32_t id, Texture* texture);
+    // The same by the texture's instance ID, for callers that hold a reference rather than the
+    // object; an ID that does not resolve is only saved.
     void SetTexture(int32_t id, int32_t textureInstanceID);
     int32_t GetTextureInstanceID(int32_t id) const;
     // The saved texture of the property, resolved; null when absent or unresolved.
@@ -169,7 +173,7 @@ class Material : public NamedObject
     void UpdateHashes();
     void UpdateHashesForProperty(int32_t id);
     void ReleasePropertySheet();
-    void ClearPassCaches() { m_PassCachesStale = false; }
+    void ClearPassCaches();
     // The built sheet, built first when missing; null when the shader has no runtime shader.
     Prismel::PropertySheet* GetProperties();
     const VantuPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
@@ -180,6 +184,14 @@ class Material : public NamedObject
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
+    // Sheets the shader side keeps per pass for this material; each entry holds a counted
+    // reference. The material only releases them.
+    struct PassCache
+    {
+        std::vector<Prismel::PropertySheet*> sheets;
+    };
+    std::vector<PassCache>& GetPassCaches() { return m_PassCaches; }
+
   private:
     void UpdateKeywordBits();
     void EnsureProperties();
@@ -189,6 +201,7 @@ class Material : public NamedObject
     PPtr<Shader> m_Shader;
     Prismel::PropertySheet* m_Properties = nullptr;
     bool m_PassCachesStale = false;
+    std::vector<PassCache> m_PassCaches;
     int32_t m_CustomRenderQueue = -1;
     int32_t m_Owner = 0;
     VantuPropertySheet m_SavedProperties;

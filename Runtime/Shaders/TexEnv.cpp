@@ -74,7 +74,7 @@ void TexEnv::ShowTexture(TexEnvTexture* texture)
     if (texture == m_Texture)
         return;
     if (m_Texture)
-        m_Texture->RemoveTexEnvUser(this);
+        m_Texture->RemoveTexEnvUser(this, m_TextureUserIndex);
     m_Texture = texture;
     if (m_Texture)
         m_Texture->AddTexEnvUser(this);

@@ -67,6 +67,7 @@ class TexEnv
     int32_t m_TextureID = 0;
     int32_t m_ResolvedTextureID = 0;
     TexEnvTexture* m_Texture = nullptr;
+    int32_t m_TextureUserIndex = -1; // where m_Texture lists this environment among its users
     PropertySheet* m_Owner = nullptr;
     float* m_STTarget = nullptr;
     float m_UVScale[2] = {1, 1};

@@ -1,7 +1,8 @@
 #pragma once
 // What a texture environment needs of a texture object: its identity, dimension, sizes and
 // device handle, and the list of environments that show it (so that the texture can push a
-// new device handle or UV scale to them). Textures implement it.
+// new device handle or UV scale to them). Textures implement it. An environment is removed with
+// the index the texture gave it when it was added.
 #include <cstdint>
 
 namespace Prismel
@@ -23,5 +24,5 @@ class TexEnvTexture
     virtual float GetUVScaleY() const = 0;
     virtual uint32_t GetDeviceTexture() const = 0;
     virtual void AddTexEnvUser(Prismel::TexEnv* env) = 0;
-    virtual void RemoveTexEnvUser(Prismel::TexEnv* env) = 0;
+    virtual void RemoveTexEnvUser(Prismel::TexEnv* env, int index) = 0;
 };

@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace
 {
@@ -214,7 +215,7 @@ TEST_F(MaterialTests, AMaterialWithoutItsShaderDrawsTheErrorShadersMagenta)
     Shader* error = InstallErrorShader();
     ASSERT_NE(error, nullptr);
     ASSERT_FALSE(error->GetRuntimeShader()->m_SubShaders.empty()) << "the error shader must build";
-    Vantu::Material* material = Vantu::Material::NewMaterial();
+    Vantu::Material* material = Vantu::Material::NewMaterial(4, kMemShader);
     created.push_back(material->GetInstanceID());
     EXPECT_EQ(material->GetShader(), error);
     const float green[4] = {0, 1, 0, 1};
@@ -288,7 +289,7 @@ TEST_F(MaterialTests, CreatedAndCopiedMaterialsTakeTheirShaderValuesTagsAndQueue
     EXPECT_EQ(copy->GetRenderQueue(), 3000);
 
     // Without its shader a material answers the defaults.
-    Vantu::Material* bare = Vantu::Material::NewMaterial();
+    Vantu::Material* bare = Vantu::Material::NewMaterial(4, kMemShader);
     created.push_back(bare->GetInstanceID());
     EXPECT_EQ(bare->GetTag("RenderType", false, "none"), "none");
 }
@@ -348,27 +349,57 @@ TEST_F(MaterialTests, MaterialsRebuildFromTheirShaderWhenShadersAreReloaded)
     EXPECT_EQ(material->GetSavedProperties().m_Floats.at(FastPropertyName("_G")), 7.0f);
 }
 
-TEST_F(MaterialTests, TheShadowCasterHashFollowsOnlyThePropertiesItsPassUses)
+// The shader with a shadow-caster pass of the given state after its own pass.
+std::string WithCasterPass(const std::string& name, const std::string& state)
 {
-    std::string text = MaterialShader("Test/Caster");
-    // A second pass that casts shadows and reads only _F (its colour mask).
-    const std::string caster = "Pass { Tags { \"LightMode\"=\"ShadowCaster\" } ColorMask [_F] }";
-    text.insert(text.rfind("} }"), caster + " ");
-    Shader* shader = MakeShader(text);
+    std::string text = MaterialShader(name);
+    text.insert(text.rfind("} }"), "Pass { Tags { \"LightMode\"=\"ShadowCaster\" } " + state + " } ");
+    return text;
+}
+
+// The caster hash is the pass's state hash with the material's keywords as its extra words: two
+// shaders' different caster passes never share a key, even when neither reads a property.
+TEST_F(MaterialTests, TheShadowCasterHashIsThePassStateHash)
+{
+    Shader* shader = MakeShader(WithCasterPass("Test/CasterA", "ColorMask 0 Cull Front"));
+    Shader* other = MakeShader(WithCasterPass("Test/CasterB", "ColorMask RGBA Cull Off"));
     Vantu::Material* material = MakeMaterial(shader);
-    ASSERT_NE(shader->GetShadowCasterPassToUse(0), nullptr);
+    Vantu::Material* second = MakeMaterial(other);
+    const Prismel::Pass* caster = shader->GetShadowCasterPassToUse(0);
+    ASSERT_NE(caster, nullptr);
+    auto expected = [&](uint64_t mask)
+    {
+        const uint32_t extra[2] = {uint32_t(mask), uint32_t(mask >> 32)};
+        ShaderKeywordSet& current = GetCurrentShaderKeywordSet();
+        const ShaderKeywordSet saved = current;
+        current = ShaderKeywordSet::FromMask(mask);
+        const uint32_t hash = caster->ComputeStateHash(extra, material->GetProperties(), shader);
+        current = saved;
+        return hash;
+    };
     const uint32_t hash = material->GetShadowCasterHash();
-    EXPECT_NE(hash, 0u);
+    EXPECT_EQ(hash, expected(0));
+    EXPECT_NE(second->GetShadowCasterHash(), hash);
     EXPECT_EQ(material->GetShadowCollectorHash(), 0u);
-    material->SetFloat(ID("_Mask"), 3.0f);
-    EXPECT_EQ(material->GetShadowCasterHash(), hash);
-    material->SetFloat(ID("_F"), 1.0f);
-    EXPECT_NE(material->GetShadowCasterHash(), hash);
-    // The keywords take part: a new keyword gives another hash.
-    const uint32_t before = material->GetShadowCasterHash();
     material->EnableKeyword("MAKE_RED");
-    EXPECT_NE(material->GetShadowCasterHash(), before);
+    ASSERT_NE(material->GetKeywordMask(), 0u);
+    EXPECT_EQ(material->GetShadowCasterHash(), expected(material->GetKeywordMask()));
+    EXPECT_NE(material->GetShadowCasterHash(), hash);
     EXPECT_EQ(material->SetShadowCollectorPass(0), nullptr);
+}
+
+// The per-pass sheets are counted references that clearing the caches gives back.
+TEST_F(MaterialTests, ClearingThePassCachesReleasesTheirSheets)
+{
+    Vantu::Material* material = MakeMaterial(MakeShader(MaterialShader("Test/Caches")));
+    Prismel::PropertySheet* sheet = material->GetProperties();
+    ASSERT_NE(sheet, nullptr);
+    const int32_t count = sheet->GetRefCount();
+    sheet->AddRef();
+    material->GetPassCaches().push_back({{sheet}});
+    material->ClearPassCaches();
+    EXPECT_TRUE(material->GetPassCaches().empty());
+    EXPECT_EQ(sheet->GetRefCount(), count);
 }
 
 class MaterialDrawTests : public MaterialTests

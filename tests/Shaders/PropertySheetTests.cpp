@@ -30,7 +30,7 @@ class FakeTexture : public TexEnvTexture
     float GetUVScaleY() const override { return uvScale[1]; }
     uint32_t GetDeviceTexture() const override { return 77; }
     void AddTexEnvUser(Prismel::TexEnv* env) override { users.push_back(env); }
-    void RemoveTexEnvUser(Prismel::TexEnv* env) override
+    void RemoveTexEnvUser(Prismel::TexEnv* env, int) override
     {
         users.erase(std::find(users.begin(), users.end(), env));
     }

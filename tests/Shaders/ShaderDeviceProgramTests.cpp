@@ -660,7 +660,7 @@ struct GrabRecorder
         float GetUVScaleY() const override { return 1; }
         uint32_t GetDeviceTexture() const override { return uint32_t(id); }
         void AddTexEnvUser(Prismel::TexEnv*) override {}
-        void RemoveTexEnvUser(Prismel::TexEnv*) override {}
+        void RemoveTexEnvUser(Prismel::TexEnv*, int) override {}
     };
     static GrabRecorder*& Current()
     {

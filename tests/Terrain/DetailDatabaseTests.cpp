@@ -109,7 +109,7 @@ struct DetailDatabaseTests : TerrainFixture
         int slot = 0;
         for (Texture2D* texture : textures)
         {
-            Vantu::Material* material = Vantu::Material::NewMaterial();
+            Vantu::Material* material = Vantu::Material::NewMaterial(4, kMemShader);
             objects.push_back(material->GetInstanceID());
             material->GetSavedProperties().m_TexEnvs[FastPropertyName("_MainTex")].m_Texture.m_InstanceID =
                 texture->GetInstanceID();

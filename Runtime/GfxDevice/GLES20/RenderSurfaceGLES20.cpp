@@ -196,8 +196,7 @@ void DiscardFramebufferAttachments(bool color, bool depth)
     gGlDiscardFramebufferEXT(GL_FRAMEBUFFER, n, attachments);
 }
 
-// The framebuffer for a setup: cached, or made, checked and cached; 0 when GL reports the
-// combination incomplete (then nothing is cached and the caller draws to the back buffer).
+// The framebuffer for a setup: cached, or made and cached; it stays bound.
 GLuint GetFramebufferFor(const RenderTargetSetup& setup)
 {
     SurfaceState& s = State();
@@ -258,16 +257,8 @@ GLuint GetFramebufferFor(const RenderTargetSetup& setup)
                                                stencil ? d->renderbuffer : 0));
         }
     }
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status != GL_FRAMEBUFFER_COMPLETE)
-    {
-        char message[128];
-        snprintf(message, sizeof(message), "RenderTexture: the framebuffer is incomplete (status 0x%x): drawing to the back buffer", unsigned(status));
-        ErrorString(message);
-        GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, s.backBufferFramebuffer));
-        GLES_CHK(glDeleteFramebuffers(1, &framebuffer));
-        return 0;
-    }
+    // An incomplete combination is kept and bound like a complete one: GL then refuses the draws
+    // meant for it, and none of them lands on another target.
     s.cache[setup] = framebuffer;
     return framebuffer;
 }
@@ -307,14 +298,11 @@ void SendScissor()
         GLES_CHK(glScissor(s.scissor[0], s.scissor[1], s.scissor[2], s.scissor[3]));
 }
 
-// Binds the current setup's framebuffer (or the back buffer when it cannot be made) with the
-// cached viewport and scissor rectangles.
+// Binds the current setup's framebuffer with the cached viewport and scissor rectangles.
 void BindCurrent()
 {
     SurfaceState& s = State();
-    GLuint framebuffer = GetFramebufferFor(s.current);
-    if (!framebuffer && !(s.current == s.defaults))
-        framebuffer = s.backBufferFramebuffer;
+    const GLuint framebuffer = GetFramebufferFor(s.current);
     s.appliedFramebuffer = framebuffer;
     GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer));
     SendViewport();

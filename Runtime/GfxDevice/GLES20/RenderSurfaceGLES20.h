@@ -3,7 +3,7 @@
 // surface, each a GL texture, a renderbuffer, or the platform's own framebuffer. Framebuffer
 // objects are made per distinct combination of surfaces that is bound and cached under it;
 // binding waits until the next draw, clear or read-back. A combination that GL reports
-// incomplete is never cached or drawn into: rendering goes to the back buffer instead.
+// incomplete is cached and bound all the same, so GL refuses the draws meant for it.
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"

@@ -523,11 +523,16 @@ bool RemoveOnePoint(SpriteOutline& outline)
         pts[in].p = nextMoved;
         pts[ip].accumulatedCost += cost;
         pts[in].accumulatedCost += cost;
-        std::vector<size_t> touched{ipp, ip, in, inn};
+        // Side -1 moved prev and next: they and the points beside them are queued. Side +1 moved
+        // nothing: cur and cur + 1 are queued, and after the removal both stand for the point that
+        // followed the removed one (prev keeps the cost it had with the removed vertex).
+        const bool concave = cur.side < 0;
+        const std::vector<size_t> touched =
+            concave ? std::vector<size_t>{ipp, ip, in, inn} : std::vector<size_t>{best, in};
         pts.erase(pts.begin() + std::ptrdiff_t(best));
         for (size_t index : touched)
-            if (index != best)
-                outline.queue.push_back(int(index > best ? index - 1 : index));
+            if (!concave || index != best)
+                outline.queue.push_back(int((index > best ? index - 1 : index) % pts.size()));
         return true;
     }
     return false;

@@ -139,6 +139,8 @@ void Texture::NotifyUVScaleChanged()
 
 void Texture::AddUser(Prismel::TexEnv* entry)
 {
+    entry->m_Texture = this;
+    entry->m_TextureUserIndex = int32_t(m_Users.size());
     m_Users.push_back(entry);
     // An entry that starts showing the texture after its settings were applied binds with the
     // same bias as the others.
@@ -147,22 +149,15 @@ void Texture::AddUser(Prismel::TexEnv* entry)
 
 void Texture::RemoveUser(Prismel::TexEnv* entry, int index)
 {
-    if (index < 0 || index >= int(m_Users.size()) || m_Users[index] != entry)
+    if (index < 0 || index >= int(m_Users.size()) || m_Users[size_t(index)] != entry)
         return;
-    m_Users[index] = m_Users.back();
+    Prismel::TexEnv* last = m_Users.back();
+    m_Users[size_t(index)] = last;
+    last->m_TextureUserIndex = index;
     m_Users.pop_back();
     if (entry->m_Texture == this)
         entry->m_Texture = nullptr;
-}
-
-void Texture::RemoveTexEnvUser(Prismel::TexEnv* env)
-{
-    // The environments do not carry their index here: it is found.
-    const auto found = std::find(m_Users.begin(), m_Users.end(), env);
-    if (found == m_Users.end())
-        return;
-    *found = m_Users.back();
-    m_Users.pop_back();
+    entry->m_TextureUserIndex = -1;
 }
 
 void Texture::CleanupTexture()
@@ -176,7 +171,10 @@ void Texture::CleanupTexture()
     }
     for (Prismel::TexEnv* entry : m_Users)
         if (entry->m_Texture == this)
+        {
             entry->m_Texture = nullptr;
+            entry->m_TextureUserIndex = -1;
+        }
     m_Users.clear();
 }
 

@@ -16,6 +16,10 @@
 
 class ImageReference;
 
+// The operations below from GetDimension to UploadToGfxDevice take this class's own virtual
+// slots, in their declared order, directly after the object model's: those that also override
+// the environment interface (dimension, data width and height) are given slots here too. The
+// interface's other operations (identity, texel size, UV scale, device handle, users) follow.
 class Texture : public NamedObject, public TexEnvTexture
 {
     VANTU_OBJECT_CLASS(Texture, NamedObject)
@@ -72,7 +76,9 @@ class Texture : public NamedObject, public TexEnvTexture
     }
     void NotifyUVScaleChanged();
 
-    // The texture environments that show this texture (called by the property sheets).
+    // The texture environments that show this texture (called by the property sheets). Each
+    // entry records the texture and its index here; removal moves the last entry into the freed
+    // index and clears the removed entry's link.
     void AddUser(Prismel::TexEnv* entry);
     void RemoveUser(Prismel::TexEnv* entry, int index);
     int GetUserCount() const { return int(m_Users.size()); }
@@ -85,7 +91,7 @@ class Texture : public NamedObject, public TexEnvTexture
     float GetUVScaleY() const override { return m_UVScaleY; }
     uint32_t GetDeviceTexture() const override { return m_TexID; }
     void AddTexEnvUser(Prismel::TexEnv* env) override { AddUser(env); }
-    void RemoveTexEnvUser(Prismel::TexEnv* env) override;
+    void RemoveTexEnvUser(Prismel::TexEnv* env, int index) override { RemoveUser(env, index); }
 
     // Engine-wide controls.
     static void SetAnisoMode(int mode, bool force);

@@ -1,9 +1,7 @@
 #include "Runtime/Shaders/Textures/Texture2D.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -11,7 +9,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureUploadFormats.h"
-#include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Player/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Textures/TextureDecompression.h"
@@ -22,13 +19,6 @@ constexpr int kMaxTextureEdge = 10000;
 constexpr size_t kPendingUploadHoldBytes = 524288;
 
 std::mutex g_PendingMutex;
-// Signalled whenever the main thread takes the list.
-std::condition_variable g_PendingDrained;
-std::atomic<uint64_t> g_PendingUploadWaits{0};
-std::atomic<uint64_t> g_PendingUploadTimeouts{0};
-// How long a threaded awake waits for the main thread at most: the backstop for a main thread
-// that does not drain (it runs no frame and waits for nothing of the load).
-std::chrono::microseconds g_PendingWaitLimit{1000};
 std::vector<Texture2D*>& PendingUploads()
 {
     static std::vector<Texture2D*>* pending = new std::vector<Texture2D*>;
@@ -279,26 +269,13 @@ void Texture2D::AwakeAfterLoad(int32_t awakeMode)
 
 void Texture2D::AwakeAfterThreadedLoad()
 {
-    std::unique_lock<std::mutex> lock(g_PendingMutex);
-    std::vector<Texture2D*>& pending = PendingUploads();
-    pending.push_back(this);
-    // Lets the main thread take the list before the batch grows past what it uploads without
-    // holding the loading thread off. Small textures are not waited for one by one: the main
-    // thread takes them all at its next frame, and while it waits for the load to finish no
-    // drain comes at all. The wait is bounded so that a main thread that never drains costs
-    // this thread at most a millisecond a texture.
-    if (PendingBytes(pending) <= kPendingUploadHoldBytes)
-        return;
-    g_PendingUploadWaits.fetch_add(1, std::memory_order_relaxed);
-    // A main thread waiting for the load to finish looks again at what there is to do, and
-    // its update takes the list: the drain, not the bound, ends this wait.
-    if (PreloadManager* loading = GetLoadingOperationManagerPtr())
-        loading->NotifyProgress();
-    const bool drained = g_PendingDrained.wait_for(
-        lock, g_PendingWaitLimit,
-        [&pending, this] { return std::find(pending.begin(), pending.end(), this) == pending.end(); });
-    if (!drained)
-        g_PendingUploadTimeouts.fetch_add(1, std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> lock(g_PendingMutex);
+        PendingUploads().push_back(this);
+    }
+    // No pause follows: the main thread takes the list at its next frame whatever this thread
+    // does, so sleeping a millisecond after each texture would only hold the load back (a
+    // second of loading for a thousand textures) and wait for nothing.
 }
 
 void Texture2D::UploadPendingTextures()
@@ -306,31 +283,12 @@ void Texture2D::UploadPendingTextures()
     std::unique_lock<std::mutex> lock(g_PendingMutex);
     std::vector<Texture2D*> taken;
     taken.swap(PendingUploads());
-    g_PendingDrained.notify_all();
     // A large batch keeps the loading thread from queueing more while it uploads.
     if (PendingBytes(taken) <= kPendingUploadHoldBytes)
         lock.unlock();
     for (Texture2D* texture : taken)
         if (texture->m_Data)
             texture->UploadTexture(false);
-}
-
-uint64_t Texture2D::GetPendingUploadWaitCount()
-{
-    return g_PendingUploadWaits.load(std::memory_order_relaxed);
-}
-
-uint64_t Texture2D::GetPendingUploadTimeoutCount()
-{
-    return g_PendingUploadTimeouts.load(std::memory_order_relaxed);
-}
-
-double Texture2D::SetPendingUploadWaitLimit(double seconds)
-{
-    std::lock_guard<std::mutex> lock(g_PendingMutex);
-    const double previous = std::chrono::duration<double>(g_PendingWaitLimit).count();
-    g_PendingWaitLimit = std::chrono::microseconds(int64_t(seconds * 1e6));
-    return previous;
 }
 
 size_t Texture2D::GetPendingUploadCount()

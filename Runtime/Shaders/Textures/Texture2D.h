@@ -68,12 +68,6 @@ class Texture2D : public Texture
     // integrate on the main thread.
     static void UploadPendingTextures();
     static size_t GetPendingUploadCount();
-    // How often a threaded awake waited for the main thread to take the list.
-    static uint64_t GetPendingUploadWaitCount();
-    // How many of those waits ended at their bound instead of at a drain.
-    static uint64_t GetPendingUploadTimeoutCount();
-    // The bound of one such wait (1 ms); returns the previous one.
-    static double SetPendingUploadWaitLimit(double seconds);
 
     int GetTextureFormat() const { return m_TextureFormat; }
     int GetImageCount() const { return m_ImageCount; }

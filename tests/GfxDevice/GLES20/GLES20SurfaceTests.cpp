@@ -276,7 +276,9 @@ TEST_F(GLES20SurfaceTest, SameTargetsTwiceCountOneSwitchAndShareOneFramebuffer)
     EXPECT_EQ(GetAppliedFramebufferGLES20(), first) << "the combination's framebuffer is cached";
 }
 
-TEST_F(GLES20SurfaceTest, IncompleteCombinationIsReportedAndNeverDrawnInto)
+// A combination GL reports incomplete is cached and bound like any other, without a report: GL
+// refuses the draws meant for it, so none of them reaches the back buffer.
+TEST_F(GLES20SurfaceTest, IncompleteCombinationIsCachedAndBound)
 {
     // A 4444 colour surface without a texture has no storage: nothing is attached.
     GetGraphicsCaps().supportsRenderTextureFormat[5] = true;
@@ -285,18 +287,31 @@ TEST_F(GLES20SurfaceTest, IncompleteCombinationIsReportedAndNeverDrawnInto)
     ASSERT_TRUE(empty.IsValid());
     m_Surfaces.push_back(m_Device->CreateRenderDepthSurface(0, 16, 16, 1, kTexDim2D, 0, 0));
     RenderSurfaceHandle noDepth = m_Surfaces.back();
-    ClearTo(0, 0, 0, 1);
-    Target(empty, noDepth);
-    DrawFullScreen(0, kGreen);
-    EXPECT_TRUE(m_Log.Saw("RenderTexture: the framebuffer is incomplete"));
-    EXPECT_EQ(Pixel(16, 16), RGBA(0, 255, 0, 255)) << "drawing fell back to the back buffer";
-    // It was not cached: asking again reports again rather than handing it out.
-    m_Log.Clear();
     BackBuffer();
     ClearTo(0, 0, 0, 1);
+    const GLuint backBuffer = GetAppliedFramebufferGLES20();
+    Target(empty, noDepth);
+    DrawFullScreen(0, kGreen);
+    const GLuint incomplete = GetAppliedFramebufferGLES20();
+    EXPECT_NE(incomplete, backBuffer);
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(GLuint(bound), incomplete);
+    EXPECT_NE(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    BackBuffer();
+    ApplyRenderTargets(*m_Device);
+    EXPECT_EQ(Pixel(16, 16), RGBA(0, 0, 0, 255))
+        << "the draw meant for the render texture reached the back buffer";
+    // It was cached: the same setup gets the same framebuffer again.
     Target(empty, noDepth);
     ClearTo(0, 0, 0, 1);
-    EXPECT_TRUE(m_Log.Saw("RenderTexture: the framebuffer is incomplete"));
+    EXPECT_EQ(GetAppliedFramebufferGLES20(), incomplete);
+    EXPECT_FALSE(m_Log.Saw("incomplete"));
+    // Draws into an incomplete framebuffer raise GL errors, as expected here.
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    m_Log.Clear();
 }
 
 // Formats 7 and 9 are set in the record's defaults, but this device has no storage for them:

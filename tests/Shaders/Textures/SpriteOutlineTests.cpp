@@ -2,6 +2,7 @@
 // pixels, empty) traced into hand-computed paths, the sprite's pixel rectangle, units and offset,
 // unreadable and missing textures, the path list's set and resize, and random masks whose paths
 // must all be closed, inside the rectangle and free of repeated points.
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -153,6 +154,50 @@ TEST(SpriteOutlineMaskTest, LowerDetailThinsAnOutlineButKeepsAtLeastFourPoints)
     EXPECT_GT(fine[0].size(), coarse[0].size());
     EXPECT_GE(coarse[0].size(), 4u);
     EXPECT_LE(coarse[0].size(), 5u);
+}
+
+// Overlapping discs and boxes thinned at detail 0.25. After a convex vertex goes only the point
+// that followed it gets a new cost (its predecessor keeps the one it had), which decides the
+// order of the later removals and so the outline.
+TEST(SpriteOutlineMaskTest, AConvexRemovalRecomputesOnlyTheFollowingPoint)
+{
+    struct Blob
+    {
+        int cx, cy, r;
+        bool box; // |dx| <= r and |dy| <= r / 2; else a disc of radius r
+    };
+    struct Case
+    {
+        int width, height;
+        std::vector<Blob> blobs;
+        Path expected;
+    };
+    const Case cases[] = {
+        {48, 24, {{17, 7, 8, false}, {8, 22, 12, false}}, {{27, 0}, {26, 24}, {0, 24}, {0, 10}, {9, 0}}},
+        {28,
+         34,
+         {{20, 22, 4, true}, {5, 18, 9, false}, {19, 29, 12, false}},
+         {{0, 7}, {14, 7}, {28, 17}, {28, 34}, {5, 34}, {0, 30}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        std::vector<uint8_t> rgba(size_t(c.width) * size_t(c.height) * 4, 0);
+        for (const Blob& b : c.blobs)
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                {
+                    const int dx = x - b.cx, dy = y - b.cy;
+                    const bool inside = b.box ? std::abs(dx) <= b.r && std::abs(dy) <= b.r / 2
+                                              : dx * dx + dy * dy <= b.r * b.r;
+                    if (inside)
+                        rgba[(size_t(y) * size_t(c.width) + size_t(x)) * 4 + 3] = 255;
+                }
+        std::vector<Path> outlines;
+        BuildSpriteOutlines(rgba.data(), c.width, c.height, 0.75f, 200, true, 1, 1.0f, outlines);
+        ASSERT_EQ(outlines.size(), 1u);
+        EXPECT_EQ(outlines[0], c.expected) << Show(outlines[0]);
+    }
 }
 
 class SpriteOutlineTest : public TextureDeviceTest

@@ -4,8 +4,6 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Core/Utilities/TextureSettingsInterface.h"
-#include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
@@ -343,6 +341,29 @@ TEST_F(Texture2DTest, TheMipBiasReachesTheEntriesThatShowTheTexture)
     entry.AssignTexture(nullptr, nullptr, -1);
 }
 
+// Each entry keeps its index in the texture's user list: removing one moves the last entry into
+// its place with that index, so every later removal finds its own entry.
+TEST_F(Texture2DTest, EntriesRememberTheirIndexInTheUserList)
+{
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    Prismel::TexEnv entries[3];
+    for (Prismel::TexEnv& entry : entries)
+        entry.AssignTexture(texture, nullptr, -1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(entries[i].m_TextureUserIndex, i);
+    texture->RemoveUser(&entries[0], 0);
+    EXPECT_EQ(entries[0].m_Texture, nullptr) << "the removed entry's link is cleared";
+    EXPECT_EQ(entries[2].m_TextureUserIndex, 0) << "the last entry took the freed place";
+    EXPECT_EQ(texture->GetUserCount(), 2);
+    texture->RemoveUser(&entries[1], 0); // a stale index removes nothing
+    EXPECT_EQ(texture->GetUserCount(), 2);
+    entries[2].AssignTexture(nullptr, nullptr, -1);
+    EXPECT_EQ(entries[1].m_TextureUserIndex, 0);
+    entries[1].AssignTexture(nullptr, nullptr, -1);
+    EXPECT_EQ(texture->GetUserCount(), 0);
+}
+
 TEST_F(Texture2DTest, SerializedFormRoundTripsAndDamagedSizesDropThePixels)
 {
     Texture2D* source = Make<Texture2D>();
@@ -404,104 +425,28 @@ TEST_F(Texture2DTest, PendingUploadsDrainOnTheMainThread)
     EXPECT_TRUE(a->IsUploaded());
 }
 
-TEST_F(Texture2DTest, ThreadedAwakesWaitOnlyForALargeBatch)
+// On the loading thread each awake queues its texture and then sleeps a millisecond, whatever
+// the main thread does; the main thread uploads the queue when it drains it.
+TEST_F(Texture2DTest, ThreadedAwakesQueueForTheMainThreadToUpload)
 {
-    // A level with many small textures read on the loading thread while the main thread waits
-    // for the load: no texture waits for a drain.
-    std::vector<Texture2D*> small;
-    for (int i = 0; i < 300; ++i)
+    std::vector<Texture2D*> textures;
+    for (int i = 0; i < 20; ++i)
     {
-        small.push_back(Make<Texture2D>());
-        ASSERT_TRUE(small.back()->InitTexture(16, 16, kTexFormatRGBA32, 0));
+        textures.push_back(Make<Texture2D>());
+        ASSERT_TRUE(textures.back()->InitTexture(16, 16, kTexFormatRGBA32, 0));
     }
-    const uint64_t waitsBefore = Texture2D::GetPendingUploadWaitCount();
     std::thread loading(
-        [&small]
+        [&textures]
         {
-            for (Texture2D* texture : small)
+            for (Texture2D* texture : textures)
                 texture->AwakeAfterThreadedLoad();
         });
     loading.join();
-    EXPECT_EQ(Texture2D::GetPendingUploadWaitCount(), waitsBefore);
-    EXPECT_EQ(Texture2D::GetPendingUploadCount(), 300u);
+    EXPECT_EQ(Texture2D::GetPendingUploadCount(), textures.size());
+    EXPECT_TRUE(m_Device->uploads.empty());
     Texture2D::UploadPendingTextures();
-    EXPECT_EQ(m_Device->uploads.size(), 300u);
-    EXPECT_TRUE(small.back()->IsUploaded());
-
-    // Past 524288 queued bytes the loading thread lets the main thread take the list first.
-    Texture2D* a = Make<Texture2D>();
-    Texture2D* b = Make<Texture2D>();
-    ASSERT_TRUE(a->InitTexture(512, 512, kTexFormatRGBA32, 0));
-    ASSERT_TRUE(b->InitTexture(16, 16, kTexFormatRGBA32, 0));
-    a->AwakeAfterThreadedLoad();
-    EXPECT_EQ(Texture2D::GetPendingUploadWaitCount(), waitsBefore + 1);
-    b->AwakeAfterThreadedLoad();
-    EXPECT_EQ(Texture2D::GetPendingUploadWaitCount(), waitsBefore + 2);
-    Texture2D::UploadPendingTextures();
-    EXPECT_TRUE(a->IsUploaded() && b->IsUploaded());
-}
-
-namespace
-{
-// Reads large textures on the loading thread, as a level of big images does.
-class TextureReadingOperation : public PreloadManagerOperation
-{
-  public:
-    explicit TextureReadingOperation(std::vector<Texture2D*> textures) : m_Textures(std::move(textures)) {}
-    void Perform() override
-    {
-        for (Texture2D* texture : m_Textures)
-            texture->AwakeAfterThreadedLoad();
-        m_Progress = 1.0f;
-        MarkDone();
-    }
-    void IntegrateMainThread() override {}
-    bool HasIntegrateMainThread() override { return false; }
-    bool MustCompleteNextFrame() override { return true; }
-
-  private:
-    std::vector<Texture2D*> m_Textures;
-};
-
-struct DrainingTextures : TextureSettingsInterface
-{
-    void UploadPendingTextures() override { Texture2D::UploadPendingTextures(); }
-};
-
-void IntegrateNothing(float) {}
-} // namespace
-
-TEST_F(Texture2DTest, ALoadWaitedForDrainsTheTexturesItsThreadWaitsOn)
-{
-    // Each of these is past the batch the loading thread queues without waiting. The main
-    // thread waits for the load; the loading thread's waits must end at the drain that wait
-    // runs, never at their bound (made long here, so that only a missing drain reaches it).
-    std::vector<Texture2D*> large;
-    for (int i = 0; i < 4; ++i)
-    {
-        large.push_back(Make<Texture2D>());
-        ASSERT_TRUE(large.back()->InitTexture(512, 512, kTexFormatRGBA32, 0));
-    }
-    DrainingTextures draining;
-    SetTextureSettingsInterface(&draining);
-    const double previousLimit = Texture2D::SetPendingUploadWaitLimit(30.0);
-    const uint64_t timeoutsBefore = Texture2D::GetPendingUploadTimeoutCount();
-    const uint64_t waitsBefore = Texture2D::GetPendingUploadWaitCount();
-    PreloadManager& loading = GetLoadingOperationManager();
-    loading.SetThreadedObjectIntegrator(&IntegrateNothing);
-    auto* operation = new TextureReadingOperation(large);
-    loading.AddToQueue(operation);
-    loading.WaitForAllAsyncOperationsToComplete();
-    DestroyLoadingOperationManager();
-    operation->Release();
-    Texture2D::SetPendingUploadWaitLimit(previousLimit);
-    SetTextureSettingsInterface(nullptr);
-
-    EXPECT_EQ(Texture2D::GetPendingUploadWaitCount(), waitsBefore + large.size());
-    EXPECT_EQ(Texture2D::GetPendingUploadTimeoutCount(), timeoutsBefore);
-    Texture2D::UploadPendingTextures();
-    for (Texture2D* texture : large)
-        EXPECT_TRUE(texture->IsUploaded());
+    EXPECT_EQ(m_Device->uploads.size(), textures.size());
+    EXPECT_TRUE(textures.back()->IsUploaded());
 }
 
 TEST_F(Texture2DTest, ResizeAndReadMipLevel)
