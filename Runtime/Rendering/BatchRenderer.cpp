@@ -1,10 +1,12 @@
 #include "Runtime/Rendering/BatchRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Core/Math/Matrix3x3.h"
+#include "Runtime/Core/Memory/VertexTransformKernels.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Rendering/MeshRenderer.h"
@@ -96,28 +98,18 @@ int WriteSpriteVertices(uint8_t* dstVertices, uint16_t* dstIndices, uint32_t cha
                         const SpriteVertex* vertices, int vertexCount, const uint16_t* indices,
                         int indexCount, ColorRGBA color, uint16_t indexOffset)
 {
+    static_assert(sizeof(SpriteVertex) == 20, "the sprite routines read 20-byte vertices");
     const bool normals = (channelMask & kNormalBit) != 0;
-    const bool tangents = normals && (channelMask & kTangentBit) != 0;
-    uint8_t* out = dstVertices;
-    for (int i = 0; i < vertexCount; ++i)
-    {
-        const Vector3f p = m.MultiplyPoint3(vertices[i].pos);
-        Store3(out, p.x, p.y, p.z);
-        if (normals)
-            Store3(out, -m.Get(0, 2), -m.Get(1, 2), -m.Get(2, 2));
-        std::memcpy(out, &color, 4);
-        out += 4;
-        const float uv[2] = {vertices[i].uv.x, vertices[i].uv.y};
-        std::memcpy(out, uv, sizeof(uv));
-        out += sizeof(uv);
-        if (tangents)
-        {
-            const float t[4] = {m.Get(0, 0) - m.Get(0, 3), m.Get(1, 0) - m.Get(1, 3),
-                                m.Get(2, 0) - m.Get(2, 3), m.Get(3, 0) - m.Get(3, 3)};
-            std::memcpy(out, t, sizeof(t));
-            out += sizeof(t);
-        }
-    }
+    const SpriteVertexVariant variant = !normals                      ? kSpritePlain
+                                        : (channelMask & kTangentBit) ? kSpriteWithNormalTangent
+                                                                      : kSpriteWithNormal;
+    static constexpr int kVertexBytes[kSpriteVertexVariantCount] = {24, 36, 52};
+    const int count = std::max(vertexCount, 0);
+    uint32_t packedColor;
+    std::memcpy(&packedColor, &color, sizeof(packedColor));
+    const uint8_t* source = reinterpret_cast<const uint8_t*>(vertices);
+    TransformSpriteVertices[variant](source, source + size_t(count) * sizeof(SpriteVertex), m, dstVertices,
+                                     packedColor);
     if (dstIndices)
     {
         if (indexOffset == 0)
@@ -126,7 +118,7 @@ int WriteSpriteVertices(uint8_t* dstVertices, uint16_t* dstIndices, uint32_t cha
             for (int i = 0; i < indexCount; ++i)
                 dstIndices[i] = uint16_t(indices[i] + indexOffset);
     }
-    return int(out - dstVertices);
+    return count * kVertexBytes[variant];
 }
 
 int CopyBatchIndices(BatchIndexDestination dst, const uint16_t* src, int vertexOffset, int count,
@@ -163,19 +155,79 @@ int AppendBatchIndices(uint16_t* dst, int runningCount, const uint16_t* src, int
     return CopyBatchIndices(BatchIndexDestination(dst, runningCount), src, 0, count, isStrip);
 }
 
+namespace
+{
+// The vector routine for an interleaved layout: positions (normals right after them) and the
+// copied channels in one stride, the colour and texture coordinates back to back. Null when the
+// sources have another layout.
+TransformVerticesFunction CommonLayoutRoutine(const StridedVertexSource& position,
+                                              const StridedVertexSource& normal,
+                                              const StridedVertexSource (&copied)[3],
+                                              const StridedVertexSource& tangent, const uint8_t*& extra)
+{
+    static constexpr int kCopiedBytes[3] = {4, 8, 8};
+    const int stride = position.stride;
+    if (!position.data || stride <= 0)
+        return nullptr;
+    if (normal.data && (normal.data != position.data + 12 || normal.stride != stride))
+        return nullptr;
+    if (tangent.data && (!normal.data || tangent.stride != stride))
+        return nullptr;
+    extra = nullptr;
+    int extraBytes = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!copied[i].data)
+            continue;
+        if (copied[i].stride != stride || (extra && copied[i].data != extra + extraBytes))
+            return nullptr;
+        if (!extra)
+            extra = copied[i].data;
+        extraBytes += kCopiedBytes[i];
+    }
+    // The routines advance the extra-channel pointer with the others even when they copy nothing.
+    if (!extra)
+        extra = position.data;
+    const TransformVerticesRow row = tangent.data  ? kTransformPositionNormalTangent
+                                     : normal.data ? kTransformPositionNormal
+                                                   : kTransformPosition;
+    return TransformVertices[row][extraBytes / 4];
+}
+} // namespace
+
 int TransformVerticesStrided(StridedVertexSource position, StridedVertexSource normal,
                              StridedVertexSource color, StridedVertexSource texCoord0,
                              StridedVertexSource texCoord1, StridedVertexSource tangent, uint8_t* dst,
                              const Matrix4x4f& matrix, int vertexCount, bool normalOnly)
 {
-    // One path serves every layout: the vector routines of the common layouts give the same
-    // values, so the normal-only request changes nothing here.
-    (void)normalOnly;
     // Normals and tangents go through the normal matrix: the 3x3 part scaled back to unit length
     // by its first column.
     const float length = std::sqrt(matrix.Get(0, 0) * matrix.Get(0, 0) + matrix.Get(1, 0) * matrix.Get(1, 0) +
                                    matrix.Get(2, 0) * matrix.Get(2, 0));
     const float normalScale = length > 1e-6f ? 1.0f / length : 1.0f;
+    const int count = std::max(vertexCount, 0);
+    if (!normalOnly)
+    {
+        const StridedVertexSource copied[3] = {color, texCoord0, texCoord1};
+        const uint8_t* extra = nullptr;
+        // Recorded difference: the vector routines transform normals and tangents by the matrix
+        // as it is, not by the scaled normal matrix, so a layout with normals is written by them
+        // only while that scale is 1 (within rounding); under a scaling matrix they would give
+        // normals of another length than this path (2 where it gives 0.97 for a matrix of
+        // scale 2 and shear 0.5), a wrong result.
+        const bool unscaledNormals = !normal.data || std::fabs(normalScale - 1.0f) <= 1e-6f;
+        if (unscaledNormals)
+            if (TransformVerticesFunction routine =
+                    CommonLayoutRoutine(position, normal, copied, tangent, extra))
+            {
+                const uint8_t* end = position.data + size_t(count) * size_t(position.stride);
+                routine(position.data, end, extra, matrix, dst, position.stride, tangent.data);
+                const int bytes = 12 + (normal.data ? 12 : 0) + (color.data ? 4 : 0) +
+                                  (texCoord0.data ? 8 : 0) + (texCoord1.data ? 8 : 0) +
+                                  (tangent.data ? 16 : 0);
+                return count * bytes;
+            }
+    }
     Matrix3x3f normalMatrix;
     normalMatrix.FromMatrix4x4(matrix);
     for (float& element : normalMatrix.m_Data)
@@ -192,7 +244,7 @@ int TransformVerticesStrided(StridedVertexSource position, StridedVertexSource n
         std::memcpy(out, source.data + size_t(v) * size_t(source.stride), bytes);
         out += bytes;
     };
-    for (int v = 0; v < vertexCount; ++v)
+    for (int v = 0; v < count; ++v)
     {
         if (position.data)
         {

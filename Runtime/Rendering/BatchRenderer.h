@@ -82,7 +82,8 @@ struct StridedVertexSource
 // Writes vertexCount vertices packed (position, normal, colour, uv0, uv1, tangent; the given
 // ones): positions through the matrix, normals and the tangents' xyz through the normal matrix
 // (its 3x3 part scaled by 1 / the length of its first column, 1 when that is at most 1e-6),
-// the tangents' w and the rest copied. Answers the bytes written.
+// the tangents' w and the rest copied. Interleaved layouts go through the engine's vector
+// routines unless normalOnly asks for the general path. Answers the bytes written.
 int TransformVerticesStrided(StridedVertexSource position, StridedVertexSource normal,
                              StridedVertexSource color, StridedVertexSource texCoord0,
                              StridedVertexSource texCoord1, StridedVertexSource tangent, uint8_t* dst,

@@ -462,8 +462,13 @@ void MeshRenderer::RenderMultiple(const BatchInstanceData* entries, int count, c
                 device->SetMaterialProperties(*properties);
             const bool tangentsForbidden =
                 GetGraphicsCaps().noDynamicBatchingWithTangents && (wanted & (1u << kShaderChannelTangent));
+            // Recorded difference: a run of strips is begun with one index more than its total.
+            // Each join's 3 covers the two joining indices and the padding of the strip after it,
+            // but the first strip is padded too when its count is odd, so a run of odd strips
+            // writes one index more than the total: the device would leave its last mesh out.
+            const uint32_t firstPadding = strip ? 1 : 0;
             if (end - i >= 2 && !tangentsForbidden &&
-                device->BeginDynamicBatching(channels, available, vertices, indices,
+                device->BeginDynamicBatching(channels, available, vertices, indices + firstPadding,
                                              GfxPrimitiveType(submesh->topology)))
             {
                 for (int k = i; k < end; ++k)

@@ -165,9 +165,9 @@ void ResolveCombinerStage(const TextureCombinersHandle& handle, int stage,
         return;
     }
     for (int i = 0; i < 4; ++i)
-        outColor[i] = record.constantProperties[i] == -1
-                          ? record.constantValues[i]
-                          : Prismel::ResolveFloatProperty(sheet, record.constantProperties[i], source);
+        outColor[i] = record.constantColor[i].property == -1
+                          ? record.constantColor[i].value
+                          : Prismel::ResolveFloatProperty(sheet, record.constantColor[i].property, source);
 }
 
 bool SubProgramParts(ShaderLabSubProgram* subProgram, int fogMode, GpuProgram*& program,

@@ -5,16 +5,23 @@
 // or a float property). Kept free of the shader text's types: the device's combiner code reads it.
 #include <cstdint>
 
+// One component of a stage's constant colour: a literal, or (ID not -1) a float property.
+struct TexEnvConstantComponent
+{
+    float value = 0;
+    int32_t property = -1;
+};
+
 struct TexEnvRecord
 {
     int32_t textureProperty = -1;
     int32_t matrixProperty = -1;
-    uint32_t colorCombiner = 0;
-    uint32_t alphaCombiner = 0;
-    bool hasConstantColor = false;
+    uint32_t colorCombiner = 0x01010000; // texture, replace, scale 1
+    uint32_t alphaCombiner = 0x01050004; // texture alpha, replace, scale 1
+    TexEnvConstantComponent constantColor[4];
+    // A colour property for the whole constant colour (-1: the components above).
     int32_t constantColorProperty = -1;
-    float constantValues[4] = {0, 0, 0, 0};
-    int32_t constantProperties[4] = {-1, -1, -1, -1};
+    uint8_t hasConstantColor = 0;
 };
 
 // Installs (or removes) the reader through which the device's combiners take each stage's

@@ -223,6 +223,32 @@ TEST_F(MeshRendererDrawTests, AMeshWithoutAVertexBufferIsSkipped)
     EXPECT_EQ(At(0, 0), kBlack);
 }
 
+// Strips of odd length merge into one dynamic batch: each is padded to an even length, the
+// first one too, and the batch holds them all.
+TEST_F(MeshRendererDrawTests, OddStripsAllDrawInOneDynamicBatch)
+{
+    NewCamera();
+    Vantu::Material* red = NewMaterial("vec4(1.0, 0.0, 0.0, 1.0)");
+    const float places[3] = {-1.25f, 0, 1.25f};
+    for (float x : places)
+    {
+        Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+        const Vector3f positions[3] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0, 0.5f, 0}};
+        ColorRGBA colors[3];
+        for (ColorRGBA& c : colors)
+            c = ColorRGBA(255, 255, 255, 255);
+        mesh->SetVertices(positions, 3);
+        mesh->SetColors32(colors, 3);
+        const uint32_t strip[3] = {0, 1, 2};
+        ASSERT_TRUE(mesh->SetTriangles(strip, 3, 0, kMeshTopologyTriangleStrip, 0));
+        NewMeshObject(mesh, red, Vector3f(x, 0, 0));
+    }
+    EXPECT_EQ(DrawFrame(), 1);
+    for (float x : places)
+        EXPECT_EQ(At(x, -0.2f), kRed) << x;
+    EXPECT_EQ(Count("Dynamic batch is full"), 0);
+}
+
 TEST_F(MeshRendererDrawTests, AHigherSortingOrderDrawsOnTop)
 {
     NewCamera();

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Rendering/RendererTestSupport.h"
+#include "Runtime/Core/Memory/VertexTransformKernels.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
@@ -344,6 +345,78 @@ TEST(BatchWriters, SpriteVerticesFollowTheChannelMask)
     EXPECT_EQ(n[2], -1.0f);
     EXPECT_EQ(WriteSpriteVertices(out, nullptr, 0x2F, m, v, 1, indices, 3, color, 0), 52);
     EXPECT_EQ(WriteSpriteVertices(out, nullptr, 0x2D, m, v, 1, indices, 3, color, 0), 24);
+}
+
+// Interleaved vertices are written by the engine's vector routines while the normal matrix is
+// the matrix's own 3x3; under a scaling matrix, and when normalOnly asks for it, by the general
+// path with its scaled normal matrix.
+TEST(BatchWriters, InterleavedLayoutsGoThroughTheVectorRoutines)
+{
+    struct Vertex
+    {
+        float position[3], normal[3];
+        uint8_t color[4];
+        float uv0[2], uv1[2], tangent[4];
+    };
+    Vertex vertices[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        Vertex& v = vertices[i];
+        const float f = float(i + 1);
+        v = Vertex{{f, 2 * f, -f},   {0, 1, 0}, {1, 2, 3, uint8_t(i)},
+                   {0.1f * f, 0.2f}, {0.3f, f}, {1, 0, 0, -1}};
+    }
+    auto at = [](const void* field, bool present)
+    {
+        return present ? StridedVertexSource{static_cast<const uint8_t*>(field), int(sizeof(Vertex))}
+                       : StridedVertexSource{};
+    };
+    Matrix4x4f turn;
+    turn.SetTR(Vector3f(5, 6, 7), Quaternionf(0, 0.6f, 0, 0.8f));
+    Matrix4x4f sheared;
+    sheared.SetScale(Vector3f(2, 2, 3));
+    sheared.Get(1, 0) = 0.5f;
+    sheared.Get(0, 3) = 5;
+    const Vertex& v = vertices[0];
+    struct Case
+    {
+        bool normal, color, uv0, uv1, tangent;
+        int row, extraWords;
+    } cases[] = {
+        {false, false, false, false, false, kTransformPosition, 0},
+        {true, false, false, false, false, kTransformPositionNormal, 0},
+        {true, true, true, false, false, kTransformPositionNormal, 3},
+        {false, true, true, true, false, kTransformPosition, 5},
+        {true, true, true, true, true, kTransformPositionNormalTangent, 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " extra " << c.extraWords);
+        const int bytes = 12 + (c.normal ? 12 : 0) + 4 * c.extraWords + (c.tangent ? 16 : 0);
+        std::vector<uint8_t> written(3 * bytes), expected(3 * bytes);
+        const uint8_t* extra = c.color ? v.color : reinterpret_cast<const uint8_t*>(v.uv0);
+        TransformVertices[c.row][c.extraWords](
+            reinterpret_cast<const uint8_t*>(v.position), reinterpret_cast<const uint8_t*>(vertices + 3),
+            extra, turn, expected.data(), int(sizeof(Vertex)), reinterpret_cast<const uint8_t*>(v.tangent));
+        ASSERT_EQ(TransformVerticesStrided(at(v.position, true), at(v.normal, c.normal), at(v.color, c.color),
+                                           at(v.uv0, c.uv0), at(v.uv1, c.uv1), at(v.tangent, c.tangent),
+                                           written.data(), turn, 3, false),
+                  3 * bytes);
+        EXPECT_EQ(written, expected);
+    }
+    // Scale 2 with shear: the general path's normal is (0, 2, 0) / |(2, 0.5, 0)|, where the matrix
+    // alone gives (0, 2, 0); so it is also when normalOnly is asked for.
+    for (const bool normalOnly : {false, true})
+    {
+        uint8_t out[24];
+        ASSERT_EQ(TransformVerticesStrided(at(v.position, true), at(v.normal, true), {}, {}, {}, {}, out,
+                                           sheared, 1, normalOnly),
+                  24);
+        float normal[3];
+        std::memcpy(normal, out + 12, sizeof(normal));
+        EXPECT_EQ(normal[0], 0.0f) << normalOnly;
+        EXPECT_NEAR(normal[1], 0.9701425f, 1e-6f) << normalOnly;
+    }
 }
 
 // Normals and tangents are multiplied by the normal matrix, built first: the 3x3 part with each

@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/Prismel/PrismelShaderBuilder.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/TexEnvRecord.h"
 
 namespace
 {
@@ -166,5 +167,56 @@ TEST_F(ShaderBuilderTests, ChainsLeadingBackAreRefused)
         log.Saw("Shader 'Pong': reference to shader 'Ping' leads back to a shader being built; ignored"))
         << log.Text();
     EXPECT_EQ(Prismel::GetCurrentShaderName(), "Ping");
+}
+// A pass's texture stage starts from the stage defaults and takes the parsed stage's properties,
+// combiners and constant colour, converted as the state's colours are.
+TEST_F(ShaderBuilderTests, TextureStagesTakeTheParsedStageOverTheirDefaults)
+{
+    const TexEnvRecord defaults;
+    EXPECT_EQ(defaults.textureProperty, -1);
+    EXPECT_EQ(defaults.matrixProperty, -1);
+    EXPECT_EQ(defaults.colorCombiner, 0x01010000u);
+    EXPECT_EQ(defaults.alphaCombiner, 0x01050004u);
+    for (const TexEnvConstantComponent& component : defaults.constantColor)
+    {
+        EXPECT_EQ(component.value, 0.0f);
+        EXPECT_EQ(component.property, -1);
+    }
+    EXPECT_EQ(defaults.constantColorProperty, -1);
+    EXPECT_EQ(defaults.hasConstantColor, 0);
+
+    auto parsed =
+        Parse("Shader \"S\" { SubShader { Pass { SetTexture [_MainTex] { combine texture * primary }"
+              " SetTexture [_Detail] { constantColor [_Tint] combine previous * constant }"
+              " SetTexture [_Detail] { constantColor (0.5, 1, 0, 1) combine constant } } } }",
+              kApiGLES20);
+    ASSERT_NE(parsed->shader, nullptr) << parsed->Messages();
+    Prismel::ShaderErrors errors;
+    std::vector<int32_t> referenced;
+    const auto& parsedPass =
+        static_cast<const Prismel::ParserPass&>(*parsed->shader->m_SubShaders[0]->m_Passes[0]);
+    const auto& parsedStages = parsedPass.m_Stages;
+    struct Released
+    {
+        void operator()(Prismel::Pass* pass) const { pass->Release(); }
+    };
+    std::unique_ptr<Prismel::Pass, Released> pass(
+        Prismel::BuildPass(parsedPass, errors, referenced, nullptr));
+    ASSERT_EQ(pass->m_Stages.size(), 3u);
+    const TexEnvRecord& plain = pass->m_Stages[0];
+    EXPECT_EQ(plain.textureProperty, FastPropertyName("_MainTex").index);
+    EXPECT_EQ(plain.colorCombiner, parsedStages[0].m_ColorCombiner);
+    EXPECT_EQ(plain.alphaCombiner, parsedStages[0].m_AlphaCombiner);
+    EXPECT_EQ(plain.hasConstantColor, 0);
+    const TexEnvRecord& whole = pass->m_Stages[1];
+    EXPECT_EQ(whole.hasConstantColor, 1);
+    EXPECT_EQ(whole.constantColorProperty, FastPropertyName("_Tint").index);
+    EXPECT_EQ(whole.constantColor[0].property, -1);
+    const TexEnvRecord& literal = pass->m_Stages[2];
+    EXPECT_EQ(literal.hasConstantColor, 1);
+    EXPECT_EQ(literal.constantColorProperty, -1);
+    EXPECT_EQ(literal.constantColor[0].value, 0.5f);
+    EXPECT_EQ(literal.constantColor[3].value, 1.0f);
+    EXPECT_EQ(literal.constantColor[3].property, -1);
 }
 } // namespace

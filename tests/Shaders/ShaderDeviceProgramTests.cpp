@@ -616,6 +616,10 @@ TEST_F(ShaderDeviceProgramTest, TheTextsParameterDeclarationsAreEnteredInTheVari
         ASSERT_EQ(list->GetBufferParams().size(), 1u);
         EXPECT_EQ(list->GetBufferParams()[0].name, FastPropertyName("_Data").index);
         EXPECT_EQ(list->GetBufferParams()[0].index, 2);
+        // A binding that names no constant buffer is another bound resource.
+        ASSERT_EQ(list->GetOtherResources().size(), 1u);
+        EXPECT_EQ(list->GetOtherResources()[0].name, FastPropertyName("Other").index);
+        EXPECT_EQ(list->GetOtherResources()[0].bindIndex, 7);
     }
     // The device learnt each buffer's size (the 3.0 device keeps a uniform buffer per name and size).
     if (ConstantBuffersGLES* blocks = GetActiveConstantBuffers())

@@ -174,6 +174,15 @@ void GpuProgramParameters::AddConstantBuffer(const char* name, int size, int bin
     m_Status = kStatusChanged;
 }
 
+void GpuProgramParameters::AddOtherResource(int bindIndex, const char* name)
+{
+    OtherResource resource;
+    resource.name = GetShaderPropertyID(name);
+    resource.bindIndex = bindIndex;
+    m_OtherResources.push_back(resource);
+    m_Status = kStatusChanged;
+}
+
 void GpuProgramParameters::MakeReady()
 {
     if (m_Status != kStatusChanged)

@@ -105,6 +105,13 @@ class GpuProgramParameters
         int32_t name = -1;
         int32_t index = 0;
     };
+    // A resource the program binds by name at a bind index that is neither a value, a texture,
+    // a buffer parameter nor a constant buffer. It takes no room in the value buffer.
+    struct OtherResource
+    {
+        int32_t name = -1;
+        int32_t bindIndex = 0;
+    };
     struct ConstantBuffer
     {
         int32_t name = -1;
@@ -133,6 +140,7 @@ class GpuProgramParameters
                          PropertyNameSet* propertyNames);
     void AddBufferParam(int index, const char* name, PropertyNameSet* propertyNames);
     void AddConstantBuffer(const char* name, int size, int bindIndex);
+    void AddOtherResource(int bindIndex, const char* name);
 
     void MakeReady();
     void EnsureReady()
@@ -157,6 +165,7 @@ class GpuProgramParameters
     const std::vector<TextureParameter>& GetTextureParams() const { return m_TextureParams; }
     const std::vector<BufferParameter>& GetBufferParams() const { return m_BufferParams; }
     const std::vector<ConstantBuffer>& GetConstantBuffers() const { return m_ConstantBuffers; }
+    const std::vector<OtherResource>& GetOtherResources() const { return m_OtherResources; }
     std::vector<ConstantBuffer>& GetConstantBuffers() { return m_ConstantBuffers; }
     const std::vector<NameMapEntry>& GetNameMap() const { return m_NameMap; }
     const BuiltinShaderParamIndices& GetBuiltinParams() const { return m_BuiltinParams; }
@@ -173,6 +182,7 @@ class GpuProgramParameters
     std::vector<TextureParameter> m_TextureParams;
     std::vector<BufferParameter> m_BufferParams;
     std::vector<ConstantBuffer> m_ConstantBuffers;
+    std::vector<OtherResource> m_OtherResources;
     BuiltinShaderParamIndices m_BuiltinParams;
     int m_ValuesSize = 0;
     int m_Status = kStatusNew;

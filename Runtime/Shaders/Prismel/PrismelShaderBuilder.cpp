@@ -113,10 +113,8 @@ int32_t RoundUpTo16(int32_t size)
 
 // Enters the text's own parameter declarations of a variant in one of its parameter lists: the
 // value and texture parameters, each constant buffer (announced to the device when `announce`)
-// with its own parameters, then the buffer parameters. The lists turn the names into property
-// IDs. Recorded difference: bindings that name no constant buffer (other bound resources) are
-// not entered, because the parameter lists of these devices have no operation for any other
-// kind of resource.
+// with its own parameters, then the buffer parameters and the remaining bound resources (the
+// bindings that name no constant buffer). The lists turn the names into property IDs.
 void RegisterDeclaredParameters(const ParserSubProgram& parsed, GpuProgramParameters& list, bool announce)
 {
     auto addValues = [&list](const std::vector<ParserValueParam>& values,
@@ -150,6 +148,14 @@ void RegisterDeclaredParameters(const ParserSubProgram& parsed, GpuProgramParame
     }
     for (const ParserBufferParam& buffer : parsed.m_BufferParams)
         list.AddBufferParam(buffer.m_Index, buffer.m_Name.c_str(), nullptr);
+    for (const ParserConstantBufferBinding& binding : parsed.m_ConstantBufferBindings)
+    {
+        const bool namesBuffer = std::any_of(parsed.m_ConstantBuffers.begin(), parsed.m_ConstantBuffers.end(),
+                                             [&binding](const ParserConstantBuffer& buffer)
+                                             { return buffer.m_Name == binding.m_Name; });
+        if (!namesBuffer)
+            list.AddOtherResource(binding.m_BindIndex, binding.m_Name.c_str());
+    }
 }
 
 GpuProgramFactory g_ProgramFactory = nullptr;
@@ -215,12 +221,20 @@ Pass* BuildPass(const ParserPass& parsed, ShaderErrors& errors, std::vector<int3
         record.matrixProperty = stage.m_Matrix;
         record.colorCombiner = stage.m_ColorCombiner;
         record.alphaCombiner = stage.m_AlphaCombiner;
-        record.hasConstantColor = stage.m_HasConstantColor;
-        record.constantColorProperty = stage.m_ConstantColor.m_Property;
-        for (int i = 0; i < 4; ++i)
+        if (stage.m_HasConstantColor)
         {
-            record.constantValues[i] = stage.m_ConstantColor.m_Components[i].m_Value;
-            record.constantProperties[i] = stage.m_ConstantColor.m_Components[i].m_Property;
+            // Converted as the state's colours: a component read from a property keeps no literal,
+            // and a whole-colour property leaves no components.
+            const ParserColor& color = stage.m_ConstantColor;
+            for (int i = 0; i < 4; ++i)
+            {
+                const ParserValue& component = color.m_Components[i];
+                if (color.m_Property == -1)
+                    record.constantColor[i] = {component.m_Property == -1 ? component.m_Value : 0.0f,
+                                               component.m_Property};
+            }
+            record.constantColorProperty = color.m_Property;
+            record.hasConstantColor = 1;
         }
         pass->m_Stages.push_back(record);
     }
