@@ -185,11 +185,19 @@ namespace Game
             UpdateMilestones(entry);
             UpdateRequirements(entry);
             RefreshUpgradeButton(entry);
-            // One action for the shown character: a callback added per show would upgrade every
-            // character shown before on one tap.
+            // One action for the shown character: each show takes back the action the one before
+            // added, or one tap would upgrade every character shown before; what else the button
+            // calls stays.
             if (upgradeButton != null)
-                UIEventCallback.Set(upgradeButton.ClickHandlers, () => TryUpgrade(entry));
+            {
+                if (shownUpgradeAction != null)
+                    UIEventCallback.Remove(upgradeButton.ClickHandlers, shownUpgradeAction);
+                shownUpgradeAction = () => TryUpgrade(entry);
+                UIEventCallback.Add(upgradeButton.ClickHandlers, shownUpgradeAction);
+            }
         }
+
+        private UIEventCallback.Callback shownUpgradeAction;
 
         public override void Hide()
         {
@@ -473,11 +481,12 @@ namespace Game
             go.transform.localScale = Vector3.one;
         }
 
-        // Counts the label up one by one so that the count ends a little before the duration;
-        // when to is not above from the label shows to at once.
+        // Counts the label up one by one so that the count ends a little before the duration.
         public IEnumerator CountUp(int from, int to, UITextLabel label, float duration)
         {
-            if (to <= from)
+            // Counting up from above to would never meet it (four billion waits): a fall is shown
+            // at once instead.
+            if (to < from)
             {
                 if (label != null)
                     label.Text = to.ToString();

@@ -608,7 +608,7 @@ public class UIWidget : UIRectBase
                 }
                 else if (leftAnchor.target)
                     UIMath.ResizeWidget(this, 0, 0, value - width, 0);
-                else
+                else if (rightAnchor.target)
                     UIMath.ResizeWidget(this, width - value, 0, 0, 0);
             }
             else
@@ -645,7 +645,7 @@ public class UIWidget : UIRectBase
                 }
                 else if (bottomAnchor.target)
                     UIMath.ResizeWidget(this, 0, 0, 0, value - height);
-                else
+                else if (topAnchor.target)
                     UIMath.ResizeWidget(this, 0, height - value, 0, 0);
             }
             else

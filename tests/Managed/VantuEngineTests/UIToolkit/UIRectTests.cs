@@ -268,6 +268,27 @@ namespace VantuTests.UIToolkit
                 w.keepAspectRatio = UIWidget.AspectRatioSource.BasedOnHeight;
                 w.SetDimensions(30, 40);
                 Assert.AreEqual("30x40", w.width + "x" + w.height, "an infinite ratio is not used");
+
+                // A label that grows with its text counts as anchored on that axis: with no anchor
+                // target, setting that side's size leaves it as it is, in place.
+                var growing = new[] {
+                    new { rule = UITextLabel.OverflowRule.GrowBoth, width = true },
+                    new { rule = UITextLabel.OverflowRule.GrowBoth, width = false },
+                    new { rule = UITextLabel.OverflowRule.GrowHeight, width = false },
+                };
+                foreach (var g in growing)
+                {
+                    UITextLabel l = UIScene.Widget<UITextLabel>(scratch, "label", panelHost, 0);
+                    l.Overflow = g.rule;
+                    l.transform.localPosition = Vector3.zero;
+                    string before = l.width + "x" + l.height + " at " + l.transform.localPosition;
+                    if (g.width)
+                        l.Width = l.width + 100;
+                    else
+                        l.Height = l.height + 40;
+                    Assert.AreEqual(before, l.width + "x" + l.height + " at " + l.transform.localPosition,
+                                    g.rule + (g.width ? " width" : " height"));
+                }
             }
         }
 

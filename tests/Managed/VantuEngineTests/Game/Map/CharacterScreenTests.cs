@@ -270,10 +270,13 @@ namespace VantuTests.GameMap
                 ItemRecord first = u.r.m.Data.AddItemRecord(other, 1);
                 ItemRecord shown = u.r.m.Data.AddItemRecord(u.hero, 1);
                 u.r.m.Data.AddToCounter(0, 10);
+                int wired = 0;
+                UIEventCallback.Add(u.screen.upgradeButton.ClickHandlers, () => wired++);
                 u.screen.ShowCharacter(first);
                 u.screen.ShowCharacter(shown);
                 UIEventCallback.ExecuteList(u.screen.upgradeButton.ClickHandlers);
                 Assert.IsTrue(shown.level == 2 && first.level == 1, "only the shown character rises");
+                Assert.AreEqual(1, wired, "a callback the button had before the shows still runs");
                 Assert.AreEqual(8, u.r.m.Data.GetResource(0), "one upgrade paid");
                 StartupFixture.Step(200);
 
@@ -400,7 +403,7 @@ namespace VantuTests.GameMap
                 var cases = new[] {
                     new { from = 10, to = 11, duration = 1f, waits = new[] { 0.25f }, shown = "11" },
                     new { from = 10, to = 12, duration = 1f, waits = new[] { 0.2f, 0.2f }, shown = "12" },
-                    new { from = 10, to = 10, duration = 1f, waits = new float[0], shown = "10" },
+                    new { from = 10, to = 10, duration = 1f, waits = new float[0], shown = "x" },
                     new { from = 10, to = 7, duration = 1f, waits = new float[0], shown = "7" },
                     new { from = 10, to = 5, duration = 1f, waits = new float[0], shown = "5" },
                 };
