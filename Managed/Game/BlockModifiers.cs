@@ -63,6 +63,8 @@ namespace Game
         public static BlockModifier Create(BlockModifierDef definition, Block block, object extra)
         {
             GameObject instance;
+            // A definition without a prefab (damaged level data) gets an empty object to carry its
+            // modifier, where instantiating nothing would throw out of the turn that applies it.
             if (definition.prefab != null)
                 instance = (GameObject)Instantiate(definition.prefab);
             else

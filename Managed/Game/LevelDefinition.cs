@@ -58,9 +58,9 @@ namespace Game
         public int guidedMoves;
         public float totalWeight;
 
-        // Why the level cannot be played, or null. A table a pick could loop on forever (no
-        // entries, a negative, NaN or infinite weight, weights that add up to nothing) is refused
-        // here rather than spun on; so are groups with nothing to spawn and a missing layout.
+        // Why the level cannot be played, or null: a missing or oversized layout, a spawn table
+        // that cannot be drawn from (below), groups with nothing to spawn and guided chains off
+        // the board.
         public string Validate()
         {
             if (blockLayout == null || blockLayout.Width() < 1 || blockLayout.Height() < 1)
@@ -68,6 +68,25 @@ namespace Game
             if (blockLayout.Width() > MaxBoardSide || blockLayout.Height() > MaxBoardSide)
                 return "the board is " + blockLayout.Width() + " x " + blockLayout.Height() + " cells, more than " +
                        MaxBoardSide + " x " + MaxBoardSide;
+            string spawn = SpawnTableProblem();
+            if (spawn != null)
+                return spawn;
+            for (int i = 0; i < blockLayout.Count(); i++)
+            {
+                BlockGroup group = blockLayout.GetAt(i);
+                if (group != null && (group.members == null || group.members.Count == 0 || group.members.Contains(null)))
+                    return "the block layout names a group without block types";
+            }
+            return ValidateScriptedChains();
+        }
+
+        // Why no group can be drawn from the spawn table, or null. Only what a draw cannot get
+        // past is refused: no entries, an entry without block types (nothing to spawn), a NaN or
+        // infinite weight or sum, and a sum below 0, where a draw between 0 and the sum can lie
+        // above every running sum and the scan would miss on every draw. Any other table finds
+        // an entry on every draw: the last running sum is the sum itself.
+        private string SpawnTableProblem()
+        {
             if (spawnTable == null || spawnTable.Length == 0)
                 return "the spawn table is empty";
             float total = 0f;
@@ -78,19 +97,13 @@ namespace Game
                     return "spawn entry " + i + " names no block group";
                 if (entry.group.members == null || entry.group.members.Count == 0 || entry.group.members.Contains(null))
                     return "spawn entry " + i + " names a group without block types";
-                if (float.IsNaN(entry.weight) || float.IsInfinity(entry.weight) || entry.weight < 0f)
+                if (float.IsNaN(entry.weight) || float.IsInfinity(entry.weight))
                     return "spawn entry " + i + " has the weight " + entry.weight;
                 total += entry.weight;
             }
-            if (!(total > 0f) || float.IsInfinity(total))
+            if (!(total >= 0f) || float.IsInfinity(total))
                 return "the spawn weights add up to " + total;
-            for (int i = 0; i < blockLayout.Count(); i++)
-            {
-                BlockGroup group = blockLayout.GetAt(i);
-                if (group != null && (group.members == null || group.members.Count == 0 || group.members.Contains(null)))
-                    return "the block layout names a group without block types";
-            }
-            return ValidateScriptedChains();
+            return null;
         }
 
         // A guided chain's cells index the visible board: one outside it would be read past the
@@ -123,12 +136,12 @@ namespace Game
 
         // The group of the next spawned block, by weight, skipping groups at their cap. After
         // MaxCappedDraws draws on capped-out entries the first entry's group is returned over its
-        // cap. A table that Validate refuses gives none, with an error.
+        // cap. A table no draw can get an entry from gives none, with an error.
         public BlockGroup PickSpawnElement(Board board)
         {
             if (cumulativeWeights == null || cumulativeWeights.Length == 0)
             {
-                string problem = Validate();
+                string problem = SpawnTableProblem();
                 if (problem != null)
                 {
                     Debug.LogError("LevelDefinition: no spawn from \"" + name + "\": " + problem);

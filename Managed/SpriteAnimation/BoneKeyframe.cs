@@ -288,8 +288,12 @@ namespace Glidebone
 
         public void UpgradePosition()
         {
+            // Only data of older versions carries the legacy channel: a keyframe without one already
+            // holds its position in the current form, and moving nothing into it would wipe it.
+            if (legacyPosition == null)
+                return;
             bool baseFrame = frame == 0;
-            Vector2Channel legacy = legacyPosition ?? new Vector2Channel(0f, 0f);
+            Vector2Channel legacy = legacyPosition;
             position.x = legacy.x; position.y = legacy.y;
             position.xInTangent = legacy.xInTangent; position.xOutTangent = legacy.xOutTangent; position.xMode = legacy.xMode;
             position.yInTangent = legacy.yInTangent; position.yOutTangent = legacy.yOutTangent; position.yMode = legacy.yMode;

@@ -126,6 +126,13 @@ void MeshRenderer::UpdateLocalAABB()
         return;
     }
     const int submeshes = m_CachedMesh->GetSubMeshCount();
+    if (GetMaterialCount() == 1)
+    {
+        const int subset = GetSubsetIndex(0);
+        local = subset >= 0 && subset < submeshes ? m_CachedMesh->GetSubMesh(subset).localAABB
+                                                  : AABB(Vector3f::zero, Vector3f::zero);
+        return;
+    }
     const float inf = std::numeric_limits<float>::infinity();
     Vector3f lo(inf, inf, inf), hi(-inf, -inf, -inf);
     bool any = false;

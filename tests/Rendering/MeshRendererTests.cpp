@@ -323,6 +323,27 @@ TEST_F(MeshRendererDrawTests, TheFilterWiresItsMeshIntoARendererAddedLater)
     EXPECT_EQ(bounds.m_Extent.x, 0.0f);
 }
 
+TEST_F(MeshRendererDrawTests, OneBatchedMaterialTakesItsSubmeshBoxAsItIs)
+{
+    Mesh* mesh = TwoQuadMesh();
+    GameObject* go = NewGameObject("batched", nullptr, {}, true);
+    MeshFilter* filter = MakeReset<MeshFilter>(ClassID_MeshFilter);
+    go->AddComponentInternal(filter);
+    filter->SetSharedMesh(mesh);
+    MeshRenderer* renderer = MakeReset<MeshRenderer>(ClassID_MeshRenderer);
+    go->AddComponentInternal(renderer);
+    MessageData data;
+    go->SendMessageToComponents(kOnDidAddComponent, data);
+    // A box whose corners do not give its centre and extents back exactly.
+    const AABB box(Vector3f(5.40925694f, 0.1f, 0.3f), Vector3f(5.25317812f, 0.7f, 0.9f));
+    mesh->GetSubMeshForEdit(1).localAABB = box;
+    renderer->SetSubsetIndex(0, 1);
+    renderer->UpdateLocalAABB();
+    const AABB& local = renderer->GetTransformInfo().localAABB;
+    EXPECT_TRUE(local.m_Center == box.m_Center && local.m_Extent == box.m_Extent)
+        << local.m_Center.x << " " << local.m_Extent.x;
+}
+
 TEST_F(MeshRendererDrawTests, APrimitiveGetsItsMeshAndADrawingRenderer)
 {
     NewCamera();

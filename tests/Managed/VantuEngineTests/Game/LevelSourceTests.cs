@@ -199,8 +199,8 @@ namespace VantuTests.GameBoard
                 { two, new[] { 1f, 1f }, new string[0] },
                 { two, new[] { 1f, 1f }, new[] { "RB", "R" } },
                 { two, new[] { 1f, 1f }, new[] { "RX" } },
-                { two, new[] { 0f, 0f }, new[] { "RB" } },
-                { two, new[] { -1f, 2f }, new[] { "RB" } },
+                { two, new[] { -1f, 0.5f }, new[] { "RB" } },
+                { two, new[] { float.NaN, 1f }, new[] { "RB" } },
                 { new[] { "Red", "" }, new[] { 1f, 1f }, new[] { "RB" } },
                 // Beyond the largest board, either way.
                 { two, new[] { 1f, 1f }, new[] { new string('R', LevelDefinition.MaxBoardSide + 1) } },
@@ -255,7 +255,7 @@ namespace VantuTests.GameBoard
             // goals, weight, the bad row (null: none), the rule named
             object[,] cases = {
                 { new int[500], 1f, null, "needs no goals or one for each of its 1 colours" },
-                { new[] { 9 }, -1f, null, "spawn entry 0 has the weight -1" },
+                { new[] { 9 }, -1f, null, "the spawn weights add up to -1" },
                 { new[] { 9 }, 1f, "RRXRR", "row 3 names no colour with 'X'" },
             };
             for (int i = 0; i < cases.GetLength(0); i++)
@@ -293,7 +293,7 @@ namespace VantuTests.GameBoard
                 f.boardObject = new GameObject("Test Board");
                 f.board = f.boardObject.AddComponent<Game.Board>();
                 List<string> lines = SceneHelperFixture.Logged(() => f.board.SetUp(level));
-                Assert.IsTrue(lines.Contains("Board: level \"Titled\" refused: spawn entry 0 has the weight -1"),
+                Assert.IsTrue(lines.Contains("Board: level \"Titled\" refused: the spawn weights add up to -1"),
                               string.Join(" | ", lines.ToArray()));
             }
         }

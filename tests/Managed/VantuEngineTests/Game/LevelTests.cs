@@ -115,11 +115,34 @@ namespace VantuTests.GameBoard
         }
 
         [Test]
+        public void TablesEveryDrawFindsAnEntryInArePickedFrom()
+        {
+            // weights of a two-entry table, and the entry a draw of 0 lands on
+            object[,] tables = { { new[] { 0f, 0f }, 0 }, { new[] { -1f, 2f }, 1 }, { new[] { 1f, -0.5f }, 0 } };
+            for (int t = 0; t < tables.GetLength(0); t++)
+            {
+                using (BoardFixture f = new BoardFixture(1))
+                {
+                    BlockGroup a = f.Group("A", f.Type("TA", null)), b = f.Group("B", f.Type("TB", null));
+                    float[] weights = (float[])tables[t, 0];
+                    LevelDefinition level = f.Level(2, 2, null, BoardFixture.Entry(a, weights[0], -1),
+                                                    BoardFixture.Entry(b, weights[1], -1));
+                    string what = "weights " + string.Join(",", weights);
+                    Assert.AreEqual(null, level.Validate(), what + " is played");
+                    for (int i = 0; i < 50; i++)
+                        Assert.IsTrue(level.PickSpawnElement(null) != null, what + ": every draw finds an entry");
+                    BoardRandom.Source = new Lowest();
+                    Assert.IsTrue(level.PickSpawnElement(null) == ((int)tables[t, 1] == 0 ? a : b), what + ": a draw of 0");
+                }
+            }
+        }
+
+        [Test]
         public void TablesAPickCouldLoopOnAreRefused()
         {
             // weights of a two-entry table; null: an empty table
             float nan = float.NaN;
-            object[] tables = { null, new[] { 0f, 0f }, new[] { -1f, 2f }, new[] { nan, 1f }, new[] { float.PositiveInfinity, 1f },
+            object[] tables = { null, new[] { -1f, 0.5f }, new[] { nan, 1f }, new[] { float.PositiveInfinity, 1f },
                                 new[] { float.MaxValue, float.MaxValue } };
             foreach (object weights in tables)
             {
@@ -151,6 +174,7 @@ namespace VantuTests.GameBoard
                 LevelDefinition noLayout = f.Level(2, 2, null, BoardFixture.Entry(group, 1f, -1));
                 noLayout.blockLayout = null;
                 Assert.IsTrue(noLayout.Validate() != null, "no layout");
+                Assert.IsTrue(noLayout.PickSpawnElement(null) == group, "a pick needs only the spawn table");
                 Assert.AreEqual(null, f.Level(1, 1, null).GetUncappedElement(), "no uncapped group of an empty table");
             }
         }

@@ -78,6 +78,14 @@ namespace VantuTests
             Assert.AreEqual("2,3,0", k.position.x + "," + k.position.y + "," + k.position.z, "values");
             Assert.AreEqual("True,False,False", k.position.useX + "," + k.position.useY + "," + k.position.useZ, "flags");
             Assert.AreEqual(0.5f, k.position.xInTangent, "tangent");
+            BoneKeyframe current = new BoneKeyframe(0, BoneKeyframe.KeyKind.Full);
+            current.frame = 5;
+            current.position.x = 3f;
+            current.position.y = 4f;
+            current.position.useX = current.position.useY = false;
+            current.UpgradePosition();
+            Assert.AreEqual("3,4,False,False", current.position.x + "," + current.position.y + "," + current.position.useX + "," +
+                            current.position.useY, "without a legacy channel the position stays");
             k.color.color = Color.red;
             k.ResetColor();
             k.ResetScale();
