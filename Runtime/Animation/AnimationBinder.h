@@ -106,14 +106,3 @@ class AnimationBinder
 
 AnimationBinder& GetAnimationBinder();
 void ReleaseAnimationBinder();
-
-class AnimationClip;
-namespace Vantu
-{
-class GameObject;
-}
-// Samples the clip once onto the game object's hierarchy: the time wrapped into the clip's range
-// by the wrap mode (the state wrap modes), then every rotation (normalised), position, scale and
-// float curve written to the target it binds to. Curves of fewer than two keys and curves whose
-// target is missing are skipped.
-void SampleAnimation(Vantu::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode);
