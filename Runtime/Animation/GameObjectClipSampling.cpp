@@ -19,10 +19,11 @@ void StoreTransformValue(const GenericBoundCurve& bound, const float* values, in
     bound.targetObject->AwakeAfterLoad(0);
 }
 
-bool BindTransformValue(Transform& root, const std::string& path, const char* attribute, GenericBoundCurve& bound)
+bool BindTransformValue(Transform& root, const std::string& path, const char* attribute,
+                        GenericBoundCurve& bound)
 {
-    return GetGenericAnimationBindingCache().BindCurve(root, path, ClassID_Transform, attribute, nullptr, bound) ==
-           1;
+    return GetGenericAnimationBindingCache().BindCurve(root, path, ClassID_Transform, attribute, nullptr,
+                                                       bound) == 1;
 }
 } // namespace
 
@@ -32,7 +33,8 @@ void SampleClipCurves(Transform& root, AnimationClip& clip, float wrappedTime)
     for (QuaternionCurve& record : clip.GetRotationCurves())
     {
         GenericBoundCurve bound;
-        if (record.curve.GetKeyCount() < 2 || !BindTransformValue(root, record.path, "m_LocalRotation", bound))
+        if (record.curve.GetKeyCount() < 2 ||
+            !BindTransformValue(root, record.path, "m_LocalRotation", bound))
             continue;
         Quaternionf q = record.curve.Evaluate(wrappedTime);
         const float length = Magnitude(q);

@@ -146,8 +146,10 @@ TEST_F(GenericBindingCacheTest, CurvesNamedByTextBindBelowTheRoot)
         int32_t kind;
         Object* target;
     } cases[] = {
-        {"Child", ClassID_Transform, "m_LocalRotation", &arm.GetLocalRotation().x, GenericBoundCurve::kFloat, &arm},
-        {"Child", ClassID_Transform, "m_LocalPosition", &arm.GetLocalPosition().x, GenericBoundCurve::kFloat, &arm},
+        {"Child", ClassID_Transform, "m_LocalRotation", &arm.GetLocalRotation().x, GenericBoundCurve::kFloat,
+         &arm},
+        {"Child", ClassID_Transform, "m_LocalPosition", &arm.GetLocalPosition().x, GenericBoundCurve::kFloat,
+         &arm},
         {"", ClassID_Transform, "m_LocalScale", &root.GetLocalScale().x, GenericBoundCurve::kFloat, &root},
         {"Child", ClassID_GameObject, "m_IsActive", nullptr, GenericBoundCurve::kGameObjectActive, child},
         {"", ClassID_GameObject, "m_IsActive", nullptr, GenericBoundCurve::kUnbound, nullptr}, // the root

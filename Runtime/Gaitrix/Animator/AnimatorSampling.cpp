@@ -148,7 +148,8 @@ int32_t Animator::SampleClip(AnimationClip& clip, float time)
     return 1;
 }
 
-int32_t SampleClipOnGameObject(Vantu::GameObject& gameObject, AnimationClip& clip, float time, int32_t wrapMode)
+int32_t SampleClipOnGameObject(Vantu::GameObject& gameObject, AnimationClip& clip, float time,
+                               int32_t wrapMode)
 {
     const float wrapped = AnimationState::WrapTime(time, clip.GetRange(), wrapMode);
     Transform* root = gameObject.GetTransform();

@@ -40,4 +40,5 @@ int32_t ComputeSkinMatricesJob(void* record);
 // GameObject.SampleAnimation: the clip at the time (wrapped with the wrap mode) on the game
 // object, through its animator for an animator clip, else curve by curve through the generic
 // binding cache. The animator's error code when the animator sampled the clip, else 0.
-int32_t SampleClipOnGameObject(Vantu::GameObject& gameObject, AnimationClip& clip, float time, int32_t wrapMode);
+int32_t SampleClipOnGameObject(Vantu::GameObject& gameObject, AnimationClip& clip, float time,
+                               int32_t wrapMode);
