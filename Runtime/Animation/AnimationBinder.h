@@ -96,7 +96,9 @@ class AnimationBinder
     bool BindCurve(const CurveBindingKey& key, AnimationBoundCurve& bound, Transform& root);
     bool BindAttribute(int32_t classID, Object& target, const std::string& attribute, void*& pointer,
                        uint32_t& type);
-    // Tells a component that one of its serialized fields was written.
+    // Tells a component that one of its serialized fields was written (awake mode 16). Sampling
+    // a clip onto a game object binds through the generic binding cache instead, which wakes the
+    // fields it writes in the same way and wakes transforms as after loading.
     static void WakeBoundObject(const AnimationBoundCurve& bound);
     void Clear() { m_TypeTrees.clear(); }
 

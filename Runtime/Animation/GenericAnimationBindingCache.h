@@ -5,8 +5,9 @@
 // per-class (and per-script-class) tables of their animatable fields sorted by attribute hash;
 // the active flag of a game object is known by name; everything else goes to the custom
 // bindings other subsystems register (blend shapes, renderer materials, sprites, script enable
-// flags). It is the process's animation binding cache, made before any class registers a custom
-// binding.
+// flags). Curves named by text (the clips of legacy animation) bind through the same tables when
+// a clip is sampled once onto a game object. It is the process's animation binding cache, made
+// before any class registers a custom binding.
 //
 // Main thread only; the tables are built on first use without locks.
 #include <cstdint>
