@@ -138,7 +138,16 @@ void AlignBoneAxis(const Skeleton& skeleton, const float4& reference, float4& ro
     const float4 x{1, 0, 0, 0};
     const float4 wanted = QuatRotate(QuatMul(reference, axes->m_PostQ), x);
     const float4 current = QuatRotate(QuatMul(rotation, axes->m_PostQ), x);
-    // Opposite axes turn by half a turn about an axis perpendicular to the bone.
-    rotation = Normalize(QuatMul(ShortestArc(current, wanted), rotation));
+    const float4 c = Cross3(current, wanted);
+    const float4 turn{c.x, c.y, c.z, 1.0f + Dot3(current, wanted)};
+    // Exactly opposite axes leave no turn to normalise: they turn by half a turn about an axis
+    // perpendicular to the bone instead.
+    if (!(Dot(turn, turn) > 0.0f))
+    {
+        const float4 axis = PerpendicularAxis(current);
+        rotation = QuatMul(float4{axis.x, axis.y, axis.z, 0}, rotation);
+        return;
+    }
+    rotation = QuatMul(Normalize(turn), rotation);
 }
 } // namespace gaitrix

@@ -60,7 +60,12 @@ void StabilizeFoot(bool left, const AvatarConstant&, const AvatarInput& input, A
             SpeedLimit(avatarSpeed + footSpeed, kFootTranslationSpeed, kFootTranslationDoubling);
         goal.m_X.t = stored.t + (std::min(required, limit) / required) * d;
     }
-    float4 v = QuatToAngleVector(QuatMul(QuatConj(stored.q), goal.m_X.q));
+    const float4 r = QuatMul(QuatConj(stored.q), goal.m_X.q);
+    // 2·atan(n / w) per component; a component of 0 over a real part of 0 (a half turn about
+    // another axis) has no quotient and turns by nothing about its own axis, where 0/0 would
+    // make the goal NaN.
+    auto halfAngle = [&r](float n) { return n == 0 && r.w == 0 ? 0.0f : 2 * std::atan(n / r.w); };
+    float4 v{halfAngle(r.x), halfAngle(r.y), halfAngle(r.z), 0};
     const float angle = Length3(v);
     if (angle > 0)
     {
@@ -69,8 +74,8 @@ void StabilizeFoot(bool left, const AvatarConstant&, const AvatarInput& input, A
         v = (std::min(required, limit) / required) * v;
         const float half = std::numbers::pi_v<float> / 2;
         auto tangent = [half](float x) { return std::tan(std::clamp(x / 2, -half, half)); };
-        const float4 r = Normalize(float4{tangent(v.x), tangent(v.y), tangent(v.z), 1});
-        goal.m_X.q = QuatMul(stored.q, r);
+        const float4 turn = Normalize(float4{tangent(v.x), tangent(v.y), tangent(v.z), 1});
+        goal.m_X.q = QuatMul(stored.q, turn);
     }
     stored = goal.m_X;
 }

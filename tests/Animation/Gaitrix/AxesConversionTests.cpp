@@ -242,6 +242,21 @@ TEST(GaitrixAxes, AlignBoneAxisTurnsTheLeastToTheReferenceAxis)
     const float4 axis = QuatRotate(q, float4{1, 0, 0, 0});
     EXPECT_NEAR(axis.x, -1.0f, 1e-5f);
     EXPECT_NEAR(Dot(q, q), 1.0f, 1e-5f);
+    // Bit for bit the turn normalise(a2 x a1, 1 + a2 . a1), multiplied on once.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> lane(-1, 1);
+    for (int i = 0; i < 2000; ++i)
+    {
+        const float4 reference = Normalize(float4{lane(random), lane(random), lane(random), lane(random)});
+        const float4 rotation = Normalize(float4{lane(random), lane(random), lane(random), lane(random)});
+        const float4 a1 = QuatRotate(QuatMul(reference, bone.axes.m_PostQ), float4{1, 0, 0, 0});
+        const float4 a2 = QuatRotate(QuatMul(rotation, bone.axes.m_PostQ), float4{1, 0, 0, 0});
+        const float4 c = Cross3(a2, a1);
+        const float4 want = QuatMul(Normalize(float4{c.x, c.y, c.z, 1.0f + Dot3(a2, a1)}), rotation);
+        float4 got = rotation;
+        AlignBoneAxis(bone.skeleton, reference, got, 0);
+        ASSERT_TRUE(got.x == want.x && got.y == want.y && got.z == want.z && got.w == want.w) << i;
+    }
     // Without Axes nothing changes.
     OneBone none(false);
     float4 r = QuatX(0.5f);

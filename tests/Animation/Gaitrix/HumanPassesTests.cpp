@@ -4,6 +4,9 @@
 // of a root-motion bone's values. Zero scales divide to finite results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include <cmath>
 #include <numbers>
 
@@ -91,6 +94,34 @@ TEST(HumanPassesTests, StabilizeFoot)
         EXPECT_NEAR(Length3(goal.m_X.t), c.movedT, 1e-5f);
         EXPECT_NEAR(2 * std::atan2(goal.m_X.q.y, goal.m_X.q.w),
                     c.stabilize ? c.turned : 1.0f * (c.goalQ.y != 0), 1e-5f);
+    }
+}
+
+TEST(HumanPassesTests, StabilizeFootMeasuresTheTurnByDividingByItsRealPart)
+{
+    // Within the speed limit the turn is read as 2·atan(r / r.w) and written back through the
+    // tangent of its half: bit for bit those quotients, not a product with a reciprocal.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> lane(-1, 1);
+    const float half = 1.5707963705062866f;
+    auto tangent = [half](float x) { return std::tan(std::clamp(x / 2, -half, half)); };
+    for (int i = 0; i < 500; ++i)
+    {
+        HumanBlocks b;
+        b.input.m_StabilizeFeet = true;
+        b.input.m_DeltaTime = 0.1f;
+        b.memory.m_FirstEval = false;
+        b.workspace->m_FootSpeeds = float4{0, 1000.0f, 0, 0};
+        HumanGoal& goal = b.output->m_OutputPose->m_GoalArray[0];
+        goal.m_X.t = float4{0, 0, 0, 0};
+        const float4 r = Normalize(float4{lane(random), lane(random), lane(random), lane(random)});
+        goal.m_X.q = r;
+        const float4 v{2 * std::atan(r.x / r.w), 2 * std::atan(r.y / r.w), 2 * std::atan(r.z / r.w), 0};
+        const float4 want = QuatMul(b.memory.m_LeftFootX.q, Normalize(float4{tangent(v.x), tangent(v.y), tangent(v.z), 1}));
+        StabilizeFoot(true, *b.rig.constant, b.input, b.memory, *b.workspace, *b.output);
+        ASSERT_TRUE(goal.m_X.q.x == want.x && goal.m_X.q.y == want.y && goal.m_X.q.z == want.z &&
+                    goal.m_X.q.w == want.w)
+            << i;
     }
 }
 
