@@ -7,6 +7,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/GameObjectClipSampling.h"
+#include "Runtime/Core/Memory/MatrixKernels.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Gaitrix/Animator/Animator.h"
 #include "Runtime/Gaitrix/Animator/GaitrixAnimation.h"
@@ -234,14 +235,19 @@ int32_t ComputeSkinMatricesJob(void* data)
     const SkeletonPose& pose = record.pose ? *record.pose : empty;
     for (int32_t i = 0; i < record.boneCount; ++i)
         record.output[i] = NodeMatrix(pose, record.boneIndices[i]);
+    if (record.bindPoses)
+    {
+        MultiplyMatrixArrayWithBase4x4(&record.rootSpace, record.output, record.bindPoses, record.output,
+                                       size_t(record.boneCount));
+        return 0;
+    }
+    // A record without bind poses (a mesh that stores none) would be read through a null
+    // pointer: its bones take M alone.
     for (int32_t i = 0; i < record.boneCount; ++i)
     {
         Matrix4x4f bone;
         MultiplyMatrices4x4(&record.rootSpace, &record.output[i], &bone);
-        if (record.bindPoses)
-            MultiplyMatrices4x4(&bone, &record.bindPoses[i], &record.output[i]);
-        else
-            record.output[i] = bone;
+        record.output[i] = bone;
     }
     return 0;
 }
