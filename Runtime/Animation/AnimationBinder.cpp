@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/GameObjectQueries.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -345,60 +343,4 @@ void AnimationBinder::WakeBoundObject(const AnimationBoundCurve& bound)
     const uint32_t kind = bound.GetKind();
     if ((kind == kBindFloat || kind == kBindBool) && bound.targetObject)
         bound.targetObject->AwakeAfterLoad(16);
-}
-
-void SampleAnimation(Vantu::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode)
-{
-    Transform* root = gameObject.GetTransform();
-    if (!root)
-        return;
-    AnimationState wrapper;
-    wrapper.Init("", &clip, 0, wrapMode, false);
-    wrapper.SetTime(time);
-    const float t = wrapper.GetWrappedTime();
-    AnimationBinder& binder = GetAnimationBinder();
-    auto bind = [&](const std::string& path, int32_t classID, const std::string& attribute,
-                    MonoScript* script, AnimationBoundCurve& bound)
-    {
-        CurveBindingKey key{path, classID, attribute, script, 0};
-        AnimationBinder::HashKey(key);
-        return binder.BindCurve(key, bound, *root);
-    };
-    std::vector<Transform*> changed;
-    for (QuaternionCurve& record : clip.GetRotationCurves())
-    {
-        AnimationBoundCurve bound;
-        if (record.curve.GetKeyCount() < 2 ||
-            !bind(record.path, ClassID_Transform, "m_LocalRotation", nullptr, bound))
-            continue;
-        const Quaternionf q = record.curve.EvaluateClamped(t);
-        const float length = Magnitude(q);
-        auto& transform = *static_cast<Transform*>(bound.targetObject);
-        transform.SetLocalRotation(length < 1e-5f
-                                       ? Quaternionf(0, 0, 0, 1)
-                                       : Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length));
-    }
-    for (bool scale : {false, true})
-        for (Vector3Curve& record : scale ? clip.GetScaleCurves() : clip.GetPositionCurves())
-        {
-            AnimationBoundCurve bound;
-            if (record.curve.GetKeyCount() < 2 ||
-                !bind(record.path, ClassID_Transform, scale ? "m_LocalScale" : "m_LocalPosition", nullptr,
-                      bound))
-                continue;
-            auto& transform = *static_cast<Transform*>(bound.targetObject);
-            if (scale)
-                transform.SetLocalScale(record.curve.EvaluateClamped(t));
-            else
-                transform.SetLocalPosition(record.curve.EvaluateClamped(t));
-        }
-    for (FloatCurve& record : clip.GetFloatCurves())
-    {
-        AnimationBoundCurve bound;
-        if (record.curve.GetKeyCount() < 2 ||
-            !bind(record.path, record.classID, record.attribute, record.script, bound))
-            continue;
-        if (bound.SetFloatValue(record.curve.EvaluateClamped(t)))
-            AnimationBinder::WakeBoundObject(bound);
-    }
 }

@@ -96,7 +96,9 @@ class AnimationBinder
     bool BindCurve(const CurveBindingKey& key, AnimationBoundCurve& bound, Transform& root);
     bool BindAttribute(int32_t classID, Object& target, const std::string& attribute, void*& pointer,
                        uint32_t& type);
-    // Tells a component that one of its serialized fields was written.
+    // Tells a component that one of its serialized fields was written (awake mode 16). Sampling
+    // a clip onto a game object binds through the generic binding cache instead, which wakes the
+    // fields it writes in the same way and wakes transforms as after loading.
     static void WakeBoundObject(const AnimationBoundCurve& bound);
     void Clear() { m_TypeTrees.clear(); }
 
@@ -106,14 +108,3 @@ class AnimationBinder
 
 AnimationBinder& GetAnimationBinder();
 void ReleaseAnimationBinder();
-
-class AnimationClip;
-namespace Vantu
-{
-class GameObject;
-}
-// Samples the clip once onto the game object's hierarchy: the time wrapped into the clip's range
-// by the wrap mode (the state wrap modes), then every rotation (normalised), position, scale and
-// float curve written to the target it binds to. Curves of fewer than two keys and curves whose
-// target is missing are skipped.
-void SampleAnimation(Vantu::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode);

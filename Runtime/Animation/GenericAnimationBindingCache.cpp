@@ -310,6 +310,63 @@ int32_t GenericAnimationBindingCache::BindClass(const GenericBinding& binding, T
     return Lookup(*table, binding.attribute, *component, component, bound);
 }
 
+int32_t GenericAnimationBindingCache::BindCurve(Transform& root, const std::string& path, int32_t classID,
+                                                const std::string& attribute, Object* script,
+                                                GenericBoundCurve& bound)
+{
+    bound = GenericBoundCurve();
+    Transform* target = path.empty() ? &root : root.FindChildByPath(path.c_str());
+    if (!target || classID < 0 || classID > 0xFFFF)
+        return 0;
+    GenericBinding binding;
+    binding.path = GenericBindingHash(path.c_str());
+    binding.classID = uint16_t(classID);
+    binding.script = PPtr<Object>(script);
+    if (classID == ClassID_Transform)
+    {
+        // The transform's local pose by name, at the first float of the value (x, then y, z and
+        // w): the caller stores the whole value there and wakes the transform.
+        const float* location = attribute == "m_LocalRotation"   ? &target->GetLocalRotation().x
+                                : attribute == "m_LocalPosition" ? &target->GetLocalPosition().x
+                                : attribute == "m_LocalScale"    ? &target->GetLocalScale().x
+                                                                 : nullptr;
+        if (location)
+        {
+            bound.targetPtr = const_cast<float*>(location);
+            bound.kind = GenericBoundCurve::kFloat;
+            bound.targetObject = target;
+            return 1;
+        }
+    }
+    binding.attribute = GenericBindingHash(attribute.c_str());
+    for (const auto& [registeredClass, customType] : m_Registrations)
+    {
+        IAnimationBinding* custom = GetCustomBinding(customType);
+        GenericBinding candidate = binding;
+        if (custom && Object::IsDerivedFrom(classID, registeredClass) &&
+            custom->GenerateBinding(attribute, false, candidate))
+        {
+            binding = candidate;
+            binding.customType = uint8_t(customType);
+            break;
+        }
+    }
+    // The animator's own parameters answer without a target: nothing here to set.
+    if (BindGeneric(binding, *target, bound) == -1 || bound.kind == GenericBoundCurve::kUnbound)
+    {
+        bound = GenericBoundCurve();
+        return 0;
+    }
+    return 1;
+}
+
+void GenericAnimationBindingCache::SetFloatAndApply(const GenericBoundCurve& bound, float value)
+{
+    bound.SetValue(value);
+    if (bound.IsSerializedField() && bound.targetObject)
+        bound.targetObject->AwakeAfterLoad(16);
+}
+
 GenericAnimationBindingCache& GetGenericAnimationBindingCache()
 {
     if (!g_Cache)

@@ -5,12 +5,14 @@
 // per-class (and per-script-class) tables of their animatable fields sorted by attribute hash;
 // the active flag of a game object is known by name; everything else goes to the custom
 // bindings other subsystems register (blend shapes, renderer materials, sprites, script enable
-// flags). It is the process's animation binding cache, made before any class registers a custom
-// binding.
+// flags). Curves named by text (the clips of legacy animation) bind through the same tables when
+// a clip is sampled once onto a game object. It is the process's animation binding cache, made
+// before any class registers a custom binding.
 //
 // Main thread only; the tables are built on first use without locks.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,21 @@ class GenericAnimationBindingCache : public AnimationBindingCacheInterface
     // Object-reference curves: custom bindings only.
     int32_t BindPPtrGeneric(const GenericBinding& binding, Transform& target, GenericBoundCurve& bound);
     void ClearScriptTables();
+    // A curve named by text, as the clips of legacy animation name theirs: the transform path
+    // below the root ("" is the root itself), the class ID, the attribute and the script (for
+    // class 114). 1 when bound, with the target object and the location of the value in the
+    // bound curve; 0 otherwise, the bound curve then unbound. The local rotation, position and
+    // scale of a transform (class 4, "m_LocalRotation", "m_LocalPosition", "m_LocalScale") are
+    // located at their first float, followed by the other three, two and two: the caller stores
+    // them and wakes the transform. Any other attribute is first offered to the custom bindings
+    // registered for the class or a base of it and otherwise looked up by its hash, as the hashed
+    // bindings are.
+    int32_t BindCurve(Transform& root, const std::string& path, int32_t classID, const std::string& attribute,
+                      Object* script, GenericBoundCurve& bound);
+    // Sets a float through a bound curve (converted to the property's type) and applies it to
+    // the target object: a serialized field wakes its object (awake mode 16), as after every
+    // write of bound values.
+    static void SetFloatAndApply(const GenericBoundCurve& bound, float value);
 
     const std::vector<std::pair<int32_t, int32_t>>& GetRegistrations() const { return m_Registrations; }
     IAnimationBinding* GetCustomBinding(int32_t customType) const;

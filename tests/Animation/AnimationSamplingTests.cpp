@@ -5,7 +5,10 @@
 
 #include "Animation/AnimationTestSupport.h"
 #include "Runtime/Animation/AnimationBinder.h"
+#include "Runtime/Animation/GameObjectClipSampling.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
+#include "Runtime/GfxDevice/CustomPropertyBlock.h"
 #include "Runtime/Rendering/SkinnedMeshRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
@@ -382,6 +385,7 @@ TEST_F(AnimationSamplingTest, BlendShapeCurvesDriveTheChannelOfTheirName)
     {
         MeshBlendShapeChannel channel;
         channel.name = name;
+        channel.nameHash = GenericBindingHash(name);
         mesh->m_Shapes.channels.push_back(channel);
     }
     renderer->SetMesh(mesh);
@@ -392,4 +396,28 @@ TEST_F(AnimationSamplingTest, BlendShapeCurvesDriveTheChannelOfTheirName)
     SampleAnimation(*gameObject, *clip, 0.25f, AnimationState::kWrapLoop);
     EXPECT_FLOAT_EQ(renderer->GetBlendShapeWeight(1), 25.0f);
     EXPECT_FLOAT_EQ(renderer->GetBlendShapeWeight(0), 0.0f) << "a channel no curve names";
+}
+
+TEST_F(AnimationSamplingTest, SampleAnimationEvaluatesTransformCurvesByTheirWrapAndClampsFloatCurves)
+{
+    Vantu::GameObject* gameObject = NewGameObject("lamp");
+    auto* renderer = MakeReset<SkinnedMeshRenderer>(ClassID_SkinnedMeshRenderer);
+    gameObject->AddComponentInternal(renderer);
+    const FastPropertyName glow("_Glow");
+    // Both curves rise from 0 to 1 over the first second and repeat after it; a constant scale
+    // curve makes the clip two seconds long.
+    AnimationCurve rising = MakeCurve({{0, 0, 1, 1}, {1, 1, 1, 1}});
+    rising.SetPostWrapMode(2);
+    const AnimationCurve constant = MakeCurve({{0, 1, 0, 0}, {2, 1, 0, 0}});
+    AnimationClip* clip = NewClip("glow");
+    clip->SetCurve("", ClassID_Transform, 0, "m_LocalPosition.x", &rising);
+    clip->SetCurve("", ClassID_Transform, 0, "m_LocalScale.y", &constant);
+    // A material property of the renderer reached through its custom binding.
+    clip->SetCurve("", ClassID_SkinnedMeshRenderer, 0, "material._Glow", &rising);
+    SampleAnimation(*gameObject, *clip, 1.5f, AnimationState::kWrapLoop);
+    EXPECT_NEAR(gameObject->GetTransform()->GetLocalPosition().x, 0.5f, 1e-5f) << "the curve's own repeat";
+    const CustomPropertyBlock* block = renderer->GetCustomProperties();
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(block->FindFloat(glow.index), nullptr);
+    EXPECT_FLOAT_EQ(*block->FindFloat(glow.index), 1.0f) << "clamped to the keys";
 }

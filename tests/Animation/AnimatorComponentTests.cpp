@@ -610,7 +610,7 @@ TEST_F(AnimatorComponentTest, StateControlFindsValidatesAndRequestsStates)
     constant->m_LayerArray.Get()[0]->m_StateMachineMotionSetIndex = 0;
 }
 
-TEST_F(AnimatorComponentTest, SamplingALegacyClipIsLeftToTheLegacySampler)
+TEST_F(AnimatorComponentTest, SamplingALegacyClipIsLeftToTheCurveSampler)
 {
     MakeScene();
     Animator* animator = AddAnimator(root, NewTwoStateController(clipA, clipB));
@@ -623,6 +623,22 @@ TEST_F(AnimatorComponentTest, SamplingALegacyClipIsLeftToTheLegacySampler)
     AnimationClip* single = NewMoveClip("single", MakeCurve({{0, 7, 0, 0}}), "sprite");
     SampleClipOnGameObject(*root, *single, 0, 0);
     EXPECT_NEAR(SpriteX(), 0.5f, 1e-4f);
+}
+
+TEST_F(AnimatorComponentTest, ALegacyClipSampledOntoTheGameObjectWakesEachTransformAfterItsStore)
+{
+    MakeScene();
+    Animator* animator = AddAnimator(root, NewTwoStateController(clipA, clipB));
+    ASSERT_TRUE(animator->IsBound());
+    // A scale the animator has not heard of: only a restored pose (position, rotation and scale
+    // at once) makes it read the scale again.
+    Transform& transform = *root->GetTransform();
+    transform.SetLocalScaleQuietly(Vector3f(2, 2, 2));
+    AnimationClip* legacy = NewMoveClip("legacy", MakeCurve({{0, 0, 1, 1}, {1, 1, 1, 1}}));
+    EXPECT_EQ(SampleClipOnGameObject(*root, *legacy, 0.5f, 0), 0);
+    const gaitrix::xform& x = animator->GetWorkspace().avatarMemory->m_AvatarX;
+    EXPECT_NEAR(x.t.x, 0.5f, 1e-5f) << "the stored position";
+    EXPECT_FLOAT_EQ(x.s.y, 2.0f);
 }
 
 TEST_F(AnimatorComponentTest, SamplingAnAnimatorClipPosesThroughTheAnimatorAndKeepsItsState)

@@ -126,3 +126,56 @@ TEST_F(GenericBindingCacheTest, CustomBindingsBindTheirOwnAttributes)
               -1);
     cache.RegisterIAnimationBinding(ClassID_Animation, 23, previous);
 }
+
+TEST_F(GenericBindingCacheTest, CurvesNamedByTextBindBelowTheRoot)
+{
+    Animation* animation = NewAnimated("root", {});
+    Vantu::GameObject* child = NewGameObject("Child", &TransformOf(animation));
+    Transform& root = TransformOf(animation);
+    Transform& arm = *child->GetTransform();
+    GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
+    IAnimationBinding* previous = cache.GetCustomBinding(23);
+    RecordingBinding custom;
+    cache.RegisterIAnimationBinding(ClassID_Behaviour, 23, &custom);
+    struct Case
+    {
+        const char* path;
+        int32_t classID;
+        const char* attribute;
+        const void* location; // null: not bound
+        int32_t kind;
+        Object* target;
+    } cases[] = {
+        {"Child", ClassID_Transform, "m_LocalRotation", &arm.GetLocalRotation().x, GenericBoundCurve::kFloat,
+         &arm},
+        {"Child", ClassID_Transform, "m_LocalPosition", &arm.GetLocalPosition().x, GenericBoundCurve::kFloat,
+         &arm},
+        {"", ClassID_Transform, "m_LocalScale", &root.GetLocalScale().x, GenericBoundCurve::kFloat, &root},
+        {"Child", ClassID_GameObject, "m_IsActive", nullptr, GenericBoundCurve::kGameObjectActive, child},
+        {"", ClassID_GameObject, "m_IsActive", nullptr, GenericBoundCurve::kUnbound, nullptr}, // the root
+        // A custom binding registered for a base class takes the attribute first.
+        {"", ClassID_Animation, "anything", BoundWordPointer(100), 23, animation},
+        {"Missing", ClassID_Transform, "m_LocalPosition", nullptr, GenericBoundCurve::kUnbound, nullptr},
+        {"", ClassID_Camera, "m_Depth", nullptr, GenericBoundCurve::kUnbound, nullptr},
+        {"", ClassID_Animator, "Speed", nullptr, GenericBoundCurve::kUnbound, nullptr}, // nothing to set
+        {"", -1, "m_LocalPosition", nullptr, GenericBoundCurve::kUnbound, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        GenericBoundCurve bound;
+        bound.kind = 99;
+        const int32_t expected = c.kind == GenericBoundCurve::kUnbound ? 0 : 1;
+        EXPECT_EQ(cache.BindCurve(root, c.path, c.classID, c.attribute, nullptr, bound), expected)
+            << c.path << " " << c.attribute;
+        EXPECT_EQ(bound.kind, c.kind) << c.path << " " << c.attribute;
+        EXPECT_EQ(bound.targetPtr, c.location) << c.path << " " << c.attribute;
+        EXPECT_EQ(bound.targetObject, c.target) << c.path << " " << c.attribute;
+    }
+    cache.RegisterIAnimationBinding(ClassID_Behaviour, 23, previous);
+
+    // A float set through the bound curve takes the type of the field.
+    GenericBoundCurve flag;
+    ASSERT_EQ(cache.BindCurve(root, "", ClassID_Animation, "m_PlayAutomatically", nullptr, flag), 1);
+    GenericAnimationBindingCache::SetFloatAndApply(flag, 0.5f);
+    EXPECT_TRUE(animation->GetPlayAutomatically()) << "converted to the bool it is";
+}

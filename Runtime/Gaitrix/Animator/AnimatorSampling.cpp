@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/Animation/AnimationBinder.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/GameObjectClipSampling.h"
+#include "Runtime/Core/Memory/MatrixKernels.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Gaitrix/Animator/Animator.h"
 #include "Runtime/Gaitrix/Animator/GaitrixAnimation.h"
@@ -147,16 +149,18 @@ int32_t Animator::SampleClip(AnimationClip& clip, float time)
     return 1;
 }
 
-void SampleClipOnGameObject(Vantu::GameObject& gameObject, AnimationClip& clip, float time, int32_t wrapMode)
+int32_t SampleClipOnGameObject(Vantu::GameObject& gameObject, AnimationClip& clip, float time,
+                               int32_t wrapMode)
 {
-    if (!gameObject.GetTransform())
-        return;
+    const float wrapped = AnimationState::WrapTime(time, clip.GetRange(), wrapMode);
+    Transform* root = gameObject.GetTransform();
+    if (!root)
+        return 0;
     if (auto* animator = static_cast<Animator*>(gameObject.QueryComponentDerivedFrom(ClassID_Animator)))
-        if (animator->SampleClip(clip, time) != 0)
-            return;
-    // Curve by curve at the wrapped time, through the curve binder; curves of fewer than two keys
-    // are left out.
-    SampleAnimation(gameObject, clip, time, wrapMode);
+        if (const int32_t result = animator->SampleClip(clip, time); result != 0)
+            return result;
+    SampleClipCurves(*root, clip, wrapped);
+    return 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -231,14 +235,19 @@ int32_t ComputeSkinMatricesJob(void* data)
     const SkeletonPose& pose = record.pose ? *record.pose : empty;
     for (int32_t i = 0; i < record.boneCount; ++i)
         record.output[i] = NodeMatrix(pose, record.boneIndices[i]);
+    if (record.bindPoses)
+    {
+        MultiplyMatrixArrayWithBase4x4(&record.rootSpace, record.output, record.bindPoses, record.output,
+                                       size_t(record.boneCount));
+        return 0;
+    }
+    // A record without bind poses (a mesh that stores none) would be read through a null
+    // pointer: its bones take M alone.
     for (int32_t i = 0; i < record.boneCount; ++i)
     {
         Matrix4x4f bone;
         MultiplyMatrices4x4(&record.rootSpace, &record.output[i], &bone);
-        if (record.bindPoses)
-            MultiplyMatrices4x4(&bone, &record.bindPoses[i], &record.output[i]);
-        else
-            record.output[i] = bone;
+        record.output[i] = bone;
     }
     return 0;
 }

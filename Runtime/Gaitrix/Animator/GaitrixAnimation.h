@@ -38,5 +38,7 @@ bool GetBoneMatrices(Animator& animator, const uint16_t* boneIndices, int32_t bo
 int32_t ComputeSkinMatricesJob(void* record);
 
 // GameObject.SampleAnimation: the clip at the time (wrapped with the wrap mode) on the game
-// object, through its animator for an animator clip, else curve by curve.
-void SampleClipOnGameObject(Vantu::GameObject& gameObject, AnimationClip& clip, float time, int32_t wrapMode);
+// object, through its animator for an animator clip, else curve by curve through the generic
+// binding cache. The animator's error code when the animator sampled the clip, else 0.
+int32_t SampleClipOnGameObject(Vantu::GameObject& gameObject, AnimationClip& clip, float time,
+                               int32_t wrapMode);

@@ -2,7 +2,7 @@
 // What scripts and GameObject.SampleAnimation ask of the state-machine animator (class 95).
 // The animator is not part of this build; until one installs itself the default answers as an
 // animator without a controller: a zeroed state record, no state change, no evaluation, and
-// no sampling (the legacy sampler poses the game object instead).
+// no sampling (the curve sampler poses the game object instead).
 //
 // Main thread only.
 #include <cstdint>

@@ -2,7 +2,7 @@
 // messages and search by path and tag.
 #include <string>
 
-#include "Runtime/Animation/AnimationBinder.h"
+#include "Runtime/Animation/GameObjectClipSampling.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Core/Objects/ComponentAddition.h"
 #include "Runtime/Core/Objects/GameObject.h"
@@ -320,7 +320,8 @@ void GameObject_CUSTOM_StopAnimation(MonoObject* self)
 }
 
 // The clip's time wrapped by the clip's own wrap mode; an animator on the game object samples
-// the clip itself.
+// the clip itself (its interface then samples the game object as a whole), otherwise the clip's
+// curves are written through the generic binding cache.
 VANTU_BINDING void GameObject_CUSTOM_SampleAnimation(MonoObject* self, MonoObject* clipWrapper, float time)
 {
     Vantu::GameObject& gameObject = Receiver(self, "SampleAnimation");

@@ -3,7 +3,14 @@
 // on the root, the second pose's goals and muscles, and folding on a rig without a neck.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "HumanTestRig.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Memory/MatrixKernels.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Gaitrix/Animator/GaitrixAnimation.h"
 #include "Runtime/Gaitrix/HumanMath.h"
 #include "Runtime/Gaitrix/HumanMuscles.h"
 #include "Runtime/Gaitrix/HumanPoseToSkeleton.h"
@@ -145,4 +152,46 @@ TEST(GaitrixHumanPoseToSkeleton, MusclesOfAMissingNeckFoldIntoTheHead)
     EXPECT_EQ(r.out.m_DoFArray[6], 0.0f);
     EXPECT_FLOAT_EQ(r.out.m_DoFArray[9], 0.3f);
     EXPECT_EQ(pose.m_DoFArray[6], 0.2f); // the input is not changed
+}
+
+static Quaternionf Unit(const Quaternionf& q)
+{
+    const float m = Magnitude(q);
+    return Quaternionf(q.x / m, q.y / m, q.z / m, q.w / m);
+}
+
+// The skinning job's last step is the engine's matrix-array product M × (pose × bind pose), bit
+// for bit, not two products of its own.
+TEST(SkinMatricesJob, BonesGoThroughTheMatrixArrayProductWithTheRootMatrixAsBase)
+{
+    HumanTestRig rig;
+    gaitrix::SkeletonPose* pose = rig.Global(*rig.reference);
+    const int32_t count = int32_t(rig.skeleton->m_Count);
+    const size_t n = static_cast<size_t>(count);
+    std::vector<uint16_t> indices(n);
+    for (int32_t i = 0; i < count; ++i)
+        indices[size_t(i)] = uint16_t(i);
+    std::vector<Matrix4x4f> identities(n), trs(n), bind(n), want(n), got(n);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Matrix4x4f& b = bind[size_t(i)];
+        b.SetTRS(Vector3f(0.1f * i, -0.3f, 0.7f), Unit(Quaternionf(0.1f, 0.2f * i, 0.3f, 0.9f)),
+                 Vector3f(1.1f, 0.9f, 1.3f));
+    }
+    SkinPoseJobRecord record;
+    record.pose = pose;
+    record.boneIndices = indices.data();
+    record.boneCount = count;
+    record.bindPoses = identities.data();
+    record.output = trs.data();
+    ComputeSkinMatricesJob(&record);
+    Matrix4x4f root;
+    root.SetTRS(Vector3f(2, -1, 3), Unit(Quaternionf(0.3f, -0.2f, 0.1f, 0.9f)), Vector3f(0.7f, 1.4f, 1.1f));
+    MultiplyMatrixArrayWithBase4x4(&root, trs.data(), bind.data(), want.data(), size_t(count));
+    record.rootSpace = root;
+    record.bindPoses = bind.data();
+    record.output = got.data();
+    ComputeSkinMatricesJob(&record);
+    for (int32_t i = 0; i < count; ++i)
+        ASSERT_EQ(std::memcmp(got[size_t(i)].m_Data, want[size_t(i)].m_Data, sizeof(float) * 16), 0) << "bone " << i;
 }

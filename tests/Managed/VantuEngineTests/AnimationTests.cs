@@ -643,19 +643,24 @@ namespace VantuTests
                 clip.SetCurve("", typeof(Material), "[3]._Tint.b", AnimationCurve.Linear(0, 0, 1, 1));
                 gameObject.SampleAnimation(clip, 0.5f);
                 Assert.IsTrue(Near(receiver.level, 1) && receiver.lit, "script fields: " + receiver.level);
-                Material own = renderer.sharedMaterial;
-                Assert.IsTrue(own != shared, "the renderer gets its own material");
-                Assert.IsTrue(Near(own.GetFloat(Shader.PropertyToID("_F")), 2) && Near(own.GetColor("_Tint").g, 0.5f), "material properties");
-                Assert.AreEqual(9f, shared.GetFloat(Shader.PropertyToID("_F")), "the shared material is left as it was");
+                // Sampling onto the game object binds the properties of its components: a
+                // material is none of them, so its curves are left out there.
+                Assert.IsTrue(renderer.sharedMaterial == shared, "no material of its own yet");
+                Assert.AreEqual(9f, shared.GetFloat(Shader.PropertyToID("_F")), "material curves left out");
 
-                // Through the component too, on every frame it samples.
+                // The component's curve binder reaches the renderer's material, on every frame it
+                // samples.
                 Animation animation = gameObject.AddComponent<Animation>();
                 clip.name = "drive";
                 animation.AddClip(clip, "drive");
                 animation.Play("drive");
                 animation["drive"].time = 0.25f;
                 animation.Sample();
-                Assert.IsTrue(Near(receiver.level, 0.5f) && Near(own.GetFloat(Shader.PropertyToID("_F")), 1), "sampled by the component");
+                Material own = renderer.sharedMaterial;
+                Assert.IsTrue(own != shared, "the renderer gets its own material");
+                Assert.IsTrue(Near(receiver.level, 0.5f) && Near(own.GetFloat(Shader.PropertyToID("_F")), 1) &&
+                              Near(own.GetColor("_Tint").g, 0.25f), "sampled by the component");
+                Assert.AreEqual(9f, shared.GetFloat(Shader.PropertyToID("_F")), "the shared material is left as it was");
                 Object.DestroyImmediate(gameObject);
                 Object.DestroyImmediate(clip);
                 Object.DestroyImmediate(shared);
