@@ -720,7 +720,9 @@ void Camera::ExplicitRender(uint32_t flags, Shader* replacementShader, const std
     GfxDevice* device = GetGfxDevice();
     if (!device)
         return;
-    GetRenderPipelineInterface().UpdateChangedRenderers();
+    // The player's frame does the same before its cameras: particle jobs finish, so their
+    // renderers' bounds are this frame's, and queued renderer updates apply.
+    GetRenderPipelineInterface().FlushRendererUpdates();
     CameraManager* manager = GetCameraManagerPtr();
     const bool restore = !(flags & kRenderFlagDontRestoreState);
     int viewport[4];

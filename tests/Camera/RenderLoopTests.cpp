@@ -566,6 +566,36 @@ TEST_F(RenderLoopDrawTests, FlushingRendererUpdatesWaitsForTheParticlesThenUpdat
     EXPECT_EQ(GetSceneRegistryPtr()->GetCount(), before + 1);
 }
 
+// A script's render of a camera mid-frame waits for the particle jobs as the player's render
+// does: what their end brings into the scene (here a renderer that joins) is culled and drawn.
+TEST_F(RenderLoopDrawTests, AnExplicitRenderWaitsForTheParticleJobsBeforeItCulls)
+{
+    Camera* camera = NewCamera();
+    MeshRenderer* square = NewMeshObject(SquareMesh(0.5f), ColorMaterial("Geometry", "Cull Off", "vec4(1.0)"));
+    square->GetGameObject()->Deactivate(0);
+    m_Device->BeginFrame();
+    DrawFrame();
+    EXPECT_EQ(At(0, 0), kRenderLoopBlack);
+    struct Particles : ParticleSystemInterface
+    {
+        GameObject* joining = nullptr;
+        void SyncJobs() override
+        {
+            if (joining)
+                joining->Activate();
+            joining = nullptr;
+        }
+    } particles;
+    particles.joining = square->GetGameObject();
+    ParticleSystemInterface* saved = &GetParticleSystemInterface();
+    SetParticleSystemInterface(&particles);
+    camera->ExplicitRender(kRenderFlagDontRestoreState, nullptr, std::string());
+    SetParticleSystemInterface(saved);
+    EXPECT_EQ(particles.joining, nullptr);
+    EXPECT_EQ(At(0, 0), RGBA(255, 255, 255, 255));
+    m_Device->EndFrame();
+}
+
 // A view at the origin looking down +z whose projection divides x and y by the depth.
 ShadowCullData DepthDividingView()
 {
