@@ -629,10 +629,7 @@ void Camera::CustomCull(const CullRequest& request, CullOutput& output)
         return;
     }
     if (!CanRender())
-    {
-        ReportCannotRender();
         return;
-    }
     const int32_t self = GetInstanceID();
     // The culling mark goes up before "OnPreCull", not after it: a handler that culls this
     // camera again would otherwise send "OnPreCull" again, without end (a stack overflow

@@ -571,7 +571,8 @@ TEST_F(RenderLoopDrawTests, FlushingRendererUpdatesWaitsForTheParticlesThenUpdat
 TEST_F(RenderLoopDrawTests, AnExplicitRenderWaitsForTheParticleJobsBeforeItCulls)
 {
     Camera* camera = NewCamera();
-    MeshRenderer* square = NewMeshObject(SquareMesh(0.5f), ColorMaterial("Geometry", "Cull Off", "vec4(1.0)"));
+    MeshRenderer* square =
+        NewMeshObject(SquareMesh(0.5f), ColorMaterial("Geometry", "Cull Off", "vec4(1.0)"));
     square->GetGameObject()->Deactivate(0);
     m_Device->BeginFrame();
     DrawFrame();
