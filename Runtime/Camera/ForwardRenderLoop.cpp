@@ -357,7 +357,7 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     // The devices collect no shadows in screen space: a texture the prepass collected is not used.
     (void)mainLightShadowTexture;
     const CullOutput& output = *loop.cullOutput;
-    const bool shadowsPossible = opaqueOrder && ShadowsPossible();
+    const bool shadowsPossible = opaqueOrder && loop.shadowCullData && ShadowsPossible();
     const ActiveLight* shadowMainLight = nullptr;
     MinMaxAABB mainReceivers;
     std::vector<uint8_t> inShadowRange(list.size(), 0);
@@ -413,7 +413,7 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
         const auto* block = reinterpret_cast<const ForwardLightsBlock*>(lightData.data() + offset);
         const bool additional = block->pixelLightCount > 0;
         const AABB& bounds = visible.transform.worldAABB;
-        if (shadowsPossible && IsShadowReceiverInRange(output.shadowCullData, bounds))
+        if (shadowsPossible && IsShadowReceiverInRange(*loop.shadowCullData, bounds))
         {
             inShadowRange[i] = 1;
             const ActiveLight* main = block->mainLight;
@@ -486,7 +486,7 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
         const Vector3f grow(0.01f, 0.01f, 0.01f);
         const MinMaxAABB box(mainReceivers.m_Min - grow, mainReceivers.m_Max + grow);
         RaiseInShadowPassCounter();
-        mainShadowMap = RenderLightShadowMap(*shadowMainLight, box, output.shadowCullData, loop.worldToCamera,
+        mainShadowMap = RenderLightShadowMap(*shadowMainLight, box, *loop.shadowCullData, loop.worldToCamera,
                                              softShadows, mainWorldToShadow);
         LowerInShadowPassCounter();
         SetupRender(loop.camera, 2);
@@ -497,7 +497,7 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     {
         const Vector3f grow(0.01f, 0.01f, 0.01f);
         const MinMaxAABB box(shadow.receivers.m_Min - grow, shadow.receivers.m_Max + grow);
-        shadow.map = RenderLightShadowMap(*shadow.light, box, output.shadowCullData, loop.worldToCamera,
+        shadow.map = RenderLightShadowMap(*shadow.light, box, *loop.shadowCullData, loop.worldToCamera,
                                           softShadows, shadow.worldToShadow);
         SetupRender(loop.camera, 2);
         SetNoShadowsKeywords();

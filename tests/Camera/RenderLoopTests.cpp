@@ -290,6 +290,7 @@ TEST_F(RenderLoopDrawTests, ObjectsWhoseLODFadesDifferByLessThanASixteenthBatchT
         RenderLoop loop(*camera);
         loop.worldToCamera = camera->GetWorldToCameraMatrix();
         loop.cullOutput = &output;
+        loop.shadowCullData = &output.shadowCullData;
         BuildRenderObjectLists(loop, output);
         m_Device->GetFrameStats().ResetFrame();
         EXPECT_TRUE(RenderForwardLoop(loop, loop.opaque, true, false, nullptr, false, false));
@@ -564,6 +565,32 @@ TEST_F(RenderLoopDrawTests, FlushingRendererUpdatesWaitsForTheParticlesThenUpdat
     SetParticleSystemInterface(saved);
     EXPECT_EQ(particles.countAtSync, before);
     EXPECT_EQ(GetSceneRegistryPtr()->GetCount(), before + 1);
+}
+
+// The loop holds the cull output and its shadow culling data while it draws, and neither after.
+TEST_F(RenderLoopDrawTests, TheLoopHoldsTheCullOutputAndItsShadowDataOnlyWhileItDraws)
+{
+    Camera* camera = NewCamera();
+    struct Probe : Renderable
+    {
+        RenderLoop* loop = nullptr;
+        const CullOutput* output = nullptr;
+        const ShadowCullData* shadowData = nullptr;
+        void RenderRenderable(const CullOutput& drawn) override
+        {
+            output = loop->cullOutput;
+            shadowData = loop->shadowCullData;
+            EXPECT_EQ(output, &drawn);
+        }
+    } probe;
+    probe.loop = &camera->GetRenderLoop();
+    GetCameraManagerPtr()->AddRenderable(&probe, 3000);
+    DrawFrame();
+    GetCameraManagerPtr()->RemoveRenderable(&probe);
+    ASSERT_NE(probe.output, nullptr);
+    EXPECT_EQ(probe.shadowData, &probe.output->shadowCullData);
+    EXPECT_EQ(probe.loop->cullOutput, nullptr);
+    EXPECT_EQ(probe.loop->shadowCullData, nullptr);
 }
 
 // A script's render of a camera mid-frame waits for the particle jobs as the player's render
