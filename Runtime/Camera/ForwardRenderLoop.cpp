@@ -34,9 +34,6 @@ namespace
 {
 using Prismel::PassLightMode;
 
-// Sprites are always written into the batch in world space, flipped or not: their transform
-// type does not change the draw state.
-constexpr uint8_t kSpriteRendererType = 4;
 constexpr uint32_t kFirstPassFlag = 1u << 24;
 constexpr uint32_t kMultiPassFlag = 1u << 25;
 
@@ -251,8 +248,7 @@ struct BatchKey
         const BaseRenderer& rb = *o.object->visible->renderer;
         return SameRendererFlags(ra, rb) && object->lightmapIndex == o.object->lightmapIndex &&
                std::memcmp(lightmapScaleOffset, o.lightmapScaleOffset, 4 * sizeof(float)) == 0 &&
-               customPropertiesHash == o.customPropertiesHash &&
-               (transformType == o.transformType || ra.GetRendererType() == kSpriteRendererType) &&
+               customPropertiesHash == o.customPropertiesHash && transformType == o.transformType &&
                std::fabs(invScale - o.invScale) <= 1e-6f && std::fabs(lodFade - o.lodFade) < 0.0625f &&
                object->material == o.object->material && object->shader == o.object->shader &&
                subShader == o.subShader && lightMode == o.lightMode && pass == o.pass &&
