@@ -19,6 +19,7 @@
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Rendering/BatchRenderer.h"
 #include "Runtime/Rendering/Renderer.h"
@@ -350,8 +351,6 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     GfxDevice* device = GetGfxDevice();
     if (!device)
         return true;
-    // The devices collect no shadows in screen space: a texture the prepass collected is not used.
-    (void)mainLightShadowTexture;
     const CullOutput& output = *loop.cullOutput;
     const bool shadowsPossible = opaqueOrder && loop.shadowCullData && ShadowsPossible();
     const ActiveLight* shadowMainLight = nullptr;
@@ -477,13 +476,19 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     const bool softShadows = SoftShadowsEnabled();
     RenderTexture* mainShadowMap = nullptr;
     Matrix4x4f mainWorldToShadow;
-    if (shadowMainLight)
+    // The prepass's collected shadows serve only a device that reads shadows in screen space.
+    const bool mainFromPrepass =
+        shadowMainLight && mainLightShadowTexture && GetGraphicsCaps().hasScreenSpaceShadows;
+    if (mainFromPrepass)
+        mainShadowMap = mainLightShadowTexture;
+    else if (shadowMainLight)
     {
         const Vector3f grow(0.01f, 0.01f, 0.01f);
         const MinMaxAABB box(mainReceivers.m_Min - grow, mainReceivers.m_Max + grow);
         RaiseInShadowPassCounter();
-        mainShadowMap = RenderLightShadowMap(*shadowMainLight, box, *loop.shadowCullData, loop.worldToCamera,
-                                             softShadows, mainWorldToShadow);
+        mainShadowMap = RenderLightShadowMap(loop, list, *shadowMainLight, box, softShadows,
+                                             lightmaps && lightmaps->UseDualLightmapsInForward(), clearCamera,
+                                             mainWorldToShadow);
         LowerInShadowPassCounter();
         SetupRender(loop.camera, 2);
         SetNoShadowsKeywords();
@@ -493,8 +498,8 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     {
         const Vector3f grow(0.01f, 0.01f, 0.01f);
         const MinMaxAABB box(shadow.receivers.m_Min - grow, shadow.receivers.m_Max + grow);
-        shadow.map = RenderLightShadowMap(*shadow.light, box, *loop.shadowCullData, loop.worldToCamera,
-                                          softShadows, shadow.worldToShadow);
+        shadow.map = RenderLightShadowMap(loop, list, *shadow.light, box, softShadows, false, clearCamera,
+                                          shadow.worldToShadow);
         SetupRender(loop.camera, 2);
         SetNoShadowsKeywords();
     }
@@ -509,7 +514,7 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     auto releaseShadowMaps = [&]()
     {
         TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
-        if (mainShadowMap && pool)
+        if (mainShadowMap && pool && !mainFromPrepass)
             pool->ReleaseTempBuffer(mainShadowMap);
         for (AddLightShadow& shadow : addShadows)
             if (shadow.map && pool)
