@@ -492,19 +492,6 @@ bool Camera::CanRender() const
     return true;
 }
 
-void Camera::ReportCannotRender() const
-{
-    if (m_ReportedCannotRender)
-        return;
-    m_ReportedCannotRender = true;
-    char line[256];
-    std::snprintf(
-        line, sizeof(line),
-        "Camera '%s' renders nothing: its viewport, clip planes or field of view give no projection",
-        GetName());
-    ReportLogMessage(line, 0, "Runtime/Camera/Camera", __LINE__, LogModeWarning, GetInstanceID(), 0);
-}
-
 // Coordinate conversions.
 
 Vector3f Camera::WorldToScreenPoint(const Vector3f& p, bool* ok)

@@ -211,8 +211,6 @@ class Camera : public Behaviour
     void ReportHDRProblems() const;
     void MarkProjectionDirty();
     bool IsRegisteredWithManager() const;
-    // Once per camera: the reason it cannot render (no NaN matrices reach the device).
-    void ReportCannotRender() const;
 
     Matrix4x4f m_WorldToCamera;
     Matrix4x4f m_Projection;
@@ -264,7 +262,6 @@ class Camera : public Behaviour
     bool m_UsingHDR = false;
     bool m_IsRendering = false;
     bool m_IsCulling = false;
-    mutable bool m_ReportedCannotRender = false;
     float m_StereoSeparation = 0.022f;
     float m_StereoConvergence = 10;
 };

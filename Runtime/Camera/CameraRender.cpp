@@ -629,10 +629,7 @@ void Camera::CustomCull(const CullRequest& request, CullOutput& output)
         return;
     }
     if (!CanRender())
-    {
-        ReportCannotRender();
         return;
-    }
     const int32_t self = GetInstanceID();
     // The culling mark goes up before "OnPreCull", not after it: a handler that culls this
     // camera again would otherwise send "OnPreCull" again, without end (a stack overflow
@@ -720,7 +717,9 @@ void Camera::ExplicitRender(uint32_t flags, Shader* replacementShader, const std
     GfxDevice* device = GetGfxDevice();
     if (!device)
         return;
-    GetRenderPipelineInterface().UpdateChangedRenderers();
+    // The player's frame does the same before its cameras: particle jobs finish, so their
+    // renderers' bounds are this frame's, and queued renderer updates apply.
+    GetRenderPipelineInterface().FlushRendererUpdates();
     CameraManager* manager = GetCameraManagerPtr();
     const bool restore = !(flags & kRenderFlagDontRestoreState);
     int viewport[4];

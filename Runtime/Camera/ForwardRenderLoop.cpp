@@ -19,6 +19,7 @@
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Rendering/BatchRenderer.h"
 #include "Runtime/Rendering/Renderer.h"
@@ -34,9 +35,6 @@ namespace
 {
 using Prismel::PassLightMode;
 
-// Sprites are always written into the batch in world space, flipped or not: their transform
-// type does not change the draw state.
-constexpr uint8_t kSpriteRendererType = 4;
 constexpr uint32_t kFirstPassFlag = 1u << 24;
 constexpr uint32_t kMultiPassFlag = 1u << 25;
 
@@ -251,8 +249,7 @@ struct BatchKey
         const BaseRenderer& rb = *o.object->visible->renderer;
         return SameRendererFlags(ra, rb) && object->lightmapIndex == o.object->lightmapIndex &&
                std::memcmp(lightmapScaleOffset, o.lightmapScaleOffset, 4 * sizeof(float)) == 0 &&
-               customPropertiesHash == o.customPropertiesHash &&
-               (transformType == o.transformType || ra.GetRendererType() == kSpriteRendererType) &&
+               customPropertiesHash == o.customPropertiesHash && transformType == o.transformType &&
                std::fabs(invScale - o.invScale) <= 1e-6f && std::fabs(lodFade - o.lodFade) < 0.0625f &&
                object->material == o.object->material && object->shader == o.object->shader &&
                subShader == o.subShader && lightMode == o.lightMode && pass == o.pass &&
@@ -354,10 +351,8 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     GfxDevice* device = GetGfxDevice();
     if (!device)
         return true;
-    // The devices collect no shadows in screen space: a texture the prepass collected is not used.
-    (void)mainLightShadowTexture;
     const CullOutput& output = *loop.cullOutput;
-    const bool shadowsPossible = opaqueOrder && ShadowsPossible();
+    const bool shadowsPossible = opaqueOrder && loop.shadowCullData && ShadowsPossible();
     const ActiveLight* shadowMainLight = nullptr;
     MinMaxAABB mainReceivers;
     std::vector<uint8_t> inShadowRange(list.size(), 0);
@@ -413,7 +408,7 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
         const auto* block = reinterpret_cast<const ForwardLightsBlock*>(lightData.data() + offset);
         const bool additional = block->pixelLightCount > 0;
         const AABB& bounds = visible.transform.worldAABB;
-        if (shadowsPossible && IsShadowReceiverInRange(output.shadowCullData, bounds))
+        if (shadowsPossible && IsShadowReceiverInRange(*loop.shadowCullData, bounds))
         {
             inShadowRange[i] = 1;
             const ActiveLight* main = block->mainLight;
@@ -481,13 +476,19 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     const bool softShadows = SoftShadowsEnabled();
     RenderTexture* mainShadowMap = nullptr;
     Matrix4x4f mainWorldToShadow;
-    if (shadowMainLight)
+    // The prepass's collected shadows serve only a device that reads shadows in screen space.
+    const bool mainFromPrepass =
+        shadowMainLight && mainLightShadowTexture && GetGraphicsCaps().hasScreenSpaceShadows;
+    if (mainFromPrepass)
+        mainShadowMap = mainLightShadowTexture;
+    else if (shadowMainLight)
     {
         const Vector3f grow(0.01f, 0.01f, 0.01f);
         const MinMaxAABB box(mainReceivers.m_Min - grow, mainReceivers.m_Max + grow);
         RaiseInShadowPassCounter();
-        mainShadowMap = RenderLightShadowMap(*shadowMainLight, box, output.shadowCullData, loop.worldToCamera,
-                                             softShadows, mainWorldToShadow);
+        mainShadowMap = RenderLightShadowMap(loop, list, *shadowMainLight, box, softShadows,
+                                             lightmaps && lightmaps->UseDualLightmapsInForward(), clearCamera,
+                                             mainWorldToShadow);
         LowerInShadowPassCounter();
         SetupRender(loop.camera, 2);
         SetNoShadowsKeywords();
@@ -497,8 +498,8 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     {
         const Vector3f grow(0.01f, 0.01f, 0.01f);
         const MinMaxAABB box(shadow.receivers.m_Min - grow, shadow.receivers.m_Max + grow);
-        shadow.map = RenderLightShadowMap(*shadow.light, box, output.shadowCullData, loop.worldToCamera,
-                                          softShadows, shadow.worldToShadow);
+        shadow.map = RenderLightShadowMap(loop, list, *shadow.light, box, softShadows, false, clearCamera,
+                                          shadow.worldToShadow);
         SetupRender(loop.camera, 2);
         SetNoShadowsKeywords();
     }
@@ -513,7 +514,7 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     auto releaseShadowMaps = [&]()
     {
         TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
-        if (mainShadowMap && pool)
+        if (mainShadowMap && pool && !mainFromPrepass)
             pool->ReleaseTempBuffer(mainShadowMap);
         for (AddLightShadow& shadow : addShadows)
             if (shadow.map && pool)

@@ -305,7 +305,7 @@ RenderTexture* RenderBasePass(RenderLoop& loop, RenderObjectList& list, RenderSu
     const bool probesMarked =
         HasLightProbes() && !(lightmapSettings && lightmapSettings->GetLightmapsMode() == 1);
     leftovers.reserve(list.size() / 16);
-    const float shadowDistance = loop.cullOutput ? loop.cullOutput->shadowCullData.shadowDistance : 0.0f;
+    const float shadowDistance = loop.shadowCullData ? loop.shadowCullData->shadowDistance : 0.0f;
     BatchRenderer batch;
     PrePassBatchState previous;
     int continued = 0; // draws in the batch that continued it
@@ -570,8 +570,8 @@ RenderTexture* RenderLightShadows(LightingContext& c, const ActiveLight& active)
     int shadowType = light.GetShadows().m_Type;
     if (c.qualityShadows == 1)
         shadowType = std::min(shadowType, 1);
-    if (!active.castsShadows || !c.loop.cullOutput || ReceiversEmpty(c.receivers) || c.qualityShadows == 0 ||
-        shadowType == 0)
+    if (!active.castsShadows || !c.loop.shadowCullData || ReceiversEmpty(c.receivers) ||
+        c.qualityShadows == 0 || shadowType == 0)
     {
         SetNoShadowsKeywords();
         return nullptr;
@@ -581,7 +581,7 @@ RenderTexture* RenderLightShadows(LightingContext& c, const ActiveLight& active)
     device.SetViewMatrix(c.cameraView);
     device.SetStencilState(c.noStencil, 0);
     ShadowCascadeInfo info;
-    static_cast<ShadowCullData&>(info) = c.loop.cullOutput->shadowCullData;
+    static_cast<ShadowCullData&>(info) = *c.loop.shadowCullData;
     Matrix4x4f matrices[4];
     RenderTexture* map = RenderShadowMap(info, active, c.receivers, matrices);
     if (map)

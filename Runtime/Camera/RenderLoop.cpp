@@ -129,6 +129,7 @@ static void PrepareLoop(RenderLoop& loop, CullOutput& output)
 {
     Camera& camera = loop.camera;
     loop.cullOutput = &output;
+    loop.shadowCullData = &output.shadowCullData;
     loop.worldToCamera = camera.GetWorldToCameraMatrix();
     loop.cameraPixelRect = GetCameraRectInTarget(camera);
     loop.cameraPosition = camera.GetPosition();
@@ -213,6 +214,7 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullOutput& output)
                             depthRenderedSeparately, false);
     }
     loop.cullOutput = nullptr;
+    loop.shadowCullData = nullptr;
 }
 
 bool ClearCameraOfLoop(RenderLoop& loop)

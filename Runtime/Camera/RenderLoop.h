@@ -15,6 +15,7 @@ class GfxDevice;
 class RenderTexture;
 class Shader;
 struct CullOutput;
+struct ShadowCullData;
 struct VisibleEntry;
 namespace Vantu
 {
@@ -61,7 +62,9 @@ struct RenderLoop
     RenderLoop& operator=(const RenderLoop&) = delete;
 
     Camera& camera;
+    // Both set for the duration of DoRenderLoop only.
     const CullOutput* cullOutput = nullptr;
+    const ShadowCullData* shadowCullData = nullptr;
     Matrix4x4f worldToCamera;
     Rectf cameraPixelRect;
     Vector3f cameraPosition;

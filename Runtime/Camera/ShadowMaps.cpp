@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CameraRender.h"
 #include "Runtime/Camera/Culling.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
@@ -632,25 +633,31 @@ RenderTexture* RenderShadowMap(ShadowCascadeInfo& info, const ActiveLight& activ
     return map;
 }
 
-RenderTexture* RenderLightShadowMap(const ActiveLight& light, const MinMaxAABB& receivers,
-                                    const ShadowCullData& data, const Matrix4x4f& worldToCamera,
-                                    bool softShadows, Matrix4x4f& worldToShadow)
+RenderTexture* RenderLightShadowMap(RenderLoop& loop, const std::vector<RenderObjectData>& list,
+                                    const ActiveLight& light, const MinMaxAABB& receivers, bool softShadows,
+                                    bool dualLightmapsInForward, bool clearCamera, Matrix4x4f& worldToShadow)
 {
     GfxDevice* device = GetGfxDevice();
-    if (!device || !light.light)
+    if (!device || !light.light || !loop.shadowCullData)
         return nullptr;
-    SetShadowsKeywords(light.light->GetType(), light.light->GetShadows().m_Type, false, softShadows);
-    device->SetViewMatrix(worldToCamera);
+    const Light& shadowed = *light.light;
+    SetShadowsKeywords(shadowed.GetType(), shadowed.GetShadows().m_Type, false, softShadows);
+    device->SetViewMatrix(loop.worldToCamera);
     ShadowCascadeInfo info;
-    static_cast<ShadowCullData&>(info) = data;
+    static_cast<ShadowCullData&>(info) = *loop.shadowCullData;
     Matrix4x4f matrices[4];
     RenderTexture* map = RenderShadowMap(info, light, receivers, matrices);
-    // Neither device collects shadows in screen space: receivers read the map itself.
-    SetNoShadowsKeywords();
     if (map)
-    {
         worldToShadow = matrices[0];
-        SetCascadedShadowShaderParams(matrices, info.splitDistances, info.splitSpheres);
+    if (map && GetGraphicsCaps().hasScreenSpaceShadows && shadowed.GetType() == kLightDirectional)
+    {
+        SetShadowsKeywords(kLightDirectional, shadowed.GetShadows().m_Type, false, softShadows);
+        map = CollectScreenSpaceShadows(loop, list, map, shadowed, worldToShadow, matrices, info, softShadows,
+                                        dualLightmapsInForward, clearCamera);
     }
+    SetNoShadowsKeywords();
+    // Receivers that read the map itself find its cascades here.
+    if (map)
+        SetCascadedShadowShaderParams(matrices, info.splitDistances, info.splitSpheres);
     return map;
 }

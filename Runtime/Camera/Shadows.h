@@ -23,6 +23,8 @@ class RenderTexture;
 class Shader;
 class Transform;
 struct ActiveLight;
+struct RenderLoop;
+struct RenderObjectData;
 struct SceneEntry;
 namespace Vantu
 {
@@ -162,9 +164,20 @@ void ReleaseShadowBlurMaterials();
 
 // ---- The render loops' step ----
 
-// One light's shadow map for the loop that draws with `worldToCamera`: the keywords for its
-// casters, the map and its first world-to-shadow matrix (null when none could be made). Leaves
-// the shadow keywords off and the cascade constants set.
-RenderTexture* RenderLightShadowMap(const ActiveLight& light, const MinMaxAABB& receivers,
-                                    const ShadowCullData& data, const Matrix4x4f& worldToCamera,
-                                    bool softShadows, Matrix4x4f& worldToShadow);
+// One light's shadow map for the forward loop drawing `list`: the keywords for its casters, the
+// map and its first world-to-shadow matrix (null when none could be made), from the loop's
+// shadow culling data. A directional light's map is collected into screen space on a device
+// that can (the texture returned is then that one). Leaves the shadow keywords off and the
+// cascade constants set.
+RenderTexture* RenderLightShadowMap(RenderLoop& loop, const std::vector<RenderObjectData>& list,
+                                    const ActiveLight& light, const MinMaxAABB& receivers, bool softShadows,
+                                    bool dualLightmapsInForward, bool clearCamera, Matrix4x4f& worldToShadow);
+// The light's shadows on the receivers of `list` that have a shadow collector pass, in a
+// temporary screen-size texture (blurred for soft shadows); the map goes back to the pool.
+// The list is passed beside the loop because the forward loop draws lists the loop does not
+// hold (the prepass leftovers).
+RenderTexture* CollectScreenSpaceShadows(RenderLoop& loop, const std::vector<RenderObjectData>& list,
+                                         RenderTexture* shadowMap, const Light& light,
+                                         const Matrix4x4f& worldToShadow, const Matrix4x4f cascadeMatrices[4],
+                                         const ShadowCascadeInfo& cascades, bool softShadows,
+                                         bool dualLightmapsInForward, bool clearCamera);

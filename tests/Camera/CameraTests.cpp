@@ -133,7 +133,7 @@ TEST_F(CameraTests, CheckConsistencyRepairsLoadedValues)
     }
 }
 
-TEST_F(CameraTests, ACameraThatCannotRenderNeitherCullsNorMakesNaNMatricesAndSaysSoOnce)
+TEST_F(CameraTests, ACameraThatCannotRenderNeitherCullsNorMakesNaNMatricesAndIsSkippedSilently)
 {
     struct Case
     {
@@ -171,8 +171,7 @@ TEST_F(CameraTests, ACameraThatCannotRenderNeitherCullsNorMakesNaNMatricesAndSay
         camera->Cull(output);
         camera->Cull(output);
         EXPECT_FALSE(output.culled) << c.what;
-        const std::vector<std::string> lines = m_Log.Take();
-        EXPECT_EQ(lines.size(), 1u) << c.what;
+        EXPECT_EQ(m_Log.Take(), std::vector<std::string>()) << c.what;
     }
     Camera* fine = NewCamera("fine");
     EXPECT_TRUE(fine->CanRender());

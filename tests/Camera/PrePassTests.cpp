@@ -951,6 +951,7 @@ TEST_F(PrePassDrawTests, TheLoopDrawsTheActiveLightsItIsGivenAndFillsItsOutputs)
         RenderLoop loop(*camera);
         loop.worldToCamera = camera->GetWorldToCameraMatrix();
         loop.cullOutput = &output;
+        loop.shadowCullData = &output.shadowCullData;
         BuildRenderObjectLists(loop, output);
         ASSERT_EQ(loop.opaque.size(), 2u);
         // What the caller's variables held before: all of it is replaced.

@@ -290,6 +290,7 @@ TEST_F(RenderLoopDrawTests, ObjectsWhoseLODFadesDifferByLessThanASixteenthBatchT
         RenderLoop loop(*camera);
         loop.worldToCamera = camera->GetWorldToCameraMatrix();
         loop.cullOutput = &output;
+        loop.shadowCullData = &output.shadowCullData;
         BuildRenderObjectLists(loop, output);
         m_Device->GetFrameStats().ResetFrame();
         EXPECT_TRUE(RenderForwardLoop(loop, loop.opaque, true, false, nullptr, false, false));
@@ -564,6 +565,63 @@ TEST_F(RenderLoopDrawTests, FlushingRendererUpdatesWaitsForTheParticlesThenUpdat
     SetParticleSystemInterface(saved);
     EXPECT_EQ(particles.countAtSync, before);
     EXPECT_EQ(GetSceneRegistryPtr()->GetCount(), before + 1);
+}
+
+// The loop holds the cull output and its shadow culling data while it draws, and neither after.
+TEST_F(RenderLoopDrawTests, TheLoopHoldsTheCullOutputAndItsShadowDataOnlyWhileItDraws)
+{
+    Camera* camera = NewCamera();
+    struct Probe : Renderable
+    {
+        RenderLoop* loop = nullptr;
+        const CullOutput* output = nullptr;
+        const ShadowCullData* shadowData = nullptr;
+        void RenderRenderable(const CullOutput& drawn) override
+        {
+            output = loop->cullOutput;
+            shadowData = loop->shadowCullData;
+            EXPECT_EQ(output, &drawn);
+        }
+    } probe;
+    probe.loop = &camera->GetRenderLoop();
+    GetCameraManagerPtr()->AddRenderable(&probe, 3000);
+    DrawFrame();
+    GetCameraManagerPtr()->RemoveRenderable(&probe);
+    ASSERT_NE(probe.output, nullptr);
+    EXPECT_EQ(probe.shadowData, &probe.output->shadowCullData);
+    EXPECT_EQ(probe.loop->cullOutput, nullptr);
+    EXPECT_EQ(probe.loop->shadowCullData, nullptr);
+}
+
+// A script's render of a camera mid-frame waits for the particle jobs as the player's render
+// does: what their end brings into the scene (here a renderer that joins) is culled and drawn.
+TEST_F(RenderLoopDrawTests, AnExplicitRenderWaitsForTheParticleJobsBeforeItCulls)
+{
+    Camera* camera = NewCamera();
+    MeshRenderer* square =
+        NewMeshObject(SquareMesh(0.5f), ColorMaterial("Geometry", "Cull Off", "vec4(1.0)"));
+    square->GetGameObject()->Deactivate(0);
+    m_Device->BeginFrame();
+    DrawFrame();
+    EXPECT_EQ(At(0, 0), kRenderLoopBlack);
+    struct Particles : ParticleSystemInterface
+    {
+        GameObject* joining = nullptr;
+        void SyncJobs() override
+        {
+            if (joining)
+                joining->Activate();
+            joining = nullptr;
+        }
+    } particles;
+    particles.joining = square->GetGameObject();
+    ParticleSystemInterface* saved = &GetParticleSystemInterface();
+    SetParticleSystemInterface(&particles);
+    camera->ExplicitRender(kRenderFlagDontRestoreState, nullptr, std::string());
+    SetParticleSystemInterface(saved);
+    EXPECT_EQ(particles.joining, nullptr);
+    EXPECT_EQ(At(0, 0), RGBA(255, 255, 255, 255));
+    m_Device->EndFrame();
 }
 
 // A view at the origin looking down +z whose projection divides x and y by the depth.

@@ -488,6 +488,47 @@ TEST_F(ShadowDrawTests, ASecondDirectionalLightsAdditionalPassIsShadowedByItsOwn
     EXPECT_EQ(Red(At(0.2f, 0)), 255);
 }
 
+// On a device that reads shadows in screen space, the directional light's map is collected by
+// the receivers' collector passes (here a constant quarter) and the base pass reads that
+// texture at its own pixel; the map and the collected texture go back to the pool.
+TEST_F(ShadowDrawTests, ADeviceThatReadsShadowsInScreenSpaceGetsThemCollectedByTheReceivers)
+{
+    GetGraphicsCaps().hasScreenSpaceShadows = true; // the scope restores the capabilities
+    auto program = [](const char* keywords, const char* head, const char* color)
+    {
+        return std::string("SubProgram \"gles \" { ") + keywords +
+               " Bind \"vertex\" Vertex SetTexture 0 [_ShadowMapTexture] 2D \"#ifdef VERTEX\nattribute vec4 "
+               "_glesVertex; uniform highp mat4 glstate_matrix_mvp; varying highp vec4 v_Clip;\nvoid main() "
+               "{ "
+               "gl_Position = glstate_matrix_mvp * _glesVertex; v_Clip = gl_Position; }\n#endif\n#ifdef "
+               "FRAGMENT\n" +
+               head + "\nvarying highp vec4 v_Clip;\nvoid main() { gl_FragColor = " + color +
+               "; }\n#endif\n\" } ";
+    };
+    const std::string fp = " Program \"fp\" { SubProgram \"gles \" { \"\" } } }";
+    const std::string text =
+        "Shader \"Test/Collected\" { SubShader { Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Off "
+        "Program \"vp\" { " +
+        program("Keywords { \"SHADOWS_OFF\" }", "", "vec4(1.0)") +
+        program("Keywords { \"SHADOWS_SCREEN\" }", "uniform highp sampler2D _ShadowMapTexture;",
+                "vec4(texture2D(_ShadowMapTexture, v_Clip.xy / v_Clip.w * 0.5 + 0.5).rrr, 1.0)") +
+        "}" + fp +
+        " Pass { Name \"ShadowCollector\" Tags { \"LightMode\"=\"ShadowCollector\" } Cull Off Program \"vp\" "
+        "{ " +
+        program("", "", "vec4(0.25)") + "}" + fp +
+        " Pass { Name \"ShadowCaster\" Tags { \"LightMode\"=\"ShadowCaster\" } Cull Off Program \"vp\" { " +
+        program("", "", "vec4(1.0)") + "}" + fp + " } }";
+    NewCamera();
+    Vantu::Material* material = MaterialFrom(text);
+    NewMeshObject(SquareMesh(2.0f), material, Vector3f(0, 0, 0));
+    NewMeshObject(BoxMesh(0.4f), material, Vector3f(-1, 0, -1));
+    NewDirectionalLight(Vector3f(0, 45, 0), 1, 0.6f);
+    DrawFrame();
+    EXPECT_NEAR(Red(At(1.5f, 0)), 64, 2);
+    EXPECT_NEAR(Red(At(0.2f, 1.2f)), 64, 2);
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
+}
+
 TEST_F(ShadowDrawTests, WithoutDepthTexturesTheDeviceMakesNoShadows)
 {
     NewCamera();

@@ -83,15 +83,16 @@ class SpriteRendererDrawTests : public RendererDrawFixture
     }
 };
 
-TEST_F(SpriteRendererDrawTests, SpritesOfOneMaterialDrawInOneCallWithTheirTintsAndFlips)
+TEST_F(SpriteRendererDrawTests, SpritesOfOneMaterialAndTransformTypeDrawInOneCallWithTheirTints)
 {
     NewCamera();
     Vantu::Material* material = NewMaterial("v_Color");
     Sprite* sprite = TriangleSprite();
     SpriteRenderer* red = NewSprite(sprite, material, Vector3f(-1, 0, 0), ColorRGBAf{1, 0, 0, 1});
-    NewSprite(sprite, material, Vector3f(1, 0, 0), ColorRGBAf{0, 1, 0, 1}, true);
     NewSprite(sprite, material, Vector3f(0, 1.2f, 0), ColorRGBAf{0, 0, 1, 1});
-    EXPECT_EQ(DrawFrame(), 1);
+    // Flipped, its transform type differs: the draw after the batch of the other two.
+    NewSprite(sprite, material, Vector3f(1, 0, 0), ColorRGBAf{0, 1, 0, 1}, true);
+    EXPECT_EQ(DrawFrame(), 2);
     // The triangle's lower left corner, and the flipped one's lower right corner.
     EXPECT_EQ(At(-1.3f, -0.3f), RGBA(255, 0, 0, 255));
     EXPECT_EQ(At(-0.7f, 0.3f), kBlack);
@@ -175,8 +176,9 @@ TEST_F(SpriteRendererDrawTests, BatchedPixelsEqualThePixelsOfSpritesDrawnOneByOn
     std::vector<SpriteRenderer*> renderers;
     for (int i = 0; i < 6; ++i)
         renderers.push_back(NewSprite(sprite, shared, Vector3f(-1.5f + 0.6f * i, 0.3f * (i % 3), 0),
-                                      ColorRGBAf{0.2f * i, 1 - 0.15f * i, 0.5f, 1}, i % 2 == 1));
-    EXPECT_EQ(DrawFrame(), 1);
+                                      ColorRGBAf{0.2f * i, 1 - 0.15f * i, 0.5f, 1}, i >= 3));
+    // Three upright, then three flipped: one batch each.
+    EXPECT_EQ(DrawFrame(), 2);
     const std::vector<uint32_t> batched = Frame();
     // A material each: every sprite is drawn on its own.
     for (SpriteRenderer* renderer : renderers)

@@ -11,9 +11,11 @@
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/GfxDevice/GLES/GpuProgram.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Prismel/PrismelProgram.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -221,6 +223,70 @@ TEST_F(MaterialTests, AMaterialWithoutItsShaderDrawsTheErrorShadersMagenta)
     const float green[4] = {0, 1, 0, 1};
     EXPECT_TRUE(NearColor(DrawWith(*material, green), RGBA(255, 0, 255, 255)))
         << std::hex << m_Session.Pixel(16, 16);
+}
+
+namespace
+{
+// Fragment-slot programs of either kind the device would be handed; the test device never
+// applies them.
+struct TypedProgram : GpuProgram
+{
+    explicit TypedProgram(int type) { m_ImplType = type; }
+    void Apply() override {}
+};
+
+int gFragmentType = kGpuProgramImplGLSLES;
+
+GpuProgram* TypedFragments(const Prismel::ParserSubProgram& variant, int slot, Prismel::ShaderErrors& errors,
+                           bool& supported)
+{
+    static TypedProgram glsl(kGpuProgramImplGLSLES), other(kGpuProgramImplNone);
+    if (slot != kShaderFragment)
+        return ShaderTestDevice::CompileVariant(variant, slot, errors, supported);
+    supported = true;
+    return gFragmentType == kGpuProgramImplGLSLES ? &glsl : &other;
+}
+} // namespace
+
+// The vertex program's only variant needs native shadow maps, which the 2.0 device on Mesa
+// lacks: the pass keeps the program (its kind is known) but has no vertex variant to draw
+// with. Only a GLSL ES fragment variant left alone is a failure; a missing variant is none.
+TEST_F(MaterialTests, AFragmentVariantWithoutAVertexVariantFallsBackOnlyWhenItIsGLSLES)
+{
+    Shader* error = InstallErrorShader();
+    ASSERT_NE(error, nullptr);
+    ASSERT_FALSE(GetGraphicsCaps().hasNativeShadowMap);
+    const std::string text =
+        "Shader \"Test/NoVertexVariant\" { SubShader { Pass { GpuProgramID 1 Program \"vp\" { "
+        "SubProgram \"gles \" { Keywords { \"SHADOWS_NATIVE\" } \"#ifdef VERTEX\nvoid main() { gl_Position = "
+        "vec4(0.0); }\n#endif\n"
+        "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(0.0); }\n#endif\n\" } } "
+        "Program \"fp\" { SubProgram \"gles \" { \"void main() {}\" } } } } }";
+    struct Case
+    {
+        int fragmentType;
+        bool broken;
+    } cases[] = {{kGpuProgramImplGLSLES, true}, {kGpuProgramImplNone, false}};
+    const float green[4] = {0, 1, 0, 1};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fragmentType);
+        gFragmentType = c.fragmentType;
+        Prismel::SetGpuProgramFactory(&TypedFragments);
+        Shader* shader = MakeShader(text);
+        Prismel::SetGpuProgramFactory(&ShaderTestDevice::CompileVariant);
+        ASSERT_TRUE(shader->IsSupported());
+        const Prismel::Pass* pass = shader->GetRuntimeShader()->m_SubShaders[0]->GetPass(0);
+        ASSERT_EQ(pass->GetProgram(kShaderVertex)->GetSubProgramCount(), 0u);
+        Vantu::Material* material = MakeMaterial(shader);
+        // The error shader's magenta, or no program at all: the session's device has no
+        // fixed-function programs, so that draw leaves the clear colour.
+        const uint32_t expected = c.broken ? RGBA(255, 0, 255, 255) : RGBA(0, 0, 0, 255);
+        EXPECT_TRUE(NearColor(DrawWith(*material, green), expected)) << std::hex << m_Session.Pixel(16, 16);
+        Shader::ResetBrokenShaders();
+        EXPECT_EQ(shader->IsSupported(), !c.broken);
+    }
+    gFragmentType = kGpuProgramImplGLSLES;
 }
 
 TEST_F(MaterialTests, DefaultMaterialsAreMadeOnceAndAgainWhenDestroyed)

@@ -366,7 +366,15 @@ const ChannelAssigns* ShaderState::Apply(int32_t key, const PropertySheet* sheet
         if (!m_Programs[slot])
             continue;
         chosen[slot] = m_Programs[slot]->GetMatchingSubProgram(keywords);
-        if (!chosen[slot] || !chosen[slot]->IsSupported())
+        if (chosen[slot] && !chosen[slot]->IsSupported())
+            failed = true;
+    }
+    // A GLSL ES program holds both stages in the vertex slot: one in the fragment slot alone
+    // cannot draw, and the fixed-function path would stand in for it unnoticed.
+    if (!chosen[kShaderVertex] && chosen[kShaderFragment])
+    {
+        const GpuProgram* fragment = chosen[kShaderFragment]->GetGpuProgram();
+        if (fragment && fragment->GetImplType() == kGpuProgramImplGLSLES)
             failed = true;
     }
     if (failed)
