@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.richText = true;
     settings.extents = Vector2f(60, 1e6f);
     settings.alignment = 1;
-    std::vector<TextVertex> vertices;
+    dynamic_array<TextVertex> vertices(kMemTempAlloc);
     TextLayout layout(text.Data(), text.Length(), *font, settings, vertices);
     layout.LayoutText(false);
     layout.GetTextRect();

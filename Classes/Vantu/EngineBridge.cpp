@@ -48,6 +48,7 @@ class PlatformGfxDeviceGLES30 : public GfxDeviceGLES30
 GfxDevice* CreatePlatformGfxDeviceGLES30()
 {
     InitGLES3Caps(GetGraphicsCaps());
+    SetPlatformHooksGLES30(PlatformGfxHookA, PlatformGfxHookB);
     return new PlatformGfxDeviceGLES30();
 }
 
@@ -119,12 +120,10 @@ void PresentFrameHook()
     RequestPresent(&stats);
 }
 
-// Nothing calls these: the device hooks that would forward to them are two unnamed virtual slots
-// of the graphics device, and a C++ member function cannot be declared without a name (the
-// devices leave those slots out, as they do the other unnamed ones).
-void PlatformGfxHookA(GfxDevice*, int) {}
+// The 3.0 device's two int hooks forward here; this platform has nothing to do for either.
+void PlatformGfxHookA(int) {}
 
-void PlatformGfxHookB(GfxDevice*, int) {}
+void PlatformGfxHookB(int) {}
 
 void* GetDisplayByIndex(int)
 {

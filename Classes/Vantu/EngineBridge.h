@@ -27,8 +27,8 @@ static_assert(sizeof(VantuFrameStats) == 29 * 4, "the frame record is 29 words")
 // counters; the rest 0.
 void FillFrameStats(VantuFrameStats& stats);
 void PresentFrameHook();
-void PlatformGfxHookA(GfxDevice* device, int value);
-void PlatformGfxHookB(GfxDevice* device, int value);
+void PlatformGfxHookA(int value);
+void PlatformGfxHookB(int value);
 // Always null: other displays are reached through their screens.
 void* GetDisplayByIndex(int index);
 int ActivateDisplay();

@@ -28,6 +28,14 @@ namespace Game
             return GetColor(this, slot, Color.white);
         }
 
+        // The screens' "slot, own colour" form: the slot's red, green and blue with the fallback's
+        // alpha (the fallback itself outside 1..9), so a widget keeps the transparency it was given.
+        internal static Color GetColorKeepingAlpha(ElementType palette, int slot, Color fallback)
+        {
+            Color c = GetColor(palette, slot, fallback);
+            return new Color(c.r, c.g, c.b, fallback.a);
+        }
+
         // Slots are numbered 1 to 9 in field order; any other slot, or no palette, gives fallback.
         public static Color GetColor(ElementType palette, int slot, Color fallback)
         {

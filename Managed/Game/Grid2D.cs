@@ -70,6 +70,7 @@ namespace Game
             return x >= 0 && x < Width() && y >= 0 && y < Height();
         }
 
+        // A grid without cells holds no value: the search answers -1 rather than failing.
         public int Find(T value)
         {
             return cells == null ? -1 : Array.IndexOf(cells, value);
@@ -105,6 +106,12 @@ namespace Game
         public void Set(int x, int y, T value)
         {
             cells[IndexOf(x, y)] = value;
+        }
+
+        // The same as SetAt, under the name the game's other data grids know it by.
+        public void Set(int index, T value)
+        {
+            SetAt(index, value);
         }
 
         public T this[int index]

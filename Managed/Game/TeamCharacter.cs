@@ -64,7 +64,7 @@ namespace Game
         // The character's animated view at a level, under the parent (on its layer, so that the
         // parent's panel camera draws it): its sprites draw the level's picture; null without a
         // prefab.
-        public GameObject CreatePreview(int level, Component parent, Object manager)
+        public TeamCharacter CreatePreview(int level, Component parent, Object manager)
         {
             if (prefab == null || parent == null)
                 return null;
@@ -79,7 +79,7 @@ namespace Game
             if (picture != null)
                 foreach (Component sprite in view.GetComponentsInChildren(typeof(Sprite2D), true))
                     ((Sprite2D)sprite).pictureOverride = picture;
-            return view;
+            return view.GetComponent<TeamCharacter>();
         }
         // The picture of the character in the level display's party panel.
         public IconRef portrait = new IconRef();

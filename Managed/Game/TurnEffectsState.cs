@@ -246,7 +246,8 @@ namespace Game
             m_SpreaderCount = spreaders.Count;
             if (previous == 0 || spreaders.Count < previous)
                 return null;
-            int[,] sides = { { 0, 1 }, { 1, 0 }, { 0, -1 }, { -1, 0 } };
+            // Left, above, right, below: with the same draws the same neighbour is taken.
+            int[,] sides = { { -1, 0 }, { 0, 1 }, { 1, 0 }, { 0, -1 } };
             foreach (Block s in spreaders)
             {
                 Vector2 cell = s.GetCell();
@@ -258,9 +259,12 @@ namespace Game
                     if (n != null)
                         around.Insert(BoardRandom.Range(0, around.Count + 1), n);
                 }
+                // A busy block, one in transit (flying, jumping, carried) or with a fall pending,
+                // is not taken from under its motion.
                 foreach (Block n in around)
                 {
-                    if (!n.HasModifiers() && (n.type.displaceable || n.type.IsSpecial()) && !Walls.IsWallBetween(n, s))
+                    if (!Block.IsInTransit(n) && !n.IsMoving() && !n.HasModifiers() &&
+                        (n.type.displaceable || n.type.IsSpecial()) && !Walls.IsWallBetween(n, s))
                     {
                         victim = n;
                         return s;

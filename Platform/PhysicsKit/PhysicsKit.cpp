@@ -1148,6 +1148,31 @@ void SetAllocator(AllocateFunction allocate, FreeFunction free)
         btAlignedAllocSetCustomAligned(nullptr, nullptr);
 }
 
+class SDK
+{
+};
+
+namespace
+{
+SDK g_SDK;
+} // namespace
+
+SDK* CreateSDK(AllocateFunction allocate, FreeFunction free)
+{
+    SetAllocator(allocate, free);
+    return &g_SDK;
+}
+
+void ReleaseSDK(SDK*) {}
+
+// Cooking needs nothing beyond the SDK here: the stand-in writes its own stream format.
+bool InitCooking()
+{
+    return true;
+}
+
+void CloseCooking() {}
+
 Scene* CreateScene(const Vec3& gravity)
 {
     gCompoundCompoundChildShapePairCallback = &ChildPairCollides;

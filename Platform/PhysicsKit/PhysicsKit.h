@@ -230,6 +230,16 @@ typedef void* (*AllocateFunction)(size_t size, int alignment);
 typedef void (*FreeFunction)(void* block);
 void SetAllocator(AllocateFunction allocate, FreeFunction free);
 
+// The kit as a whole, made once before any scene with the memory it draws on (SetAllocator);
+// null when it cannot be made. Releasing it leaves the allocator in place, so that memory the
+// kit still holds goes back where it came from.
+class SDK;
+SDK* CreateSDK(AllocateFunction allocate, FreeFunction free);
+void ReleaseSDK(SDK* sdk);
+// Mesh cooking, started after the SDK and closed at shutdown; false when it cannot start.
+bool InitCooking();
+void CloseCooking();
+
 // Scenes.
 Scene* CreateScene(const Vec3& gravity);
 void ReleaseScene(Scene* scene);

@@ -1,7 +1,10 @@
 #include "Runtime/Animation/AnimationManager.h"
 
+#include <new>
+
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Player/Startup/PlayerLoopHooks.h"
 
@@ -96,7 +99,8 @@ AnimationManager* GetAnimationManager()
 void InitializeAnimationManager()
 {
     if (!g_Manager)
-        g_Manager = new AnimationManager();
+        if (void* memory = MemoryAllocate(sizeof(AnimationManager), 16, kMemAnimation, 0, __FILE__, __LINE__))
+            g_Manager = new (memory) AnimationManager();
     GetPlayerLoopHooks().LegacyAnimationUpdate = &UpdateAnimationsHook;
     if (!g_NetworkProvider)
     {
@@ -110,7 +114,11 @@ void CleanupAnimationManager()
 {
     if (GetPlayerLoopHooks().LegacyAnimationUpdate == &UpdateAnimationsHook)
         GetPlayerLoopHooks().LegacyAnimationUpdate = nullptr;
-    delete g_Manager;
+    if (g_Manager)
+    {
+        g_Manager->~AnimationManager();
+        MemoryFree(g_Manager, kMemAnimation);
+    }
     g_Manager = nullptr;
     if (GetAnimationStateNetworkProvider() == g_NetworkProvider)
         SetAnimationStateNetworkProvider(nullptr);

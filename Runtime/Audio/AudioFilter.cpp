@@ -225,7 +225,9 @@ void AudioReverbFilter::CheckConsistency()
 
 void AudioReverbFilter::ApplyParameters()
 {
-    if (m_ReverbPreset >= 0 && m_ReverbPreset < kReverbPresetCount)
+    if (!m_Unit)
+        return;
+    if (m_ReverbPreset <= 26)
     {
         const ReverbProperties& preset = GetReverbPreset(m_ReverbPreset);
         m_Room = float(preset.room);

@@ -83,5 +83,7 @@ struct Table
 const Platform::AudioKit::ReverbProperties& GetReverbPreset(int preset)
 {
     static const Table table;
+    // The callers take every preset of 26 or less from the table: a negative one (from content)
+    // reads row 0 rather than memory before the table.
     return table.rows[preset < 0 ? 0 : preset >= kReverbPresetCount ? kReverbPresetCount - 1 : preset];
 }

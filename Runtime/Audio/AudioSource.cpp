@@ -862,6 +862,9 @@ void AudioListener::UpdateListener3D()
     if (!manager || !manager->GetKitSystem() || !transform)
         return;
     const Vector3f position = transform->GetPosition();
+    // The kit's doppler and panning turn a NaN or infinite listener into NaN samples for every
+    // source: a non-finite position is not handed over (the listener stays where it was), and
+    // a velocity that overflows, or follows such a position, counts as standing still.
     if (!Finite(position))
         return;
     m_Velocity = (position - m_LastPosition) * InverseFrameTime();
@@ -899,10 +902,10 @@ void HandleSourceAddedComponent(Object* receiver, int32_t, MessageData&)
 {
     static_cast<AudioSource*>(receiver)->ApplyFilters();
 }
+// Enabled or not: the filters already on a disabled listener's game object stay in the mix too.
 void HandleListenerAddedComponent(Object* receiver, int32_t, MessageData&)
 {
-    if (static_cast<AudioListener*>(receiver)->IsInUpdateLists())
-        static_cast<AudioListener*>(receiver)->ApplyListenerFilters();
+    static_cast<AudioListener*>(receiver)->ApplyListenerFilters();
 }
 void InitializeAudioSourceClass()
 {

@@ -13,10 +13,11 @@ namespace gaitrix
 {
 namespace memory
 {
+// The two operations are the whole interface; owners hold a concrete allocator and never delete
+// one through this base, so its destructor is protected and adds no slot.
 class Allocator
 {
   public:
-    virtual ~Allocator() = default;
     // Null when the memory cannot be had. The alignment is a power of two.
     virtual void* Allocate(size_t size, size_t alignment) = 0;
     virtual void Deallocate(void* pointer) = 0;
@@ -41,6 +42,12 @@ class Allocator
         if (elements)
             Deallocate(elements);
     }
+
+  protected:
+    Allocator() = default;
+    Allocator(const Allocator&) = default;
+    Allocator& operator=(const Allocator&) = default;
+    ~Allocator() = default;
 };
 
 // Byte counts of blocks that content sizes, for the checks before they are made: a product or a
@@ -55,7 +62,7 @@ inline uint64_t AddBytes(uint64_t a, uint64_t b)
 }
 
 // One allocation of the memory manager per request, under the allocator's label.
-class GaitrixAllocator : public Allocator
+class GaitrixAllocator final : public Allocator
 {
   public:
     explicit GaitrixAllocator(MemoryLabel label) : m_Label(label) {}
@@ -67,7 +74,7 @@ class GaitrixAllocator : public Allocator
 };
 
 // Carves allocations from a buffer the caller owns; never frees anything.
-class InPlaceAllocator : public Allocator
+class InPlaceAllocator final : public Allocator
 {
   public:
     InPlaceAllocator(void* buffer, size_t size)
@@ -85,11 +92,11 @@ class InPlaceAllocator : public Allocator
 
 // Allocations carved from a chain of blocks of at least the block size, under the animation
 // label; single allocations are never freed, Reset gives back every block at once.
-class ChainedAllocator : public Allocator
+class ChainedAllocator final : public Allocator
 {
   public:
     explicit ChainedAllocator(size_t blockSize) : m_BlockSize(blockSize) {}
-    ~ChainedAllocator() override { Reset(); }
+    ~ChainedAllocator() { Reset(); }
     ChainedAllocator(const ChainedAllocator&) = delete;
     ChainedAllocator& operator=(const ChainedAllocator&) = delete;
 

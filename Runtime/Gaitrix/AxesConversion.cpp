@@ -31,10 +31,13 @@ float4 LimitValues(const Limit& limit, const float4& a)
             LimitValue(a.z, limit.m_Min.z, limit.m_Max.z), 0};
 }
 
-// 2·atan(n / d) with the clamped reciprocal, so that d = 0 (a half turn) stays finite.
+// 2·atan(n / d). A half turn has d = 0: n / 0 is infinite and gives ±π, but 0 / 0 would be
+// NaN, so that one case gives 0 (no turn about this axis).
 float HalfAngleAtan(float n, float d)
 {
-    return 2.0f * std::atan(n * ClampedReciprocal(d));
+    if (d == 0 && n == 0)
+        return 0;
+    return 2.0f * std::atan(n / d);
 }
 
 float4 Swing(float y, float z)
@@ -79,6 +82,10 @@ float4 QuatToAxesValues(const Axes* axes, const float4& q)
 {
     if (!axes)
     {
+        if (q.w != 0)
+            return {q.x / q.w, q.y / q.w, q.z / q.w, 0};
+        // A half turn would give infinite values (NaN for a zero lane): the clamped reciprocal
+        // keeps them finite and as large as a float holds.
         const float k = ClampedReciprocal(q.w);
         return {q.x * k, q.y * k, q.z * k, 0};
     }

@@ -35,9 +35,11 @@ void StabilizeFoot(bool left, const AvatarConstant&, const AvatarInput& input, A
     if (!input.m_StabilizeFeet || memory.m_FirstEval)
         return;
     const float dt = input.m_DeltaTime;
-    if (!(dt > 0))
+    if (dt == 0 || !std::isfinite(dt))
     {
-        // No time passed: the foot may not move at all.
+        // Every speed below divides by the step: a step of 0 (or a non-finite one) would turn
+        // the goal into NaN. No time passed, so the foot keeps its stored place. A negative
+        // step (a script stepping back) divides finitely and goes on.
         goal.m_X = stored;
         return;
     }

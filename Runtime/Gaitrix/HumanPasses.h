@@ -7,8 +7,8 @@
 namespace gaitrix
 {
 // Angular thresholds are 10 and 100 degrees per second, the translation threshold 0.1 per
-// second; a limit above 1 (or 100 degrees) is doubled. Without a positive delta time the
-// stored foot is kept.
+// second; a limit above 1 (or 100 degrees) is doubled. A delta time of 0 keeps the stored
+// foot.
 void StabilizeFoot(bool left, const AvatarConstant& avatar, const AvatarInput& input, AvatarMemory& memory,
                    AvatarWorkspace& workspace, AvatarOutput& output);
 void EvaluateHumanPass(const AvatarConstant& avatar, const AvatarInput& input, AvatarOutput& output,

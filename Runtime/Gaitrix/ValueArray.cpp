@@ -271,6 +271,16 @@ uint32_t ComputeNameID(const std::string& text)
     return ComputeNameID(text.data(), text.size());
 }
 
+uint32_t UpdateNameState(uint32_t state, const char* bytes, size_t length)
+{
+    return CrcUpdate(state, bytes, length);
+}
+
+void BuildNameIDTable()
+{
+    CrcTable();
+}
+
 uint32_t AppendPathState(uint32_t parentState, const std::string& name)
 {
     uint32_t state = parentState;

@@ -115,6 +115,12 @@ struct ValueArrayMask
 // Name IDs: the CRC-32 of the text's bytes; the empty text is 0.
 uint32_t ComputeNameID(const char* text, size_t length);
 uint32_t ComputeNameID(const std::string& text);
+// A name ID taken over text that arrives in pieces: start from kEmptyPathState, feed each
+// piece, finish with FinishPathID.
+uint32_t UpdateNameState(uint32_t state, const char* bytes, size_t length);
+// Builds the one CRC table every name ID uses (the animator's class initialisation; an earlier
+// use builds it then).
+void BuildNameIDTable();
 // Path IDs computed while walking down a hierarchy: the running state of the empty path is
 // kEmptyPathState; a child's state continues its parent's with "/" (unless the parent is the
 // empty path) and its name. The path ID is FinishPathID of the state.

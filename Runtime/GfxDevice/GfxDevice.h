@@ -174,6 +174,9 @@ class GfxDevice
     // stand for is the device's own (neither exists on the OpenGL ES devices).
     virtual bool IsBatchingBlockedByFirstState() const { return false; }
     virtual bool IsBatchingBlockedBySecondState() const { return false; }
+    // The value that meshes and sprite render data drawn in a batch record; 0 on the OpenGL ES
+    // devices.
+    virtual uint32_t GetBatchFrame() const { return 0; }
 
     virtual GPUSkinningInfo* CreateGPUSkinningInfo() = 0;
     virtual void DeleteGPUSkinningInfo(GPUSkinningInfo* info) = 0;
@@ -231,6 +234,10 @@ class GfxDevice
     virtual void* EndBatchRecording() { return nullptr; }
     virtual bool BeginBatchRecording() { return false; }
     virtual void DeleteBatchRecording(void* recording) {}
+    // Two hooks taking an int: nothing here and on the 2.0 device; the 3.0 device forwards them
+    // to the platform.
+    virtual void PlatformHookA(int value) {}
+    virtual void PlatformHookB(int value) {}
 
     virtual void ImmediateShape(float x, float y, float z, float size, int shape);
     virtual void ImmediateVertex(float x, float y, float z) = 0;

@@ -12,7 +12,9 @@ bool CalculateLocalAABBFromRendererOrMesh(Vantu::GameObject& gameObject, AABB& b
     Renderer* renderer = static_cast<Renderer*>(gameObject.QueryComponentDerivedFrom(ClassID_Renderer));
     Vantu::GameObject* owner = renderer ? renderer->GetGameObject() : nullptr;
     Transform* transform = gameObject.GetTransform();
-    if (renderer && owner && owner->IsActiveInHierarchy() && renderer->ShouldBeInScene() && transform)
+    // The renderable flag and an active object decide; a renderer that is merely disabled
+    // still has bounds to give.
+    if (renderer && owner && owner->IsActiveInHierarchy() && renderer->GetDrawable() && transform)
     {
         // GetTransformInfo refreshes a dirty renderer and clears both marks.
         const TransformInfo& info = renderer->GetTransformInfo();

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "Runtime/Core/Math/Quaternion.h"
@@ -345,8 +346,17 @@ void BuildParticleQuadContext(ParticleQuadContext& c, const Matrix4x4f& view, co
     }
     else
     {
-        c.sizeSlope = nearPlane != 0.0f ? -w / nearPlane : 0.0f;
+        c.sizeSlope = -w / nearPlane;
         c.sizeOffset = 0.0f;
+        // Recorded difference: a near plane of 0 (a script may set one) makes the slope infinite,
+        // which leaves particles in front of the camera unclamped but writes NaN sizes at depth
+        // 0 and infinite ones behind the camera into the vertices. Such a camera gets the same
+        // visible result without the infinities: no clamp at all.
+        if (!std::isfinite(c.sizeSlope))
+        {
+            c.sizeSlope = 0.0f;
+            c.sizeOffset = std::numeric_limits<float>::max();
+        }
     }
     c.tilesX = std::max(1, tilesX);
     c.tilesY = std::max(1, tilesY);

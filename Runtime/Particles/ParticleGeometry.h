@@ -124,8 +124,9 @@ extern template void WriteMeshInstanceVertices<0x2u>(const ParticleMeshSource&, 
 extern template void WriteMeshInstanceVertices<0x22u>(const ParticleMeshSource&, uint32_t, const Matrix4x4f&,
                                                       const Matrix4x4f&, uint8_t*&);
 
-// Particles of one mesh-instance chunk from first: added while the chunk holds fewer than
-// 65536 vertices and 32000 indices (tested before each particle), so every index fits 16 bits.
-// Answers the end particle and the chunk's vertex and index totals.
+// Particles of one mesh-instance chunk from first: a particle joins while the chunk holds fewer
+// than 32000 indices and its vertices keep the chunk within 65536 (the first particle always
+// joins), so every index fits 16 bits. Answers the end particle and the chunk's vertex and
+// index totals.
 size_t PlanMeshInstanceChunk(const int32_t* meshOfParticle, size_t first, size_t count,
                              const ParticleMeshSource* sources, uint32_t& vertices, uint32_t& indices);

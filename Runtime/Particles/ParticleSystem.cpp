@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -24,13 +25,14 @@
 
 namespace
 {
-template <class T> T* NewModule()
+// The modules, settings and state the system owns.
+template <class T> T* NewOwned()
 {
     void* memory = MemoryAllocate(sizeof(T), alignof(T), kMemParticles, 0, __FILE__, __LINE__);
     return memory ? new (memory) T() : nullptr;
 }
 
-template <class T> void DeleteModule(T*& module)
+template <class T> void DeleteOwned(T*& module)
 {
     if (!module)
         return;
@@ -71,15 +73,16 @@ void ParticleSystemMainSettings::CheckConsistency()
 }
 
 ParticleSystem::ParticleSystem(MemoryLabel label)
-    : Vantu::Component(label), m_SizeModule(NewModule<SizeModule>()),
-      m_RotationModule(NewModule<RotationModule>()), m_ColorModule(NewModule<ColorModule>()),
-      m_UVModule(NewModule<UVModule>()), m_VelocityModule(NewModule<VelocityModule>()),
-      m_ForceModule(NewModule<ForceModule>()), m_ExternalForcesModule(NewModule<ExternalForcesModule>()),
-      m_ClampVelocityModule(NewModule<ClampVelocityModule>()),
-      m_SizeBySpeedModule(NewModule<SizeBySpeedModule>()),
-      m_RotationBySpeedModule(NewModule<RotationBySpeedModule>()),
-      m_ColorBySpeedModule(NewModule<ColorBySpeedModule>()), m_CollisionModule(NewModule<CollisionModule>()),
-      m_SubModule(NewModule<SubModule>())
+    : Vantu::Component(label), m_Settings(NewOwned<ParticleSystemMainSettings>()),
+      m_State(NewOwned<ParticleSystemRuntimeState>()), m_SizeModule(NewOwned<SizeModule>()),
+      m_RotationModule(NewOwned<RotationModule>()), m_ColorModule(NewOwned<ColorModule>()),
+      m_UVModule(NewOwned<UVModule>()), m_VelocityModule(NewOwned<VelocityModule>()),
+      m_ForceModule(NewOwned<ForceModule>()), m_ExternalForcesModule(NewOwned<ExternalForcesModule>()),
+      m_ClampVelocityModule(NewOwned<ClampVelocityModule>()),
+      m_SizeBySpeedModule(NewOwned<SizeBySpeedModule>()),
+      m_RotationBySpeedModule(NewOwned<RotationBySpeedModule>()),
+      m_ColorBySpeedModule(NewOwned<ColorBySpeedModule>()), m_CollisionModule(NewOwned<CollisionModule>()),
+      m_SubModule(NewOwned<SubModule>())
 {
 }
 
@@ -87,25 +90,29 @@ ParticleSystem::~ParticleSystem()
 {
     RemoveFromUpdateList();
     ReleaseSubEmitterCopies();
-    DeleteModule(m_SizeModule);
-    DeleteModule(m_RotationModule);
-    DeleteModule(m_ColorModule);
-    DeleteModule(m_UVModule);
-    DeleteModule(m_VelocityModule);
-    DeleteModule(m_ForceModule);
-    DeleteModule(m_ExternalForcesModule);
-    DeleteModule(m_ClampVelocityModule);
-    DeleteModule(m_SizeBySpeedModule);
-    DeleteModule(m_RotationBySpeedModule);
-    DeleteModule(m_ColorBySpeedModule);
-    DeleteModule(m_CollisionModule);
-    DeleteModule(m_SubModule);
+    DeleteOwned(m_SizeModule);
+    DeleteOwned(m_RotationModule);
+    DeleteOwned(m_ColorModule);
+    DeleteOwned(m_UVModule);
+    DeleteOwned(m_VelocityModule);
+    DeleteOwned(m_ForceModule);
+    DeleteOwned(m_ExternalForcesModule);
+    DeleteOwned(m_ClampVelocityModule);
+    DeleteOwned(m_SizeBySpeedModule);
+    DeleteOwned(m_RotationBySpeedModule);
+    DeleteOwned(m_ColorBySpeedModule);
+    DeleteOwned(m_CollisionModule);
+    DeleteOwned(m_SubModule);
+    DeleteOwned(m_State);
+    DeleteOwned(m_Settings);
 }
 
+// Settings changed without a transfer (a script's or the editor's writes) are brought back into
+// range here as on a read, and the content limits that keep a system's work bounded apply again.
 void ParticleSystem::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Settings.CheckConsistency();
+    m_Settings->CheckConsistency();
     m_InitialModule.CheckConsistency();
     m_EmissionModule.CheckConsistency();
     m_ShapeModule.CheckConsistency();
@@ -191,20 +198,20 @@ void ParticleSystem::RefreshRendererSettings()
 void ParticleSystem::AwakeAfterLoad(int32_t awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
-    m_InitialModule.Reseed(m_Settings);
-    m_ShapeModule.AwakeFromLoad(*this, m_Settings);
+    m_InitialModule.Reseed(*m_Settings);
+    m_ShapeModule.AwakeFromLoad(*this, *m_Settings);
     Vantu::GameObject* go = GetGameObject();
     if (!go || awakeMode == 0 || !go->IsActiveInHierarchy())
         return;
     if (Transform* transform = go->GetTransform())
     {
-        m_State.localToWorld = transform->GetLocalToWorldMatrixNoScale();
-        m_State.localToWorld.InvertAffine(m_State.worldToLocal);
+        m_State->localToWorld = transform->GetLocalToWorldMatrixNoScale();
+        m_State->localToWorld.InvertAffine(m_State->worldToLocal);
     }
-    m_State.boundsMargin = 0.0f;
-    m_State.closedFormInvalid = false;
+    m_State->boundsMargin = 0.0f;
+    m_State->closedFormInvalid = false;
     RefreshRendererSettings();
-    if (IsSimulationRunning() && m_Settings.playOnAwake && awakeMode != 16)
+    if (IsSimulationRunning() && m_Settings->playOnAwake && awakeMode != 16)
         Play(true);
     if (IsAlive())
         AddToUpdateList();
@@ -233,8 +240,8 @@ void ParticleSystem::Deactivate(int32_t deactivationMode)
 {
     Super::Deactivate(deactivationMode);
     SyncJobs();
-    m_State.needsRestart = true;
-    m_State.stopEmitting = true;
+    m_State->needsRestart = true;
+    m_State->stopEmitting = true;
     ClearParticles(false);
     RemoveFromUpdateList();
 }
@@ -243,10 +250,10 @@ void ParticleSystem::ClearParticles(bool updateBounds)
 {
     m_Particles.Resize(0);
     m_PendingParticles.Resize(0);
-    m_State.closedFormRecords.clear();
-    if (m_State.stopEmitting)
+    m_State->closedFormRecords.clear();
+    if (m_State->stopEmitting)
     {
-        m_State.playing = false;
+        m_State->playing = false;
         RemoveFromUpdateList();
     }
     if (updateBounds)
@@ -260,7 +267,7 @@ void ParticleSystem::Play(bool allowPrewarm)
 {
     if (!IsGameObjectActive())
         return;
-    ParticleSystemRuntimeState& s = m_State;
+    ParticleSystemRuntimeState& s = *m_State;
     if (s.isSubEmitter)
     {
         if (!s.playing)
@@ -278,9 +285,9 @@ void ParticleSystem::Play(bool allowPrewarm)
         // The start delay belongs to systems without prewarm only. The prewarm's own restart
         // comes back here without allowPrewarm: it must not set the delay either, or the
         // prewarm would spend its simulated time waiting instead of filling the system.
-        if (!m_Settings.prewarm)
-            s.delayRemaining = m_Settings.startDelay;
-        else if (allowPrewarm && m_Settings.looping)
+        if (!m_Settings->prewarm)
+            s.delayRemaining = m_Settings->startDelay;
+        else if (allowPrewarm && m_Settings->looping)
             // Only a looping system prewarms: it is filled as if it had run for the longest life.
             Simulate(0.0f, true);
         s.playing = true;
@@ -289,6 +296,9 @@ void ParticleSystem::Play(bool allowPrewarm)
         s.accumulatedTime = 0.0f;
         s.emissionAccumulator = EmissionAccumulator();
         s.closedFormInvalid = false;
+        // The flag asks the next play for a new cycle, and this play is it: left set, every later
+        // play of a playing system would start the cycle and pay the start delay again, so a
+        // system played more often than its delay would never emit.
         s.needsRestart = false;
     }
     RefreshRendererSettings();
@@ -303,7 +313,7 @@ void ParticleSystem::Play(bool allowPrewarm)
 
 void ParticleSystem::Simulate(float t, bool restart)
 {
-    ParticleSystemRuntimeState& s = m_State;
+    ParticleSystemRuntimeState& s = *m_State;
     if (!restart)
     {
         s.playing = true;
@@ -313,8 +323,8 @@ void ParticleSystem::Simulate(float t, bool restart)
         RemoveFromUpdateList();
         return;
     }
-    m_InitialModule.Reseed(m_Settings);
-    m_ShapeModule.ResetSeed(m_Settings);
+    m_InitialModule.Reseed(*m_Settings);
+    m_ShapeModule.ResetSeed(*m_Settings);
     s.needsRestart = true;
     s.stopEmitting = true;
     ClearParticles(true);
@@ -420,8 +430,8 @@ bool ParticleSystem::ComputeSimulationStart(float t, float& d)
 {
     const float f = FixedDeltaTime();
     const float L = m_InitialModule.startLifetime.GetRange().second;
-    const float D = m_Settings.lengthInSec;
-    if (!m_Settings.looping && L + D < t)
+    const float D = m_Settings->lengthInSec;
+    if (!m_Settings->looping && L + D < t)
         return false;
     float A = L;
     if (m_SubModule->GetEnabled())
@@ -437,7 +447,7 @@ bool ParticleSystem::ComputeSimulationStart(float t, float& d)
             "a too large value.",
             0, "", __LINE__, LogModeError, GetInstanceID(), 0);
     };
-    if (m_Settings.prewarm)
+    if (m_Settings->prewarm)
     {
         sign = s < 0.0f ? -1.0f : 1.0f;
         m = std::fabs(s);
@@ -456,7 +466,7 @@ bool ParticleSystem::ComputeSimulationStart(float t, float& d)
         s = m = std::max(0.0f, s);
         d = std::min(d, t);
     }
-    m_State.cycleTime = std::fmod(s, D);
+    m_State->cycleTime = std::fmod(s, D);
     if (!(s + f > s && m + s + f > m + s))
     {
         reportPrecision();
@@ -464,10 +474,33 @@ bool ParticleSystem::ComputeSimulationStart(float t, float& d)
     }
     EmissionAccumulator fresh;
     int count, spread;
-    for (float x = s; x + 1e-4f < m + s; x += f)
+    float x = s;
+    // Recorded difference: the walk below yields only the accumulator's fractional remainder
+    // (the phase of the next emission, less than one particle), yet a long start life, a
+    // sub-emitter chain or a short fixed step makes it millions of steps (2^24 before the
+    // precision check stops it), which held Play for seconds. Past the step limit of one update
+    // it walks only the last kMaxStepsPerUpdate steps; the steps skipped carry their remainder
+    // in closed form when the rate is a constant (the fraction of rate x the time skipped) and
+    // nothing otherwise. Steps move x by more than f / 2 each (s + f > s was checked at m + s),
+    // so the walk left is bounded too.
+    const double wanted = std::ceil((double(m) - 1e-4) / double(f));
+    if (wanted > double(kMaxStepsPerUpdate))
+    {
+        const double skipped = wanted - double(kMaxStepsPerUpdate);
+        x = float(double(s) + skipped * double(f));
+        const int16_t rateState = m_EmissionModule.rate.GetState();
+        if (m_EmissionModule.GetEnabled() && m_EmissionModule.type == EmissionModule::kEmitOverTime &&
+            (rateState == MinMaxCurve::kConstant || rateState == MinMaxCurve::kRandomBetweenConstants))
+        {
+            const double emitted =
+                double(std::max(0.0f, m_EmissionModule.rate.Evaluate(0.0f, 1.0f))) * skipped * double(f);
+            fresh.remainder = std::isfinite(emitted) ? float(emitted - std::floor(emitted)) : 0.0f;
+        }
+    }
+    for (; x + 1e-4f < m + s; x += f)
         m_EmissionModule.ComputeEmitCount(fresh, Vector3f::zero, std::fmod(x, D), std::fmod(x + f, D), f, D,
                                           count, spread);
-    m_State.emissionAccumulator.remainder = (sign < 0.0f ? 1.0f - fresh.remainder : fresh.remainder) + 1e-4f;
+    m_State->emissionAccumulator.remainder = (sign < 0.0f ? 1.0f - fresh.remainder : fresh.remainder) + 1e-4f;
     return true;
 }
 
@@ -475,7 +508,7 @@ void ParticleSystem::GetUVTiles(int& tilesX, int& tilesY) const
 {
     tilesX = tilesY = 1;
     if (m_UVModule->GetEnabled())
-        m_UVModule->GetNumTiles(tilesX, tilesY);
+        std::tie(tilesX, tilesY) = m_UVModule->GetNumTiles();
 }
 
 void ParticleSystem::EnableAxisOfRotation()

@@ -89,13 +89,8 @@ struct ParticleSystemRuntimeState
     bool playing = false;
     bool needsRestart = true;
     bool stopEmitting = false;
-    // World rays this step may still cast, and where the next step's ray window starts.
+    // World rays this step may still cast.
     int32_t raycastBudget = 0;
-    int32_t raycastWindowStart = 0;
-    // The collision planes in simulation space, from frame preparation to the end of the update.
-    dynamic_array<ParticleCollisionPlane> collisionPlanes{kMemParticles};
-    // The wind sources as the external-forces module reads them during one update.
-    dynamic_array<ParticleWindRecord> windRecords{kMemParticles};
     bool isSubEmitter = false;
     bool deferSubEmitters = false;
     bool closedFormSupported = true;
@@ -110,18 +105,28 @@ struct ParticleSystemRuntimeState
     Vector3f boundsMin;
     Vector3f boundsMax;
     float boundsMargin = 0.0f;
-    // The physics world's gravity, taken on the main thread before the jobs read it.
-    Vector3f physicsGravity;
     float cycleTime = 0.0f;
     dynamic_array<SubEmitterEmissionCopy> subEmitterCopies[kSubEmitterKindCount] = {
         dynamic_array<SubEmitterEmissionCopy>(kMemParticles),
         dynamic_array<SubEmitterEmissionCopy>(kMemParticles),
         dynamic_array<SubEmitterEmissionCopy>(kMemParticles)};
+    // The module scratch: the collision module's planes in simulation space, from frame
+    // preparation to the end of the update, and the wind sources as the external-forces module
+    // reads them during one update. Each is a pointer and a count, the four words, held as arrays
+    // that free themselves.
+    dynamic_array<ParticleCollisionPlane> collisionPlanes{kMemParticles};
+    dynamic_array<ParticleWindRecord> windRecords{kMemParticles};
     dynamic_array<SubEmitterRecord> subEmitterRecords{kMemParticles};
     size_t subEmitterRecordCapacity = 0;
     dynamic_array<ClosedFormEmitRecord> closedFormRecords{kMemParticles};
     EmissionAccumulator emissionAccumulator;
-    // Particles spawned since the current update began (sub-emitter hand-offs included).
+
+    // Added after the fields above: where the next step's window of
+    // world rays starts, the physics world's gravity (taken on the main thread before the jobs
+    // read it) and the particles spawned since the current update began (sub-emitter hand-offs
+    // included).
+    int32_t raycastWindowStart = 0;
+    Vector3f physicsGravity;
     int32_t spawnedThisUpdate = 0;
 };
 
@@ -160,8 +165,8 @@ class ParticleSystem : public Vantu::Component
     void ClearParticles(bool updateBounds);
     void Simulate(float t, bool restart);
     bool ComputeSimulationStart(float t, float& d);
-    bool IsPlaying() const { return m_State.playing; }
-    bool IsAlive() const { return m_State.playing || GetParticleCount() > 0; }
+    bool IsPlaying() const { return m_State->playing; }
+    bool IsAlive() const { return m_State->playing || GetParticleCount() > 0; }
 
     // What the renderer and the modules read.
     size_t GetParticleCount() const { return m_Particles.GetCount(); }
@@ -175,9 +180,9 @@ class ParticleSystem : public Vantu::Component
     // Particles the render-time pass takes through all its modules at a time.
     static constexpr size_t kRenderBlock = 1024;
 
-    ParticleSystemMainSettings& GetSettings() { return m_Settings; }
-    ParticleSystemRuntimeState& GetState() { return m_State; }
-    const ParticleSystemRuntimeState& GetState() const { return m_State; }
+    ParticleSystemMainSettings& GetSettings() { return *m_Settings; }
+    ParticleSystemRuntimeState& GetState() { return *m_State; }
+    const ParticleSystemRuntimeState& GetState() const { return *m_State; }
     int32_t GetListIndex() const { return m_ListIndex; }
     float GetFrameTime() const { return m_FrameTime; }
     int32_t GetRaycastBudget() const { return m_RaycastBudget; }
@@ -231,23 +236,6 @@ class ParticleSystem : public Vantu::Component
     void AppendClosedFormRecord(float t1, float dt, int spread, int count);
     void RebuildClosedForm();
 
-    InitialModule m_InitialModule;
-    ShapeModule m_ShapeModule;
-    EmissionModule m_EmissionModule;
-    SizeModule* m_SizeModule;
-    RotationModule* m_RotationModule;
-    ColorModule* m_ColorModule;
-    UVModule* m_UVModule;
-    VelocityModule* m_VelocityModule;
-    ForceModule* m_ForceModule;
-    ExternalForcesModule* m_ExternalForcesModule;
-    ClampVelocityModule* m_ClampVelocityModule;
-    SizeBySpeedModule* m_SizeBySpeedModule;
-    RotationBySpeedModule* m_RotationBySpeedModule;
-    ColorBySpeedModule* m_ColorBySpeedModule;
-    CollisionModule* m_CollisionModule;
-    SubModule* m_SubModule;
-
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
   private:
@@ -267,31 +255,56 @@ class ParticleSystem : public Vantu::Component
     bool IsGameObjectActive() const;
     void RefreshRendererSettings();
 
-    // What the update reads of the renderer, taken on the main thread before the jobs.
-    int32_t m_RenderMode = 0;
-    float m_RendererVelocityScale = 0.0f;
-    float m_RendererLengthScale = 0.0f;
-    bool m_SubEmitterCycleReported = false;
-    bool m_StepLimitReported = false;
-
     ParticleBuffer m_Particles;
     ParticleBuffer m_PendingParticles;
-    ParticleSystemMainSettings m_Settings;
-    ParticleSystemRuntimeState m_State;
+    // Owned, made with the system.
+    ParticleSystemMainSettings* m_Settings;
+    ParticleSystemRuntimeState* m_State;
+
+  public:
+    // The modules are read and written directly by the renderer, the bindings and the tools.
+    InitialModule m_InitialModule;
+    ShapeModule m_ShapeModule;
+    EmissionModule m_EmissionModule;
+    SizeModule* m_SizeModule;
+    RotationModule* m_RotationModule;
+    ColorModule* m_ColorModule;
+    UVModule* m_UVModule;
+    VelocityModule* m_VelocityModule;
+    ForceModule* m_ForceModule;
+    ExternalForcesModule* m_ExternalForcesModule;
+    ClampVelocityModule* m_ClampVelocityModule;
+    SizeBySpeedModule* m_SizeBySpeedModule;
+    RotationBySpeedModule* m_RotationBySpeedModule;
+    ColorBySpeedModule* m_ColorBySpeedModule;
+    CollisionModule* m_CollisionModule;
+    SubModule* m_SubModule;
+
+  private:
     float m_FrameTime = 1.0f;
     int32_t m_CollisionQualitySeen = 0;
     int32_t m_CollisionInterval = 0;
     int32_t m_CollisionCountdown = 0;
     int32_t m_RaycastBudget = 0;
-    bool m_CollisionEligible = false;
     int32_t m_ListIndex = -1;
+
+    // Added after the fields above:
+    // whether the system is among those that raycast against the world this frame;
+    bool m_CollisionEligible = false;
+    // what the update reads of the renderer, taken on the main thread before the jobs;
+    int32_t m_RenderMode = 0;
+    float m_RendererVelocityScale = 0.0f;
+    float m_RendererLengthScale = 0.0f;
+    // and the warnings given once per system.
+    bool m_SubEmitterCycleReported = false;
+    bool m_StepLimitReported = false;
 };
 
 template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    m_Settings.Transfer(transfer);
-    m_Settings.CheckConsistency();
+    m_Settings->Transfer(transfer);
+    m_Settings->CheckConsistency();
     transfer.Transfer(m_InitialModule, "InitialModule");
     m_InitialModule.CheckConsistency();
     transfer.Transfer(m_ShapeModule, "ShapeModule");
@@ -320,8 +333,8 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
     EnforceContentLimits();
     if (transfer.IsReading())
     {
-        m_State.closedFormSupported = ComputeClosedFormSupport();
-        m_State.closedFormInvalid = true;
+        m_State->closedFormSupported = ComputeClosedFormSupport();
+        m_State->closedFormInvalid = true;
     }
 }
 

@@ -886,12 +886,16 @@ float IntegrateModuleCurve(const MinMaxCurve& curve, float x, float r)
     return ModuleCurveIntegral(curve, false).Evaluate(x, r);
 }
 
-ModuleCurveIntegral::ModuleCurveIntegral(const MinMaxCurve& curve, bool useTwoSegmentForms)
+ModuleCurveIntegral::ModuleCurveIntegral(const MinMaxCurve& curve, bool useTwoSegmentForms,
+                                         bool formsInEveryState)
     : m_Curve(curve)
 {
     const int16_t state = curve.GetState();
-    m_Random = state == MinMaxCurve::kRandomBetweenCurves;
-    if (state == MinMaxCurve::kConstant || state == MinMaxCurve::kRandomBetweenConstants)
+    const bool constants = state == MinMaxCurve::kConstant || state == MinMaxCurve::kRandomBetweenConstants;
+    // The polynomial forms hold the min curve in both random states.
+    m_Random = state == MinMaxCurve::kRandomBetweenCurves ||
+               (formsInEveryState && state == MinMaxCurve::kRandomBetweenConstants);
+    if (constants && !formsInEveryState)
         m_Kind = kScalars;
     else if (useTwoSegmentForms)
     {
@@ -1035,7 +1039,8 @@ void VelocityModule::CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const M
 // ---------------------------------------------------------------------------------------------
 // Rotation modules
 
-void RotationModule::Update(ParticleBuffer& particles, size_t first, size_t end) const
+void RotationModule::Update(const ParticleSystemMainSettings&, const ParticleSystemRuntimeState&,
+                            ParticleBuffer& particles, size_t first, size_t end) const
 {
     if (!particles.HasRotationalSpeed())
         return;
@@ -1045,9 +1050,11 @@ void RotationModule::Update(ParticleBuffer& particles, size_t first, size_t end)
                                 Random01FromSeed(particles.randomSeed[i], kRotationRandomOffset));
 }
 
-void RotationModule::UpdateProcedural(ParticleBuffer& particles) const
+void RotationModule::UpdateProcedural(const ParticleSystemRuntimeState&, ParticleBuffer& particles) const
 {
-    const ModuleCurveIntegral integral(curve, curve.UsesTwoSegmentForms());
+    // The curve's forms in every state, constants included, so that a rebuilt particle has the
+    // angle the steps would have given it.
+    const ModuleCurveIntegral integral(curve, curve.UsesTwoSegmentForms(), true);
     for (size_t i = 0; i < particles.GetCount(); ++i)
     {
         const float t = NormalizedAge(particles, i);
@@ -1056,7 +1063,8 @@ void RotationModule::UpdateProcedural(ParticleBuffer& particles) const
     }
 }
 
-void RotationBySpeedModule::Update(ParticleBuffer& particles, size_t first, size_t end) const
+void RotationBySpeedModule::Update(const ParticleSystemMainSettings&, const ParticleSystemRuntimeState&,
+                                   ParticleBuffer& particles, size_t first, size_t end) const
 {
     if (!particles.HasRotationalSpeed())
         return;
@@ -1780,7 +1788,8 @@ void CollisionModule::Update(ParticleSystem& system, size_t first, float dt)
 // ---------------------------------------------------------------------------------------------
 // External forces module
 
-void ExternalForcesModule::BeginUpdate(ParticleSystemRuntimeState& state)
+void ExternalForcesModule::BeginUpdate(const ParticleSystemMainSettings&,
+                                       ParticleSystemRuntimeState& state) const
 {
     state.windRecords.clear();
     TimeManager* time = GetTimeManager();
@@ -1805,7 +1814,7 @@ void ExternalForcesModule::BeginUpdate(ParticleSystemRuntimeState& state)
     }
 }
 
-void ExternalForcesModule::EndUpdate(ParticleSystemRuntimeState& state)
+void ExternalForcesModule::EndUpdate(ParticleSystemRuntimeState& state) const
 {
     state.windRecords.clear_dealloc();
 }

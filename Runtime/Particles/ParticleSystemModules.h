@@ -7,6 +7,7 @@
 // particles; the others change living particles each step or their drawn values at each draw.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector2.h"
@@ -94,10 +95,11 @@ class ExternalForcesModule : public ParticleSystemModule
     ExternalForcesModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "ExternalForcesModule"; }
     // Main thread, before the steps: the snapshot of the wind sources.
-    static void BeginUpdate(ParticleSystemRuntimeState& state);
+    void BeginUpdate(const ParticleSystemMainSettings& settings, ParticleSystemRuntimeState& state) const;
     void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
                 ParticleBuffer& particles, size_t first, size_t end, float dt) const;
-    static void EndUpdate(ParticleSystemRuntimeState& state);
+    // Frees the snapshot, if any; safe on every update whether or not the module ran.
+    void EndUpdate(ParticleSystemRuntimeState& state) const;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
@@ -323,7 +325,10 @@ float IntegrateModuleCurve(const MinMaxCurve& curve, float x, float r);
 class ModuleCurveIntegral
 {
   public:
-    ModuleCurveIntegral(const MinMaxCurve& curve, bool useTwoSegmentForms);
+    // With formsInEveryState the forms are integrated in the constant states too (0 and 3), as
+    // the stepped evaluation of a module curve reads them there; otherwise those states
+    // integrate the constants.
+    ModuleCurveIntegral(const MinMaxCurve& curve, bool useTwoSegmentForms, bool formsInEveryState = false);
     float Evaluate(float x, float r) const;
 
   private:
@@ -379,9 +384,10 @@ class RotationModule : public ParticleSystemModule
   public:
     RotationModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "RotationModule"; }
-    void Update(ParticleBuffer& particles, size_t first, size_t end) const;
+    void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
+                ParticleBuffer& particles, size_t first, size_t end) const;
     // Closed form: the rotation gained from birth to the particle's age.
-    void UpdateProcedural(ParticleBuffer& particles) const;
+    void UpdateProcedural(const ParticleSystemRuntimeState& state, ParticleBuffer& particles) const;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
@@ -396,7 +402,8 @@ class RotationBySpeedModule : public ParticleSystemModule
   public:
     RotationBySpeedModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "RotationBySpeedModule"; }
-    void Update(ParticleBuffer& particles, size_t first, size_t end) const;
+    void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
+                ParticleBuffer& particles, size_t first, size_t end) const;
     void CheckConsistency() { range.y = std::max(range.y, range.x + 0.001f); }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -425,11 +432,8 @@ class UVModule : public ParticleSystemModule
     UVModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "UVModule"; }
     void Update(const ParticleBuffer& particles, float* sheet, size_t first, size_t end) const;
-    void GetNumTiles(int& x, int& y) const
-    {
-        x = tilesX;
-        y = tilesY;
-    }
+    // (tilesX, tilesY).
+    std::pair<int32_t, int32_t> GetNumTiles() const { return {tilesX, tilesY}; }
     void CheckConsistency();
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {

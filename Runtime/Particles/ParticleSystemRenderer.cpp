@@ -336,6 +336,12 @@ void ParticleSystemRenderer::UpdateLocalAABB()
     m_TransformInfo.localAABB = m_LocalAABB;
 }
 
+// Recorded difference: the renderer overrides the base's transform update too. The local box is
+// in the frame of the transform's world position and rotation only, while the base derives the
+// world box (and the cached world matrix) through the full local-to-world matrix with scale: on
+// a scaled transform that would shrink or grow the culling box away from the particles, and a
+// visible system would be culled. The world matrix here carries no scale, so the world box is
+// the local box moved by position and rotation, as GetWorldAABB gives it.
 void ParticleSystemRenderer::UpdateTransformInfo()
 {
     Transform* transform = GetTransformForRendering();
@@ -694,6 +700,10 @@ void ParticleSystemRenderer::RenderBatch(const BatchInstanceData* entries, int c
             CountRenderedParticles(n, *system, true);
         if (n == 0 || (batched && written + n > total))
             continue;
+        if (batched)
+            // A draw that stops early (no temporary memory for its arrays) leaves its share as
+            // zero-area quads instead of whatever the buffer held.
+            std::memset(chunk + written * kParticleQuadSize, 0, n * kParticleQuadSize);
         RenderParticles(*system, *renderer, channels, batched ? chunk + written * kParticleQuadSize : nullptr, n);
         if (batched)
             written += n;
@@ -701,8 +711,8 @@ void ParticleSystemRenderer::RenderBatch(const BatchInstanceData* entries, int c
     }
     if (!batched)
         return;
-    // A share left unwritten (a renderer whose count grew since the run was formed, or whose
-    // draw stopped early) is zeroed, zero-area quads, instead of drawing whatever the buffer held.
+    // A share left unwritten (a renderer whose count grew since the run was formed) is zeroed,
+    // zero-area quads, instead of drawing whatever the buffer held.
     if (written < total)
         std::memset(chunk + written * kParticleQuadSize, 0, (total - written) * kParticleQuadSize);
     vbo.CommitChunk(uint32_t(4 * total), 0);

@@ -48,12 +48,12 @@ class ParticleSystemRenderer : public Renderer
     void UpdateTransformInfo() override;
     void UpdateSceneRegistration() override;
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    virtual const AABB& GetLocalAABB() const { return m_LocalAABB; }
+    using BaseRenderer::GetWorldAABB;
+    virtual AABB GetWorldAABB();
     float GetSortingFudge() const override { return m_SortingFudge; }
 
     void SetLocalAABB(const AABB& box);
-    const AABB& GetLocalAABB() const { return m_LocalAABB; }
-    using BaseRenderer::GetWorldAABB;
-    AABB GetWorldAABB();
     void UpdateMeshCache();
     void OnMeshDeleted(Mesh* mesh);
     Mesh* GetCachedMesh(int slot) const { return m_Cache[slot].mesh; }
@@ -101,6 +101,9 @@ class ParticleSystemRenderer : public Renderer
 
   private:
     static constexpr const char* kMeshNames[kMaxMeshes] = {"m_Mesh", "m_Mesh1", "m_Mesh2", "m_Mesh3"};
+    // A slot holds no list node of its own: a mesh keeps its users as plain object pointers
+    // (`Mesh::AddUser`, one entry per user), so the renderer registers once for the meshes it
+    // caches and leaves only when no slot holds that mesh any more.
     struct MeshSlot
     {
         Mesh* mesh = nullptr;

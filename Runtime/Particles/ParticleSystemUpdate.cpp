@@ -108,7 +108,7 @@ void ParticleSystem::BeginUpdateAll()
             system->RemoveFromUpdateList();
             continue;
         }
-        system->m_State.deferSubEmitters = true;
+        system->m_State->deferSubEmitters = true;
         system->PrepareFrame(dt, false);
         ++i;
     }
@@ -243,9 +243,9 @@ void ParticleSystem::EndUpdateAll()
     for (size_t i = 0; i < list.size();)
     {
         ParticleSystem* system = list[i];
-        if (system->GetParticleCount() == 0 && system->m_State.playing && system->m_State.stopEmitting)
+        if (system->GetParticleCount() == 0 && system->m_State->playing && system->m_State->stopEmitting)
         {
-            system->m_State.playing = false;
+            system->m_State->playing = false;
             system->RemoveFromUpdateList();
             continue;
         }
@@ -255,7 +255,7 @@ void ParticleSystem::EndUpdateAll()
 
 void ParticleSystem::PrepareFrame(float dt, bool fixedTimeStep)
 {
-    ParticleSystemRuntimeState& s = m_State;
+    ParticleSystemRuntimeState& s = *m_State;
     const Vector3f previous = s.localToWorld.GetPosition();
     Vantu::GameObject* go = GetGameObject();
     if (Transform* transform = go ? go->GetTransform() : nullptr)
@@ -266,7 +266,7 @@ void ParticleSystem::PrepareFrame(float dt, bool fixedTimeStep)
     }
     if (s.playing && dt > 1e-4f)
         s.emitterVelocity =
-            m_Settings.moveWithTransform ? Vector3f::zero : (s.localToWorld.GetPosition() - previous) / dt;
+            m_Settings->moveWithTransform ? Vector3f::zero : (s.localToWorld.GetPosition() - previous) / dt;
     s.physicsGravity = QueryParticleGravity();
     MergePendingParticles();
     RefreshRendererSettings();
@@ -296,9 +296,9 @@ void ParticleSystem::PrepareFrame(float dt, bool fixedTimeStep)
         s.subEmitterRecords.reserve(s.subEmitterRecordCapacity);
     }
     if (m_CollisionModule->GetEnabled())
-        m_CollisionModule->PreparePlanes(m_Settings, s);
+        m_CollisionModule->PreparePlanes(*m_Settings, s);
     if (m_ExternalForcesModule->GetEnabled())
-        ExternalForcesModule::BeginUpdate(s);
+        m_ExternalForcesModule->BeginUpdate(*m_Settings, s);
 }
 
 float ParticleSystem::ComputeTimeStep(bool fixedTimeStep, float sdt)
@@ -312,10 +312,10 @@ float ParticleSystem::ComputeTimeStep(bool fixedTimeStep, float sdt)
 
 void ParticleSystem::RunUpdate(float dt, bool fixedTimeStep, bool closedForm, int32_t raycastBudget)
 {
-    ParticleSystemRuntimeState& s = m_State;
+    ParticleSystemRuntimeState& s = *m_State;
     s.raycastBudget = raycastBudget;
     s.spawnedThisUpdate = 0;
-    const float sdt = dt * std::max(0.0f, m_Settings.speed);
+    const float sdt = dt * std::max(0.0f, m_Settings->speed);
     const float step = ComputeTimeStep(fixedTimeStep, sdt);
     if (!(step >= 1e-5f))
         return;
@@ -329,11 +329,11 @@ void ParticleSystem::RunUpdate(float dt, bool fixedTimeStep, bool closedForm, in
         if (m_EmissionModule.type == EmissionModule::kEmitOverDistance && !s.stopEmitting)
         {
             float t1 = s.accumulatedTime + s.cycleTime;
-            t1 = m_Settings.looping ? std::fmod(t1, m_Settings.lengthInSec)
-                                    : std::min(t1, m_Settings.lengthInSec);
+            t1 = m_Settings->looping ? std::fmod(t1, m_Settings->lengthInSec)
+                                     : std::min(t1, m_Settings->lengthInSec);
             int count, spread;
             m_EmissionModule.ComputeEmitCount(s.emissionAccumulator, s.emitterVelocity, s.cycleTime, t1, sdt,
-                                              m_Settings.lengthInSec, count, spread);
+                                              m_Settings->lengthInSec, count, spread);
             EmitBatch(t1, sdt, spread, count, 0);
         }
         AdvanceSteps(step, closedForm);
@@ -345,7 +345,7 @@ void ParticleSystem::RunUpdate(float dt, bool fixedTimeStep, bool closedForm, in
 
 void ParticleSystem::AdvanceSteps(float step, bool closedForm)
 {
-    ParticleSystemRuntimeState& s = m_State;
+    ParticleSystemRuntimeState& s = *m_State;
     if (s.delayRemaining > 0.0f)
     {
         if (s.accumulatedTime < s.delayRemaining)
@@ -383,7 +383,7 @@ void ParticleSystem::AdvanceSteps(float step, bool closedForm)
         const float t0 = s.cycleTime;
         AdvanceCycleTime(step);
         const float t1 = s.cycleTime;
-        if (!m_Settings.looping && t1 >= m_Settings.lengthInSec)
+        if (!m_Settings->looping && t1 >= m_Settings->lengthInSec)
         {
             s.needsRestart = true;
             s.stopEmitting = true;
@@ -397,7 +397,7 @@ void ParticleSystem::AdvanceSteps(float step, bool closedForm)
         {
             int count, spread;
             m_EmissionModule.ComputeEmitCount(s.emissionAccumulator, s.emitterVelocity, t0, t1, step,
-                                              m_Settings.lengthInSec, count, spread);
+                                              m_Settings->lengthInSec, count, spread);
             if (closedForm)
                 AppendClosedFormRecord(t1, step, spread, count);
             else
@@ -412,42 +412,42 @@ void ParticleSystem::AdvanceSteps(float step, bool closedForm)
 
 void ParticleSystem::AdvanceCycleTime(float dt)
 {
-    ParticleSystemRuntimeState& s = m_State;
+    ParticleSystemRuntimeState& s = *m_State;
     s.cycleTime += dt;
     for (SubEmitterRecord& record : s.subEmitterRecords)
         record.pendingTime += dt;
-    if (m_Settings.looping)
+    if (m_Settings->looping)
     {
-        if (s.cycleTime > m_Settings.lengthInSec)
+        if (s.cycleTime > m_Settings->lengthInSec)
         {
-            s.cycleTime -= m_Settings.lengthInSec;
+            s.cycleTime -= m_Settings->lengthInSec;
             ++s.loopCount;
         }
     }
     else
-        s.cycleTime = std::min(m_Settings.lengthInSec, s.cycleTime);
+        s.cycleTime = std::min(m_Settings->lengthInSec, s.cycleTime);
 }
 
 void ParticleSystem::RunBeforeIntegration(ParticleBuffer& particles, size_t first, size_t end, float dt)
 {
-    m_InitialModule.ApplyGravity(m_Settings, m_State, particles, first, end, dt);
+    m_InitialModule.ApplyGravity(*m_Settings, *m_State, particles, first, end, dt);
     if (m_RotationModule->GetEnabled())
-        m_RotationModule->Update(particles, first, end);
+        m_RotationModule->Update(*m_Settings, *m_State, particles, first, end);
     if (m_VelocityModule->GetEnabled())
-        m_VelocityModule->Update(m_Settings, m_State, particles, first, end);
+        m_VelocityModule->Update(*m_Settings, *m_State, particles, first, end);
     if (m_ForceModule->GetEnabled())
-        m_ForceModule->Update(m_Settings, m_State, particles, first, end, dt);
+        m_ForceModule->Update(*m_Settings, *m_State, particles, first, end, dt);
     if (m_ExternalForcesModule->GetEnabled())
-        m_ExternalForcesModule->Update(m_Settings, m_State, particles, first, end, dt);
+        m_ExternalForcesModule->Update(*m_Settings, *m_State, particles, first, end, dt);
     if (m_ClampVelocityModule->GetEnabled())
-        m_ClampVelocityModule->Update(m_Settings, m_State, particles, first, end);
+        m_ClampVelocityModule->Update(*m_Settings, *m_State, particles, first, end);
     if (m_RotationBySpeedModule->GetEnabled())
-        m_RotationBySpeedModule->Update(particles, first, end);
+        m_RotationBySpeedModule->Update(*m_Settings, *m_State, particles, first, end);
 }
 
 void ParticleSystem::KillParticle(ParticleBuffer& particles, size_t i)
 {
-    const dynamic_array<SubEmitterEmissionCopy>& deaths = m_State.subEmitterCopies[kSubEmitterDeath];
+    const dynamic_array<SubEmitterEmissionCopy>& deaths = m_State->subEmitterCopies[kSubEmitterDeath];
     for (size_t c = 0; c < deaths.size(); ++c)
     {
         EmissionAccumulator fresh;
@@ -537,13 +537,13 @@ void ParticleSystem::EmitBatch(float t, float dt, int spread, int count, int rem
         return;
     const size_t from = m_Particles.GetCount();
     const size_t limit = size_t(std::max(0, m_InitialModule.maxNumParticles));
-    const size_t target = std::min(limit, from + size_t(std::min(count, SpawnBudget(m_State))));
+    const size_t target = std::min(limit, from + size_t(std::min(count, SpawnBudget(*m_State))));
     if (target <= from)
         return;
-    m_State.spawnedThisUpdate += int32_t(target - from);
+    m_State->spawnedThisUpdate += int32_t(target - from);
     m_Particles.Resize(target);
-    const Matrix4x4f emitter = m_Settings.moveWithTransform ? Matrix4x4f() : m_State.localToWorld;
-    SpawnBatch(m_Particles, m_State.emissionAccumulator, m_State.emitterVelocity, emitter, from, dt, t,
+    const Matrix4x4f emitter = m_Settings->moveWithTransform ? Matrix4x4f() : m_State->localToWorld;
+    SpawnBatch(m_Particles, m_State->emissionAccumulator, m_State->emitterVelocity, emitter, from, dt, t,
                spread, remainingSteps);
 }
 
@@ -551,10 +551,10 @@ void ParticleSystem::SpawnBatch(ParticleBuffer& p, EmissionAccumulator& accumula
                                 const Matrix4x4f& emitter, size_t from, float dt, float t, int spread,
                                 int remainingSteps)
 {
-    m_InitialModule.InitializeParticles(m_Settings, p, emitter, from, t);
+    m_InitialModule.InitializeParticles(*m_Settings, p, emitter, from, t);
     if (m_ShapeModule.GetEnabled())
-        m_ShapeModule.Start(m_State.emitterScale, p, emitter, from);
-    const float x = t / m_Settings.lengthInSec;
+        m_ShapeModule.Start(m_State->emitterScale, p, emitter, from);
+    const float x = t / m_Settings->lengthInSec;
     const Vector3f inherited = v * m_InitialModule.inheritVelocity;
     for (size_t i = from; i < p.GetCount(); ++i)
     {
@@ -589,7 +589,7 @@ void ParticleSystem::SpawnBatch(ParticleBuffer& p, EmissionAccumulator& accumula
 
 void ParticleSystem::RecomputeBounds()
 {
-    ParticleSystemRuntimeState& s = m_State;
+    ParticleSystemRuntimeState& s = *m_State;
     const size_t n = m_Particles.GetCount();
     if (n == 0)
     {
@@ -632,7 +632,7 @@ void ParticleSystem::RecomputeBounds()
             lo += flo;
             hi += fhi;
         }
-        const Vector3f w = m_InitialModule.ComputeGravity(m_Settings, s) * (0.5f * L * L);
+        const Vector3f w = m_InitialModule.ComputeGravity(*m_Settings, s) * (0.5f * L * L);
         for (int a = 0; a < 3; ++a)
         {
             hi[a] += std::max(w[a], 0.0f);
@@ -670,13 +670,13 @@ void ParticleSystem::RecomputeBounds()
 
 void ParticleSystem::EndUpdate()
 {
-    ParticleSystemRuntimeState& s = m_State;
+    ParticleSystemRuntimeState& s = *m_State;
     if (!s.subEmitterRecords.empty())
         PlaySubEmitterRecords();
     ReleaseSubEmitterCopies();
     s.subEmitterRecords.clear_dealloc();
     CollisionModule::ReleasePlanes(s);
-    ExternalForcesModule::EndUpdate(s);
+    m_ExternalForcesModule->EndUpdate(s);
     s.subEmitterRecordCapacity = 0;
     MergePendingParticles();
     if (ParticleSystemRenderer* renderer = GetRenderer())
@@ -689,7 +689,7 @@ void ParticleSystem::EndUpdate()
 
 void ParticleSystem::UpdateNow(float dt, bool fixedTimeStep, bool closedForm, int32_t raycastBudget)
 {
-    m_State.deferSubEmitters = false;
+    m_State->deferSubEmitters = false;
     PrepareFrame(dt, fixedTimeStep);
     RunUpdate(dt, fixedTimeStep, closedForm, raycastBudget);
     EndUpdate();
@@ -700,7 +700,7 @@ void ParticleSystem::UpdateNow(float dt, bool fixedTimeStep, bool closedForm, in
 
 void ParticleSystem::ReleaseSubEmitterCopies()
 {
-    for (dynamic_array<SubEmitterEmissionCopy>& copies : m_State.subEmitterCopies)
+    for (dynamic_array<SubEmitterEmissionCopy>& copies : m_State->subEmitterCopies)
         copies.clear_dealloc();
 }
 
@@ -714,7 +714,7 @@ size_t ParticleSystem::CopySubEmitterSettings()
     {
         ParticleSystem* subs[2];
         const int n = m_SubModule->GetSubEmitters(kind, subs);
-        dynamic_array<SubEmitterEmissionCopy>& copies = m_State.subEmitterCopies[kind];
+        dynamic_array<SubEmitterEmissionCopy>& copies = m_State->subEmitterCopies[kind];
         copies.resize(size_t(n));
         for (int i = 0; i < n; ++i)
         {
@@ -726,12 +726,12 @@ size_t ParticleSystem::CopySubEmitterSettings()
             if (kind == kSubEmitterBirth)
             {
                 copy.startLife = sub.m_InitialModule.startLifetime.GetScalar();
-                copy.startDelay = sub.m_Settings.startDelay;
-                copy.cycleLength = sub.m_Settings.looping ? FLT_MAX : sub.m_Settings.lengthInSec;
+                copy.startDelay = sub.m_Settings->startDelay;
+                copy.cycleLength = sub.m_Settings->looping ? FLT_MAX : sub.m_Settings->lengthInSec;
             }
-            sub.m_State.stopEmitting = true;
-            sub.m_State.closedFormInvalid = true;
-            sub.m_State.isSubEmitter = true;
+            sub.m_State->stopEmitting = true;
+            sub.m_State->closedFormInvalid = true;
+            sub.m_State->isSubEmitter = true;
         }
         total += size_t(n);
     }
@@ -746,8 +746,8 @@ size_t ParticleSystem::EstimateSubEmitterSteps(float dt, bool fixedTimeStep) con
         return count + 5;
     EmissionAccumulator fresh;
     size_t sum = 0;
-    float t = m_State.cycleTime;
-    const float L = m_Settings.lengthInSec;
+    float t = m_State->cycleTime;
+    const float L = m_Settings->lengthInSec;
     // Bounded: a frame is never split into more steps than its length allows.
     float remaining = dt;
     for (int guard = 0; guard < 100000; ++guard)
@@ -756,7 +756,7 @@ size_t ParticleSystem::EstimateSubEmitterSteps(float dt, bool fixedTimeStep) con
         if (!(remaining >= step))
             break;
         float t1 = t + step, length = step;
-        if (m_Settings.looping)
+        if (m_Settings->looping)
             t1 = std::fmod(t1, L);
         else
         {
@@ -764,7 +764,7 @@ size_t ParticleSystem::EstimateSubEmitterSteps(float dt, bool fixedTimeStep) con
             length = t1 - t;
         }
         int n, spread;
-        m_EmissionModule.ComputeEmitCount(fresh, m_State.emitterVelocity, t, t1, length, L, n, spread);
+        m_EmissionModule.ComputeEmitCount(fresh, m_State->emitterVelocity, t, t1, length, L, n, spread);
         count += size_t(std::max(0, n));
         sum += count;
         t = t1;
@@ -778,10 +778,10 @@ void ParticleSystem::TriggerSubEmitter(EmissionAccumulator& accumulator, const S
 {
     Vector3f position = particles.position[particle];
     Vector3f velocity = particles.velocity[particle] + particles.animatedVelocity[particle];
-    if (m_Settings.moveWithTransform)
+    if (m_Settings->moveWithTransform)
     {
-        position = m_State.localToWorld.MultiplyPoint3(position);
-        velocity = m_State.localToWorld.MultiplyVector3(velocity);
+        position = m_State->localToWorld.MultiplyPoint3(position);
+        velocity = m_State->localToWorld.MultiplyVector3(velocity);
     }
     const float t1 = std::min(t0 + dt, length);
     int count, spread;
@@ -798,10 +798,10 @@ void ParticleSystem::TriggerSubEmitter(EmissionAccumulator& accumulator, const S
     record.spread = spread;
     record.stepTime = dt;
     record.cycleTime = t0;
-    if (m_State.deferSubEmitters)
+    if (m_State->deferSubEmitters)
     {
-        if (m_State.subEmitterRecords.size() < m_State.subEmitterRecordCapacity)
-            m_State.subEmitterRecords.push_back(record);
+        if (m_State->subEmitterRecords.size() < m_State->subEmitterRecordCapacity)
+            m_State->subEmitterRecords.push_back(record);
         return;
     }
     if (copy.system)
@@ -814,7 +814,7 @@ void ParticleSystem::PlaySubEmitterRecords()
     int counts[kSubEmitterKindCount];
     for (int kind = 0; kind < kSubEmitterKindCount; ++kind)
         counts[kind] = m_SubModule->GetSubEmitters(kind, lists[kind]);
-    for (const SubEmitterRecord& record : m_State.subEmitterRecords)
+    for (const SubEmitterRecord& record : m_State->subEmitterRecords)
     {
         if (record.kind < 0 || record.kind >= kSubEmitterKindCount || record.index < 0 ||
             record.index >= counts[record.kind])
@@ -822,7 +822,7 @@ void ParticleSystem::PlaySubEmitterRecords()
         if (ParticleSystem* target = lists[record.kind][record.index])
             EmitFromRecord(*target, record, false);
     }
-    m_State.subEmitterRecords.clear();
+    m_State->subEmitterRecords.clear();
 }
 
 void ParticleSystem::EmitFromRecord(ParticleSystem& target, const SubEmitterRecord& record, bool intoPending)
@@ -856,31 +856,31 @@ void ParticleSystem::EmitFromRecord(ParticleSystem& target, const SubEmitterReco
     matrix.Get(0, 3) = record.position.x;
     matrix.Get(1, 3) = record.position.y;
     matrix.Get(2, 3) = record.position.z;
-    if (target.m_Settings.moveWithTransform)
+    if (target.m_Settings->moveWithTransform)
     {
         Matrix4x4f local;
-        MultiplyMatrices4x4(&target.m_State.worldToLocal, &matrix, &local);
+        MultiplyMatrices4x4(&target.m_State->worldToLocal, &matrix, &local);
         matrix = local;
-        velocity = target.m_State.worldToLocal.MultiplyVector3(velocity);
+        velocity = target.m_State->worldToLocal.MultiplyVector3(velocity);
     }
     float t = record.cycleTime;
-    if (target.m_Settings.looping)
-        t = std::fmod(t, target.m_Settings.lengthInSec);
+    if (target.m_Settings->looping)
+        t = std::fmod(t, target.m_Settings->lengthInSec);
     ParticleBuffer& buffer = intoPending ? target.m_PendingParticles : target.m_Particles;
     const size_t from = buffer.GetCount();
     const size_t limit = size_t(std::max(0, target.m_InitialModule.maxNumParticles));
     const size_t end =
-        std::min(limit, from + size_t(std::max(0, std::min(record.count, SpawnBudget(target.m_State)))));
+        std::min(limit, from + size_t(std::max(0, std::min(record.count, SpawnBudget(*target.m_State)))));
     if (end <= from)
         return;
-    target.m_State.spawnedThisUpdate += int32_t(end - from);
+    target.m_State->spawnedThisUpdate += int32_t(end - from);
     buffer.Resize(end);
     EmissionAccumulator accumulator = record.accumulator;
     target.SpawnBatch(buffer, accumulator, velocity, matrix, from, record.stepTime, t, record.spread, 0);
     if (from == 0 && target.IsGameObjectActive())
     {
-        target.m_State.playing = true;
-        target.m_State.stopEmitting = true;
+        target.m_State->playing = true;
+        target.m_State->stopEmitting = true;
         target.AddToUpdateList();
     }
     const float f = FixedDeltaTime();
@@ -904,7 +904,7 @@ bool ParticleSystem::ComputeClosedFormSupport() const
     const ForceModule& f = *m_ForceModule;
     const bool force = !f.GetEnabled() || (f.x.IsPolynomialCompatible() && f.y.IsPolynomialCompatible() &&
                                            f.z.IsPolynomialCompatible() && !f.randomizePerFrame);
-    return m_Settings.moveWithTransform &&
+    return m_Settings->moveWithTransform &&
            (lifeState == MinMaxCurve::kConstant || lifeState == MinMaxCurve::kCurve) &&
            m_EmissionModule.type == EmissionModule::kEmitOverTime && !m_ExternalForcesModule->GetEnabled() &&
            !m_ClampVelocityModule->GetEnabled() && !m_RotationBySpeedModule->GetEnabled() &&
@@ -915,23 +915,23 @@ bool ParticleSystem::CanUseClosedForm() const
 {
     if (m_RenderMode == ParticleSystemRenderer::kStretchedQuad)
         return false;
-    return m_State.closedFormSupported && !m_State.closedFormInvalid;
+    return m_State->closedFormSupported && !m_State->closedFormInvalid;
 }
 
 void ParticleSystem::Cull()
 {
     if (!IsSimulationRunning())
         return;
-    m_State.culled = true;
+    m_State->culled = true;
     ClearParticles(false);
     TimeManager* time = GetTimeManager();
-    m_State.cullTime = time ? time->GetCurTime() : 0.0;
+    m_State->cullTime = time ? time->GetCurTime() : 0.0;
     RemoveFromUpdateList();
 }
 
 void ParticleSystem::Uncull()
 {
-    ParticleSystemRuntimeState& s = m_State;
+    ParticleSystemRuntimeState& s = *m_State;
     if (!s.culled)
         return;
     s.culled = false;
@@ -943,7 +943,7 @@ void ParticleSystem::Uncull()
     TimeManager* time = GetTimeManager();
     const double now = time ? time->GetCurTime() : s.cullTime;
     const float elapsed =
-        float((now - s.cullTime) + (double(s.loopCount) * m_Settings.lengthInSec + double(s.cycleTime)));
+        float((now - s.cullTime) + (double(s.loopCount) * m_Settings->lengthInSec + double(s.cycleTime)));
     Simulate(elapsed, true);
     Play(false);
 }
@@ -951,7 +951,7 @@ void ParticleSystem::Uncull()
 void ParticleSystem::OnRendererInvisible()
 {
     ParticleSystemRenderer* renderer = GetRenderer();
-    if (!renderer || renderer->GetSceneHandle() == -1 || m_State.culled)
+    if (!renderer || renderer->GetSceneHandle() == -1 || m_State->culled)
         return;
     RefreshRendererSettings();
     if (CanUseClosedForm())
@@ -961,18 +961,18 @@ void ParticleSystem::OnRendererInvisible()
 void ParticleSystem::AppendClosedFormRecord(float t1, float dt, int spread, int count)
 {
     int64_t total = 0;
-    for (const ClosedFormEmitRecord& record : m_State.closedFormRecords)
+    for (const ClosedFormEmitRecord& record : m_State->closedFormRecords)
         total += record.count;
     const int64_t limit = std::min<int64_t>(std::max(0, m_InitialModule.maxNumParticles), total + count);
     if (limit <= total)
         return;
     ClosedFormEmitRecord record;
     record.cycleTime = t1;
-    record.remainder = m_State.emissionAccumulator.remainder;
-    record.spacing = dt * m_State.emissionAccumulator.inverse;
+    record.remainder = m_State->emissionAccumulator.remainder;
+    record.spacing = dt * m_State->emissionAccumulator.inverse;
     record.count = int32_t(limit - total);
     record.spread = spread;
-    m_State.closedFormRecords.push_back(record);
+    m_State->closedFormRecords.push_back(record);
 }
 
 void ParticleSystem::RebuildClosedForm()
@@ -980,13 +980,13 @@ void ParticleSystem::RebuildClosedForm()
     ParticleBuffer& p = m_Particles;
     p.Resize(0);
     const Matrix4x4f identity;
-    const Vector3f g = m_InitialModule.ComputeGravity(m_Settings, m_State);
-    dynamic_array<ClosedFormEmitRecord>& records = m_State.closedFormRecords;
+    const Vector3f g = m_InitialModule.ComputeGravity(*m_Settings, *m_State);
+    dynamic_array<ClosedFormEmitRecord>& records = m_State->closedFormRecords;
     for (size_t r = 0; r < records.size();)
     {
         const ClosedFormEmitRecord record = records[r];
         const size_t from = p.GetCount();
-        m_InitialModule.InitializeFromRecord(m_Settings, p, identity, record.cycleTime, record.age,
+        m_InitialModule.InitializeFromRecord(*m_Settings, p, identity, record.cycleTime, record.age,
                                              record.remainder, record.spacing, record.count, record.spread);
         if (p.GetCount() == from)
         {
@@ -995,8 +995,8 @@ void ParticleSystem::RebuildClosedForm()
             continue;
         }
         if (m_ShapeModule.GetEnabled())
-            m_ShapeModule.Start(m_State.emitterScale, p, identity, from);
-        const float x = record.cycleTime / m_Settings.lengthInSec;
+            m_ShapeModule.Start(m_State->emitterScale, p, identity, from);
+        const float x = record.cycleTime / m_Settings->lengthInSec;
         for (size_t i = from; i < p.GetCount(); ++i)
         {
             const size_t k = i - from;
@@ -1011,9 +1011,9 @@ void ParticleSystem::RebuildClosedForm()
         ++r;
     }
     if (m_RotationModule->GetEnabled())
-        m_RotationModule->UpdateProcedural(p);
+        m_RotationModule->UpdateProcedural(*m_State, p);
     if (m_VelocityModule->GetEnabled())
-        m_VelocityModule->UpdateProcedural(m_Settings, m_State, p);
+        m_VelocityModule->UpdateProcedural(*m_Settings, *m_State, p);
     if (m_ForceModule->GetEnabled())
-        m_ForceModule->UpdateProcedural(m_Settings, m_State, p);
+        m_ForceModule->UpdateProcedural(*m_Settings, *m_State, p);
 }

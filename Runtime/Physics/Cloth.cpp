@@ -610,13 +610,11 @@ void Cloth::InitializeClass()
 {
     ClothRandom::Seed();
     GetGlobalCallbacks().Register(GlobalCallbacks::kAfterLevelLoaded, &ClothRandom::Seed);
-    InstallClothScenePool();
 }
 
 void Cloth::CleanupClass()
 {
     GetGlobalCallbacks().Unregister(GlobalCallbacks::kAfterLevelLoaded, &ClothRandom::Seed);
-    RemoveClothScenePool();
 }
 
 namespace

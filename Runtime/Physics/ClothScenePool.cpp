@@ -16,17 +16,6 @@
 namespace
 {
 std::vector<Kit::Scene*> g_Slots;
-float g_SmoothedFrameTime = 0;
-int g_JobGroup = -1;
-
-struct SceneJob
-{
-    Kit::Scene* scene;
-    Vector3f gravity;
-    float ratio;
-    float step;
-};
-std::vector<SceneJob> g_Jobs;
 
 size_t SlotCount()
 {
@@ -42,20 +31,16 @@ uint32_t SceneLoad(const Kit::Scene& scene)
     return load;
 }
 
-int32_t SimulateClothSceneJob(void* user)
+float FixedDeltaTime()
 {
-    SceneJob& job = *static_cast<SceneJob*>(user);
-    Kit::Scene& scene = *job.scene;
-    Kit::SetGravity(scene, ToKit(job.gravity * job.ratio));
-    for (size_t i = 0; Kit::Cloth* cloth = Kit::GetCloth(scene, i); ++i)
-        Kit::SetExternalAcceleration(*cloth,
-                                     ToKit(FromKit(Kit::GetExternalAcceleration(*cloth)) * job.ratio));
-    Kit::SimulateCloths(scene, job.step);
-    Kit::FetchClothResults(scene);
-    for (size_t i = 0; Kit::Cloth* cloth = Kit::GetCloth(scene, i); ++i)
-        if (Cloth* owner = static_cast<Cloth*>(Kit::GetUserData(*cloth)))
-            if (owner->IsDerivedFrom(ClassID_SkinnedCloth))
-                static_cast<SkinnedCloth*>(owner)->WriteBackSkinnedVertices();
+    TimeManager* time = GetTimeManager();
+    return time ? time->GetFixedDeltaTime() : 0.02f;
+}
+
+int32_t RunClothSceneJob(void* user)
+{
+    auto* job = static_cast<PhysicsManager::ClothSceneJob*>(user);
+    job->manager->SimulateClothSceneJob(*job->scene);
     return 0;
 }
 
@@ -63,18 +48,39 @@ int32_t SimulateClothSceneJob(void* user)
 // to the renderers' buffers after the simulation.
 void ClothUpdateHook()
 {
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (!manager)
+        return;
     dynamic_array<SkinnedMeshRenderer*> skinned;
     SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, &skinned);
-    StartClothScenes();
-    FinishClothScenes();
+    manager->StartClothScenes();
+    manager->FinishClothScenes();
     SkinnedMeshRenderer::UploadClothVertices(skinned);
 }
 } // namespace
 
-Kit::Scene* FindLeastLoadedClothScene()
+std::vector<Kit::Scene*>& GetClothScenePool()
 {
-    if (g_Slots.empty())
-        g_Slots.assign(SlotCount(), nullptr);
+    return g_Slots;
+}
+
+void ReleaseClothScenes()
+{
+    for (Kit::Scene*& slot : g_Slots)
+    {
+        Kit::ReleaseScene(slot);
+        slot = nullptr;
+    }
+}
+
+void ResetClothScenePool()
+{
+    ReleaseClothScenes();
+    g_Slots.assign(SlotCount(), nullptr);
+}
+
+Kit::Scene* PhysicsManager::FindLeastLoadedClothScene()
+{
     Kit::Scene* best = nullptr;
     uint32_t bestLoad = 0;
     for (Kit::Scene*& slot : g_Slots)
@@ -96,13 +102,15 @@ Kit::Scene* FindLeastLoadedClothScene()
     return best;
 }
 
-void StartClothScenes()
+void PhysicsManager::StartClothScenes()
 {
     // Without a time manager a frame counts as one default fixed step.
     TimeManager* time = GetTimeManager();
     const float frame = time ? time->GetDeltaTime() : 0.02f;
-    g_SmoothedFrameTime = g_SmoothedFrameTime == 0 ? frame : 0.01f * frame + 0.99f * g_SmoothedFrameTime;
-    g_Jobs.clear();
+    m_SmoothedFrameTime = m_SmoothedFrameTime == 0 ? frame : 0.01f * frame + 0.99f * m_SmoothedFrameTime;
+    m_ClothJobs.clear();
+    if (g_Slots.empty())
+        return;
     for (Kit::Scene*& slot : g_Slots)
     {
         if (!slot)
@@ -117,38 +125,45 @@ void StartClothScenes()
             if (Cloth* owner = static_cast<Cloth*>(Kit::GetUserData(*cloth)))
                 if (owner->IsDerivedFrom(ClassID_SkinnedCloth))
                     static_cast<SkinnedCloth*>(owner)->CheckSkinnedBuffer();
-        const float fixed = time ? time->GetFixedDeltaTime() : 0.02f;
-        PhysicsManager* manager = GetPhysicsManagerPtr();
-        const Vector3f gravity = manager ? manager->GetGravity() : Vector3f(0, -9.81f, 0);
-        const float ratio = g_SmoothedFrameTime > 0 ? fixed / g_SmoothedFrameTime : 0;
-        g_Jobs.push_back(SceneJob{slot, gravity, ratio, g_SmoothedFrameTime});
+        m_ClothJobs.push_back(ClothSceneJob{this, slot});
     }
-    if (g_Jobs.empty())
+    if (m_ClothJobs.empty())
         return;
     JobScheduler* scheduler = GetJobScheduler();
-    g_JobGroup = scheduler ? scheduler->CreateJobGroup(int(g_Jobs.size())) : -1;
-    for (SceneJob& job : g_Jobs)
-        if (g_JobGroup < 0 || !scheduler->SubmitJob(g_JobGroup, &SimulateClothSceneJob, &job, nullptr))
-            SimulateClothSceneJob(&job);
+    m_ClothJobGroup = scheduler ? scheduler->CreateJobGroup(int(g_Slots.size())) : -1;
+    for (ClothSceneJob& job : m_ClothJobs)
+    {
+        if (m_ClothJobGroup < 0 || !scheduler->SubmitJob(m_ClothJobGroup, &RunClothSceneJob, &job, nullptr))
+            SimulateClothSceneJob(*job.scene);
+    }
 }
 
-void FinishClothScenes()
+void PhysicsManager::SimulateClothSceneJob(Kit::Scene& scene)
 {
-    if (g_JobGroup >= 0)
+    const float ratio = m_SmoothedFrameTime > 0 ? FixedDeltaTime() / m_SmoothedFrameTime : 0;
+    Kit::SetGravity(scene, ToKit(m_Gravity * ratio));
+    for (size_t i = 0; Kit::Cloth* cloth = Kit::GetCloth(scene, i); ++i)
+        Kit::SetExternalAcceleration(*cloth, ToKit(FromKit(Kit::GetExternalAcceleration(*cloth)) * ratio));
+    Kit::SimulateCloths(scene, m_SmoothedFrameTime);
+    Kit::FetchClothResults(scene);
+    for (size_t i = 0; Kit::Cloth* cloth = Kit::GetCloth(scene, i); ++i)
+        if (Cloth* owner = static_cast<Cloth*>(Kit::GetUserData(*cloth)))
+            if (owner->IsDerivedFrom(ClassID_SkinnedCloth))
+                static_cast<SkinnedCloth*>(owner)->WriteBackSkinnedVertices();
+}
+
+void PhysicsManager::FinishClothScenes()
+{
+    if (m_ClothJobGroup >= 0)
         if (JobScheduler* scheduler = GetJobScheduler())
-            scheduler->WaitForJobGroup(g_JobGroup);
-    g_JobGroup = -1;
-    g_Jobs.clear();
+            scheduler->WaitForJobGroup(m_ClothJobGroup);
+    m_ClothJobGroup = -1;
+    m_ClothJobs.clear();
 }
 
 size_t GetClothSceneCount()
 {
     return size_t(std::count_if(g_Slots.begin(), g_Slots.end(), [](Kit::Scene* s) { return s != nullptr; }));
-}
-
-float GetSmoothedClothFrameTime()
-{
-    return g_SmoothedFrameTime;
 }
 
 void InstallClothScenePool()
@@ -158,13 +173,8 @@ void InstallClothScenePool()
 
 void RemoveClothScenePool()
 {
-    FinishClothScenes();
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->FinishClothScenes();
     GetPlayerLoopHooks().ClothUpdate = nullptr;
-    for (Kit::Scene*& slot : g_Slots)
-    {
-        Kit::ReleaseScene(slot);
-        slot = nullptr;
-    }
-    g_Slots.clear();
-    g_SmoothedFrameTime = 0;
+    ReleaseClothScenes();
 }

@@ -19,13 +19,13 @@ void ConstantForce::Reset()
     m_Force = m_RelativeForce = m_Torque = m_RelativeTorque = Vector3f::zero;
 }
 
-void ConstantForce::JoinUpdateLists()
+void ConstantForce::AddToManager()
 {
     if (FixedBehaviourManager* manager = GetFixedBehaviourManagerPtr())
         manager->AddBehaviour(m_FixedUpdateNode, -1);
 }
 
-void ConstantForce::LeaveUpdateLists()
+void ConstantForce::RemoveFromManager()
 {
     BaseBehaviourManager::RemoveBehaviour(m_FixedUpdateNode);
 }

@@ -14,8 +14,12 @@ class ConstantForce : public Behaviour
 
     void Reset() override;
     void FixedUpdate() override;
-    void JoinUpdateLists() override;
-    void LeaveUpdateLists() override;
+    // The behaviour's membership hooks are its manager membership.
+    void JoinUpdateLists() override { AddToManager(); }
+    void LeaveUpdateLists() override { RemoveFromManager(); }
+    // Into the fixed behaviour manager with execution order -1, and out of it.
+    void AddToManager();
+    void RemoveFromManager();
 
     Vector3f m_Force;
     Vector3f m_RelativeForce;

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Physics/ClothScenePool.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -29,9 +30,12 @@ using Vantu::GameObject;
 
 namespace
 {
+Kit::SDK* g_PhysicsSDK = nullptr;
 Kit::Scene* g_DynamicsScene = nullptr;
 Kit::Scene* g_InactiveScene = nullptr;
 ReportCollector* g_ReportCollector = nullptr;
+// The manager whose queues the installed collector fills.
+PhysicsManager* g_ReportOwner = nullptr;
 // Whether the last step dropped contact pairs: a run of such steps is reported once.
 bool g_DroppingContactPairs = false;
 
@@ -50,6 +54,15 @@ void ReportDroppedContactPairs()
 
 const Vector3f kDefaultGravity(0, -9.81f, 0);
 
+void ReleaseInstalledReports()
+{
+    if (g_DynamicsScene)
+        Kit::SetReportCallbacks(*g_DynamicsScene, nullptr);
+    delete g_ReportCollector;
+    g_ReportCollector = nullptr;
+    g_ReportOwner = nullptr;
+}
+
 void* AllocateForKit(size_t size, int alignment)
 {
     return MemoryAllocate(size, size_t(alignment < 16 ? 16 : alignment), kMemPhysics, 0, __FILE__, __LINE__);
@@ -58,21 +71,6 @@ void* AllocateForKit(size_t size, int alignment)
 void FreeForKit(void* block)
 {
     MemoryFree(block, kMemPhysics);
-}
-
-// The contact-report levels: level 1 wants the start and the end of a touch, level 2 also
-// every step of touching. A pair is reported when either side wants it.
-void SetUpScene(Kit::Scene& scene)
-{
-    const uint32_t levels[3] = {0, Kit::kStartTouch | Kit::kEndTouch,
-                                Kit::kStartTouch | Kit::kEndTouch | Kit::kTouch};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            Kit::SetActorGroupPairFlags(scene, i, j, levels[i] | levels[j]);
-    // Materials 1 and 2 exist for the engine's own use; 2 is the wheels'.
-    Kit::MaterialDesc plain;
-    Kit::CreateMaterial(scene, plain);
-    Kit::CreateMaterial(scene, plain);
 }
 
 float FixedDeltaTime()
@@ -103,6 +101,16 @@ void ZeroTimeHook()
 }
 } // namespace
 
+PhysicsManager& GetPhysicsManager()
+{
+    return *GetPhysicsManagerPtr();
+}
+
+Kit::SDK* GetPhysicsSDK()
+{
+    return g_PhysicsSDK;
+}
+
 PhysicsManager* GetPhysicsManagerPtr()
 {
     GameManager* manager = GlobalManagerTable::GetSlot(kPhysicsManagerSlot);
@@ -124,24 +132,25 @@ PhysicsManager::PhysicsManager(MemoryLabel label)
     : GlobalGameManager(label), m_Gravity(kDefaultGravity), m_SolverIterationCount(6),
       m_RaycastsHitTriggers(true), m_LayerCollisionMatrix(32, 0xFFFFFFFFu)
 {
-    if (g_DynamicsScene)
+    if (g_PhysicsSDK && g_DynamicsScene)
     {
         Kit::GetParameters(*g_DynamicsScene).minPenetrationForPenalty = 0.01f;
-        if (!g_ReportCollector)
-        {
-            g_ReportCollector = new ReportCollector(m_Reports);
-            Kit::SetReportCallbacks(*g_DynamicsScene, g_ReportCollector);
-        }
+        ApplyDefaultMaterial();
+        SetupReports();
     }
 }
 
 PhysicsManager::~PhysicsManager()
 {
-    if (g_DynamicsScene && g_ReportCollector && g_ReportCollector->IsFilling(m_Reports))
+    FinishClothScenes();
+    if (g_ReportOwner == this)
     {
-        Kit::SetReportCallbacks(*g_DynamicsScene, nullptr);
-        delete g_ReportCollector;
-        g_ReportCollector = nullptr;
+        ReleaseReports();
+        // A manager that goes while the one of slot 9 stays (a copy made for a transfer) hands
+        // the reports back: the staying manager would get none any more.
+        PhysicsManager* staying = GetPhysicsManagerPtr();
+        if (staying && staying != this && g_DynamicsScene)
+            staying->SetupReports();
     }
     for (std::vector<Rigidbody*>& list : m_DepthLists)
         for (Rigidbody* body : list)
@@ -482,28 +491,78 @@ void PhysicsManager::InitializeClass()
     RegisterFieldRename("PhysicMaterial", "bouncyness", "bounciness");
     CreateRaycastInterface();
     CreatePhysicsModule();
-    Kit::SetAllocator(&AllocateForKit, &FreeForKit);
-    if (!g_InactiveScene)
-        g_InactiveScene = Kit::CreateScene(ToKit(kDefaultGravity));
-    g_DynamicsScene = Kit::CreateScene(ToKit(kDefaultGravity));
+    if (!g_PhysicsSDK)
+        g_PhysicsSDK = Kit::CreateSDK(&AllocateForKit, &FreeForKit);
+    if (!g_PhysicsSDK)
+    {
+        ReportLogMessage("Couldn't load physics", 0, __FILE__, __LINE__, kLogModeInternalError, 0, 0);
+        return;
+    }
+    if (!Kit::InitCooking())
+    {
+        ReportLogMessage("Couldn't load physics ", 0, __FILE__, __LINE__, kLogModeInternalError, 0, 0);
+        return;
+    }
+    CreateScenes();
     if (!g_DynamicsScene || !g_InactiveScene)
     {
         ReportLogMessage("Couldn't load physics", 0, __FILE__, __LINE__, kLogModeInternalError, 0, 0);
         return;
     }
-    SetUpScene(*g_DynamicsScene);
     RegisterPhysicsMessageHandlers();
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     hooks.PhysicsFixedStep = &FixedStepHook;
     hooks.PhysicsBeforeFirstFixedStep = &ResetInterpolationsHook;
     hooks.PhysicsInterpolate = &InterpolateHook;
     hooks.PhysicsRefreshWhilePaused = &ZeroTimeHook;
+    InstallClothScenePool();
     RegisterSceneUnloadedCallback(&PhysicsManager::RecreateScene);
     // Unloading unused assets may leave the world without any actor (the objects that held them
     // were the unused ones): the empty scene is made afresh then as after a level's end. Once,
     // however often the class starts.
     GetGlobalCallbacks().Unregister(GlobalCallbacks::kAfterUnloadUnusedAssets, &PhysicsManager::RecreateScene);
     GetGlobalCallbacks().Register(GlobalCallbacks::kAfterUnloadUnusedAssets, &PhysicsManager::RecreateScene);
+}
+
+void PhysicsManager::CreateScenes()
+{
+    // The descriptor's step and solver values are the kit's own here: the engine passes the
+    // fixed delta time to every step itself.
+    if (!g_InactiveScene)
+        g_InactiveScene = Kit::CreateScene(ToKit(kDefaultGravity));
+    g_DynamicsScene = Kit::CreateScene(ToKit(kDefaultGravity));
+    ResetClothScenePool();
+    if (!g_DynamicsScene)
+        return;
+    // The contact-report levels: level 1 wants the start and the end of a touch, level 2 also
+    // every step of touching. A pair is reported when either side wants it.
+    const uint32_t levels[3] = {0, Kit::kStartTouch | Kit::kEndTouch,
+                                Kit::kStartTouch | Kit::kEndTouch | Kit::kTouch};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            Kit::SetActorGroupPairFlags(*g_DynamicsScene, i, j, levels[i] | levels[j]);
+    Kit::SetGroupCollisionFlag(*g_DynamicsScene, 3, 3, false);
+    // Materials 1 and 2 exist for the engine's own use; 2 is the wheels'.
+    Kit::MaterialDesc plain;
+    Kit::CreateMaterial(*g_DynamicsScene, plain);
+    Kit::MaterialDesc wheels;
+    wheels.flags = 16;
+    Kit::CreateMaterial(*g_DynamicsScene, wheels);
+}
+
+void PhysicsManager::SetupReports()
+{
+    ReleaseReports();
+    if (!g_DynamicsScene)
+        return;
+    g_ReportCollector = new ReportCollector(m_Reports);
+    g_ReportOwner = this;
+    Kit::SetReportCallbacks(*g_DynamicsScene, g_ReportCollector);
+}
+
+void PhysicsManager::ReleaseReports()
+{
+    ReleaseInstalledReports();
 }
 
 void PhysicsManager::RecreateScene()
@@ -529,18 +588,20 @@ void PhysicsManager::RecreateScene()
     }
     // The thresholds are the kit's own and outlive the scene.
     const Kit::SceneParameters parameters = Kit::GetParameters(*g_DynamicsScene);
-    Kit::SetReportCallbacks(*g_DynamicsScene, nullptr);
+    PhysicsManager* owner = g_ReportOwner ? g_ReportOwner : GetPhysicsManagerPtr();
+    if (owner)
+        owner->ReleaseReports();
+    ReleaseClothScenes();
     Kit::ReleaseScene(g_DynamicsScene);
-    g_DynamicsScene = Kit::CreateScene(ToKit(kDefaultGravity));
+    CreateScenes();
     if (!g_DynamicsScene)
     {
         ReportLogMessage("Couldn't load physics", 0, __FILE__, __LINE__, kLogModeInternalError, 0, 0);
         return;
     }
-    SetUpScene(*g_DynamicsScene);
     Kit::GetParameters(*g_DynamicsScene) = parameters;
-    if (g_ReportCollector)
-        Kit::SetReportCallbacks(*g_DynamicsScene, g_ReportCollector);
+    if (owner)
+        owner->SetupReports();
     for (const SavedMaterial& entry : saved)
     {
         PhysicMaterial* material = static_cast<PhysicMaterial*>(Object::IDToPointer(entry.instanceID));
@@ -570,16 +631,20 @@ void PhysicsManager::CleanupClass()
     hooks.PhysicsBeforeFirstFixedStep = nullptr;
     hooks.PhysicsInterpolate = nullptr;
     hooks.PhysicsRefreshWhilePaused = nullptr;
+    RemoveClothScenePool();
     ReleaseRaycastInterface();
     ReleasePhysicsModule();
-    if (g_DynamicsScene)
-        Kit::SetReportCallbacks(*g_DynamicsScene, nullptr);
-    delete g_ReportCollector;
-    g_ReportCollector = nullptr;
+    if (!g_PhysicsSDK)
+        return;
+    ReleaseInstalledReports();
     Kit::ReleaseScene(g_DynamicsScene);
     Kit::ReleaseScene(g_InactiveScene);
     g_DynamicsScene = nullptr;
     g_InactiveScene = nullptr;
+    ReleaseClothScenes();
+    Kit::ReleaseSDK(g_PhysicsSDK);
+    Kit::CloseCooking();
+    g_PhysicsSDK = nullptr;
 }
 
 namespace

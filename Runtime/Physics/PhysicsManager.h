@@ -41,6 +41,14 @@ class PhysicsManager : public GlobalGameManager
     // gravity, matrix and the kit-held thresholds carried over); a scene that still holds
     // actors (objects kept across the load) stays.
     static void RecreateScene();
+    // The process's kit scenes: the inactive scene once, a new active scene, the cloth scene
+    // pool sized with every slot empty, the contact-report levels of the actor groups, and the
+    // scene's materials 1 and 2.
+    static void CreateScenes();
+    // Installs the active scene's report callbacks, bound to this manager's queues, after
+    // removing whatever was installed; and removes them.
+    void SetupReports();
+    void ReleaseReports();
 
     // Player-loop work.
     void FixedUpdate();
@@ -84,6 +92,22 @@ class PhysicsManager : public GlobalGameManager
 
     CollisionReportQueues& GetReportQueues() { return m_Reports; }
 
+    // The cloth scene pool (the slots live beside the class): the scene a new skinned cloth
+    // goes into, and the once-a-frame step of every scene that holds cloths, one job each,
+    // joined by FinishClothScenes.
+    Kit::Scene* FindLeastLoadedClothScene();
+    void StartClothScenes();
+    void FinishClothScenes();
+    // On a worker: reads only the gravity and the smoothed frame time, written before the jobs.
+    void SimulateClothSceneJob(Kit::Scene& scene);
+    float GetSmoothedFrameTime() const { return m_SmoothedFrameTime; }
+    // One entry of the cloth jobs' scratch array: what a job needs to find its work.
+    struct ClothSceneJob
+    {
+        PhysicsManager* manager;
+        Kit::Scene* scene;
+    };
+
   private:
     void ApplyLayerCollisionMatrix();
     void WriteBackPoses();
@@ -101,10 +125,18 @@ class PhysicsManager : public GlobalGameManager
     std::array<std::vector<Rigidbody*>, kDepthListCount> m_DepthLists;
     std::vector<Rigidbody*> m_Interpolated;
     std::vector<RaycastHit> m_RaycastAllHits;
+
+    float m_SmoothedFrameTime = 0;
+    int m_ClothJobGroup = -1;
+    std::vector<ClothSceneJob> m_ClothJobs;
 };
 
 // Null without a manager in slot 9.
 PhysicsManager* GetPhysicsManagerPtr();
+// The manager in slot 9, for callers that run only while it exists.
+PhysicsManager& GetPhysicsManager();
+// Null before the class initialised, and when the kit failed.
+Kit::SDK* GetPhysicsSDK();
 // Null before the class initialised, and when the kit failed.
 Kit::Scene* GetDynamicsScene();
 Kit::Scene* GetInactiveScene();

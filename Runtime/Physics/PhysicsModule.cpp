@@ -17,23 +17,7 @@
 namespace
 {
 PhysicsModule* g_PhysicsModule = nullptr;
-PhysicsMeshCooking g_MeshCooking;
 } // namespace
-
-void* PhysicsMeshCooking::Cook(Mesh& mesh, int mode)
-{
-    return CreateCookedCollisionMesh(mesh, mode == 1, Matrix4x4f(), 0);
-}
-
-void* PhysicsMeshCooking::Recook(void* cooked, int mode)
-{
-    return cooked ? Kit::DuplicateMesh(*static_cast<Kit::Mesh*>(cooked)) : nullptr;
-}
-
-void PhysicsMeshCooking::Release(void* cooked)
-{
-    Kit::ReleaseMesh(static_cast<Kit::Mesh*>(cooked));
-}
 
 void PhysicsModule::SetRigidbodyState(Object& rigidbody, const RigidbodyState& state)
 {
@@ -72,6 +56,45 @@ Vector3f PhysicsModule::GetGravity()
 {
     PhysicsManager* manager = GetPhysicsManagerPtr();
     return manager ? manager->GetGravity() : Vector3f(0, 0, 0);
+}
+
+Kit::Mesh* PhysicsModule::CreateCollisionMesh(bool convex, const MemoryStream* stream)
+{
+    return stream ? CreateCollisionMeshFromStream(convex, *stream) : nullptr;
+}
+
+// The kit keeps one kind of mesh for both; the two rows stay so that callers say which.
+void PhysicsModule::ReleaseTriangleMesh(Kit::Mesh* mesh)
+{
+    Kit::ReleaseMesh(mesh);
+}
+
+void PhysicsModule::ReleaseConvexMesh(Kit::Mesh* mesh)
+{
+    Kit::ReleaseMesh(mesh);
+}
+
+bool PhysicsModule::CookMesh(Mesh* mesh, bool convex, const Matrix4x4f* matrix, uint32_t flags,
+                             MemoryStream* stream)
+{
+    if (!mesh || !stream)
+        return false;
+    return CookCollisionMesh(*mesh, convex, matrix ? *matrix : Matrix4x4f(), flags, *stream);
+}
+
+Kit::Mesh* PhysicsModule::CookAndCreateMesh(Mesh* mesh, bool convex, const Matrix4x4f* matrix, uint32_t flags)
+{
+    return mesh ? CreateCookedCollisionMesh(*mesh, convex, matrix ? *matrix : Matrix4x4f(), flags) : nullptr;
+}
+
+MemoryStream* PhysicsModule::CookMeshToStream(Mesh* mesh, bool convex)
+{
+    return mesh ? CookCollisionMeshToStream(*mesh, convex) : nullptr;
+}
+
+void PhysicsModule::DeleteStream(MemoryStream* stream)
+{
+    delete stream;
 }
 
 int32_t PhysicsModule::GetColliderMaterial(Object& collider)
@@ -121,13 +144,11 @@ void CreatePhysicsModule()
     if (!g_PhysicsModule)
         g_PhysicsModule = new PhysicsModule();
     SetPhysicsModule(g_PhysicsModule);
-    SetMeshCookingInterface(&g_MeshCooking);
 }
 
 void ReleasePhysicsModule()
 {
     SetPhysicsModule(nullptr);
-    SetMeshCookingInterface(nullptr);
     delete g_PhysicsModule;
     g_PhysicsModule = nullptr;
 }

@@ -13,22 +13,24 @@ class PhysicsModule : public IPhysics
     RigidbodyState GetRigidbodyState(Object& rigidbody) override;
     Vector3f GetRigidbodyVelocity(Object& rigidbody) override;
     Vector3f GetGravity() override;
-    int32_t GetColliderMaterial(Object& collider) override;
-    int32_t GetMeshColliderMesh(Object& meshCollider) override;
+    Platform::PhysicsKit::Mesh* CreateCollisionMesh(bool convex, const MemoryStream* stream) override;
+    void ReleaseTriangleMesh(Platform::PhysicsKit::Mesh* mesh) override;
+    void ReleaseConvexMesh(Platform::PhysicsKit::Mesh* mesh) override;
     void SetCapsuleHeight(Object& capsuleCollider, float height) override;
     ScriptingObject* ConvertCollision(const void* collisionReport) override;
-    void UpdateSkinnedCloth(Object& cloth, void* positions, void* normals, void* tangents, int stride) override;
-    Platform::PhysicsKit::HeightField* CreateHeightField(const Platform::PhysicsKit::HeightFieldDesc& desc) override;
+    int32_t GetColliderMaterial(Object& collider) override;
+    int32_t GetMeshColliderMesh(Object& meshCollider) override;
+    bool CookMesh(Mesh* mesh, bool convex, const Matrix4x4f* matrix, uint32_t flags,
+                  MemoryStream* stream) override;
+    Platform::PhysicsKit::Mesh* CookAndCreateMesh(Mesh* mesh, bool convex, const Matrix4x4f* matrix,
+                                                  uint32_t flags) override;
+    MemoryStream* CookMeshToStream(Mesh* mesh, bool convex) override;
+    void DeleteStream(MemoryStream* stream) override;
     void ReleaseHeightField(Platform::PhysicsKit::HeightField* field) override;
-};
-
-// How meshes keep their shared collision meshes: cooked through the kit, unscaled.
-class PhysicsMeshCooking : public MeshCookingInterface
-{
-  public:
-    void* Cook(Mesh& mesh, int mode) override;
-    void* Recook(void* cooked, int mode) override;
-    void Release(void* cooked) override;
+    Platform::PhysicsKit::HeightField*
+    CreateHeightField(const Platform::PhysicsKit::HeightFieldDesc& desc) override;
+    void UpdateSkinnedCloth(Object& cloth, void* positions, void* normals, void* tangents,
+                            int stride) override;
 };
 
 void CreatePhysicsModule();

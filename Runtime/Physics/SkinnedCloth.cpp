@@ -103,7 +103,8 @@ void SkinnedCloth::CreateCloth()
     Kit::ClothDesc desc;
     FillClothDesc(desc, false);
     desc.flags |= Kit::kClothDisableCollision;
-    m_ClothScene = FindLeastLoadedClothScene();
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    m_ClothScene = manager ? manager->FindLeastLoadedClothScene() : nullptr;
     m_NxCloth = m_ClothScene && desc.clothMesh ? Kit::CreateCloth(*m_ClothScene, desc) : nullptr;
     if (!m_NxCloth)
         Kit::ReleaseClothMesh(desc.clothMesh);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Rendering/MeshRenderer.h"
@@ -170,10 +171,15 @@ int TransformVerticesStrided(StridedVertexSource position, StridedVertexSource n
     // One path serves every layout: the vector routines of the common layouts give the same
     // values, so the normal-only request changes nothing here.
     (void)normalOnly;
-    // Normals and tangents go through the 3x3 part scaled back to unit length by its first column.
+    // Normals and tangents go through the normal matrix: the 3x3 part scaled back to unit length
+    // by its first column.
     const float length = std::sqrt(matrix.Get(0, 0) * matrix.Get(0, 0) + matrix.Get(1, 0) * matrix.Get(1, 0) +
                                    matrix.Get(2, 0) * matrix.Get(2, 0));
     const float normalScale = length > 1e-6f ? 1.0f / length : 1.0f;
+    Matrix3x3f normalMatrix;
+    normalMatrix.FromMatrix4x4(matrix);
+    for (float& element : normalMatrix.m_Data)
+        element *= normalScale;
     uint8_t* out = dst;
     auto read3 = [](const StridedVertexSource& source, int v)
     {
@@ -195,7 +201,7 @@ int TransformVerticesStrided(StridedVertexSource position, StridedVertexSource n
         }
         if (normal.data)
         {
-            const Vector3f n = matrix.MultiplyVector3(read3(normal, v)) * normalScale;
+            const Vector3f n = normalMatrix.MultiplyVector3(read3(normal, v));
             Store3(out, n.x, n.y, n.z);
         }
         if (color.data)
@@ -206,7 +212,7 @@ int TransformVerticesStrided(StridedVertexSource position, StridedVertexSource n
             copy(texCoord1, v, 8);
         if (tangent.data)
         {
-            const Vector3f t = matrix.MultiplyVector3(read3(tangent, v)) * normalScale;
+            const Vector3f t = normalMatrix.MultiplyVector3(read3(tangent, v));
             Store3(out, t.x, t.y, t.z);
             std::memcpy(out, tangent.data + size_t(v) * size_t(tangent.stride) + 12, 4);
             out += 4;

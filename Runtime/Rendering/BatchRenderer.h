@@ -80,9 +80,9 @@ struct StridedVertexSource
     int stride = 0;
 };
 // Writes vertexCount vertices packed (position, normal, colour, uv0, uv1, tangent; the given
-// ones): positions through the matrix, normals and the tangents' xyz through its 3x3 part
-// scaled by 1 / the length of its first column (1 when that is at most 1e-6), the tangents' w
-// and the rest copied. Answers the bytes written.
+// ones): positions through the matrix, normals and the tangents' xyz through the normal matrix
+// (its 3x3 part scaled by 1 / the length of its first column, 1 when that is at most 1e-6),
+// the tangents' w and the rest copied. Answers the bytes written.
 int TransformVerticesStrided(StridedVertexSource position, StridedVertexSource normal,
                              StridedVertexSource color, StridedVertexSource texCoord0,
                              StridedVertexSource texCoord1, StridedVertexSource tangent, uint8_t* dst,

@@ -382,6 +382,13 @@ void MeshRenderer::RenderMultiple(const BatchInstanceData* entries, int count, c
     {
         MeshRenderer* first = static_cast<MeshRenderer*>(entries[i].renderer);
         Mesh* mesh = first->GetMeshUsedForRendering();
+        VBO* vbo = mesh ? mesh->AcquireVBO(wanted) : nullptr;
+        // Without its mesh and the mesh's vertex buffer for these channels the entry draws nothing.
+        if (!vbo)
+        {
+            ++i;
+            continue;
+        }
         const SubMesh* submesh = SubMeshOf(mesh, entries[i].subsetIndex);
         int end = i + 1;
         if (submesh && first->IsStaticBatched())
@@ -389,11 +396,10 @@ void MeshRenderer::RenderMultiple(const BatchInstanceData* entries, int count, c
             // Renderers that share one combined mesh draw their submeshes' index ranges of its
             // vertex buffer with one call.
             const int32_t batchID = first->GetStaticBatchMeshID();
-            VBO* vbo = mesh->AcquireVBO(wanted);
             const uint32_t available = mesh->GetAvailableChannels() & wanted;
             const bool strip = submesh->topology == kMeshTopologyTriangleStrip;
             uint32_t indices = submesh->indexCount + (strip ? 3 : 0);
-            while (vbo && end < count)
+            while (end < count)
             {
                 MeshRenderer* next = static_cast<MeshRenderer*>(entries[end].renderer);
                 Mesh* nextMesh = next->GetMeshUsedForRendering();
@@ -422,6 +428,7 @@ void MeshRenderer::RenderMultiple(const BatchInstanceData* entries, int count, c
                 }
                 device->EndStaticBatching(*vbo, entries[i].xform, TransformType(entries[i].xformType),
                                           int(available));
+                mesh->SetBatchFrame(device->GetBatchFrame());
                 i = end;
                 continue;
             }
@@ -441,7 +448,7 @@ void MeshRenderer::RenderMultiple(const BatchInstanceData* entries, int count, c
                 const SubMesh* nextSub = SubMeshOf(nextMesh, entries[end].subsetIndex);
                 if (!nextSub || next->IsStaticBatched() || entries[end].xformType != entries[i].xformType ||
                     nextSub->topology != submesh->topology ||
-                    !IsDynamicallyBatchable(*nextMesh, *nextSub, wanted) ||
+                    !IsDynamicallyBatchable(*nextMesh, *nextSub, wanted) || !nextMesh->AcquireVBO(wanted) ||
                     (nextMesh->GetAvailableChannels() & wanted) != available)
                     break;
                 const uint32_t join = strip ? 3 : 0;

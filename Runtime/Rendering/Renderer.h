@@ -79,6 +79,7 @@ class Renderer : public Vantu::Component, public BaseRenderer
     void SetEnabled(bool enabled);
     bool GetEnabled() const { return m_Enabled; }
     void SetDrawable(bool drawable);
+    bool GetDrawable() const { return m_Drawable; }
     bool ShouldBeInScene() const;
     bool IsInScene() const { return m_SceneHandle != -1; }
     int GetSceneHandle() const { return m_SceneHandle; }

@@ -261,6 +261,7 @@ void SpriteRenderer::RenderMultiple(const BatchInstanceData* entries, int count,
                     const float color[4] = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
                     device->DynamicBatchVertices(entries[k].xform, rd.vertices.data(), vc, rd.indices.data(),
                                                  ic, color);
+                    rd.batchFrame = device->GetBatchFrame();
                 }
                 device->SetInverseScale(1.0f);
                 device->EndDynamicBatching(TransformType(0));

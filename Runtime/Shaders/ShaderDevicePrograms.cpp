@@ -216,6 +216,9 @@ Prismel::DeviceProgram CreateDeviceProgram(const Prismel::ParserSubProgram& vari
     }
     made.params = output.params;
     output.params = nullptr;
+    made.separateLists = output.perFogModeParams;
+    // A GLSL program reports its own uniforms, samplers and blocks when it links.
+    made.listsFromProgram = made.program && made.program->GetImplType() == kGpuProgramImplGLSLES;
     output.Destroy();
     made.supported = made.program && made.program->IsSupported();
     return made;

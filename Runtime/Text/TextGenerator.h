@@ -35,7 +35,7 @@ enum TextWrapMode
 
 struct TextGenerator
 {
-    std::vector<TextVertex> vertices;
+    dynamic_array<TextVertex> vertices{kMemUTF16String};
     std::vector<TextCharacterRecord> characters;
     std::vector<TextLineRecord> lines;
     bool valid = false;

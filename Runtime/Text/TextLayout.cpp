@@ -8,6 +8,15 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Text/Font.h"
 
+namespace
+{
+void AppendIndices(dynamic_array<uint16_t>& indices, const uint16_t (&quad)[6])
+{
+    for (uint16_t index : quad)
+        indices.push_back(index);
+}
+} // namespace
+
 int ClampedTextLength(int length)
 {
     if (length < 0)
@@ -16,7 +25,7 @@ int ClampedTextLength(int length)
 }
 
 TextLayout::TextLayout(const UTF16* text, int length, Font& font, const TextLayoutSettings& settings,
-                       std::vector<TextVertex>& output)
+                       dynamic_array<TextVertex>& output)
     : m_Text(text, length), m_Font(font), m_Settings(settings), m_Vertices(output)
 {
     if (m_Settings.tabSize < 1)
@@ -36,6 +45,14 @@ float TextLayout::Round(float v) const
 float TextLayout::LineHeightOf(int size) const
 {
     return Round(m_Font.GetLineSpacing(size) * m_Settings.lineSpacing);
+}
+
+void TextLayout::SetIndexStorage(int material, uint16_t* storage, size_t capacity)
+{
+    if (material < 0 || material >= kMaxTextMaterials || !storage)
+        return;
+    m_Indices[material].assign_external(storage, capacity);
+    m_Indices[material].resize(0);
 }
 
 bool TextLayout::Prepare()
@@ -82,7 +99,7 @@ bool TextLayout::Prepare()
     m_CursorPositions.assign(size_t(m_Count) + 1, Vector2f(0, 0));
     m_Advances.assign(size_t(m_Count) + 1, 0.0f);
     m_Vertices.resize(size_t(4) * (size_t(m_Count) + 1));
-    for (std::vector<uint16_t>& indices : m_Indices)
+    for (dynamic_array<uint16_t>& indices : m_Indices)
         indices.clear();
     m_LineStarts.clear();
     m_LineHeights.clear();
@@ -198,10 +215,9 @@ void TextLayout::ApplyRuns(int& i)
             m_LineWidth = m_PenX;
             m_LineHeight = std::max(m_LineHeight, t);
             const uint16_t base = uint16_t(4 * j);
-            std::vector<uint16_t>& indices = m_Indices[entry.material];
             const uint16_t quad[6] = {uint16_t(base - 3), uint16_t(base - 2), uint16_t(base - 4),
                                       uint16_t(base - 2), uint16_t(base - 1), uint16_t(base - 4)};
-            indices.insert(indices.end(), quad, quad + 6);
+            AppendIndices(m_Indices[entry.material], quad);
         }
     }
 }
@@ -335,8 +351,7 @@ bool TextLayout::Character(int i, UTF16 c)
     const uint16_t base = uint16_t(4 * i);
     const uint16_t quad[6] = {uint16_t(base + 1), uint16_t(base + 2), base,
                               uint16_t(base + 2), uint16_t(base + 3), base};
-    std::vector<uint16_t>& indices = m_Indices[top.material];
-    indices.insert(indices.end(), quad, quad + 6);
+    AppendIndices(m_Indices[top.material], quad);
     if (size_t(i) < m_CharLineHeights.size())
         m_LineHeight = std::max(m_LineHeight, m_CharLineHeights[size_t(i)]);
 

@@ -10,6 +10,7 @@
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Utilities/dynamic_array.h"
 #include "Runtime/Shaders/Textures/Rectf.h"
 #include "Runtime/Text/RichText.h"
 #include "Runtime/Text/UTF16String.h"
@@ -47,7 +48,10 @@ class TextLayout
 {
   public:
     TextLayout(const UTF16* text, int length, Font& font, const TextLayoutSettings& settings,
-               std::vector<TextVertex>& output);
+               dynamic_array<TextVertex>& output);
+    // Lets a caller hand one material's indices storage of its own (its stack or temporary
+    // memory) to fill first; beyond its capacity the indices grow into the text label.
+    void SetIndexStorage(int material, uint16_t* storage, size_t capacity);
 
     bool Prepare();
     bool Run();
@@ -60,7 +64,7 @@ class TextLayout
     float GetBaseLineHeight() const { return m_BaseLineHeight; }
     // Whether the font could put every character into its texture (always true for static fonts).
     bool AreCharactersInTexture() const { return m_CharactersInTexture; }
-    const std::vector<uint16_t>& GetIndices(int material) const { return m_Indices[material]; }
+    const dynamic_array<uint16_t>& GetIndices(int material) const { return m_Indices[material]; }
     const std::vector<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
     const std::vector<float>& GetAdvances() const { return m_Advances; }
     const std::vector<int>& GetLineStarts() const { return m_LineStarts; }
@@ -90,7 +94,7 @@ class TextLayout
     UTF16String m_Text;
     Font& m_Font;
     TextLayoutSettings m_Settings;
-    std::vector<TextVertex>& m_Vertices;
+    dynamic_array<TextVertex>& m_Vertices;
     std::vector<TextFormatChange> m_Runs;
     size_t m_NextRun = 0;
     std::vector<FormatEntry> m_Stack;
@@ -103,7 +107,11 @@ class TextLayout
     bool m_CharactersInTexture = true;
     int m_VertexCount = 0;
 
-    std::vector<uint16_t> m_Indices[kMaxTextMaterials];
+    dynamic_array<uint16_t> m_Indices[kMaxTextMaterials] = {
+        dynamic_array<uint16_t>(kMemUTF16String), dynamic_array<uint16_t>(kMemUTF16String),
+        dynamic_array<uint16_t>(kMemUTF16String), dynamic_array<uint16_t>(kMemUTF16String),
+        dynamic_array<uint16_t>(kMemUTF16String), dynamic_array<uint16_t>(kMemUTF16String),
+        dynamic_array<uint16_t>(kMemUTF16String), dynamic_array<uint16_t>(kMemUTF16String)};
     std::vector<Vector2f> m_CursorPositions;
     std::vector<float> m_Advances;
     std::vector<int> m_LineStarts;

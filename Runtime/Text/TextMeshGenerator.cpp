@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
@@ -135,15 +137,28 @@ void TextMeshGenerator::Generate()
     settings.tabSize = m_TabSize >= 1 ? int(std::min(m_TabSize, 2147483520.0f)) : 1;
     settings.pixelCorrect = m_PixelCorrect;
     settings.scale = 1.0f;
-    std::vector<TextVertex> vertices;
+    // The layout's scratch is temporary memory: the vertices, and material 0's indices (6 a
+    // character), which stay on the stack while they fit in 1984 bytes.
+    dynamic_array<TextVertex> vertices(kMemTempAlloc);
+    const size_t indexCount = size_t(6) * size_t(ClampedTextLength(m_Text.Length()));
+    uint16_t stackIndices[1984 / sizeof(uint16_t)];
+    dynamic_array<uint16_t> temporaryIndices(kMemTempAlloc);
+    uint16_t* indices = stackIndices;
+    size_t indexCapacity = std::size(stackIndices);
+    if (indexCount > indexCapacity)
+    {
+        indices = temporaryIndices.reserve(indexCount) ? temporaryIndices.data() : nullptr;
+        indexCapacity = indexCount;
+    }
     TextLayout layout(m_Text.Data(), m_Text.Length(), *font, settings, vertices);
     layout.Prepare();
+    layout.SetIndexStorage(0, indices, indexCapacity);
     layout.Run();
     m_TextRect = layout.GetTextRect();
     BuildMesh(layout, vertices);
 }
 
-void TextMeshGenerator::BuildMesh(const TextLayout& layout, const std::vector<TextVertex>& vertices)
+void TextMeshGenerator::BuildMesh(const TextLayout& layout, const dynamic_array<TextVertex>& vertices)
 {
     if (m_Mesh)
         m_Mesh->Clear(false);
@@ -158,9 +173,11 @@ void TextMeshGenerator::BuildMesh(const TextLayout& layout, const std::vector<Te
     // Asked each time: a device made again after the mesh may read colours the other way.
     m_Mesh->SetVertexColorsBGRA(GetGraphicsCaps().vertexColorsBGRA);
     const uint32_t count = uint32_t(vertices.size());
-    std::vector<Vector3f> positions(count);
-    std::vector<ColorRGBA> colors(count);
-    std::vector<Vector2f> uvs(count);
+    dynamic_array<Vector3f> positions(kMemTempAlloc);
+    dynamic_array<ColorRGBA> colors(kMemTempAlloc);
+    dynamic_array<Vector2f> uvs(kMemTempAlloc);
+    if (!positions.resize(count) || !colors.resize(count) || !uvs.resize(count))
+        return;
     for (uint32_t k = 0; k < count; ++k)
     {
         positions[k] = Vector3f(vertices[k].x, vertices[k].y, vertices[k].z);
@@ -173,7 +190,7 @@ void TextMeshGenerator::BuildMesh(const TextLayout& layout, const std::vector<Te
     m_Mesh->SetSubMeshCount(uint32_t(std::max(1, layout.GetMaterialCount())));
     for (int material = 0; material < layout.GetMaterialCount(); ++material)
     {
-        const std::vector<uint16_t>& indices = layout.GetIndices(material);
+        const dynamic_array<uint16_t>& indices = layout.GetIndices(material);
         if (!indices.empty())
             m_Mesh->SetTriangles(indices.data(), uint32_t(indices.size()), material, kMeshTopologyTriangles,
                                  kSetTrianglesIndices16);
@@ -183,7 +200,8 @@ void TextMeshGenerator::BuildMesh(const TextLayout& layout, const std::vector<Te
     box.Encapsulate(Vector3f(m_TextRect.x + m_TextRect.width, m_TextRect.y + m_TextRect.height, 0));
     m_Mesh->SetBounds(AABB::FromMinMax(box));
     m_Mesh->SetChannelsDirty(m_Mesh->GetAvailableChannels(), true);
-    m_CursorPositions = layout.GetCursorPositions();
+    const std::vector<Vector2f>& cursors = layout.GetCursorPositions();
+    m_CursorPositions.assign(cursors.data(), cursors.data() + cursors.size());
 }
 
 void TextMeshGenerator::GarbageCollect()
@@ -258,7 +276,7 @@ int TextMeshGenerator::GetCursorIndexAtPosition(const Rectf& rect, const Vector2
     float lineHeight = font ? font->GetLineSpacing(m_FontSize) : 0;
     if (m_PixelCorrect)
         lineHeight = std::floor(lineHeight + 0.5f);
-    const std::vector<Vector2f>& c = m_CursorPositions;
+    const dynamic_array<Vector2f>& c = m_CursorPositions;
     int low = 0, high = int(c.size()) - 1;
     while (low <= high)
     {
@@ -300,12 +318,13 @@ void TextMeshGenerator::RenderRaw(const ChannelAssigns& channels)
         void* vertices = nullptr;
         void* indices = nullptr;
         DynamicVBO& vbo = device->GetDynamicVBO();
-        if (vertexCount > 0 && indexCount > 0 &&
+        dynamic_array<Vector3f> positions(kMemTempAlloc);
+        dynamic_array<ColorRGBA> colors(kMemTempAlloc);
+        dynamic_array<Vector2f> uvs(kMemTempAlloc);
+        if (vertexCount > 0 && indexCount > 0 && positions.resize(vertexCount) &&
+            colors.resize(vertexCount) && uvs.resize(vertexCount) &&
             vbo.AcquireChunk(mask, vertexCount, indexCount, kDrawIndexedTriangles, &vertices, &indices))
         {
-            std::vector<Vector3f> positions(vertexCount);
-            std::vector<ColorRGBA> colors(vertexCount);
-            std::vector<Vector2f> uvs(vertexCount);
             m_Mesh->CopyVertices(positions.data());
             m_Mesh->CopyColors32(colors.data());
             m_Mesh->CopyUVs(0, uvs.data());

@@ -4,11 +4,12 @@
 // six frames are dropped at the start of a frame; all are dropped when a dynamic font rebuilds
 // its texture. Main thread only; a pointer from Get is valid for the current frame's work.
 #include <cstdint>
-#include <vector>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Utilities/dynamic_array.h"
 #include "Runtime/Shaders/Textures/Rectf.h"
+#include "Runtime/Text/TextLayout.h"
 #include "Runtime/Text/UTF16String.h"
 
 class Font;
@@ -33,7 +34,7 @@ class TextMeshGenerator
 
     Mesh* GetMesh() const { return m_Mesh; }
     const Rectf& GetTextRect() const { return m_TextRect; }
-    const std::vector<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
+    const dynamic_array<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
     int GetLastUsedFrame() const { return m_LastUsedFrame; }
     int GetAnchor() const { return m_Anchor; }
     int GetAlignment() const { return m_Alignment; }
@@ -44,7 +45,7 @@ class TextMeshGenerator
     TextMeshGenerator() = default;
     TextMeshGenerator(const TextMeshGenerator&) = delete;
     void Generate();
-    void BuildMesh(const class TextLayout& layout, const std::vector<struct TextVertex>& vertices);
+    void BuildMesh(const TextLayout& layout, const dynamic_array<TextVertex>& vertices);
 
     float m_WrapWidth = 0;
     int m_Anchor = 0;
@@ -60,7 +61,7 @@ class TextMeshGenerator
     Rectf m_TextRect;
     UTF16String m_Text;
     Mesh* m_Mesh = nullptr;
-    std::vector<Vector2f> m_CursorPositions;
+    dynamic_array<Vector2f> m_CursorPositions{kMemUTF16String};
     int m_LastUsedFrame = 0;
 };
 

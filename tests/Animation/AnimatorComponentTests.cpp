@@ -5,11 +5,14 @@
 // the skinned meshes' bone mapping and matrices.
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "Animation/AnimatorTestScene.h"
 #include "Animation/Gaitrix/HumanTestRig.h"
 #include "LogCapture.h"
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
@@ -161,6 +164,26 @@ std::vector<std::string> EventNames()
     return names;
 }
 } // namespace
+
+// The four passes are the animator manager's only slots.
+static_assert(!std::has_virtual_destructor_v<AnimatorManager>);
+
+// Both update-list managers are counted under the animation label, not under plain new.
+TEST_F(AnimatorComponentTest, TheManagersLiveUnderTheAnimationLabel)
+{
+    MemoryManager& memory = GetProcessAllocator();
+    ASSERT_TRUE(memory.IsActive());
+    BaseAllocator* animation = memory.GetAllocator(kMemAnimation);
+    ASSERT_NE(animation, memory.GetAllocator(kMemNewDelete));
+    ASSERT_NE(GetAnimatorManager(), nullptr);
+    EXPECT_EQ(memory.GetAllocatorContainingPtr(GetAnimatorManager()), animation);
+    const bool ownsLegacy = !GetAnimationManager();
+    if (ownsLegacy)
+        InitializeAnimationManager();
+    EXPECT_EQ(memory.GetAllocatorContainingPtr(GetAnimationManager()), animation);
+    if (ownsLegacy)
+        CleanupAnimationManager();
+}
 
 TEST_F(AnimatorComponentTest, ManagerListsFollowControllerEnabledStateAndUpdateMode)
 {
@@ -1052,14 +1075,19 @@ TEST_F(AnimatorComponentTest, SamplingAClipWithoutAConstantPutsAHumanInItsInitia
     for (size_t i = 1; i < nodes.size(); ++i)
         nodes[i]->SetLocalPosition(Vector3f(100, 100, 100));
     EXPECT_EQ(animator->SampleClip(*empty, 0.5f), 0);
-    int moved = 0;
-    for (size_t i = 1; i < nodes.size(); ++i)
+    // Zero muscles are the T-pose: every bone below the hips takes the rig's reference place.
+    for (size_t i = 2; i < nodes.size(); ++i)
     {
+        SCOPED_TRACE(rig.names[i]);
         const Vector3f t = nodes[i]->GetLocalPosition();
-        ASSERT_TRUE(std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z)) << i;
-        moved += t.x != 100 || t.y != 100 || t.z != 100;
+        const gaitrix::float4 r = rig.reference->m_X.Get()[i].t;
+        EXPECT_NEAR(t.x, r.x, 1e-4f);
+        EXPECT_NEAR(t.y, r.y, 1e-4f);
+        EXPECT_NEAR(t.z, r.z, 1e-4f);
     }
-    EXPECT_GT(moved, 10);
+    const Vector3f hips = nodes[1]->GetLocalPosition();
+    EXPECT_TRUE(std::isfinite(hips.x) && std::isfinite(hips.y) && std::isfinite(hips.z));
+    EXPECT_NE(hips.x, 100.0f);
 }
 
 // A kinematic 2D rigid body on the game object takes the root motion: its body moves by the

@@ -340,6 +340,18 @@ TEST_F(AudioSourceTests, FiltersKeepTheirBoundsAndPassTheirParameters)
     reverb->ApplyParameters();
     EXPECT_EQ(Parameter(reverb, 1), -10000.0f);
     EXPECT_EQ(Parameter(reverb, 0), -300.0f);
+    // A negative preset is one of 26 or less: row 0, as for a zone.
+    reverb->m_ReverbPreset = -3;
+    reverb->m_Room = -500;
+    reverb->ApplyParameters();
+    EXPECT_EQ(Parameter(reverb, 1), -10000.0f);
+    EXPECT_EQ(reverb->m_Room, -10000.0f);
+    // Without a unit there is nothing to apply: the fields keep their own values.
+    AudioReverbFilter* loose = MakeReset<AudioReverbFilter>(ClassID_AudioReverbFilter);
+    loose->m_ReverbPreset = 0;
+    loose->m_Room = -500;
+    loose->ApplyParameters();
+    EXPECT_EQ(loose->m_Room, -500.0f);
 
     ASSERT_EQ(lowPass->m_LowpassLevelCustomCurve.GetKeyCount(), 1);
     EXPECT_NEAR(lowPass->m_LowpassLevelCustomCurve.GetKey(0).value, 0.7727f, 0.00005f);
@@ -402,6 +414,19 @@ TEST_F(AudioSourceTests, AFilterAddedWhileASourcePlaysJoinsItsChainAtOnce)
     AudioLowPassFilter* lowPass = MakeReset<AudioLowPassFilter>(ClassID_AudioLowPassFilter);
     lowPass->m_CutoffFrequency = 500.0f;
     source->GetGameObject()->AddComponentInternal(lowPass);
+    EXPECT_LT(Peak(Mix(9600), 0, 4800), 0.05f);
+}
+
+TEST_F(AudioSourceTests, AFilterAddedToADisabledListenerJoinsTheMixAtOnce)
+{
+    AudioSource* source = Source(Clip(Sine(8000, 0.5), false), Vector3f(0, 0, 0));
+    source->Play();
+    manager->Update();
+    listener->SetEnabled(false);
+    EXPECT_GT(Peak(Mix(4800), 0), 0.8f);
+    AudioLowPassFilter* lowPass = MakeReset<AudioLowPassFilter>(ClassID_AudioLowPassFilter);
+    lowPass->m_CutoffFrequency = 500.0f;
+    listener->GetGameObject()->AddComponentInternal(lowPass);
     EXPECT_LT(Peak(Mix(9600), 0, 4800), 0.05f);
 }
 

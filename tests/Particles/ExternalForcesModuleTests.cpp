@@ -59,10 +59,10 @@ TEST_F(ExternalForcesModuleTests, SphericalSourcesPullTowardsTheirCentreWithinTh
     ParticleSystemRuntimeState state;
     state.boundsMin = Vector3f(-20, -20, -20);
     state.boundsMax = Vector3f(20, 20, 20);
-    ExternalForcesModule::BeginUpdate(state);
+    ExternalForcesModule module;
+    module.BeginUpdate(settings, state);
     ASSERT_EQ(state.windRecords.size(), 1u);
     EXPECT_EQ(state.windRecords[0].strength, 1.0f);
-    ExternalForcesModule module;
     ParticleBuffer p = At({{5, 0, 0}, {0, 10, 0}, {0, 0, 0.000001f}, {0, -12, 0}});
     module.Update(settings, state, p, 0, 4, 0.1f);
     EXPECT_NEAR(Magnitude(p.velocity[0] - Vector3f(-0.075f, 0, 0)), 0.0f, 1e-6f) << "(1 − 0.5²) · dt";
@@ -80,7 +80,7 @@ TEST_F(ExternalForcesModuleTests, SphericalSourcesPullTowardsTheirCentreWithinTh
     p = At({{5, 0, 0}});
     module.Update(settings, state, p, 0, 1, 0.1f);
     EXPECT_EQ(p.velocity[0], Vector3f::zero);
-    ExternalForcesModule::EndUpdate(state);
+    module.EndUpdate(state);
     EXPECT_TRUE(state.windRecords.empty());
 }
 

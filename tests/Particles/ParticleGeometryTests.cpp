@@ -25,6 +25,15 @@ struct Quad
     float blend;
 };
 
+// The camera: orthographic or perspective with its near plane; the largest size as a share of a
+// viewport 10 wide.
+struct QuadCamera
+{
+    bool orthographic = true;
+    float nearPlane = 0.3f;
+    float maxParticleSize = 100.0f;
+};
+
 struct OneParticle
 {
     ParticleBuffer p;
@@ -40,11 +49,12 @@ struct OneParticle
         arrays.color[0] = ColorRGBA(1, 2, 3, 4);
     }
 
-    Quad Generate(int mode, float normalDirection = 1.0f, int tiles = 1, float sheet = -10.0f)
+    Quad Generate(int mode, float normalDirection = 1.0f, int tiles = 1, float sheet = -10.0f,
+                  const QuadCamera& camera = QuadCamera())
     {
         ParticleQuadSettings settings;
         settings.normalDirection = normalDirection;
-        settings.maxParticleSize = 100.0f;
+        settings.maxParticleSize = camera.maxParticleSize;
         if (sheet > -10.0f)
         {
             arrays.AllocateSheet();
@@ -52,8 +62,8 @@ struct OneParticle
         }
         ParticleQuadContext context;
         const Matrix4x4f view;
-        BuildParticleQuadContext(context, view, Vector3f(), 10.0f, true, 0.3f, tiles, tiles,
-                                 arrays.sheet != nullptr, mode, settings);
+        BuildParticleQuadContext(context, view, Vector3f(), 10.0f, camera.orthographic, camera.nearPlane,
+                                 tiles, tiles, arrays.sheet != nullptr, mode, settings);
         std::vector<uint8_t> bytes(kParticleQuadSize);
         GenerateParticleQuads(bytes.data(), context, settings, p, arrays, 0, 1, view, view, mode);
         Quad q;
@@ -194,6 +204,32 @@ TEST(ParticleGeometryTests, SquareModesAndTheirSizes)
     EXPECT_NEAR(q.corner[0].y, 1.0f, 1e-6f);
     EXPECT_NEAR(q.corner[2].x, 1.0f, 1e-6f);
     EXPECT_NEAR(q.corner[2].y, -1.0f, 1e-6f);
+}
+
+// The on-screen size limit: a fixed size for an orthographic camera, growing with the distance
+// for a perspective one; a perspective camera whose near plane is 0 limits nothing.
+TEST(ParticleGeometryTests, TheSizeClampFollowsTheCamera)
+{
+    struct Case
+    {
+        bool orthographic;
+        float nearPlane, depth, side;
+    } cases[] = {
+        {true, 0.3f, -5.0f, 0.5f},  // 10 x 0.05 at any depth
+        {false, 0.3f, -0.3f, 0.5f}, // the viewport's share at the near plane
+        {false, 0.3f, -0.6f, 1.0f}, // twice as far, twice the size
+        {false, 0.3f, -6.0f, 2.0f}, // far enough for the particle's own size
+        {false, 0.0f, -5.0f, 2.0f}, // no limit
+        {false, 0.0f, -0.001f, 2.0f},
+    };
+    for (const Case& k : cases)
+    {
+        OneParticle one(Vector3f(0, 0, k.depth), 2.0f);
+        const Quad q =
+            one.Generate(kParticleFacingQuad, 1.0f, 1, -10.0f, {k.orthographic, k.nearPlane, 0.05f});
+        EXPECT_NEAR(Magnitude(q.corner[1] - q.corner[0]), k.side, 1e-5f)
+            << k.orthographic << " near " << k.nearPlane << " depth " << k.depth;
+    }
 }
 
 TEST(ParticleGeometryTests, NormalsBendWithTheNormalDirection)

@@ -104,6 +104,15 @@ TEST_F(ParticleRendererDrawTests, ABurstIsDrawnWhereItsSystemIs)
     renderer->GetWorldAABB(world);
     EXPECT_NEAR(world.m_Center.x, 1.0f, 1e-5f);
     EXPECT_NEAR(world.m_Extent.x, 0.5f * 0.71f, 1e-5f);
+    // The box holds the particles however the transform is scaled: particles are drawn without
+    // its scale.
+    system->GetGameObject()->GetTransform()->SetLocalScale(Vector3f(0.25f, 0.25f, 0.25f));
+    renderer->GetWorldAABB(world);
+    EXPECT_NEAR(world.m_Center.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(world.m_Extent.x, 0.5f * 0.71f, 1e-5f) << "scale 0.25";
+    EXPECT_GE(DrawFrame(), 1);
+    EXPECT_EQ(At(1.0f, 1.0f), kRed) << "scale 0.25";
+    EXPECT_EQ(At(0.6f, 1.0f), kBlack) << "scale 0.25";
 }
 
 // A particle renderer enters the scene only through a registration that finds a system on its
@@ -152,9 +161,18 @@ TEST_F(ParticleRendererDrawTests, LocalBoundsComeFromTheRendererElseTheMesh)
     ASSERT_TRUE(CalculateLocalAABBFromRendererOrMesh(*go, box));
     EXPECT_NEAR(box.m_Center.x, 1.0f, 1e-5f) << "refreshed from the moved transform";
     EXPECT_FALSE(renderer->IsTransformDirty());
-    renderer->SetEnabled(false);
-    ASSERT_TRUE(CalculateLocalAABBFromRendererOrMesh(*go, box)) << "the mesh filter's mesh";
+    renderer->SetDrawable(false);
+    ASSERT_TRUE(CalculateLocalAABBFromRendererOrMesh(*go, box)) << "not renderable: the mesh filter's mesh";
     EXPECT_NEAR(box.m_Extent.y, 2.0f, 1e-5f);
+    // A renderer that is only disabled still gives its bounds, with no mesh filter to fall to.
+    ParticleSystem* system = NewBurst(Vector3f(1, 0, 0), 1, 0.5f, NewMaterial("v_Color"));
+    Renderer* particles = static_cast<Renderer*>(
+        system->GetGameObject()->QueryComponentByExactClassID(ClassID_ParticleSystemRenderer));
+    Renderer::ProcessPendingRegistrations();
+    ASSERT_TRUE(particles->GetDrawable());
+    particles->SetEnabled(false);
+    ASSERT_TRUE(CalculateLocalAABBFromRendererOrMesh(*system->GetGameObject(), box)) << "a disabled renderer";
+    EXPECT_GT(box.m_Extent.x, 0.0f);
     Vantu::GameObject* empty = NewGameObject("empty");
     EXPECT_FALSE(CalculateLocalAABBFromRendererOrMesh(*empty, box));
     EXPECT_EQ(box.m_Extent, Vector3f::zero);

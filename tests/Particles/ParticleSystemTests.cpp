@@ -342,6 +342,51 @@ TEST_F(ParticleSystemTests, APrewarmTooLongForItsCycleStopsWithThePrecisionError
     EXPECT_EQ(system->GetParticleCount(), 0u);
 }
 
+// The prewarm's emission walk yields only the emission phase (the accumulator's remainder), so
+// past the steps of one update it walks only the last of them and carries a constant rate's
+// remainder over the rest in closed form: it lands within one step's emission of the full walk.
+TEST_F(ParticleSystemTests, ALongPrewarmWalksTheEmissionPhaseInBoundedSteps)
+{
+    TimeManager* time = GetTimeManager();
+    const float f = time ? time->GetFixedDeltaTime() : 0.02f;
+    const float rate = 1.01f; // 50 s skipped carry half a particle
+    const float D = 5.0f, L = f * float(ParticleSystem::kMaxStepsPerUpdate) + 50.0f;
+    ParticleSystem* system = NewSystem();
+    system->GetSettings().prewarm = true;
+    system->GetSettings().lengthInSec = D;
+    system->m_InitialModule.startLifetime.SetScalar(L);
+    system->m_EmissionModule.rate.SetScalar(rate);
+    float d = 0.0f;
+    ASSERT_TRUE(system->ComputeSimulationStart(0.0f, d));
+    // The full walk, step by step from the start a whole number of cycles before.
+    float s = -L;
+    while (s < 0.0f)
+        s += D;
+    EmissionAccumulator full;
+    int count, spread;
+    for (float x = s; x + 1e-4f < L + s; x += f)
+        system->m_EmissionModule.ComputeEmitCount(full, Vector3f::zero, std::fmod(x, D), std::fmod(x + f, D),
+                                                  f, D, count, spread);
+    const float want = 1.0f - full.remainder + 1e-4f; // the walk started before time 0
+    const float got = system->GetState().emissionAccumulator.remainder;
+    const float apart = std::fabs(got - want);
+    EXPECT_LT(std::min(apart, 1.0f - apart), 2.0f * rate * f) << got << " against " << want;
+
+    // A chain of two lives of 100000 s at the fixed step is ten million steps of that walk: the
+    // bounded walk still lands its phase inside one emission.
+    ParticleSystem* top = NewSystem("top");
+    ParticleSystem* below = NewSystem("below");
+    for (ParticleSystem* p : {top, below})
+        p->m_InitialModule.startLifetime.SetScalar(100000.0f);
+    top->GetSettings().prewarm = true;
+    top->m_SubModule->SetEnabled(true);
+    top->m_SubModule->emitters[kSubEmitterBirth][0] = PPtr<ParticleSystem>(below);
+    ASSERT_TRUE(top->ComputeSimulationStart(0.0f, d));
+    EXPECT_NEAR(d, 200000.0f, 1.0f);
+    const float remainder = top->GetState().emissionAccumulator.remainder;
+    EXPECT_TRUE(remainder >= 1e-4f && remainder <= 1.0f + 1e-4f) << remainder;
+}
+
 TEST_F(ParticleSystemTests, ClosedFormMatchesSteppingFrameByFrame)
 {
     auto make = [&](const char* name) {

@@ -7,17 +7,23 @@
 
 namespace
 {
-MinMaxCurve Line(float from, float to)
+// A straight line, given by its two ends and, optionally, more keys on it between them (four
+// keys or more take the curve out of the two-segment form). Both curves hold it.
+MinMaxCurve Line(float from, float to, int16_t state = MinMaxCurve::kCurve, int keys = 2)
 {
     AnimationCurve c;
-    Keyframe a(0.0f, from), b(1.0f, to);
-    a.inSlope = a.outSlope = b.inSlope = b.outSlope = to - from;
-    c.AddKey(a);
-    c.AddKey(b);
+    for (int k = 0; k < keys; ++k)
+    {
+        const float t = float(k) / float(keys - 1);
+        Keyframe key(t, from + (to - from) * t);
+        key.inSlope = key.outSlope = to - from;
+        c.AddKey(key);
+    }
     c.SetInfinity(kCurveWrapClamp, kCurveWrapClamp);
     MinMaxCurve m;
     m.GetMaxCurve() = c;
-    m.SetState(MinMaxCurve::kCurve);
+    m.GetMinCurve() = c;
+    m.SetState(state);
     m.SetScalar(1.0f);
     return m;
 }
@@ -55,9 +61,37 @@ TEST_F(RotationModuleTests, TheAngularVelocitiesOverAgeAndBySpeedAddUp)
 
 TEST_F(RotationModuleTests, TheClosedFormTurnsByTheIntegralAndTheSpeedRangeMapsTheCurve)
 {
-    // A line from 0 to 4 over a life of 2: 2 * 4 * t² / 2 = 4t², so 1 at half the life.
-    RotationModule rotation;
-    rotation.curve = Line(0.0f, 4.0f);
+    // A line from 0 to 4 over a life of 2: 2 * 4 * t² / 2 = 4t², so 1 at half the life, in every
+    // state that holds curves: random between two constants also integrates the curves' forms,
+    // as its steps read them.
+    ParticleSystemMainSettings settings;
+    ParticleSystemRuntimeState state;
+    struct Case
+    {
+        const char* name;
+        int16_t state;
+        int keys;
+        bool twoSegment;
+    } cases[] = {{"curve", MinMaxCurve::kCurve, 2, true},
+                 {"random between constants", MinMaxCurve::kRandomBetweenConstants, 2, true},
+                 {"random between constants, polynomial", MinMaxCurve::kRandomBetweenConstants, 5, false},
+                 {"random between curves, polynomial", MinMaxCurve::kRandomBetweenCurves, 5, false}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        RotationModule rotation;
+        rotation.curve = Line(0.0f, 4.0f, k.state, k.keys);
+        ASSERT_EQ(rotation.curve.UsesTwoSegmentForms(), k.twoSegment);
+        ParticleBuffer one;
+        one.Resize(1);
+        one.rotation[0] = 0.5f;
+        one.startLifetime[0] = 2.0f;
+        one.lifetime[0] = 1.0f;
+        one.randomSeed[0] = 3;
+        rotation.UpdateProcedural(state, one);
+        EXPECT_NEAR(one.rotation[0], 1.5f, 1e-4f) << "added to the start rotation";
+    }
+
     ParticleBuffer p;
     p.EnableRotationalSpeed();
     p.Resize(3);
@@ -72,14 +106,12 @@ TEST_F(RotationModuleTests, TheClosedFormTurnsByTheIntegralAndTheSpeedRangeMapsT
         p.velocity[i] = Vector3f(0, speeds[i], 0);
         p.animatedVelocity[i] = Vector3f::zero;
     }
-    rotation.UpdateProcedural(p);
-    EXPECT_NEAR(p.rotation[0], 1.5f, 1e-4f) << "added to the start rotation";
 
     // Range (2, 4) over a line from 5 to 7: below, inside and above.
     RotationBySpeedModule bySpeed;
     bySpeed.range = Vector2f(2.0f, 4.0f);
     bySpeed.curve = Line(5.0f, 7.0f);
-    bySpeed.Update(p, 0, 3);
+    bySpeed.Update(settings, state, p, 0, 3);
     EXPECT_NEAR(p.rotationalSpeed[0], 5.0f, 1e-4f);
     EXPECT_NEAR(p.rotationalSpeed[1], 6.0f, 1e-4f);
     EXPECT_NEAR(p.rotationalSpeed[2], 7.0f, 1e-4f);
@@ -87,7 +119,7 @@ TEST_F(RotationModuleTests, TheClosedFormTurnsByTheIntegralAndTheSpeedRangeMapsT
     none.Resize(1);
     none.velocity[0] = Vector3f::zero;
     none.animatedVelocity[0] = Vector3f::zero;
-    bySpeed.Update(none, 0, 1); // no rotational speed array: nothing to write
+    bySpeed.Update(settings, state, none, 0, 1); // no rotational speed array: nothing to write
 
     ParticleSystem* system = NewSystem();
     system->m_RotationBySpeedModule->range = Vector2f(3.0f, 3.0f);

@@ -178,6 +178,7 @@ TEST_F(TextureSheetModuleTests, TheRenderPassWritesSheetPositionsOnlyWhileTheMod
     uv.SetEnabled(true);
     system->GetUVTiles(x, y);
     EXPECT_EQ(x * 10 + y, 32);
+    EXPECT_EQ(uv.GetNumTiles(), std::make_pair(3, 2));
     system->ApplyRenderModules(p, arrays, 1, 3);
     ASSERT_NE(arrays.sheet, nullptr) << "made on demand for the whole draw";
     EXPECT_EQ(arrays.sheet[0], 0.0f) << "before the range: zero";

@@ -259,6 +259,39 @@ TEST_F(MeshColliderFixture, CookedDataIsStoredLoadedAndQueried)
     EXPECT_TRUE(log.Saw("The collision mesh data is damaged: no collision mesh was made from it."));
 }
 
+// The mesh asset keeps its cooked meshes through the physics module: cooked on first use,
+// made anew from the mesh when it awakes with mode 2, released with the mesh.
+TEST_F(MeshColliderFixture, TheModuleCooksStreamsAndMeshesForTheMeshAsset)
+{
+    IPhysics* physics = GetPhysicsModule();
+    ASSERT_NE(physics, nullptr);
+    Mesh* mesh = NewFloor();
+    MemoryStream* stream = physics->CookMeshToStream(mesh, false);
+    ASSERT_NE(stream, nullptr);
+    Kit::Mesh* triangles = physics->CreateCollisionMesh(false, stream);
+    ASSERT_NE(triangles, nullptr);
+    EXPECT_FALSE(Kit::IsConvex(*triangles));
+    EXPECT_EQ(Kit::GetMeshTriangleCount(*triangles), 2u);
+    physics->DeleteStream(stream);
+    physics->DeleteStream(nullptr);
+    MemoryStream into(nullptr, 0);
+    EXPECT_TRUE(physics->CookMesh(mesh, false, nullptr, 0, &into));
+    EXPECT_GT(into.GetWritePosition(), 0u);
+    EXPECT_FALSE(physics->CookMesh(nullptr, false, nullptr, 0, &into));
+    EXPECT_EQ(physics->CreateCollisionMesh(false, nullptr), nullptr);
+
+    const size_t before = Kit::GetLiveMeshCount();
+    physics->ReleaseTriangleMesh(triangles);
+    EXPECT_EQ(Kit::GetLiveMeshCount(), before - 1);
+    void* cooked = mesh->GetCookedTriangleMesh();
+    ASSERT_NE(cooked, nullptr);
+    EXPECT_EQ(Kit::GetLiveMeshCount(), before);
+    mesh->AwakeAfterLoad(2);
+    ASSERT_NE(mesh->GetCookedTriangleMesh(), nullptr);
+    EXPECT_EQ(Kit::GetMeshTriangleCount(*static_cast<Kit::Mesh*>(mesh->GetCookedTriangleMesh())), 2u);
+    EXPECT_EQ(Kit::GetLiveMeshCount(), before) << "the old one released";
+}
+
 TEST_F(MeshColliderFixture, CollisionMeshDataWeldsAndTriangulates)
 {
     dynamic_array<Vector3f> vertices(kMemTempAlloc);

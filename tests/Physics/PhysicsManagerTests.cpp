@@ -68,6 +68,36 @@ TEST_F(PhysicsFixture, TheStoredFormKeepsItsOrderAndTheKitKeepsTheThresholds)
     Kit::GetParameters(*GetDynamicsScene()) = Kit::SceneParameters();
 }
 
+// The scene's reports fill the queues of the manager that set them up last; one that goes
+// while the manager of slot 9 stays hands them back to it.
+TEST_F(PhysicsFixture, ReportsGoToTheLastSetUpManagerAndComeBackWhenItGoes)
+{
+    NewBox("floor", Vector3f(0, 0, 0), Vector3f(10, 1, 10), false);
+    GameObject* box = NewBox("box", Vector3f(0, 0.9f, 0), Vector3f(1, 1, 1), true);
+    static_cast<Collider*>(box->QueryComponentDerivedFrom(ClassID_Collider))->SetIsTrigger(true);
+    auto touch = []
+    {
+        Kit::Simulate(*GetDynamicsScene(), 0.02f);
+        Kit::FetchResults(*GetDynamicsScene());
+    };
+    PhysicsManager* copy = static_cast<PhysicsManager*>(Make(ClassID_PhysicsManager));
+    touch();
+    EXPECT_FALSE(copy->GetReportQueues().triggers.empty());
+    EXPECT_TRUE(manager->GetReportQueues().triggers.empty());
+    copy->GetReportQueues().triggers.clear();
+    Object::Delete(copy);
+    touch();
+    EXPECT_FALSE(manager->GetReportQueues().triggers.empty()) << "back with the manager of slot 9";
+    manager->ReleaseReports();
+    manager->GetReportQueues().triggers.clear();
+    touch();
+    EXPECT_TRUE(manager->GetReportQueues().triggers.empty());
+    manager->SetupReports();
+    touch();
+    EXPECT_FALSE(manager->GetReportQueues().triggers.empty());
+    manager->ProcessReports();
+}
+
 TEST_F(PhysicsMessageFixture, ALevelLoadRebuildsTheEmptiedSceneWithWhatItCarried)
 {
     manager->SetGravity(Vector3f(0, -2, 0));

@@ -110,8 +110,8 @@ struct SkinnedClothFixture : PhysicsFixture
         g_SkinnedClothClock += 0.02;
         time->Update();
         cloth.LateUpdate();
-        StartClothScenes();
-        FinishClothScenes();
+        GetPhysicsManager().StartClothScenes();
+        GetPhysicsManager().FinishClothScenes();
         written = skinned;
         Skin(mesh);
         Feed(cloth);
@@ -173,8 +173,8 @@ TEST_F(SkinnedClothFixture, ClothsInSeveralScenesStepOnTheWorkersAtOnce)
         time->Update();
         first->LateUpdate();
         second->LateUpdate();
-        StartClothScenes();
-        FinishClothScenes();
+        GetPhysicsManager().StartClothScenes();
+        GetPhysicsManager().FinishClothScenes();
         writtenA = a;
         writtenB = b;
         Skin(*mesh, a);
@@ -197,8 +197,8 @@ TEST_F(SkinnedClothFixture, ClothsInSeveralScenesStepOnTheWorkersAtOnce)
     a.assign(a.size(), SkinnedVertex{Vector3f(7, 7, 7), Vector3f(7, 7, 7)});
     g_SkinnedClothClock += 0.02;
     time->Update();
-    StartClothScenes();
-    FinishClothScenes();
+    GetPhysicsManager().StartClothScenes();
+    GetPhysicsManager().FinishClothScenes();
     EXPECT_EQ(a[24].position.x, 7.0f);
     DestroyJobScheduler();
 }

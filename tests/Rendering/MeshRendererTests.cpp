@@ -7,6 +7,7 @@
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Objects/PrimitiveSupportInterface.h"
 #include "Runtime/Core/Objects/Primitives.h"
+#include "Runtime/GfxDevice/GLES20/GLES2VBO.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/PrimitiveRenderers.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -61,6 +62,45 @@ class MeshRendererDrawTests : public RendererDrawFixture
         EXPECT_TRUE(mesh->SetTriangles(left, 6, 0, kMeshTopologyTriangles, 0));
         EXPECT_TRUE(mesh->SetTriangles(right, 6, 1, kMeshTopologyTriangles, 0));
         return mesh;
+    }
+
+    // One white 1 x 1 quad around the origin.
+    Mesh* QuadMesh()
+    {
+        Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+        const Vector3f positions[4] = {
+            {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+        ColorRGBA colors[4];
+        for (ColorRGBA& c : colors)
+            c = ColorRGBA(255, 255, 255, 255);
+        mesh->SetVertices(positions, 4);
+        mesh->SetColors32(colors, 4);
+        const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        EXPECT_TRUE(mesh->SetTriangles(indices, 6, 0, kMeshTopologyTriangles, 0));
+        return mesh;
+    }
+};
+
+// The device answers 7 as its batch frame.
+class MeshRendererBatchFrameTests : public MeshRendererDrawTests
+{
+  protected:
+    GfxDevice* CreateDevice() override { return RendererTest::CreateBatchFrameDevice(7); }
+};
+
+// While a device refuses every new vertex buffer; the ones made before stay.
+struct RefusedVertexBuffers
+{
+    static VBO* Refuse(GfxDevice&) { return nullptr; }
+    RefusedVertexBuffers()
+    {
+        SetGLES2VBOFactory(&Refuse);
+        SetGLES3VBOFactory(&Refuse);
+    }
+    ~RefusedVertexBuffers()
+    {
+        SetGLES2VBOFactory(&CreateGLES2VBO);
+        SetGLES3VBOFactory(nullptr);
     }
 };
 
@@ -143,6 +183,44 @@ TEST_F(MeshRendererDrawTests, RenderersSharingACombinedMeshDrawTheirSubmeshesInO
     EXPECT_EQ(At(-1, 0), kRed);
     EXPECT_EQ(At(1, 0), kRed);
     EXPECT_EQ(At(0, 1.5f), kBlack);
+}
+
+// A static batch records the device's batch frame in its combined mesh; dynamically batched
+// meshes are not stamped.
+TEST_F(MeshRendererBatchFrameTests, AStaticBatchRecordsTheDevicesBatchFrameInItsMesh)
+{
+    NewCamera();
+    Vantu::Material* red = NewMaterial("vec4(1.0, 0.0, 0.0, 1.0)");
+    Mesh* combined = TwoQuadMesh();
+    NewMeshObject(combined, red)->SetSubsetIndex(0, 0);
+    NewMeshObject(combined, red)->SetSubsetIndex(0, 1);
+    Mesh* dynamic = TwoQuadMesh();
+    NewMeshObject(dynamic, {red, red}, Vector3f(0, 1, 0));
+    DrawFrame();
+    EXPECT_EQ(At(1, 1), kRed);
+    EXPECT_EQ(combined->GetBatchFrame(), 7u);
+    EXPECT_EQ(dynamic->GetBatchFrame(), 0u);
+}
+
+// A mesh without a vertex buffer for the pass's channels is left out: it breaks the dynamic run
+// and draws nothing, while the meshes beside it still draw.
+TEST_F(MeshRendererDrawTests, AMeshWithoutAVertexBufferIsSkipped)
+{
+    NewCamera();
+    Vantu::Material* red = NewMaterial("vec4(1.0, 0.0, 0.0, 1.0)");
+    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    Mesh* left = QuadMesh();
+    Mesh* right = QuadMesh();
+    ASSERT_NE(left->AcquireVBO(channels), nullptr);
+    ASSERT_NE(right->AcquireVBO(channels), nullptr);
+    NewMeshObject(left, red, Vector3f(-1.5f, 0, 0));
+    NewMeshObject(right, red, Vector3f(1.5f, 0, 0));
+    RefusedVertexBuffers refused;
+    NewMeshObject(QuadMesh(), red);
+    DrawFrame();
+    EXPECT_EQ(At(-1.5f, 0), kRed);
+    EXPECT_EQ(At(1.5f, 0), kRed);
+    EXPECT_EQ(At(0, 0), kBlack);
 }
 
 TEST_F(MeshRendererDrawTests, AHigherSortingOrderDrawsOnTop)

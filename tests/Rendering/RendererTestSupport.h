@@ -39,6 +39,28 @@ inline std::string ColorShader(const char* name, const char* fragment)
            "main() { gl_FragColor = " +
            fragment + "; }\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"\" } } } } }";
 }
+
+// The device the context asks for, answering `frame` as its batch frame, so that what a batch
+// records shows (the OpenGL ES devices answer 0).
+template <class Device> struct BatchFrameDevice : Device
+{
+    uint32_t frame = 0;
+    uint32_t GetBatchFrame() const override { return frame; }
+};
+inline GfxDevice* CreateBatchFrameDevice(uint32_t frame)
+{
+    if (GetGLESContextMajorVersion() >= 3)
+    {
+        InitGLES3Caps(GetGraphicsCaps());
+        auto* device = new BatchFrameDevice<GfxDeviceGLES30>;
+        device->frame = frame;
+        return device;
+    }
+    InitGLES20Caps(GetGraphicsCaps());
+    auto* device = new BatchFrameDevice<GfxDeviceGLES20>;
+    device->frame = frame;
+    return device;
+}
 } // namespace RendererTest
 
 class RendererDrawFixture : public GameObjectFixture
@@ -51,7 +73,7 @@ class RendererDrawFixture : public GameObjectFixture
         m_Started = m_Session.Start("RendererDrawTests");
         ASSERT_TRUE(m_Started) << GLESTestContext::Error();
         Prismel::SetGpuProgramFactory(nullptr);
-        m_Device.reset(CreateGfxDeviceGLES());
+        m_Device.reset(CreateDevice());
         glUseProgram(0);
         InstallShaderProgramServices();
         SetGfxDevice(m_Device.get());
@@ -86,6 +108,9 @@ class RendererDrawFixture : public GameObjectFixture
             m_Session.Stop();
         ResetShaderRegistries();
     }
+
+    // The device the tests draw with: the one the context asks for.
+    virtual GfxDevice* CreateDevice() { return CreateGfxDeviceGLES(); }
 
     // Orthographic, 4 units high, at z = -5 looking down +z: the 32 x 32 view covers x and y
     // from -2 to 2, 8 pixels a unit.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <sstream>
 
 #include "Rendering/RendererTestSupport.h"
@@ -106,6 +107,27 @@ TEST_F(SpriteRendererDrawTests, SpritesOfOneMaterialDrawInOneCallWithTheirTintsA
 
 // The built-in sprite material, with the shader the engine ships, is what a new renderer takes
 // (the shader's pixels are checked with the shipped shaders).
+// The device answers 7 as its batch frame.
+class SpriteRendererBatchFrameTests : public SpriteRendererDrawTests
+{
+  protected:
+    GfxDevice* CreateDevice() override { return RendererTest::CreateBatchFrameDevice(7); }
+};
+
+// Each sprite a batch draws records the device's batch frame in its render data.
+TEST_F(SpriteRendererBatchFrameTests, BatchedSpritesRecordTheDevicesBatchFrame)
+{
+    NewCamera();
+    Vantu::Material* material = NewMaterial("v_Color");
+    Sprite* left = TriangleSprite();
+    Sprite* right = TriangleSprite();
+    NewSprite(left, material, Vector3f(-1, 0, 0), ColorRGBAf{1, 0, 0, 1});
+    NewSprite(right, material, Vector3f(1, 0, 0), ColorRGBAf{1, 0, 0, 1});
+    EXPECT_EQ(DrawFrame(), 1);
+    EXPECT_EQ(left->GetRenderData().batchFrame, 7u);
+    EXPECT_EQ(right->GetRenderData().batchFrame, 7u);
+}
+
 TEST_F(SpriteRendererDrawTests, NewRenderersTakeTheBuiltinSpriteMaterial)
 {
     std::ifstream in(std::string(VANTU_CONTENT_SOURCES) + "/Shaders/Sprites-Default.shader");
@@ -322,6 +344,74 @@ TEST(BatchWriters, SpriteVerticesFollowTheChannelMask)
     EXPECT_EQ(n[2], -1.0f);
     EXPECT_EQ(WriteSpriteVertices(out, nullptr, 0x2F, m, v, 1, indices, 3, color, 0), 52);
     EXPECT_EQ(WriteSpriteVertices(out, nullptr, 0x2D, m, v, 1, indices, 3, color, 0), 24);
+}
+
+// Normals and tangents are multiplied by the normal matrix, built first: the 3x3 part with each
+// element scaled by 1 / the length of its first column (1 when that is at most 1e-6).
+TEST(BatchWriters, NormalsAndTangentsGoThroughTheScaledNormalMatrix)
+{
+    struct Vertex
+    {
+        float position[3], normal[3];
+        uint8_t color[4];
+        float uv[2], tangent[4];
+    };
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+    std::vector<Vertex> vertices(64);
+    for (Vertex& v : vertices)
+    {
+        for (float* f : {v.position, v.normal, v.uv, v.tangent})
+            for (int i = 0; i < (f == v.uv ? 2 : f == v.tangent ? 4 : 3); ++i)
+                f[i] = value(random);
+        std::memcpy(v.color, &v.position[0], 4);
+    }
+    auto source = [](const void* field) {
+        return StridedVertexSource{static_cast<const uint8_t*>(field), int(sizeof(Vertex))};
+    };
+    std::vector<uint8_t> out(vertices.size() * 52);
+    for (int trial = 0; trial < 32; ++trial)
+    {
+        Matrix4x4f m;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                m.Get(r, c) = value(random);
+        if (trial == 0)
+            m.Get(0, 0) = m.Get(1, 0) = m.Get(2, 0) = 0; // the first column too short to scale by
+        const float length =
+            std::sqrt(m.Get(0, 0) * m.Get(0, 0) + m.Get(1, 0) * m.Get(1, 0) + m.Get(2, 0) * m.Get(2, 0));
+        const float s = length > 1e-6f ? 1.0f / length : 1.0f;
+        float nm[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                nm[r][c] = m.Get(r, c) * s;
+        const Vertex& first = vertices[0];
+        ASSERT_EQ(TransformVerticesStrided(source(first.position), source(first.normal), source(first.color),
+                                           source(first.uv), StridedVertexSource{}, source(first.tangent),
+                                           out.data(), m, int(vertices.size()), true),
+                  int(out.size()));
+        for (size_t i = 0; i < vertices.size(); ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "trial " << trial << " vertex " << i);
+            const Vertex& v = vertices[i];
+            float written[13];
+            std::memcpy(written, out.data() + i * 52, 12 * 2);
+            std::memcpy(written + 6, out.data() + i * 52 + 28, 4 * 6);
+            const Vector3f p = m.MultiplyPoint3(Vector3f(v.position[0], v.position[1], v.position[2]));
+            EXPECT_EQ(written[0], p.x);
+            EXPECT_EQ(written[2], p.z);
+            for (int r = 0; r < 3; ++r)
+            {
+                EXPECT_EQ(written[3 + r],
+                          nm[r][0] * v.normal[0] + nm[r][1] * v.normal[1] + nm[r][2] * v.normal[2]);
+                EXPECT_EQ(written[8 + r],
+                          nm[r][0] * v.tangent[0] + nm[r][1] * v.tangent[1] + nm[r][2] * v.tangent[2]);
+            }
+            EXPECT_EQ(written[11], v.tangent[3]);
+            EXPECT_EQ(std::memcmp(out.data() + i * 52 + 24, v.color, 4), 0);
+            EXPECT_EQ(written[6], v.uv[0]);
+        }
+    }
 }
 
 TEST(BatchWriters, StripsAreJoinedByDegenerateTrianglesAndOddStripsPadded)

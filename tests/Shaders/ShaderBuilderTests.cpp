@@ -138,6 +138,11 @@ TEST_F(ShaderBuilderTests, FallbackCopiesAndSelfReference)
     EXPECT_NE(DumpShaderErrors(errors).find("can't fallback to the same shader name 'Self'"),
               std::string::npos);
     EXPECT_TRUE(self->m_FallbackName.empty());
+    // The whole name, however long.
+    const std::string longName(600, 'L');
+    Build("Shader \"" + longName + "\" { SubShader { GrabPass { } } Fallback \"" + longName + "\" }", errors);
+    EXPECT_NE(DumpShaderErrors(errors).find("can't fallback to the same shader name '" + longName + "'"),
+              std::string::npos);
 
     auto missing = Build("Shader \"M\" { SubShader { GrabPass { } } Fallback \"Nowhere\" }", errors);
     EXPECT_TRUE(log.Saw("Shader 'M': fallback shader 'Nowhere' not found")) << log.Text();

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "Platform/Folders/SearchPathDirectory.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
+#include "Runtime/GfxDevice/GLES/GLSLUtilitiesGLES.h"
 #include "Runtime/GfxDevice/GLES/GpuProgram.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
@@ -182,7 +184,8 @@ TEST_F(ShaderDeviceProgramTest, TheDeviceDestroysAndFreesTheVariantsItIsHanded)
         bool& destroyed;
     };
     bool destroyed = false;
-    auto* variant = new Prismel::SubProgram(new WatchedProgram(destroyed), new GpuProgramParameters(), true);
+    auto* variant =
+        new Prismel::SubProgram(new WatchedProgram(destroyed), new GpuProgramParameters(), true, true);
     m_Device->DestroyGpuProgram(variant);
     EXPECT_TRUE(destroyed);
     m_Device->DestroyGpuProgram(nullptr);
@@ -478,9 +481,9 @@ TEST_F(ShaderDeviceProgramTest, AFragmentProgramAloneBindsCoordinatesForItsTextu
         }
     } restore;
     Prismel::SetGpuProgramFactory(nullptr);
-    // A program that draws nothing, with the parameter list of the variant's declared textures.
+    // A program that draws nothing and fills no list: the builder enters the declared textures.
     Prismel::SetDeviceProgramFactory(
-        [](const Prismel::ParserSubProgram& variant, int slot, Prismel::ShaderErrors&)
+        [](const Prismel::ParserSubProgram&, int slot, Prismel::ShaderErrors&)
         {
             EXPECT_EQ(slot, 2) << "the device is asked for a fragment program";
             struct NothingToApply : GpuProgram
@@ -490,9 +493,6 @@ TEST_F(ShaderDeviceProgramTest, AFragmentProgramAloneBindsCoordinatesForItsTextu
             Prismel::DeviceProgram made;
             made.program = new NothingToApply;
             made.supported = true;
-            made.params = new GpuProgramParameters;
-            for (const Prismel::ParserTextureParam& texture : variant.m_TextureParams)
-                made.params->AddTextureParam(texture.m_Index, -1, texture.m_Name.c_str(), kTexDim2D, nullptr);
             return made;
         });
     const std::string text = "Shader \"Test/FragmentOnly\" { SubShader { Pass { Program \"fp\" { SubProgram "
@@ -532,6 +532,115 @@ TEST_F(ShaderDeviceProgramTest, AFragmentProgramAloneBindsCoordinatesForItsTextu
         Prismel::BuildSubProgram(*pass0.m_Programs[2]->m_SubPrograms[0], errors, referenced));
     ASSERT_NE(variant->GetParameters(), nullptr);
     EXPECT_EQ(variant->GetParameters()->GetTextureParams().size(), 3u);
+}
+
+// The text's own parameter declarations are entered in each of a variant's lists, unless the
+// device's GLSL program filled them from what it linked.
+TEST_F(ShaderDeviceProgramTest, TheTextsParameterDeclarationsAreEnteredInTheVariantsLists)
+{
+    struct RestoreFactories
+    {
+        Prismel::GpuProgramFactory gpu = Prismel::GetGpuProgramFactory();
+        Prismel::DeviceProgramFactory device = Prismel::GetDeviceProgramFactory();
+        int units = GetGraphicsCaps().maxTexImageUnits;
+        ~RestoreFactories()
+        {
+            Prismel::SetGpuProgramFactory(gpu);
+            Prismel::SetDeviceProgramFactory(device);
+            GetGraphicsCaps().maxTexImageUnits = units;
+        }
+    } restore;
+    Prismel::SetGpuProgramFactory(nullptr);
+    // A device that wants a list per fog mode and fills none itself.
+    Prismel::SetDeviceProgramFactory(
+        [](const Prismel::ParserSubProgram&, int, Prismel::ShaderErrors&)
+        {
+            struct NothingToApply : GpuProgram
+            {
+                void Apply() override {}
+            };
+            Prismel::DeviceProgram made;
+            made.program = new NothingToApply;
+            made.separateLists = true;
+            made.supported = true;
+            return made;
+        });
+    const std::string text =
+        "Shader \"Test/Declared\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles \" {\n"
+        " Vector 0 [_Tint] Matrix 4 [_Spin] SetTexture 1 [_Ramp] 2D 3\n"
+        " ConstBuffer \"Lights\" 20 Vector 0 [_LightA]\n"
+        " ConstBuffer \"Unbound\" 32 Float 16 [_Power]\n"
+        " BindCB \"Other\" 7 BindCB \"Lights\" 3 SetBuffer 2 [_Data]\n"
+        " \"void main() {}\" } } } } }";
+    Prismel::ShaderErrors errors;
+    std::unique_ptr<Prismel::ParserShader> parsed(
+        PrismelParseShader(text.data(), text.size(), kApiGLES20, errors));
+    ASSERT_NE(parsed, nullptr) << DumpShaderErrors(errors);
+    const auto& parsedPass = static_cast<const Prismel::ParserPass&>(*parsed->m_SubShaders[0]->m_Passes[0]);
+    const Prismel::ParserSubProgram& declared = *parsedPass.m_Programs[kShaderVertex]->m_SubPrograms[0];
+    std::set<int32_t> referenced;
+    std::unique_ptr<Prismel::SubProgram> variant(Prismel::BuildSubProgram(declared, errors, referenced));
+    ASSERT_TRUE(variant->HasSeparateParameterLists());
+    for (int mode = 0; mode < Prismel::SubProgram::kParameterLists; ++mode)
+    {
+        SCOPED_TRACE(mode);
+        const GpuProgramParameters* list = variant->GetParameterList(mode);
+        for (int other = 0; other < mode; ++other)
+            EXPECT_NE(list, variant->GetParameterList(other));
+        const auto& values = list->GetValueParams();
+        ASSERT_EQ(values.size(), 2u);
+        EXPECT_EQ(values[0].name, FastPropertyName("_Tint").index);
+        EXPECT_EQ(values[0].index, 0);
+        EXPECT_EQ(values[0].colCount, 4);
+        EXPECT_EQ(values[1].name, FastPropertyName("_Spin").index);
+        EXPECT_EQ(values[1].index, 4);
+        EXPECT_EQ(values[1].rowCount, 4);
+        ASSERT_EQ(list->GetTextureParams().size(), 1u);
+        EXPECT_EQ(list->GetTextureParams()[0].name, FastPropertyName("_Ramp").index);
+        EXPECT_EQ(list->GetTextureParams()[0].index, 1);
+        EXPECT_EQ(list->GetTextureParams()[0].samplerIndex, 3);
+        EXPECT_EQ(list->GetTextureParams()[0].dimension, kTexDim2D);
+        // Sizes in whole 16-byte registers; the bind index found by the buffer's name.
+        const auto& buffers = list->GetConstantBuffers();
+        ASSERT_EQ(buffers.size(), 2u);
+        EXPECT_EQ(buffers[0].name, FastPropertyName("Lights").index);
+        EXPECT_EQ(buffers[0].size, 32);
+        EXPECT_EQ(buffers[0].bindIndex, 3);
+        ASSERT_EQ(buffers[0].valueParams.size(), 1u);
+        EXPECT_EQ(buffers[0].valueParams[0].name, FastPropertyName("_LightA").index);
+        EXPECT_EQ(buffers[1].size, 32);
+        EXPECT_EQ(buffers[1].bindIndex, -1);
+        ASSERT_EQ(buffers[1].valueParams.size(), 1u);
+        EXPECT_EQ(buffers[1].valueParams[0].index, 16);
+        EXPECT_EQ(buffers[1].valueParams[0].colCount, 1);
+        ASSERT_EQ(list->GetBufferParams().size(), 1u);
+        EXPECT_EQ(list->GetBufferParams()[0].name, FastPropertyName("_Data").index);
+        EXPECT_EQ(list->GetBufferParams()[0].index, 2);
+    }
+    // The device learnt each buffer's size (the 3.0 device keeps a uniform buffer per name and size).
+    if (ConstantBuffersGLES* blocks = GetActiveConstantBuffers())
+    {
+        EXPECT_GE(blocks->FindIndex(FastPropertyName("Lights").index, -1, 32), 0);
+        EXPECT_GE(blocks->FindIndex(FastPropertyName("Unbound").index, -1, 32), 0);
+    }
+    // More declared textures than the device has units: the variant cannot run.
+    GetGraphicsCaps().maxTexImageUnits = 0;
+    std::unique_ptr<Prismel::SubProgram> tooMany(Prismel::BuildSubProgram(declared, errors, referenced));
+    EXPECT_FALSE(tooMany->IsSupported());
+
+    // The device's own GLSL program: its list is what it linked, whatever the text declares.
+    Prismel::SetDeviceProgramFactory(restore.device);
+    GetGraphicsCaps().maxTexImageUnits = restore.units;
+    std::string glsl = ProgramShader("uniform lowp vec4 _Tint;", "_Tint");
+    const std::string variantStart = "SubProgram \"gles \" { ";
+    glsl.insert(glsl.find(variantStart) + variantStart.size(), "Vector 3 [_Tint] SetTexture 0 [_Absent] 2D ");
+    Prismel::Pass* pass = BuildPass(glsl);
+    ASSERT_NE(pass, nullptr);
+    const Prismel::SubProgram* linked = pass->GetProgram(kShaderVertex)->GetSubProgram(0);
+    ASSERT_EQ(linked->GetParameters()->GetValueParams().size(), 1u);
+    EXPECT_NE(linked->GetParameters()->GetValueParams()[0].index, 3);
+    EXPECT_TRUE(linked->GetParameters()->GetTextureParams().empty());
+    EXPECT_TRUE(linked->HasSeparateParameterLists());
 }
 
 // The renderer's side of grab passes, recorded: a camera when `hasCamera`, temporary textures

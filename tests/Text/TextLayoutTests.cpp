@@ -137,7 +137,7 @@ TEST_F(TextLayoutTests, UnderAScaleTheSmallestSizeRunIsScaledAgain)
         settings.richText = true;
         settings.scale = c.scale;
         UTF16String units(c.text);
-        std::vector<TextVertex> out;
+        dynamic_array<TextVertex> out;
         TextLayout layout(units.Data(), units.Length(), *font, settings, out);
         layout.LayoutText(false);
         EXPECT_FLOAT_EQ(layout.GetBaseLineHeight(), c.baseLine) << c.text << " at " << c.scale;
@@ -210,7 +210,7 @@ TEST_F(TextLayoutTests, TooManyMaterialsAreReportedAndDrawWithTheFirst)
     settings.richText = true;
     settings.extents = Vector2f(0, 1e9f);
     UTF16String text("<material=9>x</material>");
-    std::vector<TextVertex> vertices;
+    dynamic_array<TextVertex> vertices;
     TextLayout layout(text.Data(), text.Length(), *font, settings, vertices);
     layout.LayoutText(false);
     EXPECT_TRUE(Logged("Only 8 materials are allowed per TextMesh."));
@@ -232,7 +232,7 @@ TEST_F(TextLayoutTests, TheHeightLimitStopsTheLayout)
     TextLayoutSettings settings;
     settings.extents = Vector2f(0, 5);
     UTF16String text("a");
-    std::vector<TextVertex> vertices;
+    dynamic_array<TextVertex> vertices;
     TextLayout layout(text.Data(), text.Length(), *font, settings, vertices);
     EXPECT_FALSE(layout.LayoutText(true));
 }

@@ -152,7 +152,25 @@ TEST_F(TextMeshGeneratorTests, CursorPositionsAndTheIndexAtAPoint)
         {{101, 215}, 3}, {{109, 215}, 4}, {{130, 215}, 5},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(generator->GetCursorIndexAtPosition(rect, c.point), c.index) << c.point.x << ", " << c.point.y;
+        EXPECT_EQ(generator->GetCursorIndexAtPosition(rect, c.point), c.index)
+            << c.point.x << ", " << c.point.y;
+}
+
+// The layout's indices go to storage on the stack while 6 a character fit in 1984 bytes (165
+// characters) and to temporary memory past that; every character keeps its quad either way, and
+// the cursor positions the generator keeps are under the text label.
+TEST_F(TextMeshGeneratorTests, ShortAndLongTextsKeepEveryQuadAndCursor)
+{
+    for (size_t length : {size_t(1), size_t(165), size_t(166), size_t(700)})
+    {
+        const std::string text(length, 'a');
+        TextMeshGenerator* generator = Get(text.c_str());
+        ASSERT_NE(generator->GetMesh(), nullptr) << length;
+        EXPECT_EQ(generator->GetMesh()->GetIndexCount(), 6 * length) << length;
+        EXPECT_EQ(generator->GetCursorPositions().size(), length + 1) << length;
+        EXPECT_EQ(generator->GetCursorPositions().label(), kMemUTF16String) << length;
+        EXPECT_FLOAT_EQ(generator->GetCursorPositions()[length].x, 10.0f * float(length)) << length;
+    }
 }
 
 // The tab size is made an integer toward zero, however large; below 1 it is 1.

@@ -58,7 +58,7 @@ template <class T> void ReadFromBytes(T& data, dynamic_array<uint8_t>& bytes)
 // What one layout gave.
 struct Laid
 {
-    std::vector<TextVertex> vertices;
+    dynamic_array<TextVertex> vertices{kMemUTF16String};
     std::vector<Vector2f> cursors;
     std::vector<int> lineStarts;
     std::vector<float> lineHeights;

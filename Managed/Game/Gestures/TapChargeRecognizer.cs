@@ -440,7 +440,7 @@ namespace Game
             float now = Time.realtimeSinceStartup;
             foreach (FingerGroup group in fingerGroups)
             {
-                if (group.finished || now - group.startTime >= tapTime / 2f)
+                if (now - group.startTime >= tapTime / 2f)
                     continue;
                 bool near = true;
                 foreach (int id in group.fingerIds)

@@ -33,8 +33,7 @@ namespace Game
         public UITextLabel descriptionLabel;
         public CardStatRow powerRow = new CardStatRow();
         public CardStatRow abilityRow = new CardStatRow();
-        // The character's view; the definitions make it as a plain object.
-        public GameObject preview;
+        public BoardCharacter preview;
         public ItemRecord entry;
         public int frameSlot;
         public int innerFrameSlot;
@@ -160,7 +159,7 @@ namespace Game
         private void DestroyPreview()
         {
             if (preview != null)
-                Object.DestroyImmediate(preview);
+                preview.RemoveAndDestroy();
             preview = null;
         }
 

@@ -80,7 +80,7 @@ namespace Game
         public UITweenBase[] levelTweens = new UITweenBase[0];
         public UITweenBase[] powerTweens = new UITweenBase[0];
         public UITweenBase[] abilityTweens = new UITweenBase[0];
-        public GameObject preview;
+        public BoardCharacter preview;
         public ItemRecord pendingEntry;
         public int powerFrameSlot;
         public int powerTextSlot;
@@ -124,7 +124,7 @@ namespace Game
 
         private static Color Own(ElementType colors, int slot, UIWidget widget)
         {
-            return ElementType.GetColor(colors, slot, widget != null ? widget.Color : Color.white);
+            return ElementType.GetColorKeepingAlpha(colors, slot, widget != null ? widget.Color : Color.white);
         }
 
         public void ShowCharacter(ItemRecord entry)
@@ -164,13 +164,13 @@ namespace Game
                 powerLabel.Color = Own(colors, powerTextSlot, powerLabel);
             }
             if (powerFrame != null)
-                powerFrame.Color = ElementType.GetColor(colors, powerFrameSlot, powerLabel != null ? powerLabel.Color : Color.white);
+                powerFrame.Color = ElementType.GetColorKeepingAlpha(colors, powerFrameSlot, powerLabel != null ? powerLabel.Color : Color.white);
             if (powerBackground != null)
                 powerBackground.Color = WithAlphaOf(ElementType.GetColor(colors, 3, Color.white), powerBackground);
             CharacterCardPopup.SetIcon(abilityIcon, def.abilityIcon);
             if (roleLabel != null)
             {
-                roleLabel.Color = ElementType.GetColor(colors, roleTextSlot, powerLabel != null ? powerLabel.Color : Color.white);
+                roleLabel.Color = ElementType.GetColorKeepingAlpha(colors, roleTextSlot, powerLabel != null ? powerLabel.Color : Color.white);
                 roleLabel.Text = CharacterCardPopup.Text(def.roleText);
             }
             if (roleBackground != null)
@@ -200,7 +200,7 @@ namespace Game
         private void DestroyPreview()
         {
             if (preview != null)
-                Object.DestroyImmediate(preview);
+                preview.RemoveAndDestroy();
             preview = null;
         }
 
@@ -570,14 +570,17 @@ namespace Game
                 FadeOut(go, false);
         }
 
+        // The hidden setter of a team character only changes which clip plays, and a preview has no
+        // manager to give it the hidden clip: without its renderers turned off (those of parts not
+        // active yet too) it would stay in sight under the burst.
         private void SetPreviewHidden(bool hidden)
         {
             if (preview == null)
                 return;
-            TeamCharacter character = preview.GetComponent<TeamCharacter>();
+            TeamCharacter character = preview as TeamCharacter;
             if (character != null)
-                character.hidden = hidden;
-            foreach (Renderer r in preview.GetComponentsInChildren<Renderer>())
+                character.SetHidden(hidden);
+            foreach (Renderer r in preview.GetComponentsInChildren<Renderer>(true))
                 r.enabled = !hidden;
         }
 
@@ -612,12 +615,14 @@ namespace Game
             GameObject go = GameUtils.AsGameObject(Object.Instantiate(floatingTextPrefab.gameObject));
             if (go == null)
                 return;
+            // The scenes hold the floating text's template inactive beside the screen (content has
+            // no separate prefab files), so a copy left as cloned would never show its text.
             go.SetActive(true);
             UITextLabel label = go.GetComponent<UITextLabel>();
             go.transform.parent = floatingTextParent.transform;
             label.Text = text;
-            label.Color = ElementType.GetColor(colors, floatingTextSlot, label.Color);
-            label.EffectColor = ElementType.GetColor(colors, floatingTextEffectSlot, label.EffectColor);
+            label.Color = ElementType.GetColorKeepingAlpha(colors, floatingTextSlot, label.Color);
+            label.EffectColor = ElementType.GetColorKeepingAlpha(colors, floatingTextEffectSlot, label.EffectColor);
             go.transform.localScale = Vector3.one;
         }
     }

@@ -65,6 +65,10 @@ namespace Game
             {
                 portrait.Atlas = atlas;
                 portrait.SpriteName = portraitSpriteName;
+                // The overflow mode is a text label's, and the portrait is a sprite, which has none:
+                // the type cannot take it. Its mode 1 or 0 goes to the widget's own int-valued
+                // mode, the aspect source: 1 (BasedOnWidth) keeps the portrait's proportions as its
+                // width changes, 0 (Free) lets it stretch.
                 portrait.keepAspectRatio = portraitMode ? UIWidget.AspectRatioSource.BasedOnWidth : UIWidget.AspectRatioSource.Free;
             }
             if (nameLabel != null && character != null)
@@ -85,7 +89,7 @@ namespace Game
                 bool isNew = entry != null && data != null && data.IsNewCharacter(entry);
                 newMarker.gameObject.SetActive(isNew);
                 if (isNew && character != null)
-                    newMarker.Color = ElementType.GetColor(character.element, newMarkerSlot, newMarker.Color);
+                    newMarker.Color = ElementType.GetColorKeepingAlpha(character.element, newMarkerSlot, newMarker.Color);
             }
         }
 
@@ -120,9 +124,9 @@ namespace Game
             }
             ElementType colorSet = character.element;
             if (levelBadge != null)
-                levelBadge.Color = ElementType.GetColor(colorSet, levelBadgeSlot, levelBadge.Color);
+                levelBadge.Color = ElementType.GetColorKeepingAlpha(colorSet, levelBadgeSlot, levelBadge.Color);
             if (frameWidget != null)
-                frameWidget.Color = ElementType.GetColor(colorSet, frameSlot, frameWidget.Color);
+                frameWidget.Color = ElementType.GetColorKeepingAlpha(colorSet, frameSlot, frameWidget.Color);
             SetActive(levelBadge, !locked);
             SetActive(frameWidget, true);
         }

@@ -83,7 +83,7 @@ namespace Game
         public UICellGrid buttonGrid;
         public MessageDefinition definition;
         public object[] arguments;
-        private GameObject[] buttonObjects;
+        public GameObject[] buttonObjects;
 
         public static List<MessageRequest> pendingRequests
         {

@@ -655,21 +655,24 @@ public class UIWidget : UIRectBase
         }
     }
 
-    // The minimum sizes hold here too, and a ratio that is 0 or not finite is never kept or
-    // divided by.
+    // The size is stored as given, without the minimum sizes that the width and height setters
+    // apply. Only a side below 1 is raised to 1, the given one or one derived from the ratio: a
+    // height of 0 would store an infinite free ratio, a width of 0 a ratio of 0, and a negative
+    // side (also a derived one whose rounding overflows) turns the rectangle inside out. A ratio
+    // that is 0 or not finite is never kept or divided by, for the same reason.
     public void SetDimensions(int w, int h)
     {
-        w = Mathf.Max(w, MinWidth);
-        h = Mathf.Max(h, MinHeight);
+        w = Mathf.Max(w, 1);
+        h = Mathf.Max(h, 1);
         if (width == w && height == h)
             return;
         width = w;
         height = h;
         bool usableRatio = aspectRatio != 0f && !float.IsNaN(aspectRatio) && !float.IsInfinity(aspectRatio);
         if (keepAspectRatio == AspectRatioSource.BasedOnWidth && usableRatio)
-            height = Mathf.Max(Mathf.RoundToInt(width / aspectRatio), MinHeight);
+            height = Mathf.Max(Mathf.RoundToInt(width / aspectRatio), 1);
         else if (keepAspectRatio == AspectRatioSource.BasedOnHeight && usableRatio)
-            width = Mathf.Max(Mathf.RoundToInt(height * aspectRatio), MinWidth);
+            width = Mathf.Max(Mathf.RoundToInt(height * aspectRatio), 1);
         else if (keepAspectRatio == AspectRatioSource.Free)
             aspectRatio = width / (float)height;
         moved = true;
@@ -691,8 +694,9 @@ public class UIWidget : UIRectBase
     {
         if (pivot == p)
             return;
-        // The move is worked out in the parent's space, which is the same shift as in world
-        // space without a round trip through the world position.
+        // The move is the corner's own shift carried through the local rotation and scale, not
+        // the world corners' x and y difference: under a parent turned out of the screen plane
+        // that difference leaves out the depth part of the shift and the corner would move.
         Vector3 before = LocalCorners[0];
         pivot = p;
         changed = true;

@@ -37,6 +37,8 @@ class Behaviour;
 class AudioCustomFilter;
 class AudioClip;
 class WWW;
+class Mesh;
+class MemoryStream;
 namespace Platform
 {
 namespace AudioKit
@@ -47,6 +49,7 @@ namespace PhysicsKit
 {
 class HeightField;
 struct HeightFieldDesc;
+class Mesh;
 } // namespace PhysicsKit
 } // namespace Platform
 
@@ -110,27 +113,52 @@ class IPhysics : public ModuleInterface
     // The velocity audio sources take for their Doppler shift.
     virtual Vector3f GetRigidbodyVelocity(class Object& rigidbody) { return Vector3f(0, 0, 0); }
     virtual Vector3f GetGravity() { return Vector3f(0, 0, 0); }
-    // The instance ID of a collider's shared physic material and of a mesh collider's shared
-    // mesh (0: none, or not such a collider).
-    virtual int32_t GetColliderMaterial(class Object& collider) { return 0; }
-    virtual int32_t GetMeshColliderMesh(class Object& meshCollider) { return 0; }
+    // A kit convex or triangle mesh read from a cooked stream (null when the stream is refused,
+    // or null itself).
+    virtual Platform::PhysicsKit::Mesh* CreateCollisionMesh(bool convex, const MemoryStream* stream)
+    {
+        return nullptr;
+    }
+    virtual void ReleaseTriangleMesh(Platform::PhysicsKit::Mesh* mesh) {}
+    virtual void ReleaseConvexMesh(Platform::PhysicsKit::Mesh* mesh) {}
     // `capsuleCollider` derives from CapsuleCollider (primitive creation stretches capsules).
     virtual void SetCapsuleHeight(class Object& capsuleCollider, float height) {}
     // The managed collision a script's collision message receives, from the report the
     // message carries, as the side the report names sees it; null without the managed classes.
     virtual ScriptingObject* ConvertCollision(const void* collisionReport) { return nullptr; }
-    // A skinned mesh renderer's freshly skinned vertices for the skinned cloth `cloth` (the
-    // cloth later writes its results back into them); normals and tangents may be null.
-    virtual void UpdateSkinnedCloth(class Object& cloth, void* positions, void* normals, void* tangents, int stride)
+    // The instance ID of a collider's shared physic material and of a mesh collider's shared
+    // mesh (0: none, or not such a collider). IDs rather than references: the core knows
+    // neither class.
+    virtual int32_t GetColliderMaterial(class Object& collider) { return 0; }
+    virtual int32_t GetMeshColliderMesh(class Object& meshCollider) { return 0; }
+    // Cooking a render mesh into collision geometry, transformed by `matrix` (null: as it is).
+    // A null mesh or stream cooks nothing.
+    virtual bool CookMesh(class Mesh* mesh, bool convex, const Matrix4x4f* matrix, uint32_t flags,
+                          MemoryStream* stream)
     {
+        return false;
     }
+    virtual Platform::PhysicsKit::Mesh* CookAndCreateMesh(class Mesh* mesh, bool convex,
+                                                          const Matrix4x4f* matrix, uint32_t flags)
+    {
+        return nullptr;
+    }
+    // A new stream the caller owns and hands back to DeleteStream.
+    virtual MemoryStream* CookMeshToStream(class Mesh* mesh, bool convex) { return nullptr; }
+    virtual void DeleteStream(MemoryStream* stream) {}
     // Kit height fields of terrain grids (the samples are copied; null for a refused
     // description).
+    virtual void ReleaseHeightField(Platform::PhysicsKit::HeightField* field) {}
     virtual Platform::PhysicsKit::HeightField* CreateHeightField(const Platform::PhysicsKit::HeightFieldDesc& desc)
     {
         return nullptr;
     }
-    virtual void ReleaseHeightField(Platform::PhysicsKit::HeightField* field) {}
+    // A skinned mesh renderer's freshly skinned vertices for the skinned cloth `cloth` (the
+    // cloth later writes its results back into them); normals and tangents may be null.
+    virtual void UpdateSkinnedCloth(class Object& cloth, void* positions, void* normals, void* tangents,
+                                    int stride)
+    {
+    }
 };
 
 struct RaycastBatchSegment;

@@ -500,6 +500,7 @@ void Animator::InitializeClass()
     CreateGaitrixAnimation();
     RegisterControllerConstantRenames();
     RegisterAvatarConstantRenames();
+    BuildNameIDTable();
     BuildCurveBindingNames();
     InstallAnimatorScriptInterface();
 }

@@ -1,8 +1,10 @@
 #include "Runtime/Gaitrix/Animator/AnimatorManager.h"
 
 #include <cmath>
+#include <new>
 
 #include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Gaitrix/Animator/Animator.h"
 #include "Runtime/Gaitrix/Animator/AnimatorUpdate.h"
 #include "Runtime/Player/Startup/PlayerLoopHooks.h"
@@ -137,7 +139,10 @@ void CreateAnimatorManager()
 {
     if (g_Manager)
         return;
-    g_Manager = new AnimatorManager();
+    void* memory = MemoryAllocate(sizeof(AnimatorManager), 16, kMemAnimation, 0, __FILE__, __LINE__);
+    if (!memory)
+        return;
+    g_Manager = new (memory) AnimatorManager();
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     // The hook table's order: fixed pass 2, frame pass 2, frame pass 1, fixed pass 1.
     hooks.AnimatorFixedUpdateSecondPass = &FixedPass2Hook;
@@ -158,6 +163,10 @@ void DestroyAnimatorManager()
         hooks.AnimatorUpdateFirstPass = nullptr;
     if (hooks.AnimatorFixedUpdateFirstPass == &FixedPass1Hook)
         hooks.AnimatorFixedUpdateFirstPass = nullptr;
-    delete g_Manager;
+    if (g_Manager)
+    {
+        g_Manager->~AnimatorManager();
+        MemoryFree(g_Manager, kMemAnimation);
+    }
     g_Manager = nullptr;
 }

@@ -8,11 +8,13 @@
 
 class Animator;
 
-class AnimatorManager
+// Made and destroyed only by CreateAnimatorManager and DestroyAnimatorManager, never through a
+// base: the destructor is not virtual, so the four passes are the only slots.
+class AnimatorManager final
 {
   public:
     AnimatorManager();
-    virtual ~AnimatorManager();
+    ~AnimatorManager();
 
     virtual void FixedUpdateFirstPass();
     virtual void FixedUpdateSecondPass();

@@ -14,6 +14,7 @@
 #include "Runtime/Gaitrix/BlendTree.h"
 #include "Runtime/Gaitrix/HumanClip.h"
 #include "Runtime/Gaitrix/HumanPasses.h"
+#include "Runtime/Gaitrix/HumanPoseToSkeleton.h"
 #include "Runtime/Gaitrix/StateConstantBuilders.h"
 
 using namespace gaitrix;
@@ -78,12 +79,15 @@ int32_t Animator::SampleClip(AnimationClip& clip, float time)
     if (!muscle)
     {
         // The humanoid stands in its initial pose.
-        if (human && w.avatarOutput->m_OutputPose && w.avatarOutput->m_SkeletonPose)
+        if (human && w.avatarOutput->m_OutputPose && w.avatarOutput->m_SkeletonPose &&
+            w.avatarWorkspace->m_HumanLocalPose && w.avatarWorkspace->m_HumanGlobalPose)
         {
-            InitHumanPose(*w.avatarOutput->m_OutputPose);
+            HumanPose initial;
+            InitHumanPose(initial);
             w.avatarMemory->m_AvatarX = xform();
-            EvaluateHumanPass(*w.avatarConstant, *w.avatarInput, *w.avatarOutput, *w.avatarMemory,
-                              *w.avatarWorkspace, nullptr);
+            HumanPoseToSkeleton(*w.avatarConstant->m_Human, initial, nullptr, xform(),
+                                *w.avatarOutput->m_OutputPose, *w.avatarWorkspace->m_HumanLocalPose,
+                                *w.avatarWorkspace->m_HumanGlobalPose);
             EvaluateRetargetPass(*w.avatarConstant, *w.avatarInput, *w.avatarOutput, *w.avatarMemory,
                                  *w.avatarWorkspace);
             if (w.avatarBindings)

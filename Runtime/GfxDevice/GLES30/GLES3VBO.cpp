@@ -92,9 +92,29 @@ void ApplyDirect(const VertexArrayDescGLES3& desc)
     GLES_CHK(glBindBuffer(GL_ARRAY_BUFFER, 0));
 }
 
-// Texture-coordinate generation feeds units from position or normal.
-void AddTexGen(GfxDevice& device, uint32_t available, VertexArrayDescGLES3& desc, const GLuint buffers[6],
-               const uintptr_t offsets[6], const int strides[6])
+// Where each of the six channels lies and how it is stored, for the locations fed from it.
+struct ChannelSources
+{
+    GLuint buffers[kVertexChannelCount] = {};
+    uintptr_t offsets[kVertexChannelCount] = {};
+    int strides[kVertexChannelCount] = {};
+    uint8_t formats[kVertexChannelCount] = {};
+    uint8_t components[kVertexChannelCount] = {};
+};
+
+void FeedLocation(VertexArrayDescGLES3& desc, int location, const ChannelSources& sources, int channel)
+{
+    desc.enabled |= 1u << location;
+    desc.buffer[location] = sources.buffers[channel];
+    desc.offset[location] = sources.offsets[channel];
+    desc.format[location] = sources.formats[channel];
+    desc.components[location] = sources.components[channel];
+    desc.stride[location] = uint16_t(sources.strides[channel]);
+}
+
+// Texture-coordinate generation feeds units from position or normal, read in the channel's own
+// format (a compressed mesh stores its normal as four half floats).
+void AddTexGen(GfxDevice& device, uint32_t available, VertexArrayDescGLES3& desc, const ChannelSources& sources)
 {
     const int units = std::min(GetGraphicsCaps().maxTexCoords, 8);
     for (int source : {0, 1})
@@ -106,13 +126,7 @@ void AddTexGen(GfxDevice& device, uint32_t available, VertexArrayDescGLES3& desc
         {
             if (!(source == 0 ? device.IsPositionRequiredForTexGen(i) : device.IsNormalRequiredForTexGen(i)))
                 continue;
-            const int location = 3 + i;
-            desc.enabled |= 1u << location;
-            desc.buffer[location] = buffers[source];
-            desc.offset[location] = offsets[source];
-            desc.format[location] = kChannelFormatFloat;
-            desc.components[location] = 3;
-            desc.stride[location] = uint16_t(strides[source]);
+            FeedLocation(desc, 3 + i, sources, source);
         }
     }
 }
@@ -220,6 +234,8 @@ void GLES3VBO::SetVertexData(const VertexBufferData& data)
             continue;
         Stream& stream = m_StreamData[s];
         const int size = vertexCount * info.stride;
+        // Recorded difference: bytes that do not reach the stream's end are not read; the stream
+        // gets storage only, as without data (an out-of-bounds read of the caller's data avoided).
         const bool present = data.buffer && (data.bufferSize < 0 || int64_t(info.offset) + size <= data.bufferSize);
         DataBufferGLES30*& buffer = stream.buffers[0];
         buffer = GetDataBufferPoolGLES30().AcquireBuffer(size, StreamBinding(s));
@@ -260,18 +276,18 @@ void GLES3VBO::BuildDescription(const ChannelAssigns& channels, VertexArrayDescG
     uint32_t available = 0;
     for (const Stream& stream : m_StreamData)
         available |= stream.channelMask;
-    GLuint buffers[6] = {};
-    uintptr_t offsets[6] = {};
-    int strides[6] = {};
+    ChannelSources sources;
     for (int c = 0; c < kVertexChannelCount; ++c)
     {
         const ChannelInfo& info = m_Channels[c];
         if (info.stream >= kMaxVertexStreams)
             continue;
         const Stream& stream = m_StreamData[info.stream];
-        buffers[c] = stream.buffers[stream.current] ? stream.buffers[stream.current]->GetName() : 0;
-        offsets[c] = info.offset;
-        strides[c] = stream.stride;
+        sources.buffers[c] = stream.buffers[stream.current] ? stream.buffers[stream.current]->GetName() : 0;
+        sources.offsets[c] = info.offset;
+        sources.strides[c] = stream.stride;
+        sources.formats[c] = info.format;
+        sources.components[c] = info.format == kChannelFormatColor ? 4 : info.dimension;
     }
     for (int location = 0; location < kVertexLocationCountGLES3; ++location)
     {
@@ -281,15 +297,9 @@ void GLES3VBO::BuildDescription(const ChannelAssigns& channels, VertexArrayDescG
         const int source = channels.GetSourceForTarget(target);
         if (source < 0 || source >= kVertexChannelCount || !(available & (1u << source)))
             continue;
-        const ChannelInfo& info = m_Channels[source];
-        desc.enabled |= 1u << location;
-        desc.buffer[location] = buffers[source];
-        desc.offset[location] = offsets[source];
-        desc.format[location] = info.format;
-        desc.components[location] = info.format == kChannelFormatColor ? 4 : info.dimension;
-        desc.stride[location] = uint16_t(strides[source]);
+        FeedLocation(desc, location, sources, source);
     }
-    AddTexGen(m_Device, available, desc, buffers, offsets, strides);
+    AddTexGen(m_Device, available, desc, sources);
 }
 
 GLuint GLES3VBO::VertexArrayFor(const ChannelAssigns& channels)
@@ -357,6 +367,12 @@ void GLES3VBO::DrawCore(GLuint indexBuffer, const ChannelAssigns& channels, int 
 void GLES3VBO::Draw(const ChannelAssigns& channels, uint32_t firstIndexByte, uint32_t indexCount, int topology,
                     uint32_t, uint32_t vertexCount)
 {
+    // Recorded difference: a topology outside the table, a mesh without index data, or a range
+    // beyond (or not aligned to) the index copy draws nothing, the range with the message below.
+    // The steps would draw an unknown topology as triangles, hand GL element buffer 0 with a
+    // byte offset it then reads as a client address, or read past the index data (the quad
+    // expansion reads the CPU copy itself): a wrong picture, a crash or an out-of-bounds read
+    // avoided.
     if (!IsValidTopology(topology) || !m_IndexBuffer)
         return;
     if (uint64_t(firstIndexByte) + uint64_t(indexCount) * 2 > uint64_t(m_Indices.size()) * 2 || (firstIndexByte & 1))
@@ -364,7 +380,7 @@ void GLES3VBO::Draw(const ChannelAssigns& channels, uint32_t firstIndexByte, uin
         ErrorString("Vertex buffer draw outside its index data");
         return;
     }
-    if (topology == 2)
+    if (topology == kPrimitiveQuads)
     {
         const int quads = int(indexCount / 4);
         if (quads < 1)
@@ -376,7 +392,6 @@ void GLES3VBO::Draw(const ChannelAssigns& channels, uint32_t firstIndexByte, uin
         DrawCore(temporary->GetName(), channels, 0, quads * 6, 0, quads * 2, int(vertexCount));
         temporary->RecordRender();
         temporary->Release();
-        m_IndexBuffer->RecordRender();
         return;
     }
     DrawCore(m_IndexBuffer->GetName(), channels, topology, int(indexCount), firstIndexByte,
@@ -416,6 +431,9 @@ void GLES3VBO::DrawWithIndices(const ChannelAssigns& channels, const uint16_t* i
 
 bool GLES3VBO::MapStream(VertexStreamMapping& out, int s)
 {
+    // Recorded difference: a stream outside the four, or one without channels (so without a
+    // buffer), maps nothing and answers false: indexing past the streams or mapping a missing
+    // buffer would crash.
     if (s < 0 || s >= kMaxVertexStreams || !m_StreamData[s].channelMask)
         return false;
     Stream& stream = m_StreamData[s];
@@ -441,6 +459,7 @@ bool GLES3VBO::MapStream(VertexStreamMapping& out, int s)
 
 void GLES3VBO::UnmapStream(int s)
 {
+    // Likewise a stream outside the four or without a buffer is left alone (a crash avoided).
     if (s < 0 || s >= kMaxVertexStreams || !m_StreamData[s].buffers[m_StreamData[s].current])
         return;
     Stream& stream = m_StreamData[s];
@@ -455,23 +474,26 @@ GLuint GLES3VBO::GetSkinningTargetBuffer()
 {
     Stream& stream = m_StreamData[0];
     const int size = m_VertexCount * stream.stride;
+    // Recorded difference: replacing a slot's buffer also empties the vertex array cache. The
+    // steps swap the buffer without it, but a vertex array cached for the slot would go on
+    // drawing the released buffer (the bind pose, or another mesh's vertices once the pool hands
+    // it out again): a wrong result, which the rule that the cache empties whenever the buffers
+    // change identity avoids.
+    auto replace = [&](DataBufferGLES30*& buffer) {
+        ReleaseBuffer(buffer);
+        buffer = GetDataBufferPoolGLES30().AcquireBuffer(size, kTransformFeedback);
+        buffer->EnsureStorage(size);
+        ClearVertexArrays();
+    };
     DataBufferGLES30*& slot = stream.buffers[stream.current];
     if (!slot || slot->GetBinding() != kTransformFeedback)
-    {
-        ReleaseBuffer(slot);
-        slot = GetDataBufferPoolGLES30().AcquireBuffer(size, kTransformFeedback);
-        slot->EnsureStorage(size);
-    }
+        replace(slot);
     if (slot->IsInUse())
     {
         stream.current = (stream.current + 1) % 3;
         DataBufferGLES30*& next = stream.buffers[stream.current];
         if (!next || next->GetBinding() != kTransformFeedback)
-        {
-            ReleaseBuffer(next);
-            next = GetDataBufferPoolGLES30().AcquireBuffer(size, kTransformFeedback);
-            next->EnsureStorage(size);
-        }
+            replace(next);
     }
     DataBufferGLES30* chosen = stream.buffers[stream.current];
     chosen->RecordUpdate();
@@ -500,7 +522,9 @@ void GLES3VBO::RecreateBuffers()
             stream.buffers[0]->Upload(size, stream.copy);
         }
     }
-    // The VAO names belonged to the lost context.
+    // Recorded difference: the cached VAOs are forgotten, not deleted. Their names belonged to the
+    // lost context; deleting them would delete whatever the new context has since given those
+    // names (a wrong result avoided).
     for (CachedArray& entry : m_Arrays)
         entry = CachedArray();
     m_NextArray = 0;
@@ -538,6 +562,9 @@ DynamicGLES3VBO::~DynamicGLES3VBO()
 bool DynamicGLES3VBO::AcquireChunk(uint32_t availableChannels, uint32_t maxVertices, uint32_t maxIndices,
                                    int renderMode, void** outVertices, void** outIndices)
 {
+    // Recorded difference: a render mode outside the seven is refused (there is no draw for it),
+    // and a chunk acquired but never drawn is ended first, so its pool buffers go back to the
+    // pool instead of being dropped (memory that would otherwise grow with every such chunk).
     if (renderMode < 0 || renderMode > 6)
         return false;
     EndChunk();
@@ -602,6 +629,8 @@ bool DynamicGLES3VBO::AcquireChunk(uint32_t availableChannels, uint32_t maxVerti
 void DynamicGLES3VBO::CommitChunk(uint32_t vertexCount, uint32_t indexCount)
 {
     m_ChunkOpen = false;
+    // Recorded difference: counts are held to what the chunk was acquired for; more would read
+    // and draw past the staging arrays or the mapped range (an out-of-bounds read avoided).
     m_ChunkVertices = std::min(vertexCount, m_MaxVertices);
     m_ChunkIndices = std::min(indexCount, m_MaxIndices);
     const uint32_t vertexBytes = uint32_t(Align64(uint64_t(m_ChunkVertices) * m_ChunkStride));
@@ -634,8 +663,9 @@ void DynamicGLES3VBO::CommitChunk(uint32_t vertexCount, uint32_t indexCount)
 
 void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
 {
-    const bool indexed = m_RenderMode != kDrawTriangleStrip && m_RenderMode != kDrawQuads;
-    if (m_ChunkOpen || m_ChunkVertices == 0 || (indexed && m_ChunkIndices == 0))
+    // Recorded difference: a chunk not committed only ends. Its buffers are still mapped, and
+    // GL cannot draw from a mapped buffer (the platform cannot hold that draw).
+    if (m_ChunkOpen)
     {
         EndChunk();
         return;
@@ -643,16 +673,16 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
     VertexArrayDescGLES3 desc;
     const GLuint vertexName = m_VertexBuffer ? m_VertexBuffer->GetName() : 0;
     const uintptr_t base = m_VertexBuffer ? 0 : reinterpret_cast<uintptr_t>(m_VertexStaging.data());
-    GLuint buffers[6] = {};
-    uintptr_t offsets[6] = {};
-    int strides[6] = {};
+    ChannelSources sources;
     uintptr_t offset = base;
     for (int c = 0; c < kVertexChannelCount; ++c)
         if (m_ChunkChannels & (1u << c))
         {
-            buffers[c] = vertexName;
-            offsets[c] = offset;
-            strides[c] = int(m_ChunkStride);
+            sources.buffers[c] = vertexName;
+            sources.offsets[c] = offset;
+            sources.strides[c] = int(m_ChunkStride);
+            sources.formats[c] = uint8_t(GetDynamicChannelFormat(c));
+            sources.components[c] = uint8_t(c == kShaderChannelColor ? 4 : GetDynamicChannelDimension(c));
             offset += uintptr_t(GetDynamicChannelSize(c));
         }
     for (int location = 0; location < kVertexLocationCountGLES3; ++location)
@@ -663,16 +693,16 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
         const int source = channels.GetSourceForTarget(target);
         if (source < 0 || source >= kVertexChannelCount || !(m_ChunkChannels & (1u << source)))
             continue;
-        desc.enabled |= 1u << location;
-        desc.buffer[location] = buffers[source];
-        desc.offset[location] = offsets[source];
-        desc.format[location] = uint8_t(GetDynamicChannelFormat(source));
-        desc.components[location] = uint8_t(source == kShaderChannelColor ? 4 : GetDynamicChannelDimension(source));
-        desc.stride[location] = uint16_t(m_ChunkStride);
+        FeedLocation(desc, location, sources, source);
     }
-    AddTexGen(m_Device, m_ChunkChannels, desc, buffers, offsets, strides);
+    AddTexGen(m_Device, m_ChunkChannels, desc, sources);
     if (DeviceStateGLES20* state = GetCurrentDeviceStateGLES())
         SetPrimitiveType(*state, ChunkTopology(m_RenderMode));
+    // Recorded difference: colours count as per vertex only when the assigns route the colour
+    // channel and the chunk has one. The assigns come from the pass, not from the chunk, and a
+    // chunk without colours leaves location 1 disabled: the generated program would read GL's
+    // constant attribute (0, 0, 0, 1) and draw black where the material's colour belongs (a
+    // wrong result avoided).
     SetHasVertexColors(channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor &&
                        (m_ChunkChannels & (1u << kShaderChannelColor)) != 0);
     m_Device.PrepareDrawState(false);
@@ -689,7 +719,7 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
         // for more would wrap around and draw the first vertices again in their place.
         const int quads = std::min<int>(vertices / 4, kMaxChunkQuads);
         const int bytes = quads * 12;
-        if (m_QuadBuffer && m_QuadBuffer->GetSize() < bytes)
+        if (m_QuadBuffer && m_QuadBuffer->GetSize() < bytes && m_QuadBuffer->IsInUse())
             ReleaseBuffer(m_QuadBuffer);
         if (!m_QuadBuffer)
             m_QuadBuffer = GetDataBufferPoolGLES30().AcquireBuffer(bytes, kStaticVertex);

@@ -34,6 +34,8 @@ DynamicVBO* CreateDefaultDynamicVBO(GfxDevice& device)
 }
 
 GLES3VBOFactory g_GLES3VBOFactory = CreateDefaultVBO;
+PlatformHookGLES30 g_PlatformHookA = nullptr;
+PlatformHookGLES30 g_PlatformHookB = nullptr;
 GLES3DynamicVBOFactory g_GLES3DynamicVBOFactory = CreateDefaultDynamicVBO;
 
 int GetInteger(uint32_t name, int32_t preset = 0)
@@ -112,6 +114,12 @@ struct GfxDeviceGLES30::KeepTextureStages
 void SetGLES3VBOFactory(GLES3VBOFactory factory)
 {
     g_GLES3VBOFactory = factory ? factory : CreateDefaultVBO;
+}
+
+void SetPlatformHooksGLES30(PlatformHookGLES30 first, PlatformHookGLES30 second)
+{
+    g_PlatformHookA = first;
+    g_PlatformHookB = second;
 }
 
 void SetGLES3DynamicVBOFactory(GLES3DynamicVBOFactory factory)
@@ -572,6 +580,10 @@ void GfxDeviceGLES30::SetRenderTargets(int count, const RenderSurfaceHandle* col
 
 void GfxDeviceGLES30::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
+    // Recorded difference: a null handle or a back-buffer surface is refused with a warning. The
+    // platform may install back-buffer records of its own, which are no surfaces of this device
+    // (reading one as a surface would crash), and the device's own back-buffer records attach
+    // nothing to a framebuffer.
     if (IsBackBufferSurface(source) || IsBackBufferSurface(destination))
     {
         WarningString("RenderTexture: Resolving NULL buffers.");
@@ -706,6 +718,18 @@ void GfxDeviceGLES30::PresentFrame()
 void GfxDeviceGLES30::FinishRendering()
 {
     GLES_CHK(glFinish());
+}
+
+void GfxDeviceGLES30::PlatformHookA(int value)
+{
+    if (g_PlatformHookA)
+        g_PlatformHookA(value);
+}
+
+void GfxDeviceGLES30::PlatformHookB(int value)
+{
+    if (g_PlatformHookB)
+        g_PlatformHookB(value);
 }
 
 // ---- Immediate mode ----

@@ -24,6 +24,10 @@ typedef VBO* (*GLES3VBOFactory)(GfxDevice& device);
 typedef DynamicVBO* (*GLES3DynamicVBOFactory)(GfxDevice& device);
 void SetGLES3VBOFactory(GLES3VBOFactory factory);
 void SetGLES3DynamicVBOFactory(GLES3DynamicVBOFactory factory);
+// The platform functions the device's two int hooks forward to, installed by the platform layer
+// (null: the hook does nothing).
+typedef void (*PlatformHookGLES30)(int value);
+void SetPlatformHooksGLES30(PlatformHookGLES30 first, PlatformHookGLES30 second);
 
 // The 3.0 device's state cache: the block the two devices share, and where this device draws.
 struct DeviceStateGLES30 : DeviceStateGLES20
@@ -181,6 +185,8 @@ class GfxDeviceGLES30 : public GfxThreadableDevice
     bool IsValidState() override { return true; }
     bool HandleInvalidState() override { return true; }
     void FinishRendering() override;
+    void PlatformHookA(int value) override;
+    void PlatformHookB(int value) override;
 
     void ImmediateVertex(float x, float y, float z) override { m_Common.ImmediateVertex(x, y, z); }
     void ImmediateNormal(float x, float y, float z) override { m_Common.ImmediateNormal(x, y, z); }

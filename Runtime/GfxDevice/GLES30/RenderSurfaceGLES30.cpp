@@ -127,9 +127,6 @@ class RenderTexture2DGLES30 : public RenderSurfaceGLES30
         device.SetTexture(kShaderFragment, 0, 0, id, dimension, std::numeric_limits<float>::infinity());
         GLenum glFormat = 0, type = 0;
         GetFormatAndTypeForInternalFormat(internalFormat, glFormat, type);
-        const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-        GLES_CHK(glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
-        GLES_CHK(glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
         for (int face = 0; face < (cube ? 6 : 1); ++face)
             GLES_CHK(glTexImage2D(cube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face) : GL_TEXTURE_2D, 0,
                                   GLint(internalFormat), w, h, 0, glFormat, type, nullptr));
@@ -574,15 +571,20 @@ void BindDefaultFramebufferGLES30()
 
 bool ResolveColorSurfaceGLES30(RenderSurfaceGLES30* source, RenderSurfaceGLES30* destination)
 {
-    if (!source || !destination || !source->isColor || !destination->isColor)
-    {
-        WarningString("RenderTexture: Resolving non-color surfaces.");
-        return false;
-    }
-    if (source->width != destination->width || source->height != destination->height ||
-        source->kind == kSurfacePlaceholder || destination->kind == kSurfacePlaceholder)
+    if (!source || !destination)
     {
         WarningString("RenderTexture: Resolving NULL buffers.");
+        return false;
+    }
+    // Recorded difference: a depth surface or a placeholder is refused with a warning. The
+    // resolve is defined for colour surfaces and leaves open what another surface does; made
+    // as its steps say, the framebuffer for it could never be complete, would stay cached for
+    // the surface's life, and GL refuses the blit with an error. Surfaces of different sizes are
+    // blitted as the steps say: GL copies the part both cover.
+    if (!source->isColor || !destination->isColor || source->kind == kSurfacePlaceholder ||
+        destination->kind == kSurfacePlaceholder)
+    {
+        WarningString("RenderTexture: Resolving non-color surfaces.");
         return false;
     }
     FramebufferCacheGLES30& cache = GetFramebufferCacheGLES30();

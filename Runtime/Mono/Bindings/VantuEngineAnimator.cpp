@@ -1,16 +1,17 @@
 // Internal calls of VantuEngine.Animator and VantuEngine.AnimationInfo: the animator's state
 // queries and playback through the animator's interface, the hash that names animator states,
 // and clips by instance ID.
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Core/Objects/ClassIDs.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Gaitrix/ValueArray.h"
 #include "Runtime/Mono/Bindings/AnimatorScriptInterface.h"
 #include "Runtime/Mono/HostBindings/BindingSupport.h"
 #include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
-#include "Runtime/Player/WebFiles/Crc32.h"
 
 namespace
 {
@@ -35,29 +36,27 @@ VANTU_BINDING void Animator_CUSTOM_Play(MonoObject* self, int32_t stateHash, int
     GetAnimatorScriptInterface().GotoState(Receiver(self, "Play"), layer, stateHash, normalizedTime);
 }
 
-// A name of 7-bit characters is hashed a byte per character (U+0000 included); any other name
-// over its UTF-8 text up to the first zero byte.
+// The animator's name hash over the name's UTF-8 bytes, every one of them (U+0000 included). A
+// name of 7-bit characters is its own UTF-8: its code units are hashed a byte each.
 VANTU_BINDING int32_t Animator_CUSTOM_StringToHash(MonoString* name)
 {
     if (!name)
         return 0;
     const uint16_t* units = reinterpret_cast<const uint16_t*>(mono_string_chars(name));
     const size_t length = size_t(mono_string_length(name));
-    uint32_t crc = Crc32Init();
-    if (IsUTF16ASCII(units, length))
+    if (!IsUTF16ASCII(units, length))
+        return int32_t(gaitrix::ComputeNameID(ScriptingStringToUTF8(name)));
+    uint32_t state = gaitrix::kEmptyPathState;
+    char bytes[64];
+    for (size_t at = 0; at < length;)
     {
-        for (size_t i = 0; i < length; ++i)
-        {
-            const uint8_t byte = uint8_t(units[i]);
-            crc = Crc32Update(crc, &byte, 1);
-        }
+        const size_t count = std::min(length - at, sizeof(bytes));
+        for (size_t i = 0; i < count; ++i)
+            bytes[i] = char(units[at + i]);
+        state = gaitrix::UpdateNameState(state, bytes, count);
+        at += count;
     }
-    else
-    {
-        const std::string text = ScriptingStringToUTF8(name);
-        crc = Crc32Update(crc, text.c_str(), std::strlen(text.c_str()));
-    }
-    return int32_t(Crc32Final(crc));
+    return int32_t(gaitrix::FinishPathID(state));
 }
 
 VANTU_BINDING void Animator_CUSTOM_Update(MonoObject* self, float deltaTime)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -14,7 +15,22 @@
 
 namespace
 {
-MeshCookingInterface* g_MeshCooking = nullptr;
+// The collision meshes are the physics module's (mode 0 triangles, 1 convex); without the
+// module the mesh has none.
+void* CookThroughPhysics(Mesh& mesh, int mode)
+{
+    IPhysics* physics = GetPhysicsModule();
+    return physics ? physics->CookAndCreateMesh(&mesh, mode == 1, nullptr, 0) : nullptr;
+}
+
+void ReleaseCollisionMesh(IPhysics& physics, void* cooked, int mode)
+{
+    Platform::PhysicsKit::Mesh* kitMesh = static_cast<Platform::PhysicsKit::Mesh*>(cooked);
+    if (mode == 1)
+        physics.ReleaseConvexMesh(kitMesh);
+    else
+        physics.ReleaseTriangleMesh(kitMesh);
+}
 
 void RefuseMesh(Mesh& mesh, const char* why)
 {
@@ -26,24 +42,14 @@ void RefuseMesh(Mesh& mesh, const char* why)
 }
 } // namespace
 
-void SetMeshCookingInterface(MeshCookingInterface* cooking)
-{
-    g_MeshCooking = cooking;
-}
-
-MeshCookingInterface* GetMeshCookingInterface()
-{
-    return g_MeshCooking;
-}
-
 void CollisionMeshHolder::Release()
 {
-    if (g_MeshCooking)
+    if (IPhysics* physics = GetPhysicsModule())
     {
         if (triangleMesh)
-            g_MeshCooking->Release(triangleMesh);
+            ReleaseCollisionMesh(*physics, triangleMesh, 0);
         if (convexMesh)
-            g_MeshCooking->Release(convexMesh);
+            ReleaseCollisionMesh(*physics, convexMesh, 1);
     }
     triangleMesh = convexMesh = nullptr;
     stale = false;
@@ -88,14 +94,18 @@ void Mesh::AwakeAfterLoad(int32_t awakeMode)
     {
         if (!(awakeMode & 1))
             m_Collision.stale = true;
-        if ((awakeMode & 2) && g_MeshCooking)
+        IPhysics* physics = GetPhysicsModule();
+        if ((awakeMode & 2) && physics)
         {
+            // Each cooked mesh is made anew from the mesh in its mode, then the old one goes.
             void** slots[2] = {&m_Collision.triangleMesh, &m_Collision.convexMesh};
             for (int mode = 0; mode < 2; ++mode)
                 if (void* old = *slots[mode])
                 {
-                    *slots[mode] = g_MeshCooking->Recook(old, mode);
-                    g_MeshCooking->Release(old);
+                    MemoryStream* stream = physics->CookMeshToStream(this, mode == 1);
+                    *slots[mode] = stream ? physics->CreateCollisionMesh(mode == 1, stream) : nullptr;
+                    physics->DeleteStream(stream);
+                    ReleaseCollisionMesh(*physics, old, mode);
                 }
         }
     }
@@ -106,12 +116,12 @@ void Mesh::AwakeAfterLoad(int32_t awakeMode)
 
 void Mesh::AwakeAfterThreadedLoad()
 {
-    if (!g_MeshCooking)
+    if (!GetPhysicsModule())
         return;
     if ((m_MeshUsageFlags & 4) && !m_Collision.triangleMesh)
-        m_Collision.triangleMesh = g_MeshCooking->Cook(*this, 0);
+        m_Collision.triangleMesh = CookThroughPhysics(*this, 0);
     if ((m_MeshUsageFlags & 2) && !m_Collision.convexMesh)
-        m_Collision.convexMesh = g_MeshCooking->Cook(*this, 1);
+        m_Collision.convexMesh = CookThroughPhysics(*this, 1);
 }
 
 int Mesh::GetPrimitiveCount() const
@@ -279,15 +289,15 @@ void Mesh::RemoveDirectRenderer(MeshDirectRenderer* renderer)
 
 void* Mesh::GetCookedTriangleMesh()
 {
-    if (!m_Collision.triangleMesh && g_MeshCooking)
-        m_Collision.triangleMesh = g_MeshCooking->Cook(*this, 0);
+    if (!m_Collision.triangleMesh)
+        m_Collision.triangleMesh = CookThroughPhysics(*this, 0);
     return m_Collision.triangleMesh;
 }
 
 void* Mesh::GetCookedConvexMesh()
 {
-    if (!m_Collision.convexMesh && g_MeshCooking)
-        m_Collision.convexMesh = g_MeshCooking->Cook(*this, 1);
+    if (!m_Collision.convexMesh)
+        m_Collision.convexMesh = CookThroughPhysics(*this, 1);
     return m_Collision.convexMesh;
 }
 

@@ -254,20 +254,6 @@ enum MeshUsersNotice
 // Calls OnMeshDestroyed (kind 0) or OnMeshChanged (kind 1) on every user of the list.
 void NotifyMeshUsers(const dynamic_array<MeshDirectRenderer*>& users, int kind);
 
-// What the physics module does for meshes: cook a collision mesh (mode 0 triangles, 1 convex),
-// cook one again from an existing one, release one. None is installed until physics exists;
-// then the mesh has no cooked meshes.
-class MeshCookingInterface
-{
-  public:
-    virtual ~MeshCookingInterface() = default;
-    virtual void* Cook(Mesh& mesh, int mode) = 0;
-    virtual void* Recook(void* cooked, int mode) = 0;
-    virtual void Release(void* cooked) = 0;
-};
-void SetMeshCookingInterface(MeshCookingInterface* cooking);
-MeshCookingInterface* GetMeshCookingInterface();
-
 struct CollisionMeshHolder
 {
     void* triangleMesh = nullptr;
@@ -405,6 +391,9 @@ class Mesh : public NamedObject
     void SetInternalMesh(bool internal) { m_InternalMesh = internal; }
     VBO* GetVBO() const { return m_VBO; }
     uint32_t GetUploadedChannels() const { return m_UploadedChannels; }
+    // The device's batch frame of the last static batch that drew from this mesh.
+    void SetBatchFrame(uint32_t frame) { m_BatchFrame = frame; }
+    uint32_t GetBatchFrame() const { return m_BatchFrame; }
 
     // Skinning.
     bool SetBoneWeights(const BoneInfluence* weights, uint32_t count);
@@ -464,6 +453,7 @@ class Mesh : public NamedObject
     bool m_InternalMesh = false;
     VBO* m_VBO = nullptr;
     uint32_t m_UploadedChannels = 0;
+    uint32_t m_BatchFrame = 0;
     Object* m_Owner = nullptr;
     dynamic_array<Object*> m_Users;
     dynamic_array<MeshDirectRenderer*> m_DirectRenderers;

@@ -24,47 +24,57 @@ size_t HashKey(uint64_t key)
 }
 } // namespace
 
-SubProgram::SubProgram(GpuProgram* gpuProgram, GpuProgramParameters* params, bool supported)
-    : m_GpuProgram(gpuProgram), m_Params(params), m_Supported(supported), m_Owned(true)
+SubProgram::SubProgram(GpuProgram* gpuProgram, bool supported)
+    : SubProgram(gpuProgram, nullptr, false, supported)
 {
+    m_OwnsProgram = false;
+}
+
+SubProgram::SubProgram(GpuProgram* gpuProgram, GpuProgramParameters* params, bool separateLists,
+                       bool supported)
+    : m_GpuProgram(gpuProgram), m_Supported(supported), m_OwnsProgram(true)
+{
+    m_Params[0] = params ? params : new GpuProgramParameters;
+    for (int i = 1; i < kParameterLists; ++i)
+        m_Params[i] = separateLists ? new GpuProgramParameters : m_Params[0];
 }
 
 SubProgram::~SubProgram()
 {
-    if (!m_Owned)
-        return;
-    delete m_GpuProgram;
-    delete m_Params;
-    for (GpuProgramParameters* params : m_FogParams)
-        delete params;
+    if (m_OwnsProgram)
+        delete m_GpuProgram;
+    // Each distinct list once.
+    for (int i = 0; i < kParameterLists; ++i)
+        if (i == 0 || m_Params[i] != m_Params[0])
+            delete m_Params[i];
 }
 
 const GpuProgramParameters* SubProgram::GetParametersForFog(int fogMode)
 {
-    if (fogMode <= 0 || fogMode > 3 || !m_Owned || !m_GpuProgram)
-        return m_Params;
+    if (fogMode <= 0 || fogMode >= kParameterLists || !HasSeparateParameterLists() || !m_OwnsProgram ||
+        !m_GpuProgram)
+        return m_Params[0];
     // The device builds the variant (once) into the parameter list kept for the mode.
     GfxDevice* device = GetGfxDevice();
     if (!device || !device->IsThreadableDevice())
-        return m_Params;
+        return m_Params[0];
     return static_cast<GfxThreadableDevice*>(device)->CreateShaderParameters(this, fogMode) == fogMode
-               ? m_FogParams[fogMode]
-               : m_Params;
+               ? m_Params[fogMode]
+               : m_Params[0];
 }
 
 bool SubProgram::GetFogVariantParts(int fogMode, GpuProgram*& program, GpuProgramParameters*& params,
                                     ChannelAssigns*& channels)
 {
-    if (fogMode <= 0 || fogMode > 3 || !m_Owned || !m_GpuProgram)
+    if (fogMode <= 0 || fogMode >= kParameterLists || !HasSeparateParameterLists() || !m_OwnsProgram ||
+        !m_GpuProgram)
         return false;
-    if (!m_FogParams[fogMode])
-        m_FogParams[fogMode] = new GpuProgramParameters;
     // A fog variant reads the same vertex inputs as the plain program, whose channels stay the
     // variant's; what the device records for the variant is not needed after it is built.
     static ChannelAssigns s_VariantChannels;
     s_VariantChannels = ChannelAssigns();
     program = m_GpuProgram;
-    params = m_FogParams[fogMode];
+    params = m_Params[fogMode];
     channels = &s_VariantChannels;
     return true;
 }

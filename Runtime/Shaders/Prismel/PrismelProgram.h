@@ -20,37 +20,46 @@ namespace Prismel
 class SubProgram : public ::ShaderLabSubProgram
 {
   public:
-    SubProgram(GpuProgram* gpuProgram, bool supported) : m_GpuProgram(gpuProgram), m_Supported(supported) {}
-    // A variant made by the device's program creation: it owns the program and the parameter
-    // list the device filled for it, and destroys both with itself.
-    SubProgram(GpuProgram* gpuProgram, GpuProgramParameters* params, bool supported);
+    // One parameter list per fog mode (0 off, 1-3 the fog modes).
+    static constexpr int kParameterLists = 4;
+
+    // A variant whose GPU program is not the variant's to destroy; one parameter list, empty,
+    // shared by all four entries.
+    SubProgram(GpuProgram* gpuProgram, bool supported);
+    // A variant made by the device's program creation: it owns the program. `params` is the list
+    // the device filled (null: an empty one). With `separateLists` the four entries are four
+    // lists (the device fills the list of a fog mode when it builds that mode's program);
+    // otherwise the one list serves all four.
+    SubProgram(GpuProgram* gpuProgram, GpuProgramParameters* params, bool separateLists, bool supported);
     ~SubProgram();
     SubProgram(const SubProgram&) = delete;
     SubProgram& operator=(const SubProgram&) = delete;
 
     GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
-    // The uniforms, textures and buffers the program reads; null for a program the device did
-    // not make (or one without parameters).
-    const GpuProgramParameters* GetParameters() const { return m_Params; }
+    // The uniforms, textures and buffers the program reads (the list of fog mode 0).
+    const GpuProgramParameters* GetParameters() const { return m_Params[0]; }
+    // Entry `i` of the four (0 to 3); the same list for every entry unless the lists are separate.
+    GpuProgramParameters* GetParameterList(int i) const { return m_Params[i]; }
+    bool HasSeparateParameterLists() const { return m_Params[1] != m_Params[0]; }
     // The parameters to draw with under a fog mode: a GLSL program of the device gets its fog
-    // variant (patched and linked on first use, with a parameter list of its own); the plain
+    // variant (patched and linked on first use, into the list kept for that mode); the plain
     // parameters when the mode is off or the variant cannot be built.
     const GpuProgramParameters* GetParametersForFog(int fogMode);
     // What the device needs to build the fog variant of a mode: the program, the parameter list
     // kept for that mode and room for the variant's channels; false for a variant the device did
-    // not make or a mode other than 1-3.
+    // not make with a list per mode, or a mode other than 1-3.
     bool GetFogVariantParts(int fogMode, GpuProgram*& program, GpuProgramParameters*& params,
                             ChannelAssigns*& channels);
     bool IsSupported() const { return m_GpuProgram && m_Supported; }
+    void MarkUnsupported() { m_Supported = false; }
     ChannelAssigns& GetChannels() { return m_Channels; }
     const ChannelAssigns& GetChannels() const { return m_Channels; }
 
   private:
     GpuProgram* m_GpuProgram;
-    GpuProgramParameters* m_Params = nullptr;
-    GpuProgramParameters* m_FogParams[4] = {nullptr, nullptr, nullptr, nullptr}; // modes 1-3
+    GpuProgramParameters* m_Params[kParameterLists];
     bool m_Supported;
-    bool m_Owned = false;
+    bool m_OwnsProgram;
     ChannelAssigns m_Channels;
 };
 

@@ -1,11 +1,13 @@
 #include "Runtime/Shaders/Prismel/PrismelShaderBuilder.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/GfxDevice/GLES/GpuProgram.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -101,6 +103,54 @@ struct PropertyRegistrar
             Add(component);
     }
 };
+
+// A constant buffer's size as the device takes it: a whole number of 16-byte registers.
+int32_t RoundUpTo16(int32_t size)
+{
+    const int64_t rounded = (int64_t(size) + 15) & ~int64_t(15);
+    return int32_t(std::min<int64_t>(rounded, INT32_MAX & ~15));
+}
+
+// Enters the text's own parameter declarations of a variant in one of its parameter lists: the
+// value and texture parameters, each constant buffer (announced to the device when `announce`)
+// with its own parameters, then the buffer parameters. The lists turn the names into property
+// IDs. Recorded difference: bindings that name no constant buffer (other bound resources) are
+// not entered, because the parameter lists of these devices have no operation for any other
+// kind of resource.
+void RegisterDeclaredParameters(const ParserSubProgram& parsed, GpuProgramParameters& list, bool announce)
+{
+    auto addValues = [&list](const std::vector<ParserValueParam>& values,
+                             const std::vector<ParserMatrixParam>& matrices, int block)
+    {
+        for (const ParserValueParam& value : values)
+            list.AddVectorParam(value.m_Index, ShaderParamType(value.m_Type), value.m_Count,
+                                value.m_Name.c_str(), block, nullptr);
+        for (const ParserMatrixParam& matrix : matrices)
+            list.AddMatrixParam(matrix.m_Index, matrix.m_RowCount, 4, matrix.m_Name.c_str(), block, nullptr);
+    };
+    addValues(parsed.m_ValueParams, parsed.m_MatrixParams, -1);
+    for (const ParserTextureParam& texture : parsed.m_TextureParams)
+        list.AddTextureParam(texture.m_Index, texture.m_SamplerIndex, texture.m_Name.c_str(),
+                             TextureDimension(texture.m_Dimension), nullptr);
+    for (const ParserConstantBuffer& buffer : parsed.m_ConstantBuffers)
+    {
+        const int32_t size = RoundUpTo16(buffer.m_Size);
+        int32_t bindIndex = -1;
+        for (const ParserConstantBufferBinding& binding : parsed.m_ConstantBufferBindings)
+            if (binding.m_Name == buffer.m_Name)
+            {
+                bindIndex = binding.m_BindIndex;
+                break;
+            }
+        list.AddConstantBuffer(buffer.m_Name.c_str(), size, bindIndex);
+        if (announce)
+            if (GfxDevice* device = GetGfxDevice())
+                device->SetConstantBufferInfo(list.GetConstantBuffers().back().name, size);
+        addValues(buffer.m_ValueParams, buffer.m_MatrixParams, int(list.GetConstantBuffers().size()) - 1);
+    }
+    for (const ParserBufferParam& buffer : parsed.m_BufferParams)
+        list.AddBufferParam(buffer.m_Index, buffer.m_Name.c_str(), nullptr);
+}
 
 GpuProgramFactory g_ProgramFactory = nullptr;
 DeviceProgramFactory g_DeviceProgramFactory = nullptr;
@@ -210,16 +260,12 @@ SubProgram* BuildSubProgram(const ParserSubProgram& parsed, ShaderErrors& errors
     {
         bool supported = false;
         GpuProgram* program = g_ProgramFactory ? g_ProgramFactory(parsed, slot, errors, supported) : nullptr;
-        if (program && int(parsed.m_TextureParams.size()) > GetGraphicsCaps().maxTexImageUnits)
-            supported = false;
         variant = new SubProgram(program, supported);
     }
     else
     {
         made = g_DeviceProgramFactory(parsed, slot, errors);
-        if (made.program && int(parsed.m_TextureParams.size()) > GetGraphicsCaps().maxTexImageUnits)
-            made.supported = false;
-        variant = new SubProgram(made.program, made.params, made.supported);
+        variant = new SubProgram(made.program, made.params, made.separateLists, made.supported);
         if (made.hasChannels)
             deviceChannels = &made.channels;
     }
@@ -230,6 +276,18 @@ SubProgram* BuildSubProgram(const ParserSubProgram& parsed, ShaderErrors& errors
         variant->GetChannels() = ToChannelAssigns(parsed.m_Channels);
     else
         variant->GetChannels().Bind(kShaderChannelVertex, kVertexCompVertex);
+    // Recorded difference: a GLSL program of the device has already filled its lists from the
+    // linked program (uniform locations, the units it gave the samplers, its uniform blocks,
+    // announced), and fills each fog mode's list when it links that mode. The text's declarations
+    // carry register indices, not those locations: entering them as well would upload a value
+    // to whatever uniform has that location, or bind a texture to another sampler's unit, so
+    // they are entered only in lists that the program did not fill itself.
+    if (!made.listsFromProgram)
+        for (int i = 0; i < SubProgram::kParameterLists; ++i)
+            if (i == 0 || variant->GetParameterList(i) != variant->GetParameterList(0))
+                RegisterDeclaredParameters(parsed, *variant->GetParameterList(i), i == 0);
+    if (variant->GetGpuProgram() && int(parsed.m_TextureParams.size()) > GetGraphicsCaps().maxTexImageUnits)
+        variant->MarkUnsupported();
     return variant;
 }
 
@@ -391,10 +449,8 @@ RuntimeShader* BuildRuntimeShader(const ParserShader& parsed, std::vector<PPtr<S
     RuntimeShader* built = new RuntimeShader;
     if (!parsed.m_Fallback.empty() && parsed.m_Fallback == parsed.m_Name)
     {
-        char message[512];
-        snprintf(message, sizeof(message), "can't fallback to the same shader name '%s'",
-                 parsed.m_Name.c_str());
-        errors.Add(message, 0, true, false);
+        const std::string message = "can't fallback to the same shader name '" + parsed.m_Name + "'";
+        errors.Add(message.c_str(), 0, true, false);
     }
     else
         built->m_FallbackName = parsed.m_Fallback;

@@ -37,12 +37,15 @@ void SetGpuProgramFactory(GpuProgramFactory factory);
 GpuProgramFactory GetGpuProgramFactory();
 
 // What the device's own program creation hands over for one variant: the program and the
-// parameter list it filled (the variant owns and destroys both), the attribute channels the
+// parameter list it filled (the variant owns and destroys both), whether it wants a list per fog
+// mode, whether it filled the list from the compiled program itself, the attribute channels the
 // program reads, and whether the device can run it.
 struct DeviceProgram
 {
     GpuProgram* program = nullptr;
     GpuProgramParameters* params = nullptr;
+    bool separateLists = false;
+    bool listsFromProgram = false;
     ChannelAssigns channels;
     bool hasChannels = false;
     bool supported = false;

@@ -67,6 +67,8 @@ struct SpriteRenderData
     uint32_t settingsRaw = 0;
     SpriteVector4 uvTransform{1, 0, 1, 0};
     bool uvDirty = true;
+    // The device's batch frame of the last batch that drew these vertices (not stored).
+    uint32_t batchFrame = 0;
 
     static const char* GetTypeString() { return "SpriteRenderData"; }
     // Texture coordinates from the transform, against the size the texture has on the device.

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <type_traits>
 
 #include "Runtime/Gaitrix/Allocator.h"
 
 using gaitrix::memory::ChainedAllocator;
 using gaitrix::memory::InPlaceAllocator;
+
+// Allocate and Deallocate are the interface's only two slots.
+static_assert(!std::has_virtual_destructor_v<gaitrix::memory::Allocator>);
 
 TEST(GaitrixAllocator, InPlaceAllocatorStaysWithinItsBuffer)
 {

@@ -175,7 +175,8 @@ TEST(GaitrixAxes, RotationToValuesOfTypeThreeAndWithoutAxes)
 
 TEST(GaitrixAxes, HalfTurnsReadBackFinitely)
 {
-    // r.w = 0 (and q.w = 0 without Axes): the clamped reciprocal keeps the values finite.
+    // r.w = 0: a non-zero lane gives ±π, a zero lane 0; q.w = 0 without Axes: the clamped
+    // reciprocal keeps the values finite.
     for (uint32_t type : {0u, 1u, 2u, 3u})
     {
         SCOPED_TRACE(type);
@@ -193,6 +194,27 @@ TEST(GaitrixAxes, HalfTurnsReadBackFinitely)
     EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.z));
     EXPECT_GT(v.x, 1e30f);
     EXPECT_LT(v.z, -1e30f);
+}
+
+TEST(GaitrixAxes, ReadingValuesDividesByTheRealPart)
+{
+    // Bit for bit the quotients themselves, not a product with a reciprocal.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> lane(-1, 1);
+    OneBone other, none(false);
+    other.axes.m_Type = 0;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const float4 q = Normalize(float4{lane(random), lane(random), lane(random), lane(random)});
+        const float4 v = other.From(q);
+        EXPECT_EQ(v.x, 2.0f * std::atan(q.x / q.w));
+        EXPECT_EQ(v.y, 2.0f * std::atan(q.y / q.w));
+        EXPECT_EQ(v.z, 2.0f * std::atan(q.z / q.w));
+        const float4 u = none.From(q);
+        EXPECT_EQ(u.x, q.x / q.w);
+        EXPECT_EQ(u.y, q.y / q.w);
+        EXPECT_EQ(u.z, q.z / q.w);
+    }
 }
 
 TEST(GaitrixAxes, AlignBoneAxisTurnsTheLeastToTheReferenceAxis)

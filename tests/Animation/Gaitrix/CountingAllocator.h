@@ -6,7 +6,7 @@
 
 #include "Runtime/Gaitrix/Allocator.h"
 
-struct CountingAllocator : gaitrix::memory::Allocator
+struct CountingAllocator final : gaitrix::memory::Allocator
 {
     std::set<void*> live;
     int calls = 0;
@@ -33,7 +33,7 @@ struct CountingAllocator : gaitrix::memory::Allocator
         else
             ADD_FAILURE() << "freed a block that is not live";
     }
-    ~CountingAllocator() override
+    ~CountingAllocator()
     {
         for (void* block : live)
             std::free(block);

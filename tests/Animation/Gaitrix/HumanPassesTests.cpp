@@ -68,7 +68,9 @@ TEST(HumanPassesTests, StabilizeFoot)
         {"0.1 rad/s freezes the rotation", true, 0.1f, 0, 0.1f, {0, 0, 0, 0}, AxisAngle(0, 1, 0, 1), 0, 0},
         {"2 rad/s, doubled", true, 0.1f, 0, 2.0f, {0, 0, 0, 0}, AxisAngle(0, 1, 0, 1), 0, 0.4f},
         {"delta time 0", true, 0, 0, 0, {1, 0, 0, 0}, AxisAngle(0, 1, 0, 1), 0, 0},
-        {"negative delta time", true, -0.1f, 1, 1, {1, 0, 0, 0}, identity, 0, 0},
+        // Stepping back, every required speed is negative and below the limit: the goal
+        // follows the animation.
+        {"negative delta time", true, -0.1f, 1, 1, {1, 0, 0, 0}, AxisAngle(0, 1, 0, 1), 1, 1},
     };
     for (const Case& c : cases)
     {

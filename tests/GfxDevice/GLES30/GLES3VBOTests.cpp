@@ -107,6 +107,70 @@ TEST_F(GLES3VBOTest, TheNinthCombinationDrawsWithoutAVertexArray)
     ExpectLeftHalf(RGBA(0, 0, 255, 255));
 }
 
+TEST_F(GLES3VBOTest, GeneratedCoordinatesReadTheirSourceChannelInItsOwnFormat)
+{
+    // A compressed mesh: position as three floats, the normal as four half floats.
+    struct PackedVertex
+    {
+        float position[3];
+        uint16_t normal[4];
+    };
+    const std::vector<PackedVertex> vertices(4);
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat16, 4};
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
+    data.streams[0].stride = sizeof(PackedVertex);
+    data.buffer = reinterpret_cast<const uint8_t*>(vertices.data());
+    data.bufferSize = int(vertices.size() * sizeof(PackedVertex));
+    data.vertexCount = 4;
+    delete m_VBO;
+    m_VBO = new GLES3VBO(*m_Device);
+    m_VBO->SetVertexData(data);
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    IndexBufferData index;
+    index.indices = indices;
+    index.count = 6;
+    m_VBO->SetIndexData(index);
+    ChannelAssigns assigns;
+    assigns.Bind(kShaderChannelVertex, kVertexCompVertex);
+    assigns.Bind(kShaderChannelNormal, kVertexCompNormal);
+    m_Device->SetTexture(kShaderFragment, 0, 0, TextureID(), kTexDim2D, 0.0f);
+    m_Device->SetTextureTransform(0, kTexDim2D, kTexGenCubeNormal, true, Matrix4x4f());
+    ASSERT_TRUE(m_Device->IsNormalRequiredForTexGen(0));
+    m_VBO->Draw(assigns, 0, 6, kPrimitiveTriangles, 0, 4); // texture generation draws without a VAO
+    auto attribute = [](GLuint location, GLenum what) {
+        GLint value = 0;
+        glGetVertexAttribiv(location, what, &value);
+        return value;
+    };
+    EXPECT_EQ(attribute(3, GL_VERTEX_ATTRIB_ARRAY_ENABLED), 1);
+    EXPECT_EQ(attribute(3, GL_VERTEX_ATTRIB_ARRAY_TYPE), GL_HALF_FLOAT) << "read as the normal is stored";
+    EXPECT_EQ(attribute(3, GL_VERTEX_ATTRIB_ARRAY_SIZE), 4);
+    EXPECT_EQ(attribute(3, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING), attribute(2, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING));
+    m_Device->SetTextureTransform(0, kTexDim2D, kTexGenNone, true, Matrix4x4f());
+}
+
+TEST_F(GLES3VBOTest, ASkinningBufferSwappedIntoADrawnSlotIsWhatTheNextDrawReads)
+{
+    // Drawn once before its first skinning (a VAO cached for slot 0), then skinned into a new
+    // transform-feedback buffer in the same slot.
+    GLES3VBO* vbo = Make(kStreamModeStatic, LeftHalf(RGBA(255, 0, 0, 255)), {0, 1, 2, 0, 2, 3});
+    vbo->Draw(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    ASSERT_EQ(vbo->GetCachedVertexArrayCount(), 1);
+    for (int frame = 0; frame < 3; ++frame)
+        GetDataBufferPoolGLES30().AdvanceFrame();
+    const GLuint skinned = vbo->GetSkinningTargetBuffer();
+    ASSERT_EQ(vbo->GetCurrentSlot(0), 0);
+    const std::vector<MeshVertex> blue = LeftHalf(RGBA(0, 0, 255, 255));
+    glBindBuffer(GL_ARRAY_BUFFER, skinned);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(blue.size() * sizeof(MeshVertex)), blue.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    ClearTo(0, 0, 0, 1);
+    vbo->Draw(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    ExpectLeftHalf(RGBA(0, 0, 255, 255));
+}
+
 TEST_F(GLES3VBOTest, MappingAStreamInUseRotatesItsSlot)
 {
     for (bool mapped : {false, true})

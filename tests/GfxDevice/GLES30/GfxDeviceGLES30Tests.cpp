@@ -544,6 +544,20 @@ TEST_F(GfxDeviceGLES30Test, BuffersTellTheGeneratedProgramsWhetherColoursComePer
         EXPECT_EQ(GetHasVertexColors(), c.colorChannel);
         EXPECT_EQ(Pixel(16, 16), c.expected);
     }
+    // A chunk without colours drawn by a pass that routes them: the device's colour, not black.
+    DynamicVBO& dynamic = m_Device->GetDynamicVBO();
+    void* chunkVertices = nullptr;
+    void* chunkIndices = nullptr;
+    ASSERT_TRUE(dynamic.AcquireChunk(1u << kShaderChannelVertex, 4, 6, kDrawIndexedTriangles, &chunkVertices,
+                                     &chunkIndices));
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(static_cast<float*>(chunkVertices) + i * 3, vertices[size_t(i)].position, 12);
+    std::memcpy(chunkIndices, indices.data(), 12);
+    dynamic.CommitChunk(4, 6);
+    ClearTo(0, 0, 0, 1);
+    dynamic.DrawChunk(PositionAndColor());
+    EXPECT_FALSE(GetHasVertexColors());
+    EXPECT_EQ(Pixel(16, 16), kOpaqueBlue);
     // A point list sets the points topology for the generated program.
     ChannelAssigns positions;
     positions.Bind(kShaderChannelVertex, kVertexCompVertex);
@@ -694,4 +708,22 @@ TEST_F(GfxDeviceGLES30Test, TextureParametersReachVolumesAndCubes)
         EXPECT_EQ(magFilter, GL_NEAREST);
     }
     m_Device->InvalidateState();
+}
+
+namespace
+{
+std::vector<std::string> g_PlatformHookCalls;
+}
+
+TEST_F(GfxDeviceGLES30Test, TheTwoIntHooksForwardToThePlatformFunctions)
+{
+    SetPlatformHooksGLES30([](int value) { g_PlatformHookCalls.push_back("first " + std::to_string(value)); },
+                           [](int value) { g_PlatformHookCalls.push_back("second " + std::to_string(value)); });
+    GfxDevice& device = *m_Device;
+    device.PlatformHookA(3);
+    device.PlatformHookB(-7);
+    SetPlatformHooksGLES30(nullptr, nullptr);
+    device.PlatformHookA(1); // nothing installed: nothing happens
+    EXPECT_EQ(g_PlatformHookCalls, (std::vector<std::string>{"first 3", "second -7"}));
+    g_PlatformHookCalls.clear();
 }

@@ -135,6 +135,37 @@ TEST_F(RenderSurfaceGLES30Test, MultisampledDrawingResolvesIntoATexture)
     EXPECT_FALSE(ResolveColorSurfaceGLES30(samples4, Depth(16, 1)));
     EXPECT_TRUE(m_Log.Saw("RenderTexture: Resolving non-color surfaces."));
     m_Log.Clear();
+    // A destination of another size gets the part both cover.
+    for (int size : {8, 24})
+    {
+        SCOPED_TRACE(size);
+        TextureID other = 0;
+        RenderSurfaceGLES30* destination = Color(size, 1, &other);
+        ASSERT_TRUE(ResolveColorSurfaceGLES30(samples4, destination));
+        EXPECT_EQ(TexturePixel(other, 7, 1), RGBA(0, 255, 0, 255));
+        EXPECT_EQ(TexturePixel(other, 1, 6), RGBA(0, 0, 255, 255));
+    }
+    EXPECT_FALSE(m_Log.Saw("RenderTexture: Resolving"));
+}
+
+TEST_F(RenderSurfaceGLES30Test, TextureSurfacesLeaveSamplingToTheirRenderTexture)
+{
+    // The surface allocates its levels only; filters are the render texture's to set.
+    for (int dimension : {int(kTexDim2D), int(kTexDimCUBE)})
+    {
+        SCOPED_TRACE(dimension);
+        const TextureID texture = m_Device->CreateTextureID();
+        Keep(CreateRenderColorSurfaceGLES30(*m_Device, texture, 8, 8, 1, TextureDimension(dimension), 0, 0));
+        const GLenum target = dimension == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+        glBindTexture(target, GLuint(LookupTextureIDMap(texture)));
+        GLint minFilter = 0, magFilter = 0;
+        glGetTexParameteriv(target, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetTexParameteriv(target, GL_TEXTURE_MAG_FILTER, &magFilter);
+        EXPECT_EQ(minFilter, GL_NEAREST_MIPMAP_LINEAR);
+        EXPECT_EQ(magFilter, GL_LINEAR);
+        glBindTexture(target, 0);
+    }
+    m_Device->InvalidateState();
 }
 
 TEST_F(RenderSurfaceGLES30Test, CacheReturnsOneFramebufferPerCombinationUntilASurfaceGoes)

@@ -680,7 +680,7 @@ namespace VantuTests
             Assert.AreEqual(0x352441C2, Animator.StringToHash("abc"), "abc");
             Assert.AreEqual(0, Animator.StringToHash(null), "null");
             Assert.AreEqual(0, Animator.StringToHash(""), "empty");
-            foreach (string name in new string[] { "Base Layer.Run", "gr\u00fc\u00dfe", "\u65e5\u672c" })
+            foreach (string name in new string[] { "Base Layer.Run", "gr\u00fc\u00dfe", "\u65e5\u672c", "a\0b", "\u00e9\0x" })
                 Assert.AreEqual(unchecked((int)Crc32(Encoding.UTF8.GetBytes(name))), Animator.StringToHash(name), name);
 
             object boxed = new AnimatorStateInfo();

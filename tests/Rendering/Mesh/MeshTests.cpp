@@ -10,6 +10,7 @@
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
 
@@ -56,13 +57,16 @@ class CountingRenderer : public MeshDirectRenderer
     int bounds = 0, deleted = 0;
 };
 
-// A cooking module that hands out tokens.
-class TokenCooking : public MeshCookingInterface
+// A physics module whose cooking hands out tokens.
+class TokenCooking : public IPhysics
 {
   public:
-    void* Cook(Mesh&, int mode) override { return &tokens[mode]; }
-    void* Recook(void*, int mode) override { return &tokens[mode]; }
-    void Release(void*) override { ++released; }
+    Platform::PhysicsKit::Mesh* CookAndCreateMesh(Mesh*, bool convex, const Matrix4x4f*, uint32_t) override
+    {
+        return reinterpret_cast<Platform::PhysicsKit::Mesh*>(&tokens[convex ? 1 : 0]);
+    }
+    void ReleaseTriangleMesh(Platform::PhysicsKit::Mesh*) override { ++released; }
+    void ReleaseConvexMesh(Platform::PhysicsKit::Mesh*) override { ++released; }
     int tokens[2] = {};
     int released = 0;
 };
@@ -434,7 +438,8 @@ TEST_F(MeshTests, StreamCompressionNarrowsOnlyMeshesThatAreNotSkinned)
 TEST_F(MeshTests, CollisionMeshesGoStaleOnlyWhenPositionsOrIndicesChange)
 {
     TokenCooking cooking;
-    SetMeshCookingInterface(&cooking);
+    IPhysics* previous = GetPhysicsModule();
+    SetPhysicsModule(&cooking);
     Mesh& mesh = MeshWith(3, {0, 1, 2});
     ASSERT_NE(mesh.GetCookedTriangleMesh(), nullptr);
     mesh.SetChannelsDirty(kNormal, false);
@@ -443,7 +448,7 @@ TEST_F(MeshTests, CollisionMeshesGoStaleOnlyWhenPositionsOrIndicesChange)
     EXPECT_TRUE(mesh.GetCollisionHolder().stale);
     mesh.Cleanup();
     EXPECT_EQ(cooking.released, 1);
-    SetMeshCookingInterface(nullptr);
+    SetPhysicsModule(previous);
 }
 
 TEST_F(MeshTests, ATransformedCopyHasMovedPositionsUnitNormalsAndTheSourceBounds)

@@ -948,6 +948,72 @@ namespace VantuTests.GameBoard
             }
         }
 
+        // Every draw answers its lowest value: each neighbour goes to the front of the candidates,
+        // so the last neighbour looked at is tried first.
+        private sealed class LowestDraws : IRandomSource
+        {
+            public float Range(float min, float max) { return min; }
+            public int Range(int min, int max) { return min; }
+        }
+
+        // The movement state, except that one block has a fall pending.
+        private sealed class OneFalling : IBoardMovement
+        {
+            private readonly IBoardMovement m_Inner;
+            private readonly Block m_Falling;
+
+            public OneFalling(IBoardMovement inner, Block falling)
+            {
+                m_Inner = inner;
+                m_Falling = falling;
+            }
+
+            public void RequestFullPass() { m_Inner.RequestFullPass(); }
+            public void StopFalling(Block block) { m_Inner.StopFalling(block); }
+            public bool IsFalling(Block block, bool sidewaysOnly)
+            {
+                return (!sidewaysOnly && block == m_Falling) || m_Inner.IsFalling(block, sidewaysOnly);
+            }
+            public bool IsShadowed(int x, int y) { return m_Inner.IsShadowed(x, y); }
+            public bool HasPendingMoves() { return m_Inner.HasPendingMoves(); }
+            public void DropAllFromAbove() { m_Inner.DropAllFromAbove(); }
+            public void SetStartDelay(float seconds) { m_Inner.SetStartDelay(seconds); }
+            public void DamageWallsAround(int x, int y, int amount, bool byChain, bool bySpecial)
+            {
+                m_Inner.DamageWallsAround(x, y, amount, byChain, bySpecial);
+            }
+        }
+
+        [Test]
+        public void ASpreaderLooksLeftAboveRightBelowAndPassesOverABusyNeighbour()
+        {
+            // The neighbours are looked at left, above, right, below; with the lowest draws the one
+            // below is tried first. A neighbour with a fall pending is passed over. Rows "abc/def/ghi":
+            // d is index 4, f 6, h 9.
+            object[][] cases =
+            {
+                new object[] { false, 9, "below" },
+                new object[] { true, 6, "right, the one below falling" },
+            };
+            foreach (object[] c in cases)
+                using (PlayFixture p = new PlayFixture(9, "RGS", "RGR", "GSG", "RGR"))
+                {
+                    p.groups['S'].members[0].spreadGroup = p.groups['S'];
+                    foreach (char g in "RG")
+                        p.groups[g].members[0].displaceable = true;
+                    p.Settle();
+                    BoardRandom.Source = new LowestDraws();
+                    if ((bool)c[0])
+                        BoardServices.Movement = new OneFalling(BoardServices.Movement, p.board.GetTile(1, 0));
+                    p.f.counters.moves++;
+                    p.machine.ChangeState(TurnEffectsState.StateName);
+                    p.Settle();
+                    string letters = p.Letters();
+                    Assert.AreEqual('S', letters[(int)c[1]], c[2] + " became a spreader: " + letters);
+                    Assert.AreEqual(2, letters.Split('S').Length - 1, c[2] + ": one cell taken: " + letters);
+                }
+        }
+
         [Test]
         public void BlocksTheGoalsAskForAndSpecialBlocksArePriorityTargets()
         {

@@ -71,6 +71,8 @@ namespace VantuTests.GameBoard
             Assert.AreEqual(0, grid.GetOrDefault(3, 0), "read safely as the default");
             Assert.AreEqual(13, grid.Get(3, 0, false), "read unsafely by its flat index: (0, 1)");
             Assert.AreEqual(15, grid[5], "the flat indexer");
+            grid.Set(4, 40);
+            Assert.AreEqual(40, grid.Get(1, 1), "Set by flat index writes (1, 1), not a cell of row 4");
             Assert.AreEqual(3, grid.Find(13), "Find");
             grid.Init(3, 2);
             Assert.AreEqual(-1, grid.Find(13), "Resize empties every cell");

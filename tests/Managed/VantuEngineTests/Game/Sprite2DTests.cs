@@ -76,7 +76,7 @@ namespace VantuTests.GameServices
                 var cases = new[] { new { level = 1, picture = (Texture)first }, new { level = 7, picture = (Texture)upgraded } };
                 foreach (var c in cases)
                 {
-                    GameObject view = definition.CreatePreview(c.level, parent.transform, null);
+                    GameObject view = definition.CreatePreview(c.level, parent.transform, null).gameObject;
                     f.made.Add(view);
                     SceneHelperFixture.Step();
                     Renderer drawn = view.GetComponentInChildren<Renderer>();

@@ -177,6 +177,35 @@ namespace VantuTests.Gestures
         }
 
         [Test]
+        public void AFingerJoinsAGroupYoungerThanHalfTheTapTimeEvenOnceItHasFinished()
+        {
+            using (GestureRig rig = new GestureRig(true))
+            {
+                TapChargeRecognizer recognizer = rig.Add<TapChargeRecognizer>();
+                rig.frame = 1f / 64f;
+                // Finger 0 alone: its group ends after 0.075 s (frame 5) and is swept a frame later.
+                rig.Frame(F(0, 100, 100, TouchPhase.Began));
+                for (int i = 0; i < 5; i++)
+                    rig.Frame(F(0, 100, 100, TouchPhase.Stationary));
+                // At 0.094 s the ended group is still younger than 0.1 s: finger 1 joins it, and no
+                // group is opened for it.
+                rig.Frame(F(0, 100, 100, TouchPhase.Stationary), F(1, 150, 100, TouchPhase.Began));
+                Assert.AreEqual(0, recognizer.fingerGroups.Count, "finger 1 went with the ended group");
+                // Finger 2 then opens a group of its own, which ends alone: no several-finger tap.
+                rig.Frame(F(0, 100, 100, TouchPhase.Stationary), F(1, 150, 100, TouchPhase.Stationary));
+                rig.Frame(F(0, 100, 100, TouchPhase.Stationary), F(1, 150, 100, TouchPhase.Stationary),
+                          F(2, 120, 100, TouchPhase.Began));
+                for (int i = 0; i < 4; i++)
+                    rig.Frame(F(0, 100, 100, TouchPhase.Stationary), F(1, 150, 100, TouchPhase.Stationary),
+                              F(2, 120, 100, TouchPhase.Stationary));
+                rig.Frame(F(0, 100, 100, TouchPhase.Ended), F(1, 150, 100, TouchPhase.Ended), F(2, 120, 100, TouchPhase.Ended));
+                rig.Frames(3);
+                Assert.IsTrue(rig.Events().Contains("Tap 1") && !rig.Events().Contains(" x"),
+                              "one-finger taps only: " + rig.Events());
+            }
+        }
+
+        [Test]
         public void HighFingerIdsChargeButNeverTap()
         {
             using (GestureRig rig = new GestureRig(true))

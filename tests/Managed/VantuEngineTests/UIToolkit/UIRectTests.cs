@@ -249,11 +249,17 @@ namespace VantuTests.UIToolkit
                 w.SetDimensions(10, 40);
                 Assert.AreEqual("80x40", w.width + "x" + w.height, "width from height");
 
-                // A height of 0 is held at the minimum, so the free ratio stays finite; a stored
-                // ratio of 0 is never divided by.
+                // The minimum sizes of the setters do not apply: 1 x 1 is stored as given. Only a
+                // side below 1 is raised to 1 (a height of 0 would make the free ratio infinite),
+                // also when the ratio derives it; a stored ratio of 0 is never divided by.
                 w.keepAspectRatio = UIWidget.AspectRatioSource.Free;
+                w.SetDimensions(1, 1);
+                Assert.AreEqual("1x1 1", w.width + "x" + w.height + " " + w.aspectRatio, "below the minimum");
                 w.SetDimensions(100, 0);
-                Assert.AreEqual("100x2 50", w.width + "x" + w.height + " " + w.aspectRatio, "minimum height");
+                Assert.AreEqual("100x1 100", w.width + "x" + w.height + " " + w.aspectRatio, "a height of 0");
+                w.keepAspectRatio = UIWidget.AspectRatioSource.BasedOnWidth;
+                w.SetDimensions(20, 7);
+                Assert.AreEqual("20x1", w.width + "x" + w.height, "a derived height that rounds to 0");
                 w.aspectRatio = 0f;
                 w.keepAspectRatio = UIWidget.AspectRatioSource.BasedOnWidth;
                 w.SetDimensions(300, 100);

@@ -52,9 +52,11 @@ namespace VantuTests.GameMap
                 card.infoCharacterText = new LocalizedText("Hero.name");
                 ItemRecord entry = r.m.Data.AddItemRecord(hero, 1);
                 card.ShowCard(entry, true);
-                GameObject first = card.preview;
+                BoardCharacter first = card.preview;
                 entry.level = 2;
                 card.ShowCard(entry, true);
+                // The character's own removal destroys its object at the end of the frame.
+                StartupFixture.Step(1);
                 Assert.IsTrue(first == null && card.preview != null, "the first preview is gone");
                 Assert.AreEqual(1, card.previewParent.transform.childCount, "one preview");
                 Assert.AreEqual("New Hero", card.nameLabel.Text, "the new character's title");
@@ -72,8 +74,10 @@ namespace VantuTests.GameMap
                 card.ShowCard(entry, false, () => closed++);
                 UIEventCallback.ExecuteList(close.ClickHandlers);
                 Assert.AreEqual(1, closed, "the closing callback runs from the close button");
+                BoardCharacter shown = card.preview;
                 card.Hide();
-                Assert.IsTrue(card.preview == null, "hiding destroys the preview");
+                StartupFixture.Step(1);
+                Assert.IsTrue(card.preview == null && shown == null, "hiding destroys the preview");
             }
         }
 
@@ -196,6 +200,39 @@ namespace VantuTests.GameMap
         }
 
         [Test]
+        public void SlotColouredWidgetsKeepTheirOwnAlpha()
+        {
+            using (CharacterRig r = new CharacterRig())
+            {
+                ElementType colors = r.Colors("Red", Color.red);
+                colors.color2 = new Color(0f, 1f, 0f, 1f);
+                ItemReward hero = r.Character("Hero", colors, new[] { 1, 2, 3 }, 100);
+                GameObject go = CharacterRig.Child(r.root, "Upgrade");
+                CharacterUpgradeScreen screen = go.AddComponent<CharacterUpgradeScreen>();
+                screen.Modal = false;
+                screen.previewParent = CharacterRig.Child(go, "Preview").transform;
+                screen.levelWidgetA = CharacterRig.Widget<UISprite>(go, "LevelA");
+                screen.levelWidgetA.Color = new Color(1f, 1f, 1f, 0.5f);
+                screen.levelSlotA = 2;
+                screen.powerLabel = CharacterRig.Widget<UITextLabel>(go, "Power");
+                screen.powerLabel.Color = new Color(1f, 1f, 1f, 0.25f);
+                screen.powerTextSlot = 2;
+                screen.powerFrame = CharacterRig.Widget<UISprite>(go, "PowerFrame");
+                screen.powerFrameSlot = 1;
+                screen.ShowCharacter(r.m.Data.AddItemRecord(hero, 1));
+                Assert.AreEqual(new Color(0f, 1f, 0f, 0.5f), screen.levelWidgetA.Color, "slot 2's colour, the widget's alpha");
+                Assert.AreEqual(new Color(0f, 1f, 0f, 0.25f), screen.powerLabel.Color, "the label keeps its alpha");
+                Assert.AreEqual(0.25f, screen.powerFrame.Color.a, "the frame takes the power label's alpha");
+
+                CollectionCell cell = r.Cell(r.root);
+                cell.levelBadge.Color = new Color(1f, 1f, 1f, 0.5f);
+                cell.levelBadgeSlot = 2;
+                cell.Setup(hero.target, r.m.Data.AddItemRecord(hero, 1), null, "hero", false, new CellColors(), 0.5f);
+                Assert.AreEqual(new Color(0f, 1f, 0f, 0.5f), cell.levelBadge.Color, "the cell's badge keeps its alpha");
+            }
+        }
+
+        [Test]
         public void TheUpgradeScreenShowsWhatTheNextLevelNeeds()
         {
             using (Upgrade u = new Upgrade(new[] { 1, 3, 5 }, new[] { 0f, 0.5f, 1f }, 1f))
@@ -261,12 +298,17 @@ namespace VantuTests.GameMap
         }
 
         // Runs a coroutine by hand; the waits it yields, in order.
-        private static List<float> Waits(IEnumerator routine)
+        // The delays of a routine run to its end; atWait sees the index of each delay as it is asked.
+        private static List<float> Waits(IEnumerator routine, Action<int> atWait = null)
         {
             List<float> waits = new List<float>();
             while (routine.MoveNext())
                 if (routine.Current is WaitForSeconds)
+                {
                     waits.Add(Delay((WaitForSeconds)routine.Current));
+                    if (atWait != null)
+                        atWait(waits.Count - 1);
+                }
             return waits;
         }
 
@@ -295,8 +337,16 @@ namespace VantuTests.GameMap
                     ItemRecord entry = u.r.m.Data.AddItemRecord(u.hero, c.level - 1);
                     u.screen.ShowCharacter(entry);
                     entry.level = c.level;
-                    GameObject before = u.screen.preview;
-                    List<float> waits = Waits(u.screen.PlayUpgradeSequence(entry));
+                    BoardCharacter before = u.screen.preview;
+                    GameObject body = CharacterRig.Child(before.gameObject, "Body");
+                    body.AddComponent<MeshRenderer>();
+                    string hiddenAtGrow = "";
+                    List<float> waits = Waits(u.screen.PlayUpgradeSequence(entry), (index) => {
+                        // At a milestone the third wait follows the grow; otherwise it is the power step's.
+                        if (index == 2)
+                            hiddenAtGrow = ((TeamCharacter)before).hidden + " " + body.GetComponent<Renderer>().enabled;
+                    });
+                    StartupFixture.Step(1);
                     string what = "milestones " + c.levels.Length + ", level " + c.level;
                     // The progress tween's wait first; then the milestone's fixed waits; then one
                     // wait per reveal step, each the longest tween of its group (1 s).
@@ -306,6 +356,7 @@ namespace VantuTests.GameMap
                     Assert.AreEqual(c.texts, u.screen.floatingTextParent.transform.childCount, what + ": floating texts");
                     Assert.AreEqual(c.abilityPlayed, u.screen.abilityTweens[0].enabled, what + ": ability step");
                     Assert.AreEqual(c.abilityPlayed, before == null, what + ": the preview rebuilt at a milestone");
+                    Assert.AreEqual(c.abilityPlayed ? "True False" : "False True", hiddenAtGrow, what + ": the preview hidden by the grow");
                     Assert.IsTrue(u.screen.milestoneRows[1].reachedMark.enabled == c.abilityPlayed &&
                                   (c.levels.Length < 4 || u.screen.milestoneRows[2].reachedMark.enabled == false),
                                   what + ": only the first row of the level celebrated");

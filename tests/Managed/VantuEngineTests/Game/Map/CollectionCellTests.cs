@@ -110,10 +110,13 @@ namespace VantuTests.GameMap
         [Test]
         public void ACellShowsOwnedAndLockedCharacters()
         {
-            // owned level (0: not owned); level text, picture colour, badge, collider, owned decoration.
+            // owned level (0: not owned); level text, picture colour, badge, collider, owned decoration;
+            // the portrait mode and the portrait's aspect source it gives.
             var cases = new[] {
-                new { level = 0, text = CollectionCell.LockedLevelText, color = Color.black, badge = false, collider = false },
-                new { level = 3, text = "3", color = Color.white, badge = true, collider = true },
+                new { level = 0, text = CollectionCell.LockedLevelText, color = Color.black, badge = false, collider = false,
+                      portraitMode = true, aspect = UIWidget.AspectRatioSource.BasedOnWidth },
+                new { level = 3, text = "3", color = Color.white, badge = true, collider = true,
+                      portraitMode = false, aspect = UIWidget.AspectRatioSource.Free },
             };
             foreach (var c in cases)
                 using (CharacterRig r = new CharacterRig())
@@ -124,8 +127,10 @@ namespace VantuTests.GameMap
                     r.m.Data.newCharacters.Add(new ItemRecord { asset = item, level = 1 });
                     r.texts.table["Hero.name"] = "Hero";
                     CollectionCell cell = r.Cell(r.root);
-                    cell.Setup(item.target, entry, null, "hero", false, new CellColors(), 0.5f);
+                    cell.portrait.keepAspectRatio = UIWidget.AspectRatioSource.BasedOnHeight;
+                    cell.Setup(item.target, entry, null, "hero", c.portraitMode, new CellColors(), 0.5f);
                     string what = "level " + c.level;
+                    Assert.AreEqual(c.aspect, cell.portrait.keepAspectRatio, what + ": the portrait mode");
                     Assert.AreEqual(c.text, cell.levelLabel.Text, what + ": level text");
                     Assert.AreEqual("Hero", cell.nameLabel.Text, what + ": name");
                     Assert.IsTrue(cell.picture.MainTexture == item.target.GetLevelTexture(Math.Max(1, c.level)), what + ": picture");

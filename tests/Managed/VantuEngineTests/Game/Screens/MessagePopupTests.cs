@@ -113,7 +113,8 @@ namespace VantuTests.GameScreens
                     MessagePopup popup = Popup(s, s.Root("Scene", 0), ButtonPrefab(s));
                     StartupFixture.Step(1);
                     popup.Show();
-                    GameObject[] buttons = popup.Buttons;
+                    GameObject[] buttons = popup.buttonObjects;
+                    Assert.IsTrue(popup.Buttons == buttons, what + ": the property reads the field");
                     Assert.AreEqual((int)row[0], buttons.Length, what + ": one per label");
                     for (int i = 0; i < buttons.Length; i++)
                     {
