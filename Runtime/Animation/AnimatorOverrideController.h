@@ -34,7 +34,7 @@ class AnimatorOverrideController : public RuntimeAnimatorController
 {
     VANTU_OBJECT_CLASS(AnimatorOverrideController, RuntimeAnimatorController)
   public:
-    typedef std::vector<AnimationClipOverride> ClipOverrides;
+    typedef dynamic_array<AnimationClipOverride> ClipOverrides;
 
     explicit AnimatorOverrideController(MemoryLabel label);
     ~AnimatorOverrideController() override;
@@ -71,7 +71,7 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     }
 
     PPtr<RuntimeAnimatorController> m_Controller;
-    ClipOverrides m_Clips;
+    ClipOverrides m_Clips{kMemAnimation};
 
     // The longest chain of override controllers, each over the next, that is answered (this one
     // counts): a longer one answers as an override controller without a controller, with an
