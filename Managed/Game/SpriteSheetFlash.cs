@@ -112,7 +112,7 @@ namespace Game
             roll = randomRoll ? BoardRandom.Range(-180f, 180f) : 0f;
         }
 
-        void Update()
+        public void Update()
         {
             if (facing != 3)
                 FaceCamera();
@@ -195,8 +195,10 @@ namespace Game
         [System.NonSerialized]
         private bool reported;
 
-        void OnGUI()
+        public void OnGUI()
         {
+            // No list draws no buttons: reading the length of a missing list would throw in
+            // every GUI pass (a fault on authored data).
             if (prefabs == null)
                 return;
             int n = prefabs.Length, h = n / 2;
@@ -205,6 +207,9 @@ namespace Game
                 int row = i < h ? i : i - h;
                 float x = i < h ? 10f : Screen.width - 120f;
                 Object prefab = prefabs[i];
+                // An empty entry gets no button: its caption would throw in every GUI pass, and
+                // that fault would also drop every button after it. It is reported once, so the
+                // gap in the list is seen without an error every frame.
                 if (prefab == null)
                 {
                     if (!reported)

@@ -22,6 +22,7 @@
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Utilities/LinkedList.h"
+#include "Runtime/Core/Utilities/dynamic_array.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Player/Assets/AnimationCurve.h"
@@ -142,8 +143,8 @@ struct AnimationEvent
 
 struct AnimationClipBindingConstant
 {
-    std::vector<GenericBinding> genericBindings;
-    std::vector<PPtr<Object>> pptrCurveMapping;
+    dynamic_array<GenericBinding> genericBindings{kMemAnimation};
+    dynamic_array<PPtr<Object>> pptrCurveMapping{kMemAnimation};
 
     static const char* GetTypeString() { return "AnimationClipBindingConstant"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
@@ -236,41 +237,31 @@ class AnimationClip : public Motion
     void DropMuscleClip();
     template <class TransferFunction> void TransferRotationCurves(TransferFunction& transfer);
 
+  public:
     // Owns the muscle clip constant and its arrays.
     gaitrix::memory::ChainedAllocator m_Allocator{4096};
     StateList m_States;
-
-  public:
     float m_SampleRate = 60.0f;
     bool m_Compressed = false;
     bool m_UseHighQualityCurve = true;
     int32_t m_WrapMode = 0;
-
-  private:
     QuaternionCurves m_RotationCurves;
     Vector3Curves m_PositionCurves;
     Vector3Curves m_ScaleCurves;
     FloatCurves m_FloatCurves;
     PPtrCurves m_PPtrCurves;
     Events m_Events;
-
-  public:
     int32_t m_AnimationType = kLegacy;
-
-  private:
     ClipMuscleConstant* m_MuscleClip = nullptr; // in m_Allocator
-
-  public:
     uint32_t m_MuscleClipSize = 0;
     AnimationClipBindingConstant m_ClipBindingConstant;
-
-  private:
     std::pair<float, float> m_CachedRange;
-
-  public:
     AABB m_Bounds;
 
   private:
+    // Not clip data: a muscle clip from a damaged file is refused at load, because the animator
+    // would read past its arrays (unsafe outside input); the name of the field that failed is
+    // kept so the content builder can report the refusal at that field of the source.
     std::string m_BrokenMuscleClipField;
 };
 

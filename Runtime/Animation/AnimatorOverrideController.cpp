@@ -34,7 +34,7 @@ AnimatorOverrideController::~AnimatorOverrideController()
     else
         NotifyUsersAndClear();
     m_ControllerLink.Unlink();
-    m_Clips.clear();
+    m_Clips.clear_dealloc();
 }
 
 void AnimatorOverrideController::AwakeAfterLoad(int32_t awakeMode)

@@ -34,7 +34,7 @@ class AnimatorOverrideController : public RuntimeAnimatorController
 {
     VANTU_OBJECT_CLASS(AnimatorOverrideController, RuntimeAnimatorController)
   public:
-    typedef std::vector<AnimationClipOverride> ClipOverrides;
+    typedef dynamic_array<AnimationClipOverride> ClipOverrides;
 
     explicit AnimatorOverrideController(MemoryLabel label);
     ~AnimatorOverrideController() override;
@@ -71,7 +71,10 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     }
 
     PPtr<RuntimeAnimatorController> m_Controller;
-    ClipOverrides m_Clips;
+    ClipOverrides m_Clips{kMemAnimation};
+    AnimatorBindings::AnimationSetBindings* m_AnimationSet = nullptr;
+    gaitrix::memory::GaitrixAllocator m_Allocator;
+    MutualLinkNode m_ControllerLink;
 
     // The longest chain of override controllers, each over the next, that is answered (this one
     // counts): a longer one answers as an override controller without a controller, with an
@@ -87,9 +90,9 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     RuntimeAnimatorController* WalkChain(std::vector<AnimatorOverrideController*>& chain);
     void TellUsersAndClear();
 
-    AnimatorBindings::AnimationSetBindings* m_AnimationSet = nullptr;
-    gaitrix::memory::GaitrixAllocator m_Allocator;
-    MutualLinkNode m_ControllerLink;
+    // A notification passing through this controller is running: override controllers that
+    // override each other in a loop would otherwise pass one change around without end (a hang);
+    // each passes it on once.
     bool m_Notifying = false;
     // The set was refused (see BuildAnimationSet): not built again until a change is heard.
     bool m_Refused = false;

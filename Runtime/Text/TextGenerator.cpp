@@ -131,12 +131,14 @@ bool TextGenerator::Populate(const UTF16String& text, Font* font, ColorRGBA colo
         }
         const std::vector<Vector2f>& cursors = layout.GetCursorPositions();
         const std::vector<float>& advances = layout.GetAdvances();
-        characters.resize(cursors.size());
-        for (size_t k = 0; k < cursors.size(); ++k)
-            characters[k] = TextCharacterRecord{cursors[k].x + ox, -(oy + cursors[k].y), advances[k]};
         const std::vector<int>& starts = layout.GetLineStarts();
         const std::vector<float>& heights = layout.GetLineHeights();
-        lines.resize(starts.size());
+        // The arrays report memory they could not get instead of throwing: the record then stays
+        // invalid rather than being written past its end (a crash).
+        if (!characters.resize(cursors.size()) || !lines.resize(starts.size()))
+            return false;
+        for (size_t k = 0; k < cursors.size(); ++k)
+            characters[k] = TextCharacterRecord{cursors[k].x + ox, -(oy + cursors[k].y), advances[k]};
         for (size_t k = 0; k < starts.size(); ++k)
             lines[k] = TextLineRecord{starts[k], int32_t(std::clamp(heights[k], -1e9f, 1e9f))};
         vertexCount = layout.GetVertexCount();

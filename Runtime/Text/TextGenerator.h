@@ -4,10 +4,10 @@
 // the text fits). Nothing is cached: every populate lays the text out again. The result's
 // y axis points up.
 #include <cstdint>
-#include <vector>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Utilities/dynamic_array.h"
 #include "Runtime/Text/TextLayout.h"
 
 class Font;
@@ -35,9 +35,11 @@ enum TextWrapMode
 
 struct TextGenerator
 {
+    // The text label of the layout's arrays: the label table has no label named for text, and
+    // the text code keeps its strings and layout buffers under the UTF-16 string label.
     dynamic_array<TextVertex> vertices{kMemUTF16String};
-    std::vector<TextCharacterRecord> characters;
-    std::vector<TextLineRecord> lines;
+    dynamic_array<TextCharacterRecord> characters{kMemUTF16String};
+    dynamic_array<TextLineRecord> lines{kMemUTF16String};
     bool valid = false;
     Vector2f extents{0, 0};
     int32_t vertexCount = 0;

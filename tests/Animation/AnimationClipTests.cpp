@@ -263,6 +263,9 @@ TEST_F(AnimationClipTest, StoredFormRoundTripsPlainAndCompressedRotations)
         EXPECT_EQ(copy->GetFloatCurves()[0].attribute, "");
         ASSERT_EQ(copy->m_ClipBindingConstant.genericBindings.size(), 1u);
         EXPECT_EQ(copy->m_ClipBindingConstant.genericBindings[0].path, 7u);
+        // The read binding table is animation memory.
+        EXPECT_EQ(copy->m_ClipBindingConstant.genericBindings.label(), kMemAnimation);
+        EXPECT_EQ(copy->m_ClipBindingConstant.pptrCurveMapping.label(), kMemAnimation);
     }
 }
 

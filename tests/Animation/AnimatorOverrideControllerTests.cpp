@@ -215,6 +215,7 @@ TEST_F(AnimatorOverrideControllerTest, StoredForm)
     EXPECT_TRUE(copy->IsLinkedToController());
     ASSERT_EQ(copy->GetClips().size(), 2u);
     EXPECT_EQ(copy->GetClips()[0].m_OverrideClip.GetInstanceID(), x->GetInstanceID());
+    EXPECT_EQ(copy->GetClips().label(), kMemAnimation) << "the read pairs are animation memory";
 
     // A pair count the remaining bytes cannot hold reads no pairs.
     const int32_t huge = 0x7fffffff;

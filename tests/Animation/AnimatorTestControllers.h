@@ -69,7 +69,7 @@ inline void MakeMovingClip(AnimationClip& clip, const char* path, float x0, floa
     binding.classID = ClassID_Transform;
     binding.path = GenericBindingHash(path);
     binding.attribute = AnimatorBindings::kBindPosition;
-    clip.m_ClipBindingConstant.genericBindings = {binding};
+    clip.m_ClipBindingConstant.genericBindings.assign(&binding, &binding + 1);
     clip.m_MuscleClipSize = 1;
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     WriteObjectToBuffer(clip, bytes, 0); // makes the default constant

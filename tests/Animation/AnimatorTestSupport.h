@@ -73,7 +73,7 @@ struct AnimatorFixture : AnimationFixture
     {
         AnimationClip* clip = NewClip(name);
         clip->m_AnimationType = AnimationClip::kGeneric;
-        clip->m_ClipBindingConstant.genericBindings = std::move(bindings);
+        clip->m_ClipBindingConstant.genericBindings.assign(bindings.begin(), bindings.end());
         clip->m_MuscleClipSize = 1;
         dynamic_array<uint8_t> bytes(kMemTempAlloc);
         WriteObjectToBuffer(*clip, bytes, 0); // makes the default constant

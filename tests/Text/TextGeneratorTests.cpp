@@ -52,6 +52,10 @@ TEST_F(TextGeneratorTests, AnchorAndPivotPlaceTheBlock)
         EXPECT_EQ(generator.vertexCount, 12);
         ASSERT_EQ(generator.lines.size(), 1u);
         EXPECT_EQ(generator.lines[0].height, 12);
+        // The result's arrays are the text code's memory.
+        EXPECT_EQ(generator.vertices.label(), kMemUTF16String);
+        EXPECT_EQ(generator.characters.label(), kMemUTF16String);
+        EXPECT_EQ(generator.lines.label(), kMemUTF16String);
     }
 }
 

@@ -3,6 +3,7 @@
 // with its top bit set marks storage the array does not own and never frees.
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -37,6 +38,12 @@ template <typename T, size_t Align = alignof(T) < 16 ? 16 : alignof(T)> class dy
             std::swap(m_Capacity, other.m_Capacity);
             m_Label = other.m_Label;
         }
+        return *this;
+    }
+    // Keeps this array's label, as the copy does.
+    dynamic_array& operator=(std::initializer_list<T> values)
+    {
+        assign(values.begin(), values.end());
         return *this;
     }
     ~dynamic_array() { clear_dealloc(); }

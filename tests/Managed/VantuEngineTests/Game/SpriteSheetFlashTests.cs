@@ -1,5 +1,4 @@
 using System.Collections.Generic;
-using System.Reflection;
 using Game;
 using VantuEngine;
 using VantuTests.Fixtures;
@@ -88,8 +87,10 @@ namespace VantuTests.GameServices
                 SpriteSheetFlash empty = NewFlash(f, f.Textured(16, 16), false, false);
                 empty.columns = 0;
                 go = empty.gameObject;
+                empty.Update();
+                Assert.IsTrue(empty.finished && !empty.meshRenderer.enabled, "an unconfigured sheet ends at once");
                 SceneHelperFixture.Step(1, 0.25f);
-                Assert.IsTrue(go == null, "an unconfigured sheet ends at once");
+                Assert.IsTrue(go == null, "and is removed");
             }
         }
 
@@ -131,12 +132,10 @@ namespace VantuTests.GameServices
             }
         }
 
-        private static readonly MethodInfo OnGUI = typeof(PrefabSpawnMenu).GetMethod("OnGUI", BindingFlags.Instance | BindingFlags.NonPublic);
-
         private static void Click(PrefabSpawnMenu menu, Vector2 at)
         {
-            GUILayoutTests.InPass(EventType.MouseDown, at, () => OnGUI.Invoke(menu, null));
-            GUILayoutTests.InPass(EventType.MouseUp, at, () => OnGUI.Invoke(menu, null));
+            GUILayoutTests.InPass(EventType.MouseDown, at, () => menu.OnGUI());
+            GUILayoutTests.InPass(EventType.MouseUp, at, () => menu.OnGUI());
             GUIUtility.hotControl = 0;
         }
 
