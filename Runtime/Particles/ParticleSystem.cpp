@@ -296,10 +296,6 @@ void ParticleSystem::Play(bool allowPrewarm)
         s.accumulatedTime = 0.0f;
         s.emissionAccumulator = EmissionAccumulator();
         s.closedFormInvalid = false;
-        // The flag asks the next play for a new cycle, and this play is it: left set, every later
-        // play of a playing system would start the cycle and pay the start delay again, so a
-        // system played more often than its delay would never emit.
-        s.needsRestart = false;
     }
     RefreshRendererSettings();
     if (s.culled && CanUseClosedForm())

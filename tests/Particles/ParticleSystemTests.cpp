@@ -174,6 +174,20 @@ TEST_F(ParticleSystemTests, RateAndBurstsEmitOverTime)
     EXPECT_EQ(burst->GetParticleCount(), 3u) << "the step whose range holds the burst time";
 }
 
+TEST_F(ParticleSystemTests, PlayingAPlayingSystemStartsItsCycleAgain)
+{
+    // A burst at the start of the cycle fires again when a script plays the system while it is
+    // still in its cycle.
+    ParticleSystem* burst = NewSystem("again");
+    Burst(burst, 0, 0.0f, 3);
+    burst->Play();
+    Frames(burst, 10, 0.02f);
+    EXPECT_EQ(burst->GetParticleCount(), 3u);
+    burst->Play();
+    Frames(burst, 2, 0.02f);
+    EXPECT_EQ(burst->GetParticleCount(), 6u) << "the opening burst fired again";
+}
+
 TEST_F(ParticleSystemTests, WrappedStepCountsBothEndsOfTheCycle)
 {
     EmissionModule e;

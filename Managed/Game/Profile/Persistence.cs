@@ -412,6 +412,12 @@ namespace Game
                 Debug.LogWarning("The stored list \"" + key + "\" has a count of " + count + "; it reads as the default");
                 return defaultValue;
             }
+            // Elements past the last one stored are not made up: a damaged count (a cloud copy's,
+            // say) would add up to a million empty entries that every later save refuses to
+            // write, and the player's progress would never be saved again. A missing element
+            // before the last stored one reads as its type's default.
+            while (count > 0 && !IsStored(ElementKey(key, count - 1), typeof(T)))
+                count--;
             List<T> list = new List<T>(count);
             for (int i = 0; i < count; i++)
                 list.Add(Get(ElementKey(key, i), default(T)));

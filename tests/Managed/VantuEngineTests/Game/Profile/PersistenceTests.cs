@@ -190,6 +190,9 @@ namespace VantuTests.GameProfile
                 PlayerPrefs.DeleteKey(Persistence.ElementKey("gap", 1));
                 Assert.AreEqual("1,0,3", string.Join(",", store.Get<List<int>>("gap").ConvertAll(v => v.ToString()).ToArray()),
                                 "a missing element reads as the default and the rest are kept");
+                PlayerPrefs.SetInt(Persistence.CountKey("gap"), 1000000);
+                Assert.AreEqual("1,0,3", string.Join(",", store.Get<List<int>>("gap").ConvertAll(v => v.ToString()).ToArray()),
+                                "a damaged count makes up no elements past the last one stored");
                 PlayerPrefs.SetInt(Persistence.CountKey("gap"), -1);
                 Assert.IsTrue(store.Get<List<int>>("gap") == null, "the count of a null list, whatever elements are stored");
                 store.Set("d", new DateTime(2020, 1, 31));

@@ -364,9 +364,9 @@ namespace VantuTests.GameProfile
                 data.Save(p, w);
                 string lineup0 = Persistence.ElementKey(PlayerData.LineupKey, 0), lineup1 = Persistence.ElementKey(PlayerData.LineupKey, 1);
                 object[][] cases = {
-                    new object[] { "a count of a million", (Action)(() => PlayerPrefs.SetInt(Persistence.CountKey(PlayerData.OwnedRecordsKey), 1000000)), "AC", "999998 owned item record(s) of the stored profile (Profile.Owned)" },
-                    new object[] { "unlocks counted past their entries", (Action)(() => PlayerPrefs.SetInt(Persistence.CountKey("UnlockedIds"), 5)), "AC", "UnlockedIds" },
-                    new object[] { "a lineup counted past its entries", (Action)(() => PlayerPrefs.SetInt(Persistence.CountKey(PlayerData.LineupKey), 7)), "AC", "5 stored lineup slot(s)" },
+                    new object[] { "a count of a million", (Action)(() => PlayerPrefs.SetInt(Persistence.CountKey(PlayerData.OwnedRecordsKey), 1000000)), "AC", null },
+                    new object[] { "unlocks counted past their entries", (Action)(() => PlayerPrefs.SetInt(Persistence.CountKey("UnlockedIds"), 5)), "AC", null },
+                    new object[] { "a lineup counted past its entries", (Action)(() => PlayerPrefs.SetInt(Persistence.CountKey(PlayerData.LineupKey), 7)), "AC", null },
                     new object[] { "an unknown lineup entry", (Action)(() => PlayerPrefs.SetString(lineup0, "No Such Item")), "C", "No Such Item" },
                     new object[] { "a lineup count of -1", (Action)(() => PlayerPrefs.SetInt(Persistence.CountKey(PlayerData.LineupKey), -1)), "", null },
                     new object[] { "a lineup count of text", (Action)(() => PlayerPrefs.SetString(Persistence.CountKey(PlayerData.LineupKey), "two")), "", "Profile.Lineup" },
