@@ -107,6 +107,8 @@ namespace Game
         public int levelSlotA;
         public int levelSlotB;
 
+        // Without character settings (a scene loaded on its own) the settings' own default stands
+        // in, where reading the missing settings would throw out of every show.
         private static int MaxLevel
         {
             get { return CharacterSettings.instance != null ? CharacterSettings.instance.maxItemLevel : 20; }
@@ -155,6 +157,8 @@ namespace Game
                 levelWidgetB.Color = Own(colors, levelSlotB, levelWidgetB);
             if (glowTween != null)
                 glowTween.enabled = false;
+            // A show over a shown character replaces its preview: kept, the two would stand on
+            // top of each other.
             DestroyPreview();
             preview = def.CreatePreview(entry.level, previewParent, CharacterSettings.instance);
             CharacterCardPopup.SetIcon(powerIcon, colors != null ? colors.icon : null);
@@ -488,8 +492,8 @@ namespace Game
             // at once instead.
             if (to < from)
             {
-                if (label != null)
-                    label.Text = to.ToString();
+                if (powerLabel != null)
+                    powerLabel.Text = to.ToString();
                 yield break;
             }
             float step = duration / (to - from + 3);
@@ -497,8 +501,8 @@ namespace Game
             while (value != to)
             {
                 value += 1;
-                if (label != null)
-                    label.Text = value.ToString();
+                if (powerLabel != null)
+                    powerLabel.Text = value.ToString();
                 yield return new WaitForSeconds(step);
             }
         }

@@ -417,6 +417,11 @@ namespace VantuTests.GameMap
                         Assert.IsTrue(Mathf.Abs(waits[i] - c.waits[i]) < 1e-5f, what + ": step " + i);
                     Assert.AreEqual(c.shown, label.Text, what + ": shown");
                 }
+                // The count is the power label's, whatever label is handed in.
+                UITextLabel other = CharacterRig.Widget<UITextLabel>(u.screen.gameObject, "Other");
+                other.Text = "other";
+                Waits(u.screen.CountUp(10, 11, other, 1f));
+                Assert.AreEqual("11 other", label.Text + " " + other.Text, "the power label counts");
             }
         }
     }
