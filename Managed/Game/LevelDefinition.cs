@@ -81,15 +81,17 @@ namespace Game
         }
 
         // Why no group can be drawn from the spawn table, or null. Only what a draw cannot get
-        // past is refused: no entries, an entry without block types (nothing to spawn), a NaN or
-        // infinite weight or sum, and a sum below 0, where a draw between 0 and the sum can lie
-        // above every running sum and the scan would miss on every draw. Any other table finds
-        // an entry on every draw: the last running sum is the sum itself.
+        // past is refused: no entries, an entry without block types (nothing to spawn), a NaN
+        // weight or sum, a sum below 0, where a draw between 0 and the sum can lie above every
+        // running sum and the scan would miss on every draw, and a sum that finite weights carry
+        // past the largest float. Any other table finds an entry on every draw: the last running
+        // sum is the sum itself (an infinite weight draws infinity and lands on its entry).
         private string SpawnTableProblem()
         {
             if (spawnTable == null || spawnTable.Length == 0)
                 return "the spawn table is empty";
             float total = 0f;
+            bool infiniteWeight = false;
             for (int i = 0; i < spawnTable.Length; i++)
             {
                 SpawnEntry entry = spawnTable[i];
@@ -97,11 +99,12 @@ namespace Game
                     return "spawn entry " + i + " names no block group";
                 if (entry.group.members == null || entry.group.members.Count == 0 || entry.group.members.Contains(null))
                     return "spawn entry " + i + " names a group without block types";
-                if (float.IsNaN(entry.weight) || float.IsInfinity(entry.weight))
+                if (float.IsNaN(entry.weight))
                     return "spawn entry " + i + " has the weight " + entry.weight;
+                infiniteWeight |= float.IsInfinity(entry.weight);
                 total += entry.weight;
             }
-            if (!(total >= 0f) || float.IsInfinity(total))
+            if (!(total >= 0f) || (float.IsInfinity(total) && !infiniteWeight))
                 return "the spawn weights add up to " + total;
             return null;
         }

@@ -118,7 +118,8 @@ namespace VantuTests.GameBoard
         public void TablesEveryDrawFindsAnEntryInArePickedFrom()
         {
             // weights of a two-entry table, and the entry a draw of 0 lands on
-            object[,] tables = { { new[] { 0f, 0f }, 0 }, { new[] { -1f, 2f }, 1 }, { new[] { 1f, -0.5f }, 0 } };
+            object[,] tables = { { new[] { 0f, 0f }, 0 }, { new[] { -1f, 2f }, 1 }, { new[] { 1f, -0.5f }, 0 },
+                                 { new[] { 1f, float.PositiveInfinity }, 0 } };
             for (int t = 0; t < tables.GetLength(0); t++)
             {
                 using (BoardFixture f = new BoardFixture(1))
@@ -142,7 +143,7 @@ namespace VantuTests.GameBoard
         {
             // weights of a two-entry table; null: an empty table
             float nan = float.NaN;
-            object[] tables = { null, new[] { -1f, 0.5f }, new[] { nan, 1f }, new[] { float.PositiveInfinity, 1f },
+            object[] tables = { null, new[] { -1f, 0.5f }, new[] { nan, 1f }, new[] { float.PositiveInfinity, float.NegativeInfinity },
                                 new[] { float.MaxValue, float.MaxValue } };
             foreach (object weights in tables)
             {
