@@ -10,22 +10,26 @@
 class ImageReference;
 
 // Upload options of GfxDevice::UploadTexture2D and UploadTextureCube: the mip levels to skip
-// in bits 0 to 7, the colour space in bits 8 and 9 (1 and 2 ask for sRGB). The textures' own
-// upload flags ride above them, where no skip count or colour space can read them: a first or
-// forced upload that makes the storage anew, and the extra flag a texture's creation flags ask
-// to pass on. The devices here make new storage at every full upload and use neither.
+// in bits 0 to 7, the colour space in bits 8 and 9 (1 and 2 ask for sRGB), the texture's usage
+// mode (its lightmap format) in bits 10 to 15. The textures' own upload flags ride above them,
+// where no skip count or colour space can read them: a first or forced upload that makes the
+// storage anew, and the extra flag a texture's creation flags ask to pass on. The devices here
+// make new storage at every full upload and read neither those flags nor the usage mode.
 enum TextureUploadOptions : uint32_t
 {
     kUploadSkipLevelsMask = 0xFFu,
     kUploadColorSpaceShift = 8,
     kUploadColorSpaceMask = 0x300u,
+    kUploadUsageModeShift = 10,
+    kUploadUsageModeMask = 0xFC00u,
     kUploadNewStorage = 1u << 16,
     kUploadCreationExtra = 1u << 17,
 };
-inline uint32_t MakeTextureUploadOptions(int skipLevels, int colorSpace)
+inline uint32_t MakeTextureUploadOptions(int skipLevels, int colorSpace, int usageMode = 0)
 {
     return (uint32_t(skipLevels) & kUploadSkipLevelsMask) |
-           (uint32_t(colorSpace) << kUploadColorSpaceShift & kUploadColorSpaceMask);
+           (uint32_t(colorSpace) << kUploadColorSpaceShift & kUploadColorSpaceMask) |
+           (uint32_t(usageMode) << kUploadUsageModeShift & kUploadUsageModeMask);
 }
 inline int GetUploadSkipLevels(uint32_t options)
 {

@@ -299,6 +299,16 @@ void SendScissor()
 }
 
 // Binds the current setup's framebuffer with the cached viewport and scissor rectangles.
+// Whether GL still has the applied setup's framebuffer bound. Normally it has, applied or
+// not; a destroyed surface binds the current setup at once, and a lost context forgets every
+// framebuffer. A pending discard sent then would discard another target's contents.
+bool AppliedSetupIsBound()
+{
+    SurfaceState& s = State();
+    const auto found = s.cache.find(s.applied);
+    return found != s.cache.end() && found->second == s.appliedFramebuffer;
+}
+
 void BindCurrent()
 {
     SurfaceState& s = State();
@@ -378,7 +388,7 @@ RenderSurfaceGLES20* CreateColorSurfaceGLES20(GfxDevice& device, TextureID textu
 {
     const GraphicsCapabilities& caps = GetGraphicsCaps();
     if (!caps.hasRenderToTexture || format < 0 || format >= kRenderTextureFormatCount ||
-        !caps.supportsRenderTextureFormat[format] || width <= 0 || height <= 0)
+        !caps.supportsRenderTextureFormat[format])
         return nullptr;
     // A format the capabilities claim but this device has no storage for gets no handle.
     if (!IsDepthFormat(format) && !renderbuffer && !ColorFormat(format, false).format)
@@ -428,7 +438,7 @@ RenderSurfaceGLES20* CreateDepthSurfaceGLES20(GfxDevice& device, TextureID textu
                                               int height, uint32_t flags, int depthFormat, int samples)
 {
     const GraphicsCapabilities& caps = GetGraphicsCaps();
-    if (!caps.hasRenderToTexture || width <= 0 || height <= 0)
+    if (!caps.hasRenderToTexture)
         return nullptr;
     RenderSurfaceGLES20* surface = new RenderSurfaceGLES20();
     FillRecord(*surface, device, texture, renderbuffer, width, height, flags, samples);
@@ -520,13 +530,11 @@ void DestroyRenderSurfaceGLES20(GfxDevice& device, RenderSurfaceHandle& handle)
     }
     if (inApplied)
         s.applied = s.defaults;
+    // No setup keeps a reference to the destroyed surface, and GL binds what is current now. The
+    // applied flag stays as it was: a current setup not yet applied still gets its pending clears
+    // at its first apply, not later in the frame over what was drawn by then.
     if (inCurrent || inApplied)
-    {
-        // No setup keeps a reference to the destroyed surface: the back buffer is bound now.
         BindCurrent();
-        s.applied = s.current;
-        s.isApplied = true;
-    }
     if (surface->renderbuffer)
         GLES_CHK(glDeleteRenderbuffers(1, &surface->renderbuffer));
     delete surface;
@@ -553,12 +561,12 @@ bool SetRenderTargetsGLES20(GfxDevice& device, int count, const RenderSurfaceHan
         return false;
     device.GetFrameStats().GetDrawStats().renderTargetChanges++;
     ReadBackBufferInfo(device);
-    if (s.isApplied)
     {
         RenderSurfaceGLES20* color = s.applied.colors[0];
         RenderSurfaceGLES20* depthSurface = s.applied.depth;
         const bool discardColor = color && color->discardOnUnbind, discardDepth = depthSurface && depthSurface->discardOnUnbind;
-        DiscardFramebufferAttachments(discardColor, discardDepth);
+        if (AppliedSetupIsBound())
+            DiscardFramebufferAttachments(discardColor, discardDepth);
         if (color)
             color->discardOnUnbind = false;
         if (depthSurface)
@@ -672,11 +680,6 @@ void GrabIntoRenderTextureGLES20(GfxDevice& device, RenderSurfaceHandle destinat
     if (!destination || destination->isBackBuffer || destination == &s.backColor || !destination->isColor ||
         !TextureName(destination->textureID))
         return;
-    // What is grabbed must fit the destination texture.
-    width = std::min(width, destination->width);
-    height = std::min(height, destination->height);
-    if (width <= 0 || height <= 0)
-        return;
     ApplyRenderTargets(device);
     GLint remembered = 0;
     GLES_CHK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &remembered));
@@ -762,7 +765,7 @@ void BeginFrameSurfaces(bool clear)
 void DiscardBackBufferDepth()
 {
     SurfaceState& s = State();
-    if (s.isApplied && s.applied.depth == &s.backDepth)
+    if (s.applied.depth == &s.backDepth && AppliedSetupIsBound())
         DiscardFramebufferAttachments(false, true);
 }
 

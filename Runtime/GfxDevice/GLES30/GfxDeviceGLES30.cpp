@@ -597,8 +597,20 @@ void GfxDeviceGLES30::ResolveColorSurface(RenderSurfaceHandle source, RenderSurf
 
 void GfxDeviceGLES30::DiscardContents(RenderSurfaceHandle& handle)
 {
+    if (!handle.object || handle.object == m_BackColor || handle.object == m_BackDepth)
+        return; // the device's own back-buffer records are never bound: nothing to discard
     if (IsBackBufferSurface(handle))
+    {
+        // The platform's surfaces of the default framebuffer: that framebuffer is current whenever
+        // the back buffer is, so the discard waits for its next bind. Recorded difference: other
+        // back-buffer records the platform installs are not surfaces of this device, and reading
+        // one as a surface would write through a foreign object.
+        const FramebufferGLES30* defaultFramebuffer = GetDefaultFramebufferGLES30();
+        if (defaultFramebuffer && (handle.object == defaultFramebuffer->desc.colors[0] ||
+                                   handle.object == defaultFramebuffer->desc.depth))
+            DiscardContentsGLES30(handle);
         return;
+    }
     const RenderSurfaceGLES30* surface = static_cast<RenderSurfaceGLES30*>(handle.object);
     if (m_State.currentFramebuffer && m_State.currentFramebuffer->desc.Uses(surface))
     {
@@ -842,7 +854,10 @@ bool IsScreenshotFormat(GLenum format)
 
 bool GfxDeviceGLES30::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba)
 {
-    if (!rgba || width <= 0 || height <= 0 || x < 0 || y < 0)
+    // Recorded difference: without a destination or with an empty or negative size nothing can
+    // be read (GL refuses a negative size and writes nothing), so true would report a
+    // screenshot that was never taken.
+    if (!rgba || width <= 0 || height <= 0)
         return false;
     FramebufferCacheGLES30& cache = GetFramebufferCacheGLES30();
     GLenum resolveFormat = 0;
@@ -874,11 +889,18 @@ bool GfxDeviceGLES30::CaptureScreenshot(int x, int y, int width, int height, uin
         if (IsSourceMultisampled())
         {
             resolveFormat = GetBackBufferColorFormatGLES30();
+            // Recorded difference: for bit counts of no known format the resolve copy would be a
+            // framebuffer without attachment, whose blit and read both fail; reporting success
+            // then would hand back pixels that were never read.
             if (!resolveFormat)
             {
                 ErrorString("Active FBO is not compatible with screenshots");
                 return false;
             }
+            // Recorded difference: a rectangle that ends left of or below the window has no
+            // pixels to resolve, and a resolve copy of that size cannot be made.
+            if (resolveWidth <= 0 || resolveHeight <= 0)
+                return false;
         }
     }
     const GLuint current = CurrentName();

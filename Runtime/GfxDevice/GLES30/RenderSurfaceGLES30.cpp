@@ -578,7 +578,8 @@ void BindFramebufferGLES30(FramebufferGLES30& framebuffer)
         desc.depth->pending &= ~1u;
     }
     GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.name));
-    // The default framebuffer draws to its back buffer.
+    // OpenGL ES 3.0 refuses GL_COLOR_ATTACHMENT0 as the draw buffer of the window's framebuffer
+    // (name 0) with GL_INVALID_OPERATION: there the one colour buffer is named GL_BACK.
     if (framebuffer.name == 0 && drawCount > 0)
         drawBuffers[0] = GL_BACK, drawCount = 1;
     GLES_CHK(glDrawBuffers(drawCount, drawBuffers));

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/TextureUploadFormats.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
 Cubemap::Cubemap(MemoryLabel label) : Texture2D(label), m_SourceTextures(label)
@@ -42,8 +43,11 @@ void Cubemap::UploadTexture(bool dontUseSubImage)
     }
     EnsureTextureID();
     if (GfxDevice* device = GetGfxDevice())
+        // The upload flag sits in a bit of its own, apart from the colour space and usage mode.
         device->UploadTextureCube(m_TexID, m_Data, m_CompleteImageSize, m_GLWidth, m_TextureFormat,
-                                  CountMipmaps(), (dontUseSubImage || !m_TextureUploaded) ? 1 : 0);
+                                  CountMipmaps(),
+                                  MakeTextureUploadOptions(0, GetActiveTextureColorSpace(), m_LightmapFormat) |
+                                      ((dontUseSubImage || !m_TextureUploaded) ? uint32_t(kUploadNewStorage) : 0u));
     RegisterTextureID(m_TexID, this);
     m_TextureSettings.m_WrapMode = 1;
     m_TextureUploaded = true;

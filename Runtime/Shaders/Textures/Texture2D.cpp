@@ -303,19 +303,18 @@ void Texture2D::UploadImageSet(TextureID id, const uint8_t* data, int imageSize,
     GfxDevice* device = GetGfxDevice();
     if (!device)
         return;
-    // The device takes the chain from its first level: the master texture limit skips levels
-    // by starting the data further on.
+    // The master texture limit is the device's skip count; the colour space and the usage mode
+    // travel with it. The upload flags sit in bits of their own, so that they never read as
+    // skipped levels (a first upload would otherwise drop the top level).
     const int baseLevel = std::max(0, std::min(GetMasterTextureLimit(), mipCount - 1));
-    const int64_t skip = CalculateMipMapOffset(width, height, format, baseLevel);
-    // The skipped levels are already left out of the data, so the options skip none: the upload
-    // flags must not reach the device's skip count, or a first upload would drop the top level.
-    const uint32_t options =
-        ((uploadFlags & 1u) ? kUploadNewStorage : 0u) | ((uploadFlags & 2u) ? kUploadCreationExtra : 0u);
-    device->UploadTexture2D(id, TextureDimension(m_TextureDimension), data + skip, int(imageSize - skip),
-                            std::max(1, width >> baseLevel), std::max(1, height >> baseLevel), format,
-                            mipCount - baseLevel, options);
+    const int colorSpace = GetActiveTextureColorSpace();
+    const uint32_t options = MakeTextureUploadOptions(baseLevel, colorSpace, m_LightmapFormat) |
+                             ((uploadFlags & 1u) ? kUploadNewStorage : 0u) |
+                             ((uploadFlags & 2u) ? kUploadCreationExtra : 0u);
+    device->UploadTexture2D(id, TextureDimension(m_TextureDimension), data, imageSize, width, height, format,
+                            mipCount, options);
     RegisterTextureID(id, this);
-    m_TextureSettings.Apply(id, m_TextureDimension, m_MipMap, GetActiveTextureColorSpace());
+    m_TextureSettings.Apply(id, m_TextureDimension, m_MipMap, colorSpace);
 }
 
 void Texture2D::UploadTexture(bool dontUseSubImage)

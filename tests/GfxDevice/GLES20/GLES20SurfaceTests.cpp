@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GfxDevice/GLES20/GLES20TestFixture.h"
+#include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/GLES20/TextureUploadGLES20.h"
 #include "Runtime/GfxDevice/TextureUploadFormats.h"
@@ -385,6 +386,80 @@ TEST_F(GLES20SurfaceTest, DestroyingTheActiveTargetSwitchesToTheBackBuffer)
     DrawFullScreen(0, kGreen);
     EXPECT_EQ(Pixel(16, 16), RGBA(0, 255, 0, 255));
 }
+
+// The frame ended on a render texture; the next frame starts on the back buffer (to be cleared
+// at its first bind) and the render texture goes before the first draw. The back buffer is
+// cleared once, then keeps what the frame draws on it across a switch away and back.
+TEST_F(GLES20SurfaceTest, DestroyingTheLastFramesTargetKeepsTheBackBuffersClearAtItsFirstBind)
+{
+    BackBuffer();
+    ClearTo(1, 0, 0, 1);
+    RenderSurfaceHandle color = Color(16);
+    RenderSurfaceHandle depth = Depth(16);
+    Target(color, depth);
+    ClearTo(0, 0, 1, 1);
+    m_Device->BeginFrame();
+    m_Device->DestroyRenderSurface(m_Surfaces[0]);
+    EXPECT_FALSE(m_Log.Saw("Destroying active render texture")) << "it was not the current target";
+    m_Device->SetViewport(0, 0, kSize, kSize);
+    DrawTriangle(-1, -1, 0, -1, 0, 1, 0, kGreen); // the left half
+    DrawTriangle(-1, -1, 0, 1, -1, 1, 0, kGreen);
+    EXPECT_EQ(Pixel(24, 16), RGBA(0, 0, 0, 255)) << "the frame's first bind cleared the back buffer";
+    EXPECT_EQ(Pixel(4, 16), RGBA(0, 255, 0, 255));
+    Target(Color(16), depth);
+    DrawFullScreen(0, kBlue);
+    BackBuffer();
+    m_Device->SetViewport(0, 0, kSize, kSize);
+    ApplyRenderTargets(*m_Device);
+    EXPECT_EQ(Pixel(4, 16), RGBA(0, 255, 0, 255)) << "the back buffer is not cleared a second time";
+}
+
+// Pending discards go to the framebuffer that is still bound: the one of the applied targets,
+// whether or not the targets asked for since were applied.
+TEST_F(GLES20SurfaceTest, PendingDiscardsGoToTheStillBoundTargetsAndAreThenForgotten)
+{
+    static std::vector<std::vector<GLenum>> discards;
+    struct Recorder
+    {
+        static void GL_APIENTRY Discard(GLenum, GLsizei count, const GLenum* attachments)
+        {
+            discards.emplace_back(attachments, attachments + count);
+        }
+    };
+    discards.clear();
+    struct EntryRestorer
+    {
+        decltype(gGlDiscardFramebufferEXT) previous = gGlDiscardFramebufferEXT;
+        ~EntryRestorer() { gGlDiscardFramebufferEXT = previous; }
+    } restorer;
+    gGlDiscardFramebufferEXT = &Recorder::Discard;
+    GetGraphicsCaps().gles.hasDiscardFramebuffer = true; // the fixture resets the capabilities
+
+    RenderSurfaceHandle a = Color(16), b = Color(16), c = Color(16);
+    RenderSurfaceHandle depth = Depth(16);
+    Target(a, depth);
+    ClearTo(0, 0, 1, 1);
+    Target(b, depth);
+    Target(a, depth); // a again, not applied: GL still has a's framebuffer bound
+    m_Device->DiscardContents(a);
+    Target(c, depth);
+    ASSERT_EQ(discards.size(), 1u) << "discarded while a is still bound";
+    EXPECT_EQ(discards[0], std::vector<GLenum>{GL_COLOR_ATTACHMENT0});
+    // Drawn into again and left: the earlier discard does not reach the new contents.
+    Target(a, depth);
+    ClearTo(0, 1, 0, 1);
+    Target(c, depth);
+    EXPECT_EQ(discards.size(), 1u);
+
+    // The back buffer's depth at the frame's end, with a render texture asked for but not drawn.
+    BackBuffer();
+    ClearTo(0, 0, 0, 1);
+    Target(c, depth);
+    m_Device->EndFrame();
+    ASSERT_EQ(discards.size(), 2u);
+    // The tests' back buffer is a framebuffer object of their own, so it has attachments.
+    EXPECT_EQ(discards[1], (std::vector<GLenum>{GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT}));
+}
 } // namespace
 
 TEST_F(GLES20SurfaceTest, ReadbackConvertsIntoTheImageFormatAtTheDestination)
@@ -443,17 +518,21 @@ TEST_F(GLES20SurfaceTest, GrabCopiesTheBoundTargetIntoARenderTexture)
     TextureID texture = 0;
     RenderSurfaceHandle color = Color(16, &texture);
     DrawHalves();
-    // Columns 8-23 of the back buffer: red then green; a size beyond the texture is clipped.
-    m_Device->GrabIntoRenderTexture(color, RenderSurfaceHandle(), 8, 0, 16, 40);
+    // Columns 8-23 of the back buffer: red then green.
+    m_Device->GrabIntoRenderTexture(color, RenderSurfaceHandle(), 8, 0, 16, 16);
     const GLuint name = GLuint(LookupTextureIDMap(texture));
     EXPECT_EQ(TexturePixel(name, 2, 2), RGBA(255, 0, 0, 128));
     EXPECT_EQ(TexturePixel(name, 12, 15), RGBA(0, 255, 0, 255));
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(GLuint(bound), GetAppliedFramebufferGLES20()) << "the bound target stays bound";
-    // Into the back buffer or nothing: nothing happens.
+    // Into the back buffer or nothing: nothing happens. A size beyond the texture is GL's to
+    // refuse: nothing of it is copied, not a clipped part.
     m_Device->GrabIntoRenderTexture(m_Device->GetBackBufferColorSurface(), RenderSurfaceHandle(), 0, 0, 8, 8);
     m_Device->GrabIntoRenderTexture(RenderSurfaceHandle(), RenderSurfaceHandle(), 0, 0, 8, 8);
+    m_Device->GrabIntoRenderTexture(color, RenderSurfaceHandle(), 16, 0, 16, 40);
+    EXPECT_TRUE(m_Log.Saw("OpenGLES error 0x0501")) << "GL_INVALID_VALUE";
+    m_Log.Clear();
     EXPECT_EQ(TexturePixel(name, 2, 2), RGBA(255, 0, 0, 128));
 }
 

@@ -232,6 +232,10 @@ TEST_F(GfxDeviceGLES30Test, ScreenshotsAndReadbackFromTheBackBufferAndIncompatib
     ASSERT_TRUE(m_Device->CaptureScreenshot(26, 2, 4, 2, reinterpret_cast<uint8_t*>(shot.data())));
     for (uint32_t pixel : shot)
         EXPECT_EQ(pixel, kOpaqueBlue);
+    // A rectangle starting left of the window reads what lies inside it.
+    ASSERT_TRUE(m_Device->CaptureScreenshot(-2, 28, 4, 1, reinterpret_cast<uint8_t*>(shot.data())));
+    EXPECT_EQ(shot[2], kOpaqueRed);
+    EXPECT_EQ(shot[3], kOpaqueRed);
 
     // RGBA32 with whole rows: read in place at the destination row.
     const ScopedImagePixelsAccessor accessor;
@@ -453,6 +457,69 @@ TEST_F(GfxDeviceGLES30Test, ClearsAndDiscardsOfDepthOnlyTargets)
     m_Device->DiscardContents(other); // attached: invalidated at once
     EXPECT_EQ(static_cast<RenderSurfaceGLES30*>(other.object)->pending, 0u);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The platform's surfaces of the default framebuffer, installed as the device's back buffer: a
+// discard of either waits for the next bind of that framebuffer, which invalidates them.
+TEST_F(GfxDeviceGLES30Test, ADiscardOfThePlatformsBackBufferWaitsForTheDefaultFramebuffersNextBind)
+{
+    // The platform wraps its buffers with the device installed, and takes both away again.
+    struct Installed
+    {
+        explicit Installed(GfxDevice& device)
+            : device(device), previous(GetGfxDevice()), color(device.GetBackBufferColorSurface()),
+              depth(device.GetBackBufferDepthSurface())
+        {
+            SetGfxDevice(&device);
+            glGenRenderbuffers(2, renderbuffers);
+        }
+        ~Installed()
+        {
+            device.SetBackBufferColorSurface(color);
+            device.SetBackBufferDepthSurface(depth);
+            for (RenderSurfaceHandle* surface : {&platformColor, &platformDepth})
+                if (surface->IsValid())
+                    DestroyExternalSurfaceGLES30(*surface);
+            glDeleteRenderbuffers(2, renderbuffers);
+            SetGfxDevice(previous);
+        }
+        GfxDevice& device;
+        GfxDevice* previous;
+        RenderSurfaceHandle color, depth, platformColor, platformDepth;
+        GLuint renderbuffers[2] = {0, 0};
+    } installed(*m_Device);
+    glBindRenderbuffer(GL_RENDERBUFFER, installed.renderbuffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 16, 16);
+    glBindRenderbuffer(GL_RENDERBUFFER, installed.renderbuffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 16, 16);
+    RenderSurfaceHandle& color = installed.platformColor;
+    RenderSurfaceHandle& depth = installed.platformDepth;
+    color = CreateExternalColorSurfaceGLES30(RenderSurfaceHandle(), 0, installed.renderbuffers[0], 16, 16, true, 1,
+                                             true);
+    depth = CreateExternalDepthSurfaceGLES30(RenderSurfaceHandle(), 0, installed.renderbuffers[1], 16, 16, true, 1,
+                                             true);
+    ASSERT_TRUE(color.IsValid() && depth.IsValid());
+    m_Device->SetBackBufferColorSurface(color);
+    m_Device->SetBackBufferDepthSurface(depth);
+    SetDefaultFramebufferGLES30(color, depth);
+    m_Device->SetRenderTargets(1, &color, depth, 0, -1);
+    ASSERT_EQ(Device().GetCurrentFramebuffer(), nullptr) << "the default framebuffer is current";
+
+    m_Device->DiscardContents(color);
+    m_Device->DiscardContents(depth);
+    EXPECT_EQ(static_cast<RenderSurfaceGLES30*>(color.object)->pending, 1u);
+    EXPECT_EQ(static_cast<RenderSurfaceGLES30*>(depth.object)->pending, 1u);
+    Target(Color(8, 1, NewTexture()), RenderSurfaceHandle());
+    EXPECT_EQ(static_cast<RenderSurfaceGLES30*>(color.object)->pending, 1u) << "not bound yet";
+    BackBuffer();
+    EXPECT_EQ(static_cast<RenderSurfaceGLES30*>(color.object)->pending, 0u);
+    EXPECT_EQ(static_cast<RenderSurfaceGLES30*>(depth.object)->pending, 0u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // The device's own back-buffer records are never bound and take no discard.
+    m_Device->DiscardContents(installed.color);
+    m_Device->DiscardContents(installed.depth);
+    EXPECT_EQ(static_cast<RenderSurfaceGLES30*>(installed.color.object)->pending, 0u);
 }
 
 TEST_F(GfxDeviceGLES30Test, ImmediateQuadsDrawFromPooledBuffersAndFlushAtTheLimit)

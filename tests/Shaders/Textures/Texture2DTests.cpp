@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Player/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
@@ -273,10 +274,13 @@ TEST_F(Texture2DTest, MasterTextureLimitSkipsTopLevels)
     three->UpdateImageDataDontTouchMipmap();
     one->UpdateImageDataDontTouchMipmap();
     ASSERT_EQ(m_Device->uploads.size(), 2u);
-    EXPECT_EQ(m_Device->uploads[0].width, 1);
-    EXPECT_EQ(m_Device->uploads[0].mipCount, 1);
-    EXPECT_EQ(m_Device->uploads[0].dataSize, 1);
+    // The whole chain goes to the device, which skips the levels the options name.
+    EXPECT_EQ(m_Device->uploads[0].width, 4);
+    EXPECT_EQ(m_Device->uploads[0].mipCount, 3);
+    EXPECT_EQ(m_Device->uploads[0].dataSize, 16 + 4 + 1);
+    EXPECT_EQ(GetUploadSkipLevels(m_Device->uploads[0].flags), 2);
     EXPECT_EQ(m_Device->uploads[1].width, 4);
+    EXPECT_EQ(GetUploadSkipLevels(m_Device->uploads[1].flags), 0) << "one level: base level 0";
 
     // A change with reload unloads and uploads every texture again; the same limit does nothing.
     m_Device->uploads.clear();
@@ -285,6 +289,49 @@ TEST_F(Texture2DTest, MasterTextureLimitSkipsTopLevels)
     Texture::SetMasterTextureLimit(0, true);
     EXPECT_EQ(m_Device->uploads.size(), 2u);
     EXPECT_EQ(m_Device->uploads[0].flags, uint32_t(kUploadNewStorage));
+}
+
+// In linear colour space a texture stored in sRGB goes up as sRGB; in gamma space, or stored
+// linear, it does not. The usage mode rides along with every upload, 2D and cube alike.
+TEST_F(Texture2DTest, UploadsCarryTheColourSpaceAndTheUsageMode)
+{
+    struct QueryRestorer
+    {
+        ~QueryRestorer() { SetColorSpaceQuery(nullptr); }
+    } restorer;
+    struct Case
+    {
+        bool linear;
+        int stored, usage;
+        bool sRGB;
+    } cases[] = {{true, 1, 2, true}, {false, 1, 0, false}, {true, 0, 3, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.linear << " " << c.stored << " " << c.usage);
+        if (c.linear)
+            SetColorSpaceQuery([]() -> int32_t { return 1; });
+        else
+            SetColorSpaceQuery([]() -> int32_t { return 0; });
+        Texture2D* texture = Make<Texture2D>();
+        ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0));
+        texture->SetStoredColorSpace(c.stored);
+        texture->SetLightmapFormat(c.usage);
+        Cubemap* cube = Make<Cubemap>();
+        ASSERT_TRUE(cube->InitTexture(4, 4, kTexFormatRGBA32, 0));
+        cube->SetStoredColorSpace(c.stored);
+        cube->SetLightmapFormat(c.usage);
+        m_Device->uploads.clear();
+        texture->UploadTexture(false);
+        cube->UploadTexture(false);
+        ASSERT_EQ(m_Device->uploads.size(), 2u);
+        for (const RecordedUpload& upload : m_Device->uploads)
+        {
+            EXPECT_EQ(IsUploadSRGB(upload.flags), c.sRGB) << upload.dimension;
+            EXPECT_EQ((upload.flags & kUploadUsageModeMask) >> kUploadUsageModeShift, uint32_t(c.usage));
+            EXPECT_EQ(upload.flags & kUploadNewStorage, uint32_t(kUploadNewStorage)) << "a first upload";
+            EXPECT_EQ(GetUploadSkipLevels(upload.flags), 0) << "the upload flag is no skipped level";
+        }
+    }
 }
 
 TEST_F(Texture2DTest, SettingsReachTheDeviceOnlyWhenTheyChange)
