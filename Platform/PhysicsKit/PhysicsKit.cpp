@@ -218,7 +218,8 @@ class Scene
     SceneParameters parameters;
     uint32_t groupCollides[32];
     uint32_t pairFlags[3][3] = {};
-    ReportCallbacks* callbacks = nullptr;
+    TriggerReportCallback* triggerCallback = nullptr;
+    ContactReportCallback* contactCallback = nullptr;
     std::vector<Actor*> actors;
     std::vector<MaterialDesc> materialDescs;
     std::vector<bool> materialUsed;
@@ -1235,9 +1236,24 @@ void SetActorGroupPairFlags(Scene& scene, int group0, int group1, uint32_t event
     scene.pairFlags[group1][group0] = events;
 }
 
-void SetReportCallbacks(Scene& scene, ReportCallbacks* callbacks)
+void SetTriggerReportCallback(Scene& scene, TriggerReportCallback* callback)
 {
-    scene.callbacks = callbacks;
+    scene.triggerCallback = callback;
+}
+
+TriggerReportCallback* GetTriggerReportCallback(const Scene& scene)
+{
+    return scene.triggerCallback;
+}
+
+void SetContactReportCallback(Scene& scene, ContactReportCallback* callback)
+{
+    scene.contactCallback = callback;
+}
+
+ContactReportCallback* GetContactReportCallback(const Scene& scene)
+{
+    return scene.contactCallback;
 }
 
 void Simulate(Scene& scene, float dt)
@@ -1294,20 +1310,24 @@ void Simulate(Scene& scene, float dt)
 void FetchResults(Scene& scene)
 {
     FetchClothResults(scene);
-    if (scene.callbacks)
+    // Callbacks may release shapes and actors: the queues are taken first, and what is
+    // released meanwhile is blanked in them.
+    if (scene.triggerCallback)
     {
-        // Callbacks may release shapes and actors: the queues are taken first, and what is
-        // released meanwhile is blanked in them.
         std::vector<Scene::TriggerEvent> triggers;
         triggers.swap(scene.triggerEvents);
         for (const Scene::TriggerEvent& event : triggers)
-            if (event.status)
-                scene.callbacks->OnTrigger(*event.trigger, *event.other, event.status);
+            if (event.status && scene.triggerCallback)
+                scene.triggerCallback->OnTrigger(*event.trigger, *event.other, event.status);
+    }
+    if (scene.contactCallback)
+    {
         std::vector<Scene::ContactEvent> contacts;
         contacts.swap(scene.contactEvents);
         for (const Scene::ContactEvent& event : contacts)
-            scene.callbacks->OnContact(*event.actor0, *event.actor1, event.events, event.points.data(),
-                                       event.points.size());
+            if (scene.contactCallback)
+                scene.contactCallback->OnContact(*event.actor0, *event.actor1, event.events,
+                                                 event.points.data(), event.points.size());
     }
     JointsDeliverBreaks(scene);
     scene.triggerEvents.clear();

@@ -194,12 +194,21 @@ struct ContactPoint
     Vec3 normal; // from actor 1 towards actor 0
 };
 
-class ReportCallbacks
+// The trigger overlaps of a step, delivered by FetchResults.
+class TriggerReportCallback
 {
   public:
-    virtual ~ReportCallbacks() = default;
+    virtual ~TriggerReportCallback() = default;
     // status: 1 enter, 2 leave, 4 stay.
     virtual void OnTrigger(Shape& trigger, Shape& other, int32_t status) = 0;
+};
+
+// The touching actor pairs of a step whose groups' pair flags ask for the events, delivered by
+// FetchResults after the triggers.
+class ContactReportCallback
+{
+  public:
+    virtual ~ContactReportCallback() = default;
     virtual void OnContact(Actor& actor0, Actor& actor1, uint32_t events, const ContactPoint* points,
                            size_t count) = 0;
 };
@@ -250,7 +259,11 @@ void SetGroupCollisionFlag(Scene& scene, int group0, int group1, bool collide);
 bool GetGroupCollisionFlag(const Scene& scene, int group0, int group1);
 // The report flags of actor-group pairs (groups 0..2).
 void SetActorGroupPairFlags(Scene& scene, int group0, int group1, uint32_t events);
-void SetReportCallbacks(Scene& scene, ReportCallbacks* callbacks);
+// The report objects a scene calls (null: none); the scene does not own them.
+void SetTriggerReportCallback(Scene& scene, TriggerReportCallback* callback);
+TriggerReportCallback* GetTriggerReportCallback(const Scene& scene);
+void SetContactReportCallback(Scene& scene, ContactReportCallback* callback);
+ContactReportCallback* GetContactReportCallback(const Scene& scene);
 // One step of exactly `dt` (0 only refreshes reports); reports are delivered by FetchResults.
 void Simulate(Scene& scene, float dt);
 void FetchResults(Scene& scene);

@@ -33,8 +33,7 @@ namespace
 Kit::SDK* g_PhysicsSDK = nullptr;
 Kit::Scene* g_DynamicsScene = nullptr;
 Kit::Scene* g_InactiveScene = nullptr;
-ReportCollector* g_ReportCollector = nullptr;
-// The manager whose queues the installed collector fills.
+// The manager whose queues the installed report objects fill.
 PhysicsManager* g_ReportOwner = nullptr;
 // Whether the last step dropped contact pairs: a run of such steps is reported once.
 bool g_DroppingContactPairs = false;
@@ -54,12 +53,21 @@ void ReportDroppedContactPairs()
 
 const Vector3f kDefaultGravity(0, -9.81f, 0);
 
+// Each report object installed on the active scene is read, its slot emptied, and deleted.
 void ReleaseInstalledReports()
 {
     if (g_DynamicsScene)
-        Kit::SetReportCallbacks(*g_DynamicsScene, nullptr);
-    delete g_ReportCollector;
-    g_ReportCollector = nullptr;
+    {
+        Kit::TriggerReportCallback* triggers = Kit::GetTriggerReportCallback(*g_DynamicsScene);
+        Kit::SetTriggerReportCallback(*g_DynamicsScene, nullptr);
+        delete triggers;
+        Kit::ContactReportCallback* contacts = Kit::GetContactReportCallback(*g_DynamicsScene);
+        Kit::SetContactReportCallback(*g_DynamicsScene, nullptr);
+        delete contacts;
+        Kit::JointBreakCallback* notify = Kit::GetJointBreakCallback(*g_DynamicsScene);
+        Kit::SetJointBreakCallback(*g_DynamicsScene, nullptr);
+        delete notify;
+    }
     g_ReportOwner = nullptr;
 }
 
@@ -137,6 +145,7 @@ PhysicsManager::PhysicsManager(MemoryLabel label)
         Kit::GetParameters(*g_DynamicsScene).minPenetrationForPenalty = 0.01f;
         ApplyDefaultMaterial();
         SetupReports();
+        Object::CollectDerivedClasses(ClassID_Collider, m_ColliderClasses, true);
     }
 }
 
@@ -201,7 +210,9 @@ void PhysicsManager::SetGravity(const Vector3f& gravity)
 
 uint32_t PhysicsManager::GetLayerCollisionMask(int layer) const
 {
-    if (layer < 0 || layer >= 32 || m_LayerCollisionMatrix.size() < 32)
+    // A stored matrix may hold fewer rows than layers: a missing row lets its layer collide
+    // with every layer, as a new matrix does.
+    if (layer < 0 || layer >= 32 || size_t(layer) >= m_LayerCollisionMatrix.size())
         return 0xFFFFFFFFu;
     return m_LayerCollisionMatrix[size_t(layer)];
 }
@@ -210,7 +221,8 @@ void PhysicsManager::SetLayerCollisionMask(int layer, uint32_t mask)
 {
     if (layer < 0 || layer >= 32)
         return;
-    m_LayerCollisionMatrix.resize(32, 0xFFFFFFFFu);
+    if (m_LayerCollisionMatrix.size() < 32)
+        m_LayerCollisionMatrix.resize(32, 0xFFFFFFFFu);
     m_LayerCollisionMatrix[size_t(layer)] = mask;
     ApplyLayerCollisionMatrix();
 }
@@ -219,11 +231,11 @@ void PhysicsManager::ApplyLayerCollisionMatrix()
 {
     if (!g_DynamicsScene)
         return;
-    m_LayerCollisionMatrix.resize(32, 0xFFFFFFFFu);
-    // Only the row of the lower layer of a pair is consulted.
+    // Only the row of the lower layer of a pair is consulted. The rows are read through
+    // GetLayerCollisionMask: a short stored matrix must not be read past its end.
     for (int i = 0; i < 32; ++i)
         for (int j = i; j < 32; ++j)
-            Kit::SetGroupCollisionFlag(*g_DynamicsScene, i, j, (m_LayerCollisionMatrix[size_t(i)] >> j) & 1u);
+            Kit::SetGroupCollisionFlag(*g_DynamicsScene, i, j, (GetLayerCollisionMask(i) >> j) & 1u);
 }
 
 void PhysicsManager::SetDefaultMaterial(PPtr<PhysicMaterial> material)
@@ -277,6 +289,23 @@ void PhysicsManager::FixedUpdate()
     ProcessReports();
 }
 
+void PhysicsManager::SetTransformMessageEnabled(bool enabled)
+{
+    if (MessageHandler* handler = GetMessageHandlerPtr())
+        for (int32_t classID : m_ColliderClasses)
+            handler->SetMessageCallbackEnabled(classID, kOnTransformChanged.messageID, enabled);
+    m_TransformMessageEnabled = enabled;
+}
+
+namespace
+{
+void SetRigidbodyTransformMessagesEnabled(bool enabled)
+{
+    if (MessageHandler* handler = GetMessageHandlerPtr())
+        handler->SetMessageCallbackEnabled(ClassID_Rigidbody, kOnTransformChanged.messageID, enabled);
+}
+} // namespace
+
 void PhysicsManager::WriteBackPoses()
 {
     for (int depth = 0; depth < kDepthListCount; ++depth)
@@ -326,6 +355,8 @@ void PhysicsManager::Interpolate()
     const float fixedDelta = time->GetFixedDeltaTime();
     float alpha = fixedDelta > 0 ? elapsed / fixedDelta : 1;
     alpha = std::clamp(alpha, 0.0f, 1.0f);
+    // The bodies' own handler must not push the interpolated poses back into the kit.
+    SetRigidbodyTransformMessagesEnabled(false);
     std::vector<Rigidbody*> bodies = m_Interpolated;
     for (Rigidbody* body : bodies)
     {
@@ -359,11 +390,9 @@ void PhysicsManager::Interpolate()
             position = entry->position * (1 - alpha) + position * alpha;
             rotation = QuaternionSlerp(entry->rotation, rotation, alpha);
         }
-        // The body's own handler must not push the interpolated pose back into the kit.
-        m_BodyTransformMessagesEnabled = false;
         transform->SetPositionAndRotation(position, rotation);
-        m_BodyTransformMessagesEnabled = true;
     }
+    SetRigidbodyTransformMessagesEnabled(true);
 }
 
 void PhysicsManager::StepZeroTime()
@@ -385,7 +414,8 @@ void PhysicsManager::AddRigidbodyToDepthList(int depth, Rigidbody& body)
         depth = kDepthListCount - 1;
     }
     RemoveRigidbodyFromDepthList(body);
-    m_DepthLists[size_t(depth)].push_back(&body);
+    std::vector<Rigidbody*>& list = m_DepthLists[size_t(depth)];
+    list.insert(list.begin(), &body);
     body.SetDepthListIndex(depth);
 }
 
@@ -488,7 +518,6 @@ const std::vector<RaycastHit>& PhysicsManager::RaycastAll(const Vector3f& origin
 void PhysicsManager::InitializeClass()
 {
     RegisterFieldRename("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
-    RegisterFieldRename("PhysicMaterial", "bouncyness", "bounciness");
     CreateRaycastInterface();
     CreatePhysicsModule();
     if (!g_PhysicsSDK)
@@ -517,11 +546,6 @@ void PhysicsManager::InitializeClass()
     hooks.PhysicsRefreshWhilePaused = &ZeroTimeHook;
     InstallClothScenePool();
     RegisterSceneUnloadedCallback(&PhysicsManager::RecreateScene);
-    // Unloading unused assets may leave the world without any actor (the objects that held them
-    // were the unused ones): the empty scene is made afresh then as after a level's end. Once,
-    // however often the class starts.
-    GetGlobalCallbacks().Unregister(GlobalCallbacks::kAfterUnloadUnusedAssets, &PhysicsManager::RecreateScene);
-    GetGlobalCallbacks().Register(GlobalCallbacks::kAfterUnloadUnusedAssets, &PhysicsManager::RecreateScene);
 }
 
 void PhysicsManager::CreateScenes()
@@ -555,9 +579,10 @@ void PhysicsManager::SetupReports()
     ReleaseReports();
     if (!g_DynamicsScene)
         return;
-    g_ReportCollector = new ReportCollector(m_Reports);
+    Kit::SetTriggerReportCallback(*g_DynamicsScene, new TriggerMessage(m_Reports.triggers));
+    Kit::SetContactReportCallback(*g_DynamicsScene, new ContactMessage(m_Reports.collisions));
+    Kit::SetJointBreakCallback(*g_DynamicsScene, new BrokenJointMessage(m_Reports.jointBreaks));
     g_ReportOwner = this;
-    Kit::SetReportCallbacks(*g_DynamicsScene, g_ReportCollector);
 }
 
 void PhysicsManager::ReleaseReports()
@@ -569,23 +594,7 @@ void PhysicsManager::RecreateScene()
 {
     if (!g_DynamicsScene || Kit::GetActorCount(*g_DynamicsScene) != 0)
         return;
-    struct SavedMaterial
-    {
-        int32_t instanceID;
-        Kit::MaterialDesc desc;
-    };
-    std::vector<SavedMaterial> saved;
-    dynamic_array<Object*> materials(kMemTempAlloc);
-    Object::CollectObjectsOfClass(ClassID_PhysicMaterial, &materials, false);
-    for (Object* object : materials)
-    {
-        PhysicMaterial* material = static_cast<PhysicMaterial*>(object);
-        SavedMaterial entry{material->GetInstanceID(), material->BuildDesc()};
-        if (material->GetKitMaterialIndex() >= 0)
-            Kit::SaveMaterial(*g_DynamicsScene, material->GetKitMaterialIndex(), entry.desc);
-        material->ReleaseKitMaterial();
-        saved.push_back(entry);
-    }
+    const std::vector<SavedMaterial> saved = ReleaseMaterialsForRecreation();
     // The thresholds are the kit's own and outlive the scene.
     const Kit::SceneParameters parameters = Kit::GetParameters(*g_DynamicsScene);
     PhysicsManager* owner = g_ReportOwner ? g_ReportOwner : GetPhysicsManagerPtr();
@@ -624,6 +633,23 @@ void PhysicsManager::RecreateScene()
         manager->AwakeAfterLoad(0);
 }
 
+std::vector<PhysicsManager::SavedMaterial> PhysicsManager::ReleaseMaterialsForRecreation()
+{
+    std::vector<SavedMaterial> saved;
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::CollectObjectsOfClass(ClassID_PhysicMaterial, &materials, false);
+    for (Object* object : materials)
+    {
+        PhysicMaterial* material = static_cast<PhysicMaterial*>(object);
+        SavedMaterial entry{material->GetInstanceID(), material->BuildDesc()};
+        if (g_DynamicsScene && material->GetKitMaterialIndex() >= 0)
+            Kit::SaveMaterial(*g_DynamicsScene, material->GetKitMaterialIndex(), entry.desc);
+        material->ReleaseKitMaterial();
+        saved.push_back(entry);
+    }
+    return saved;
+}
+
 void PhysicsManager::CleanupClass()
 {
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
@@ -636,6 +662,7 @@ void PhysicsManager::CleanupClass()
     ReleasePhysicsModule();
     if (!g_PhysicsSDK)
         return;
+    ReleaseMaterialsForRecreation();
     ReleaseInstalledReports();
     Kit::ReleaseScene(g_DynamicsScene);
     Kit::ReleaseScene(g_InactiveScene);
