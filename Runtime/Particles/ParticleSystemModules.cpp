@@ -1196,10 +1196,10 @@ void ClampVelocityModule::Update(const ParticleSystemMainSettings& settings,
         }
         for (size_t i = first; i < end; ++i)
         {
-            const float limit =
-                constant ? constantLimit
-                         : EvaluateModuleCurve(magnitude, NormalizedAge(particles, i),
-                                               Random01FromSeed(particles.randomSeed[i], kClampVelocityRandomOffset));
+            const float limit = constant ? constantLimit
+                                         : EvaluateModuleCurve(magnitude, NormalizedAge(particles, i),
+                                                               Random01FromSeed(particles.randomSeed[i],
+                                                                                kClampVelocityRandomOffset));
             const Vector3f& animated = particles.animatedVelocity[i];
             const Vector3f total = particles.velocity[i] + animated;
             float s = Magnitude(total);

@@ -49,7 +49,7 @@ Collider* ColliderOf(const Kit::Shape* shape)
 } // namespace
 
 void ContactMessage::OnContact(Kit::Actor& actor0, Kit::Actor& actor1, uint32_t events,
-                                const Kit::ContactPoint* points, size_t count)
+                               const Kit::ContactPoint* points, size_t count)
 {
     CollisionReport report;
     report.events = int32_t(events);

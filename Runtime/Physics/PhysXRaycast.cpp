@@ -86,7 +86,8 @@ bool PhysXRaycast::RaycastShapes(const Vector3f& start, const Vector3f& directio
             continue;
         Kit::RaycastHit kitHit;
         m_Lock.Wait();
-        const bool found = Kit::Raycast(*candidates.shapes[i], ToKit(start), ToKit(direction), length, kitHit);
+        const bool found =
+            Kit::Raycast(*candidates.shapes[i], ToKit(start), ToKit(direction), length, kitHit);
         Collider* collider = static_cast<Collider*>(Kit::GetUserData(*candidates.shapes[i]));
         m_Lock.Signal();
         // Batched segments never meet triggers.

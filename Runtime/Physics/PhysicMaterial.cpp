@@ -111,6 +111,6 @@ void InitializePhysicMaterialClass()
 
 void RegisterClass_PhysicMaterial()
 {
-    RegisterClassCallbacks(ClassID_PhysicMaterial, &RegisterPhysicMaterialClass, &InitializePhysicMaterialClass,
-                           nullptr, nullptr);
+    RegisterClassCallbacks(ClassID_PhysicMaterial, &RegisterPhysicMaterialClass,
+                           &InitializePhysicMaterialClass, nullptr, nullptr);
 }

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Physics/ClothScenePool.h"
+#include "Runtime/Physics/KitServices.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -71,14 +72,18 @@ void ReleaseInstalledReports()
     g_ReportOwner = nullptr;
 }
 
-void* AllocateForKit(size_t size, int alignment)
+// The kit keeps both for its whole life, and may free memory until the process ends: made
+// once and never destroyed.
+NovodexAllocator& KitAllocator()
 {
-    return MemoryAllocate(size, size_t(alignment < 16 ? 16 : alignment), kMemPhysics, 0, __FILE__, __LINE__);
+    static NovodexAllocator* allocator = new NovodexAllocator();
+    return *allocator;
 }
 
-void FreeForKit(void* block)
+ErrorStream& KitErrorStream()
 {
-    MemoryFree(block, kMemPhysics);
+    static ErrorStream* stream = new ErrorStream();
+    return *stream;
 }
 
 float FixedDeltaTime()
@@ -457,6 +462,18 @@ void FillHit(const Kit::RaycastHit& kitHit, RaycastHit& hit)
     hit.collider = kitHit.shape ? static_cast<Collider*>(Kit::GetUserData(*kitHit.shape)) : nullptr;
 }
 
+} // namespace
+
+bool RaycastCollector::OnHit(const Kit::RaycastHit& kitHit)
+{
+    RaycastHit hit;
+    FillHit(kitHit, hit);
+    m_Hits.push_back(hit);
+    return true;
+}
+
+namespace
+{
 float FiniteDistance(float distance)
 {
     return distance <= FLT_MAX ? distance : FLT_MAX;
@@ -499,16 +516,9 @@ const std::vector<RaycastHit>& PhysicsManager::RaycastAll(const Vector3f& origin
     if (!g_DynamicsScene || !IsFiniteVector(origin) || !RayDirection(direction, unit) ||
         std::isnan(maxDistance))
         return m_RaycastAllHits;
-    Kit::RaycastAll(
-        *g_DynamicsScene, ToKit(origin), ToKit(unit), FiniteDistance(maxDistance), 3, layerMask,
-        [](const Kit::RaycastHit& kitHit, void* user)
-        {
-            RaycastHit hit;
-            FillHit(kitHit, hit);
-            static_cast<std::vector<RaycastHit>*>(user)->push_back(hit);
-            return true;
-        },
-        &m_RaycastAllHits);
+    RaycastCollector collector(m_RaycastAllHits);
+    Kit::RaycastAll(*g_DynamicsScene, ToKit(origin), ToKit(unit), FiniteDistance(maxDistance), 3, layerMask,
+                    collector);
     return m_RaycastAllHits;
 }
 
@@ -521,13 +531,13 @@ void PhysicsManager::InitializeClass()
     CreateRaycastInterface();
     CreatePhysicsModule();
     if (!g_PhysicsSDK)
-        g_PhysicsSDK = Kit::CreateSDK(&AllocateForKit, &FreeForKit);
+        g_PhysicsSDK = Kit::CreateSDK(KitAllocator(), KitErrorStream());
     if (!g_PhysicsSDK)
     {
         ReportLogMessage("Couldn't load physics", 0, __FILE__, __LINE__, kLogModeInternalError, 0, 0);
         return;
     }
-    if (!Kit::InitCooking())
+    if (!Kit::InitCooking(KitErrorStream()))
     {
         ReportLogMessage("Couldn't load physics ", 0, __FILE__, __LINE__, kLogModeInternalError, 0, 0);
         return;

@@ -22,6 +22,18 @@
 class PhysicMaterial;
 class Rigidbody;
 
+// Appends every hit the kit reports for a ray to a list, converted to engine records, and
+// asks for more.
+class RaycastCollector : public Platform::PhysicsKit::RaycastReportCallback
+{
+  public:
+    explicit RaycastCollector(std::vector<RaycastHit>& hits) : m_Hits(hits) {}
+    bool OnHit(const Platform::PhysicsKit::RaycastHit& hit) override;
+
+  private:
+    std::vector<RaycastHit>& m_Hits;
+};
+
 class PhysicsManager : public GlobalGameManager
 {
     VANTU_OBJECT_CLASS(PhysicsManager, GlobalGameManager)

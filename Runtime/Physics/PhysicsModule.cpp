@@ -123,7 +123,8 @@ ScriptingObject* PhysicsModule::ConvertCollision(const void* collisionReport)
         ConvertCollisionToManaged(*static_cast<const CollisionReport*>(collisionReport)));
 }
 
-void PhysicsModule::UpdateSkinnedCloth(Object& cloth, void* positions, void* normals, void* tangents, int stride)
+void PhysicsModule::UpdateSkinnedCloth(Object& cloth, void* positions, void* normals, void* tangents,
+                                       int stride)
 {
     if (cloth.IsDerivedFrom(ClassID_SkinnedCloth))
         static_cast<SkinnedCloth&>(cloth).SetSkinnedVertices(positions, normals, tangents, stride);

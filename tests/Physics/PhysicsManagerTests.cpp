@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "LogCapture.h"
 #include "Physics/PhysicsTestSupport.h"
+#include "Runtime/Physics/KitServices.h"
 #include "Runtime/Core/Objects/TransferFlags.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Player/Loading/LevelActivation.h"
@@ -192,5 +194,25 @@ TEST_F(PhysicsFixture, TheModuleForwardsBodyStateGravityAndColliderAssets)
     EXPECT_EQ(physics->GetRigidbodyVelocity(*ColliderOf(ball)), Vector3f(0, 0, 0));
     EXPECT_TRUE(physics->GetMeshColliderMesh(*ColliderOf(ball)).IsNull());
     EXPECT_TRUE(physics->GetColliderMaterial(*BodyOf(ball)).IsNull());
+}
+} // namespace
+
+namespace
+{
+// The kit's messages reach the log; its error 206 does not, and an assertion goes on.
+TEST(ErrorStreamTests, KitMessagesAreLoggedExceptError206)
+{
+    LogCapture log;
+    ErrorStream stream;
+    stream.ReportError(206, "dropped", "kit.cpp", 3);
+    stream.ReportError(12, "kit error", "kit.cpp", 4);
+    EXPECT_EQ(stream.ReportAssertViolation("kit assertion", "kit.cpp", 5), 0);
+    stream.Print("kit print");
+    const std::string text = log.Text();
+    EXPECT_EQ(text.find("dropped"), std::string::npos);
+    EXPECT_NE(text.find("kit error"), std::string::npos);
+    EXPECT_NE(text.find("kit.cpp"), std::string::npos);
+    EXPECT_NE(text.find("kit assertion"), std::string::npos);
+    EXPECT_NE(text.find("kit print"), std::string::npos);
 }
 } // namespace

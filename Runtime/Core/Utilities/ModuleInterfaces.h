@@ -152,7 +152,8 @@ class IPhysics : public ModuleInterface
     // Kit height fields of terrain grids (the samples are copied; null for a refused
     // description).
     virtual void ReleaseHeightField(Platform::PhysicsKit::HeightField* field) {}
-    virtual Platform::PhysicsKit::HeightField* CreateHeightField(const Platform::PhysicsKit::HeightFieldDesc& desc)
+    virtual Platform::PhysicsKit::HeightField*
+    CreateHeightField(const Platform::PhysicsKit::HeightFieldDesc& desc)
     {
         return nullptr;
     }
