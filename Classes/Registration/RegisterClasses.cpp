@@ -108,12 +108,9 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/RectTransform.h"
 
-namespace
-{
-// The modules' internal calls are all in the engine interface's one table.
-void NoModuleInternalCalls() {}
-
-void RegisterPhysicsModuleClasses()
+// The physics module's classes, each registered with its base first. The terrain collider is
+// among them, so the list lives here, above both subsystems.
+void RegisterPhysicsClasses()
 {
     RegisterClass_Rigidbody();
     RegisterClass_PhysicsManager();
@@ -139,6 +136,11 @@ void RegisterPhysicsModuleClasses()
     RegisterClass_SkinnedCloth();
     RegisterClass_TerrainCollider();
 }
+
+namespace
+{
+// The modules' internal calls are all in the engine interface's one table.
+void NoModuleInternalCalls() {}
 
 void RegisterTerrainClasses()
 {
@@ -222,7 +224,7 @@ void RegisterBuiltinModules()
     const ModuleEntry modules[] = {
         {"Navigation", &RegisterNavigationClasses, &NoModuleInternalCalls},
         {"Animation", &RegisterAnimationModuleClasses, &NoModuleInternalCalls},
-        {"Physics", &RegisterPhysicsModuleClasses, &NoModuleInternalCalls},
+        {"Physics", &RegisterPhysicsClasses, &NoModuleInternalCalls},
         {"Terrain", &RegisterTerrainClasses, &NoModuleInternalCalls},
         {"Physics2D", &RegisterPhysics2DClasses, &NoModuleInternalCalls},
         {"Audio", &RegisterAudioModuleClasses, &NoModuleInternalCalls},

@@ -7,3 +7,6 @@
 
 // Every class registrar of the build, each calling RegisterClassCallbacks for its class.
 void RegisterAllClasses();
+
+// The 3D physics module's classes in the module table's order of registration.
+void RegisterPhysicsClasses();

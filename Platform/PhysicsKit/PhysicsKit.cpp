@@ -36,16 +36,15 @@ constexpr int kOwnShapeMark = 0x56534b;
 constexpr float kTouchDistance = 0.01f;
 constexpr float kWakeCounter = 0.4f;
 
-AllocateFunction g_Allocate = nullptr;
-FreeFunction g_Free = nullptr;
+AllocatorCallback* g_Allocator = nullptr;
 
 void* KitAllocate(size_t size, int alignment)
 {
-    return g_Allocate(size, alignment);
+    return g_Allocator->Allocate(size, alignment);
 }
 void KitFree(void* block)
 {
-    g_Free(block);
+    g_Allocator->Free(block);
 }
 
 btVector3 ToBt(const Vec3& v)
@@ -218,7 +217,8 @@ class Scene
     SceneParameters parameters;
     uint32_t groupCollides[32];
     uint32_t pairFlags[3][3] = {};
-    ReportCallbacks* callbacks = nullptr;
+    TriggerReportCallback* triggerCallback = nullptr;
+    ContactReportCallback* contactCallback = nullptr;
     std::vector<Actor*> actors;
     std::vector<MaterialDesc> materialDescs;
     std::vector<bool> materialUsed;
@@ -1138,16 +1138,6 @@ bool IsShapeDescValid(const ShapeDesc& desc)
     return false;
 }
 
-void SetAllocator(AllocateFunction allocate, FreeFunction free)
-{
-    g_Allocate = allocate;
-    g_Free = free;
-    if (allocate && free)
-        btAlignedAllocSetCustomAligned(&KitAllocate, &KitFree);
-    else
-        btAlignedAllocSetCustomAligned(nullptr, nullptr);
-}
-
 class SDK
 {
 };
@@ -1157,16 +1147,18 @@ namespace
 SDK g_SDK;
 } // namespace
 
-SDK* CreateSDK(AllocateFunction allocate, FreeFunction free)
+// The stand-in has nothing of its own to report yet; the stream is where it would go.
+SDK* CreateSDK(AllocatorCallback& allocator, OutputStreamCallback&)
 {
-    SetAllocator(allocate, free);
+    g_Allocator = &allocator;
+    btAlignedAllocSetCustomAligned(&KitAllocate, &KitFree);
     return &g_SDK;
 }
 
 void ReleaseSDK(SDK*) {}
 
 // Cooking needs nothing beyond the SDK here: the stand-in writes its own stream format.
-bool InitCooking()
+bool InitCooking(OutputStreamCallback&)
 {
     return true;
 }
@@ -1235,9 +1227,24 @@ void SetActorGroupPairFlags(Scene& scene, int group0, int group1, uint32_t event
     scene.pairFlags[group1][group0] = events;
 }
 
-void SetReportCallbacks(Scene& scene, ReportCallbacks* callbacks)
+void SetTriggerReportCallback(Scene& scene, TriggerReportCallback* callback)
 {
-    scene.callbacks = callbacks;
+    scene.triggerCallback = callback;
+}
+
+TriggerReportCallback* GetTriggerReportCallback(const Scene& scene)
+{
+    return scene.triggerCallback;
+}
+
+void SetContactReportCallback(Scene& scene, ContactReportCallback* callback)
+{
+    scene.contactCallback = callback;
+}
+
+ContactReportCallback* GetContactReportCallback(const Scene& scene)
+{
+    return scene.contactCallback;
 }
 
 void Simulate(Scene& scene, float dt)
@@ -1294,20 +1301,24 @@ void Simulate(Scene& scene, float dt)
 void FetchResults(Scene& scene)
 {
     FetchClothResults(scene);
-    if (scene.callbacks)
+    // Callbacks may release shapes and actors: the queues are taken first, and what is
+    // released meanwhile is blanked in them.
+    if (scene.triggerCallback)
     {
-        // Callbacks may release shapes and actors: the queues are taken first, and what is
-        // released meanwhile is blanked in them.
         std::vector<Scene::TriggerEvent> triggers;
         triggers.swap(scene.triggerEvents);
         for (const Scene::TriggerEvent& event : triggers)
-            if (event.status)
-                scene.callbacks->OnTrigger(*event.trigger, *event.other, event.status);
+            if (event.status && scene.triggerCallback)
+                scene.triggerCallback->OnTrigger(*event.trigger, *event.other, event.status);
+    }
+    if (scene.contactCallback)
+    {
         std::vector<Scene::ContactEvent> contacts;
         contacts.swap(scene.contactEvents);
         for (const Scene::ContactEvent& event : contacts)
-            scene.callbacks->OnContact(*event.actor0, *event.actor1, event.events, event.points.data(),
-                                       event.points.size());
+            if (scene.contactCallback)
+                scene.contactCallback->OnContact(*event.actor0, *event.actor1, event.events,
+                                                 event.points.data(), event.points.size());
     }
     JointsDeliverBreaks(scene);
     scene.triggerEvents.clear();
@@ -1986,7 +1997,8 @@ float CreateSkeleton(uint32_t vertexCount, uint32_t triangleCount, uint32_t vert
     for (uint32_t t = 0; t < triangleCount; ++t)
     {
         uint32_t index[3];
-        std::memcpy(index, static_cast<const uint8_t*>(triangles) + size_t(t) * triangleStride, sizeof(index));
+        std::memcpy(index, static_cast<const uint8_t*>(triangles) + size_t(t) * triangleStride,
+                    sizeof(index));
         if (index[0] >= vertexCount || index[1] >= vertexCount || index[2] >= vertexCount)
             return 0;
         const btVector3 a = vertex(index[0]), b = vertex(index[1]), c = vertex(index[2]);
@@ -2071,7 +2083,7 @@ bool RaycastClosest(Scene& scene, const Vec3& origin, const Vec3& direction, flo
 }
 
 size_t RaycastAll(Scene& scene, const Vec3& origin, const Vec3& direction, float maxDistance, int kinds,
-                  uint32_t groupMask, bool (*report)(const RaycastHit& hit, void* user), void* user)
+                  uint32_t groupMask, RaycastReportCallback& report)
 {
     size_t count = 0;
     for (Actor* actor : scene.actors)
@@ -2083,7 +2095,7 @@ size_t RaycastAll(Scene& scene, const Vec3& origin, const Vec3& direction, float
             if (RayShape(*shape, ToBt(origin), ToBt(direction), maxDistance, hit))
             {
                 ++count;
-                if (!report(hit, user))
+                if (!report.OnHit(hit))
                     return count;
             }
         }

@@ -194,12 +194,21 @@ struct ContactPoint
     Vec3 normal; // from actor 1 towards actor 0
 };
 
-class ReportCallbacks
+// The trigger overlaps of a step, delivered by FetchResults.
+class TriggerReportCallback
 {
   public:
-    virtual ~ReportCallbacks() = default;
+    virtual ~TriggerReportCallback() = default;
     // status: 1 enter, 2 leave, 4 stay.
     virtual void OnTrigger(Shape& trigger, Shape& other, int32_t status) = 0;
+};
+
+// The touching actor pairs of a step whose groups' pair flags ask for the events, delivered by
+// FetchResults after the triggers.
+class ContactReportCallback
+{
+  public:
+    virtual ~ContactReportCallback() = default;
     virtual void OnContact(Actor& actor0, Actor& actor1, uint32_t events, const ContactPoint* points,
                            size_t count) = 0;
 };
@@ -225,19 +234,35 @@ struct SceneParameters
     int32_t solverIterations = 6;
 };
 
-// Where the kit's own memory comes from (until set: the C heap). Set before the first scene.
-typedef void* (*AllocateFunction)(size_t size, int alignment);
-typedef void (*FreeFunction)(void* block);
-void SetAllocator(AllocateFunction allocate, FreeFunction free);
+// Where the kit's own memory comes from (until an SDK is made: the C heap).
+class AllocatorCallback
+{
+  public:
+    virtual ~AllocatorCallback() = default;
+    virtual void* Allocate(size_t size, int alignment) = 0;
+    virtual void Free(void* block) = 0;
+};
 
-// The kit as a whole, made once before any scene with the memory it draws on (SetAllocator);
-// null when it cannot be made. Releasing it leaves the allocator in place, so that memory the
-// kit still holds goes back where it came from.
+// What the kit has to say of itself: errors with its error code and source place, violated
+// assertions (the answer is whether to stop; 0 goes on) and plain prints.
+class OutputStreamCallback
+{
+  public:
+    virtual ~OutputStreamCallback() = default;
+    virtual void ReportError(int code, const char* message, const char* file, int line) = 0;
+    virtual int ReportAssertViolation(const char* message, const char* file, int line) = 0;
+    virtual void Print(const char* message) = 0;
+};
+
+// The kit as a whole, made once before any scene with the memory it draws on and the stream
+// its messages go to (both must outlive it); null when it cannot be made. Releasing it leaves
+// the allocator in place, so that memory the kit still holds goes back where it came from.
 class SDK;
-SDK* CreateSDK(AllocateFunction allocate, FreeFunction free);
+SDK* CreateSDK(AllocatorCallback& allocator, OutputStreamCallback& output);
 void ReleaseSDK(SDK* sdk);
-// Mesh cooking, started after the SDK and closed at shutdown; false when it cannot start.
-bool InitCooking();
+// Mesh cooking, started after the SDK with the stream its messages go to and closed at
+// shutdown; false when it cannot start.
+bool InitCooking(OutputStreamCallback& output);
 void CloseCooking();
 
 // Scenes.
@@ -250,7 +275,11 @@ void SetGroupCollisionFlag(Scene& scene, int group0, int group1, bool collide);
 bool GetGroupCollisionFlag(const Scene& scene, int group0, int group1);
 // The report flags of actor-group pairs (groups 0..2).
 void SetActorGroupPairFlags(Scene& scene, int group0, int group1, uint32_t events);
-void SetReportCallbacks(Scene& scene, ReportCallbacks* callbacks);
+// The report objects a scene calls (null: none); the scene does not own them.
+void SetTriggerReportCallback(Scene& scene, TriggerReportCallback* callback);
+TriggerReportCallback* GetTriggerReportCallback(const Scene& scene);
+void SetContactReportCallback(Scene& scene, ContactReportCallback* callback);
+ContactReportCallback* GetContactReportCallback(const Scene& scene);
 // One step of exactly `dt` (0 only refreshes reports); reports are delivered by FetchResults.
 void Simulate(Scene& scene, float dt);
 void FetchResults(Scene& scene);
@@ -360,9 +389,16 @@ bool Raycast(const Shape& shape, const Vec3& origin, const Vec3& direction, floa
 // Scene queries over shapes whose group bit is in `groupMask`; `kinds` 1 static, 2 dynamic, 3 both.
 bool RaycastClosest(Scene& scene, const Vec3& origin, const Vec3& direction, float maxDistance, int kinds,
                     uint32_t groupMask, RaycastHit& hit);
-// Every hit; the callback answers false to stop.
+// Receives the hits of RaycastAll, in the kit's order; answers false to stop.
+class RaycastReportCallback
+{
+  public:
+    virtual ~RaycastReportCallback() = default;
+    virtual bool OnHit(const RaycastHit& hit) = 0;
+};
+// Every hit, each handed to the report; answers the number of hits reported.
 size_t RaycastAll(Scene& scene, const Vec3& origin, const Vec3& direction, float maxDistance, int kinds,
-                  uint32_t groupMask, bool (*report)(const RaycastHit& hit, void* user), void* user);
+                  uint32_t groupMask, RaycastReportCallback& report);
 size_t OverlapBounds(Scene& scene, const Vec3& minimum, const Vec3& maximum, int kinds, uint32_t groupMask,
                      Shape** shapes, size_t capacity);
 

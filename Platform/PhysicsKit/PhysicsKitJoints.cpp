@@ -491,6 +491,12 @@ void SetJointBreakCallback(Scene& scene, JointBreakCallback* callback)
     g_Scenes[&scene].callback = callback;
 }
 
+JointBreakCallback* GetJointBreakCallback(const Scene& scene)
+{
+    const SceneJoints* joints = JointsOf(scene);
+    return joints ? joints->callback : nullptr;
+}
+
 void JointsOnActorReleased(Scene& scene, Actor& actor)
 {
     SceneJoints* joints = JointsOf(scene);
@@ -573,14 +579,13 @@ void JointsDeliverBreaks(Scene& scene)
         return;
     std::vector<SceneJoints::Break> broken;
     broken.swap(joints->broken);
-    if (!joints->callback)
-        return;
     for (const SceneJoints::Break& b : broken)
     {
         auto it = std::find(joints->joints.begin(), joints->joints.end(), b.joint);
         if (it == joints->joints.end())
             continue;
-        joints->callback->OnJointBreak(b.value, *b.joint);
+        if (!joints->callback || !joints->callback->OnJointBreak(b.value, *b.joint))
+            continue;
         // The callback may have released it already.
         it = std::find(joints->joints.begin(), joints->joints.end(), b.joint);
         if (it != joints->joints.end())

@@ -214,14 +214,16 @@ void SetDriveOrientation(Joint& joint, const Quat& orientation);
 size_t GetJointCount(const Scene& scene);
 
 // Called while results are fetched, once for each joint that broke in the last step, with the
-// force or torque that broke it. The joint is disposed of when the callback returns; without a
-// callback a broken joint stays (state 2) until released.
+// force or torque that broke it. The joint is disposed of when the callback answers true; when
+// it answers false, and without a callback, a broken joint stays (state 2) until released.
 class JointBreakCallback
 {
   public:
     virtual ~JointBreakCallback() = default;
-    virtual void OnJointBreak(float breakImpulse, Joint& joint) = 0;
+    virtual bool OnJointBreak(float breakImpulse, Joint& joint) = 0;
 };
+// The scene does not own the callback (null: none).
 void SetJointBreakCallback(Scene& scene, JointBreakCallback* callback);
+JointBreakCallback* GetJointBreakCallback(const Scene& scene);
 } // namespace PhysicsKit
 } // namespace Platform

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/Simd4f.h"
 #include "Runtime/Core/Math/TriangleStrips.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Rendering/GeometryHelpers.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
 #include "Runtime/Rendering/WindZone.h"
 #include "Runtime/Core/Objects/GameObject.h"
@@ -27,6 +28,17 @@ ParticleGravityQuery g_GravityQuery = nullptr;
 Vector3f RotateByMatrix(const Matrix4x4f& m, const Vector3f& v)
 {
     return m.MultiplyVector3(v);
+}
+
+// A bounds box given in world space, taken into the emitter's local space: its eight corners go
+// through the inverse of the emitter matrix and the box becomes their bounding box.
+void MoveBoxIntoEmitterSpace(Vector3f& boxMin, Vector3f& boxMax, const Matrix4x4f& emitter)
+{
+    Matrix4x4f toLocal;
+    emitter.Invert(toLocal);
+    const AABB moved = TransformAABBByCorners(AABB::FromMinMax(MinMaxAABB(boxMin, boxMax)), toLocal);
+    boxMin = moved.GetMin();
+    boxMax = moved.GetMax();
 }
 } // namespace
 
@@ -1016,24 +1028,7 @@ void VelocityModule::CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const M
     }
     if (!inWorldSpace)
         return;
-    Matrix4x4f toLocal;
-    if (!localToWorld.Invert(toLocal))
-        return;
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    Vector3f lo(inf, inf, inf), hi(-inf, -inf, -inf);
-    for (int c = 0; c < 8; ++c)
-    {
-        const Vector3f corner((c & 1) ? boxMax.x : boxMin.x, (c & 2) ? boxMax.y : boxMin.y,
-                              (c & 4) ? boxMax.z : boxMin.z);
-        const Vector3f p = toLocal.MultiplyPoint3(corner);
-        for (int a = 0; a < 3; ++a)
-        {
-            lo[a] = std::min(lo[a], p[a]);
-            hi[a] = std::max(hi[a], p[a]);
-        }
-    }
-    boxMin = lo;
-    boxMax = hi;
+    MoveBoxIntoEmitterSpace(boxMin, boxMax, localToWorld);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1201,10 +1196,10 @@ void ClampVelocityModule::Update(const ParticleSystemMainSettings& settings,
         }
         for (size_t i = first; i < end; ++i)
         {
-            const float limit =
-                constant ? constantLimit
-                         : EvaluateModuleCurve(magnitude, NormalizedAge(particles, i),
-                                               Random01FromSeed(particles.randomSeed[i], kClampVelocityRandomOffset));
+            const float limit = constant ? constantLimit
+                                         : EvaluateModuleCurve(magnitude, NormalizedAge(particles, i),
+                                                               Random01FromSeed(particles.randomSeed[i],
+                                                                                kClampVelocityRandomOffset));
             const Vector3f& animated = particles.animatedVelocity[i];
             const Vector3f total = particles.velocity[i] + animated;
             float s = Magnitude(total);
@@ -1463,24 +1458,7 @@ void ForceModule::CalculateProceduralBounds(Vector3f& boxMin, Vector3f& boxMax, 
     }
     if (!inWorldSpace)
         return;
-    Matrix4x4f toLocal;
-    if (!emitter.Invert(toLocal))
-        return;
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    Vector3f lo(inf, inf, inf), hi(-inf, -inf, -inf);
-    for (int c = 0; c < 8; ++c)
-    {
-        const Vector3f corner((c & 1) ? boxMax.x : boxMin.x, (c & 2) ? boxMax.y : boxMin.y,
-                              (c & 4) ? boxMax.z : boxMin.z);
-        const Vector3f p = toLocal.MultiplyPoint3(corner);
-        for (int a = 0; a < 3; ++a)
-        {
-            lo[a] = std::min(lo[a], p[a]);
-            hi[a] = std::max(hi[a], p[a]);
-        }
-    }
-    boxMin = lo;
-    boxMax = hi;
+    MoveBoxIntoEmitterSpace(boxMin, boxMax, emitter);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -406,10 +406,8 @@ void Collider::OnForceRecreate(Object* receiver, int32_t, MessageData&)
 
 void Collider::OnTransformChanged(Object* receiver, int32_t, MessageData& data)
 {
-    // The fixed step's own pose writes do not move shapes.
-    PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (manager && !manager->IsTransformMessageEnabled())
-        return;
+    // The fixed step's own pose writes do not reach here: the manager switches this message
+    // off for the collider classes while it writes them.
     static_cast<Collider*>(receiver)->TransformChanged(uint32_t(data.GetInt()));
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 
@@ -20,12 +21,12 @@ int InteractionLevelFromMessageMask(uint32_t mask)
     return 0;
 }
 
-void ReportCollector::OnTrigger(Kit::Shape& trigger, Kit::Shape& other, int32_t status)
+void TriggerMessage::OnTrigger(Kit::Shape& trigger, Kit::Shape& other, int32_t status)
 {
     Collider* triggerCollider = static_cast<Collider*>(Kit::GetUserData(trigger));
     Collider* otherCollider = static_cast<Collider*>(Kit::GetUserData(other));
     if (triggerCollider && otherCollider)
-        m_Queues.triggers.push_back(TriggerReport{status, triggerCollider, otherCollider});
+        m_Queue.push_back(TriggerReport{status, triggerCollider, otherCollider});
 }
 
 namespace
@@ -47,8 +48,8 @@ Collider* ColliderOf(const Kit::Shape* shape)
 }
 } // namespace
 
-void ReportCollector::OnContact(Kit::Actor& actor0, Kit::Actor& actor1, uint32_t events,
-                                const Kit::ContactPoint* points, size_t count)
+void ContactMessage::OnContact(Kit::Actor& actor0, Kit::Actor& actor1, uint32_t events,
+                               const Kit::ContactPoint* points, size_t count)
 {
     CollisionReport report;
     report.events = int32_t(events);
@@ -63,7 +64,16 @@ void ReportCollector::OnContact(Kit::Actor& actor0, Kit::Actor& actor1, uint32_t
         report.contacts.push_back(ContactPointReport{ColliderOf(points[i].shape0),
                                                      ColliderOf(points[i].shape1), FromKit(points[i].point),
                                                      FromKit(points[i].normal)});
-    m_Queues.collisions.push_back(std::move(report));
+    m_Queue.push_back(std::move(report));
+}
+
+bool BrokenJointMessage::OnJointBreak(float breakImpulse, Kit::Joint& kitJoint)
+{
+    Vantu::Joint* joint = static_cast<Vantu::Joint*>(Kit::GetUserData(kitJoint));
+    if (joint)
+        joint->ForgetKitJoint();
+    m_Queue.push_back(JointBreakReport{breakImpulse, joint ? joint->GetInstanceID() : 0});
+    return true;
 }
 
 namespace

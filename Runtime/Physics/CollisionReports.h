@@ -1,12 +1,13 @@
 #pragma once
 // What the kit reports while a step's results are fetched, queued as engine records and
 // dispatched afterwards as "OnTrigger*", "OnCollision*" and "OnJointBreak" messages. The queues
-// belong to the physics manager; the callback object that fills them is installed on the
-// active scene while the manager exists.
+// belong to the physics manager; the three callback objects that fill them are installed on
+// the active scene while the manager exists.
 #include <cstdint>
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Platform/PhysicsKit/PhysicsKitJoints.h"
 #include "Runtime/Core/Math/Vector3.h"
 
 class Collider;
@@ -50,19 +51,41 @@ struct CollisionReportQueues
     std::vector<JointBreakReport> jointBreaks;
 };
 
-// Fills the queues from the kit's callbacks.
-class ReportCollector : public Platform::PhysicsKit::ReportCallbacks
+// The kit's trigger callback: appends a TriggerReport for each overlap of two colliders.
+class TriggerMessage : public Platform::PhysicsKit::TriggerReportCallback
 {
   public:
-    explicit ReportCollector(CollisionReportQueues& queues) : m_Queues(queues) {}
+    explicit TriggerMessage(std::vector<TriggerReport>& queue) : m_Queue(queue) {}
     void OnTrigger(Platform::PhysicsKit::Shape& trigger, Platform::PhysicsKit::Shape& other,
                    int32_t status) override;
-    void OnContact(Platform::PhysicsKit::Actor& actor0, Platform::PhysicsKit::Actor& actor1, uint32_t events,
-                   const Platform::PhysicsKit::ContactPoint* points, size_t count) override;
-    bool IsFilling(const CollisionReportQueues& queues) const { return &m_Queues == &queues; }
 
   private:
-    CollisionReportQueues& m_Queues;
+    std::vector<TriggerReport>& m_Queue;
+};
+
+// The kit's contact-pair callback: appends a CollisionReport with the pair's contact points.
+class ContactMessage : public Platform::PhysicsKit::ContactReportCallback
+{
+  public:
+    explicit ContactMessage(std::vector<CollisionReport>& queue) : m_Queue(queue) {}
+    void OnContact(Platform::PhysicsKit::Actor& actor0, Platform::PhysicsKit::Actor& actor1, uint32_t events,
+                   const Platform::PhysicsKit::ContactPoint* points, size_t count) override;
+
+  private:
+    std::vector<CollisionReport>& m_Queue;
+};
+
+// The kit's joint-break callback: the joint component forgets its kit joint, a
+// JointBreakReport is appended, and the answer true lets the kit release the joint. The kit's
+// notifications offer nothing besides the break, so there is nothing else to answer.
+class BrokenJointMessage : public Platform::PhysicsKit::JointBreakCallback
+{
+  public:
+    explicit BrokenJointMessage(std::vector<JointBreakReport>& queue) : m_Queue(queue) {}
+    bool OnJointBreak(float breakImpulse, Platform::PhysicsKit::Joint& joint) override;
+
+  private:
+    std::vector<JointBreakReport>& m_Queue;
 };
 
 // The contact-report level of an actor from its game object's supported-message mask: 2 when

@@ -17,23 +17,6 @@ namespace
 {
 JointLocalBoundsFunction g_LocalBounds = nullptr;
 
-// Fills the manager's joint-break queue from the kit's break callback: the joint forgets its
-// kit joint (the kit disposes of it) and the report carries the joint's instance ID.
-class JointBreakCollector : public Kit::JointBreakCallback
-{
-  public:
-    void OnJointBreak(float breakImpulse, Kit::Joint& kitJoint) override
-    {
-        Joint* joint = static_cast<Joint*>(Kit::GetUserData(kitJoint));
-        if (!joint)
-            return;
-        joint->ForgetKitJoint();
-        if (PhysicsManager* manager = GetPhysicsManagerPtr())
-            manager->GetReportQueues().jointBreaks.push_back({breakImpulse, joint->GetInstanceID()});
-    }
-};
-JointBreakCollector g_BreakCollector;
-
 Rigidbody* OwnBodyOf(Joint& joint)
 {
     GameObject* gameObject = joint.GetGameObject();
@@ -269,7 +252,6 @@ void Joint::CreateKitJoint(Kit::JointDesc& desc)
     Kit::Scene* scene = GetDynamicsScene();
     if (!scene)
         return;
-    Kit::SetJointBreakCallback(*scene, &g_BreakCollector);
     m_NxJoint = Kit::CreateJoint(*scene, desc);
 }
 

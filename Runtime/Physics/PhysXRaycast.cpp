@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 
 namespace
 {
-constexpr size_t kMaxCandidates = 256;
 constexpr float kGrowth = 1e-5f;
 
 PhysXRaycast* g_Raycast = nullptr;
@@ -43,30 +43,77 @@ bool PhysXRaycast::Raycast(const Vector3f& origin, const Vector3f& direction, fl
     return true;
 }
 
+PhysXRaycast::PhysXRaycast()
+{
+    // The lock's one token.
+    m_Lock.Signal();
+}
+
+size_t PhysXRaycast::QueryShapesInBounds(const MinMaxBox& bounds, bool staticOnly, uint32_t layerMask,
+                                         Candidates& candidates)
+{
+    candidates.count = 0;
+    Kit::Scene* scene = GetDynamicsScene();
+    if (!scene)
+        return 0;
+    const Vector3f grow(kGrowth, kGrowth, kGrowth);
+    m_Lock.Wait();
+    candidates.count = Kit::OverlapBounds(*scene, ToKit(bounds.minimum), ToKit(bounds.maximum),
+                                          staticOnly ? 1 : 3, layerMask, candidates.shapes, kMaxCandidates);
+    for (size_t i = 0; i < candidates.count; ++i)
+    {
+        Kit::Vec3 lo, hi;
+        Kit::GetWorldBounds(*candidates.shapes[i], lo, hi);
+        candidates.bounds[i].center = (FromKit(lo) + FromKit(hi)) * 0.5f;
+        candidates.bounds[i].extent = (FromKit(hi) - FromKit(lo)) * 0.5f + grow;
+    }
+    m_Lock.Signal();
+    return candidates.count;
+}
+
+bool PhysXRaycast::RaycastShapes(const Vector3f& start, const Vector3f& direction, float length,
+                                 const Candidates& candidates, RaycastInterfaceHit& hit)
+{
+    const Vector3f half = direction * length * 0.5f;
+    CenterExtentBox ray;
+    ray.center = start + half;
+    ray.extent = Vector3f(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)) +
+                 Vector3f(kGrowth, kGrowth, kGrowth);
+    float best = -1;
+    for (size_t i = 0; i < candidates.count; ++i)
+    {
+        if (!Overlap(ray, candidates.bounds[i]))
+            continue;
+        Kit::RaycastHit kitHit;
+        m_Lock.Wait();
+        const bool found =
+            Kit::Raycast(*candidates.shapes[i], ToKit(start), ToKit(direction), length, kitHit);
+        Collider* collider = static_cast<Collider*>(Kit::GetUserData(*candidates.shapes[i]));
+        m_Lock.Signal();
+        // Batched segments never meet triggers.
+        if (!found || !collider || collider->GetIsTrigger())
+            continue;
+        const float distance = SqrMagnitude(FromKit(kitHit.point) - start);
+        if (best < 0 || distance < best)
+        {
+            best = distance;
+            FillInterfaceHit(*collider, FromKit(kitHit.point), FromKit(kitHit.normal), hit);
+        }
+    }
+    return best >= 0;
+}
+
 size_t PhysXRaycast::BatchIntersect(const RaycastBatchSegment* segments, size_t count, RaycastBatchHit* hits,
                                     uint32_t layerMask, bool staticOnly)
 {
-    Kit::Scene* scene = GetDynamicsScene();
-    if (!scene || !segments || !hits || count == 0)
+    if (!GetDynamicsScene() || !segments || !hits || count == 0)
         return 0;
     MinMaxBox bounds = ComputeRaycastBatchBounds(segments, count);
     const Vector3f grow(kGrowth, kGrowth, kGrowth);
-    Kit::Shape* shapes[kMaxCandidates];
-    CenterExtentBox boxes[kMaxCandidates];
-    size_t found;
-    {
-        MutexLock hold(m_Lock);
-        found = Kit::OverlapBounds(*scene, ToKit(bounds.minimum - grow), ToKit(bounds.maximum + grow),
-                                   staticOnly ? 1 : 3, layerMask, shapes, kMaxCandidates);
-        for (size_t i = 0; i < found; ++i)
-        {
-            Kit::Vec3 lo, hi;
-            Kit::GetWorldBounds(*shapes[i], lo, hi);
-            boxes[i].center = (FromKit(lo) + FromKit(hi)) * 0.5f;
-            boxes[i].extent = (FromKit(hi) - FromKit(lo)) * 0.5f + grow;
-        }
-    }
-    if (found == 0)
+    bounds.minimum = bounds.minimum - grow;
+    bounds.maximum = bounds.maximum + grow;
+    Candidates candidates;
+    if (QueryShapesInBounds(bounds, staticOnly, layerMask, candidates) == 0)
         return 0;
     size_t hitCount = 0;
     for (size_t s = 0; s < count; ++s)
@@ -75,37 +122,10 @@ size_t PhysXRaycast::BatchIntersect(const RaycastBatchSegment* segments, size_t 
         size_t next = 0;
         const Vector3f delta = segment.end - segment.start;
         const float length = Magnitude(delta);
-        if (length <= 1e-6f || !BoxOverlapsAny(segment, boxes, found, next))
+        if (length <= 1e-6f || !BoxOverlapsAny(segment, candidates.bounds, candidates.count, next))
             continue;
-        const Vector3f direction = delta / length;
-        CenterExtentBox ray;
-        ray.center = segment.start + delta * 0.5f;
-        ray.extent = Vector3f(std::fabs(delta.x), std::fabs(delta.y), std::fabs(delta.z)) * 0.5f + grow;
-        float best = -1;
         RaycastInterfaceHit closest;
-        for (size_t i = 0; i < found; ++i)
-        {
-            if (!Overlap(ray, boxes[i]))
-                continue;
-            Kit::RaycastHit kitHit;
-            bool hit;
-            Collider* collider;
-            {
-                MutexLock hold(m_Lock);
-                hit = Kit::Raycast(*shapes[i], ToKit(segment.start), ToKit(direction), length, kitHit);
-                collider = static_cast<Collider*>(Kit::GetUserData(*shapes[i]));
-            }
-            // Batched segments never meet triggers.
-            if (!hit || !collider || collider->GetIsTrigger())
-                continue;
-            const float distance = SqrMagnitude(FromKit(kitHit.point) - segment.start);
-            if (best < 0 || distance < best)
-            {
-                best = distance;
-                FillInterfaceHit(*collider, FromKit(kitHit.point), FromKit(kitHit.normal), closest);
-            }
-        }
-        if (best >= 0)
+        if (RaycastShapes(segment.start, delta / length, length, candidates, closest))
             hits[hitCount++] = RaycastBatchHit{int32_t(s), closest};
     }
     return hitCount;

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
+#include "Runtime/Player/Serialize/SerializationNameTables.h"
 
 PhysicMaterial::PhysicMaterial(MemoryLabel label) : NamedObject(label) {}
 
@@ -100,9 +101,16 @@ void RegisterPhysicMaterialClass()
     RegisterObjectClass<PhysicMaterial>();
     RegisterObjectTransfers<PhysicMaterial>();
 }
+
+// Old data wrote the bounciness under a misspelt name.
+void InitializePhysicMaterialClass()
+{
+    RegisterFieldRename("PhysicMaterial", "bouncyness", "bounciness");
+}
 } // namespace
 
 void RegisterClass_PhysicMaterial()
 {
-    RegisterClassCallbacks(ClassID_PhysicMaterial, &RegisterPhysicMaterialClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID_PhysicMaterial, &RegisterPhysicMaterialClass,
+                           &InitializePhysicMaterialClass, nullptr, nullptr);
 }

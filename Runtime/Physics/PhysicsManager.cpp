@@ -16,6 +16,7 @@
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Physics/ClothScenePool.h"
+#include "Runtime/Physics/KitServices.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -33,8 +34,7 @@ namespace
 Kit::SDK* g_PhysicsSDK = nullptr;
 Kit::Scene* g_DynamicsScene = nullptr;
 Kit::Scene* g_InactiveScene = nullptr;
-ReportCollector* g_ReportCollector = nullptr;
-// The manager whose queues the installed collector fills.
+// The manager whose queues the installed report objects fill.
 PhysicsManager* g_ReportOwner = nullptr;
 // Whether the last step dropped contact pairs: a run of such steps is reported once.
 bool g_DroppingContactPairs = false;
@@ -54,23 +54,36 @@ void ReportDroppedContactPairs()
 
 const Vector3f kDefaultGravity(0, -9.81f, 0);
 
+// Each report object installed on the active scene is read, its slot emptied, and deleted.
 void ReleaseInstalledReports()
 {
     if (g_DynamicsScene)
-        Kit::SetReportCallbacks(*g_DynamicsScene, nullptr);
-    delete g_ReportCollector;
-    g_ReportCollector = nullptr;
+    {
+        Kit::TriggerReportCallback* triggers = Kit::GetTriggerReportCallback(*g_DynamicsScene);
+        Kit::SetTriggerReportCallback(*g_DynamicsScene, nullptr);
+        delete triggers;
+        Kit::ContactReportCallback* contacts = Kit::GetContactReportCallback(*g_DynamicsScene);
+        Kit::SetContactReportCallback(*g_DynamicsScene, nullptr);
+        delete contacts;
+        Kit::JointBreakCallback* notify = Kit::GetJointBreakCallback(*g_DynamicsScene);
+        Kit::SetJointBreakCallback(*g_DynamicsScene, nullptr);
+        delete notify;
+    }
     g_ReportOwner = nullptr;
 }
 
-void* AllocateForKit(size_t size, int alignment)
+// The kit keeps both for its whole life, and may free memory until the process ends: made
+// once and never destroyed.
+NovodexAllocator& KitAllocator()
 {
-    return MemoryAllocate(size, size_t(alignment < 16 ? 16 : alignment), kMemPhysics, 0, __FILE__, __LINE__);
+    static NovodexAllocator* allocator = new NovodexAllocator();
+    return *allocator;
 }
 
-void FreeForKit(void* block)
+ErrorStream& KitErrorStream()
 {
-    MemoryFree(block, kMemPhysics);
+    static ErrorStream* stream = new ErrorStream();
+    return *stream;
 }
 
 float FixedDeltaTime()
@@ -137,6 +150,7 @@ PhysicsManager::PhysicsManager(MemoryLabel label)
         Kit::GetParameters(*g_DynamicsScene).minPenetrationForPenalty = 0.01f;
         ApplyDefaultMaterial();
         SetupReports();
+        Object::CollectDerivedClasses(ClassID_Collider, m_ColliderClasses, true);
     }
 }
 
@@ -201,7 +215,9 @@ void PhysicsManager::SetGravity(const Vector3f& gravity)
 
 uint32_t PhysicsManager::GetLayerCollisionMask(int layer) const
 {
-    if (layer < 0 || layer >= 32 || m_LayerCollisionMatrix.size() < 32)
+    // A stored matrix may hold fewer rows than layers: a missing row lets its layer collide
+    // with every layer, as a new matrix does.
+    if (layer < 0 || layer >= 32 || size_t(layer) >= m_LayerCollisionMatrix.size())
         return 0xFFFFFFFFu;
     return m_LayerCollisionMatrix[size_t(layer)];
 }
@@ -210,7 +226,8 @@ void PhysicsManager::SetLayerCollisionMask(int layer, uint32_t mask)
 {
     if (layer < 0 || layer >= 32)
         return;
-    m_LayerCollisionMatrix.resize(32, 0xFFFFFFFFu);
+    if (m_LayerCollisionMatrix.size() < 32)
+        m_LayerCollisionMatrix.resize(32, 0xFFFFFFFFu);
     m_LayerCollisionMatrix[size_t(layer)] = mask;
     ApplyLayerCollisionMatrix();
 }
@@ -219,11 +236,11 @@ void PhysicsManager::ApplyLayerCollisionMatrix()
 {
     if (!g_DynamicsScene)
         return;
-    m_LayerCollisionMatrix.resize(32, 0xFFFFFFFFu);
-    // Only the row of the lower layer of a pair is consulted.
+    // Only the row of the lower layer of a pair is consulted. The rows are read through
+    // GetLayerCollisionMask: a short stored matrix must not be read past its end.
     for (int i = 0; i < 32; ++i)
         for (int j = i; j < 32; ++j)
-            Kit::SetGroupCollisionFlag(*g_DynamicsScene, i, j, (m_LayerCollisionMatrix[size_t(i)] >> j) & 1u);
+            Kit::SetGroupCollisionFlag(*g_DynamicsScene, i, j, (GetLayerCollisionMask(i) >> j) & 1u);
 }
 
 void PhysicsManager::SetDefaultMaterial(PPtr<PhysicMaterial> material)
@@ -277,6 +294,23 @@ void PhysicsManager::FixedUpdate()
     ProcessReports();
 }
 
+void PhysicsManager::SetTransformMessageEnabled(bool enabled)
+{
+    if (MessageHandler* handler = GetMessageHandlerPtr())
+        for (int32_t classID : m_ColliderClasses)
+            handler->SetMessageCallbackEnabled(classID, kOnTransformChanged.messageID, enabled);
+    m_TransformMessageEnabled = enabled;
+}
+
+namespace
+{
+void SetRigidbodyTransformMessagesEnabled(bool enabled)
+{
+    if (MessageHandler* handler = GetMessageHandlerPtr())
+        handler->SetMessageCallbackEnabled(ClassID_Rigidbody, kOnTransformChanged.messageID, enabled);
+}
+} // namespace
+
 void PhysicsManager::WriteBackPoses()
 {
     for (int depth = 0; depth < kDepthListCount; ++depth)
@@ -326,6 +360,8 @@ void PhysicsManager::Interpolate()
     const float fixedDelta = time->GetFixedDeltaTime();
     float alpha = fixedDelta > 0 ? elapsed / fixedDelta : 1;
     alpha = std::clamp(alpha, 0.0f, 1.0f);
+    // The bodies' own handler must not push the interpolated poses back into the kit.
+    SetRigidbodyTransformMessagesEnabled(false);
     std::vector<Rigidbody*> bodies = m_Interpolated;
     for (Rigidbody* body : bodies)
     {
@@ -359,11 +395,9 @@ void PhysicsManager::Interpolate()
             position = entry->position * (1 - alpha) + position * alpha;
             rotation = QuaternionSlerp(entry->rotation, rotation, alpha);
         }
-        // The body's own handler must not push the interpolated pose back into the kit.
-        m_BodyTransformMessagesEnabled = false;
         transform->SetPositionAndRotation(position, rotation);
-        m_BodyTransformMessagesEnabled = true;
     }
+    SetRigidbodyTransformMessagesEnabled(true);
 }
 
 void PhysicsManager::StepZeroTime()
@@ -385,7 +419,8 @@ void PhysicsManager::AddRigidbodyToDepthList(int depth, Rigidbody& body)
         depth = kDepthListCount - 1;
     }
     RemoveRigidbodyFromDepthList(body);
-    m_DepthLists[size_t(depth)].push_back(&body);
+    std::vector<Rigidbody*>& list = m_DepthLists[size_t(depth)];
+    list.insert(list.begin(), &body);
     body.SetDepthListIndex(depth);
 }
 
@@ -427,6 +462,18 @@ void FillHit(const Kit::RaycastHit& kitHit, RaycastHit& hit)
     hit.collider = kitHit.shape ? static_cast<Collider*>(Kit::GetUserData(*kitHit.shape)) : nullptr;
 }
 
+} // namespace
+
+bool RaycastCollector::OnHit(const Kit::RaycastHit& kitHit)
+{
+    RaycastHit hit;
+    FillHit(kitHit, hit);
+    m_Hits.push_back(hit);
+    return true;
+}
+
+namespace
+{
 float FiniteDistance(float distance)
 {
     return distance <= FLT_MAX ? distance : FLT_MAX;
@@ -469,16 +516,9 @@ const std::vector<RaycastHit>& PhysicsManager::RaycastAll(const Vector3f& origin
     if (!g_DynamicsScene || !IsFiniteVector(origin) || !RayDirection(direction, unit) ||
         std::isnan(maxDistance))
         return m_RaycastAllHits;
-    Kit::RaycastAll(
-        *g_DynamicsScene, ToKit(origin), ToKit(unit), FiniteDistance(maxDistance), 3, layerMask,
-        [](const Kit::RaycastHit& kitHit, void* user)
-        {
-            RaycastHit hit;
-            FillHit(kitHit, hit);
-            static_cast<std::vector<RaycastHit>*>(user)->push_back(hit);
-            return true;
-        },
-        &m_RaycastAllHits);
+    RaycastCollector collector(m_RaycastAllHits);
+    Kit::RaycastAll(*g_DynamicsScene, ToKit(origin), ToKit(unit), FiniteDistance(maxDistance), 3, layerMask,
+                    collector);
     return m_RaycastAllHits;
 }
 
@@ -488,17 +528,16 @@ const std::vector<RaycastHit>& PhysicsManager::RaycastAll(const Vector3f& origin
 void PhysicsManager::InitializeClass()
 {
     RegisterFieldRename("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
-    RegisterFieldRename("PhysicMaterial", "bouncyness", "bounciness");
     CreateRaycastInterface();
     CreatePhysicsModule();
     if (!g_PhysicsSDK)
-        g_PhysicsSDK = Kit::CreateSDK(&AllocateForKit, &FreeForKit);
+        g_PhysicsSDK = Kit::CreateSDK(KitAllocator(), KitErrorStream());
     if (!g_PhysicsSDK)
     {
         ReportLogMessage("Couldn't load physics", 0, __FILE__, __LINE__, kLogModeInternalError, 0, 0);
         return;
     }
-    if (!Kit::InitCooking())
+    if (!Kit::InitCooking(KitErrorStream()))
     {
         ReportLogMessage("Couldn't load physics ", 0, __FILE__, __LINE__, kLogModeInternalError, 0, 0);
         return;
@@ -517,11 +556,6 @@ void PhysicsManager::InitializeClass()
     hooks.PhysicsRefreshWhilePaused = &ZeroTimeHook;
     InstallClothScenePool();
     RegisterSceneUnloadedCallback(&PhysicsManager::RecreateScene);
-    // Unloading unused assets may leave the world without any actor (the objects that held them
-    // were the unused ones): the empty scene is made afresh then as after a level's end. Once,
-    // however often the class starts.
-    GetGlobalCallbacks().Unregister(GlobalCallbacks::kAfterUnloadUnusedAssets, &PhysicsManager::RecreateScene);
-    GetGlobalCallbacks().Register(GlobalCallbacks::kAfterUnloadUnusedAssets, &PhysicsManager::RecreateScene);
 }
 
 void PhysicsManager::CreateScenes()
@@ -555,9 +589,10 @@ void PhysicsManager::SetupReports()
     ReleaseReports();
     if (!g_DynamicsScene)
         return;
-    g_ReportCollector = new ReportCollector(m_Reports);
+    Kit::SetTriggerReportCallback(*g_DynamicsScene, new TriggerMessage(m_Reports.triggers));
+    Kit::SetContactReportCallback(*g_DynamicsScene, new ContactMessage(m_Reports.collisions));
+    Kit::SetJointBreakCallback(*g_DynamicsScene, new BrokenJointMessage(m_Reports.jointBreaks));
     g_ReportOwner = this;
-    Kit::SetReportCallbacks(*g_DynamicsScene, g_ReportCollector);
 }
 
 void PhysicsManager::ReleaseReports()
@@ -569,23 +604,7 @@ void PhysicsManager::RecreateScene()
 {
     if (!g_DynamicsScene || Kit::GetActorCount(*g_DynamicsScene) != 0)
         return;
-    struct SavedMaterial
-    {
-        int32_t instanceID;
-        Kit::MaterialDesc desc;
-    };
-    std::vector<SavedMaterial> saved;
-    dynamic_array<Object*> materials(kMemTempAlloc);
-    Object::CollectObjectsOfClass(ClassID_PhysicMaterial, &materials, false);
-    for (Object* object : materials)
-    {
-        PhysicMaterial* material = static_cast<PhysicMaterial*>(object);
-        SavedMaterial entry{material->GetInstanceID(), material->BuildDesc()};
-        if (material->GetKitMaterialIndex() >= 0)
-            Kit::SaveMaterial(*g_DynamicsScene, material->GetKitMaterialIndex(), entry.desc);
-        material->ReleaseKitMaterial();
-        saved.push_back(entry);
-    }
+    const std::vector<SavedMaterial> saved = ReleaseMaterialsForRecreation();
     // The thresholds are the kit's own and outlive the scene.
     const Kit::SceneParameters parameters = Kit::GetParameters(*g_DynamicsScene);
     PhysicsManager* owner = g_ReportOwner ? g_ReportOwner : GetPhysicsManagerPtr();
@@ -624,6 +643,23 @@ void PhysicsManager::RecreateScene()
         manager->AwakeAfterLoad(0);
 }
 
+std::vector<PhysicsManager::SavedMaterial> PhysicsManager::ReleaseMaterialsForRecreation()
+{
+    std::vector<SavedMaterial> saved;
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::CollectObjectsOfClass(ClassID_PhysicMaterial, &materials, false);
+    for (Object* object : materials)
+    {
+        PhysicMaterial* material = static_cast<PhysicMaterial*>(object);
+        SavedMaterial entry{material->GetInstanceID(), material->BuildDesc()};
+        if (g_DynamicsScene && material->GetKitMaterialIndex() >= 0)
+            Kit::SaveMaterial(*g_DynamicsScene, material->GetKitMaterialIndex(), entry.desc);
+        material->ReleaseKitMaterial();
+        saved.push_back(entry);
+    }
+    return saved;
+}
+
 void PhysicsManager::CleanupClass()
 {
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
@@ -636,6 +672,7 @@ void PhysicsManager::CleanupClass()
     ReleasePhysicsModule();
     if (!g_PhysicsSDK)
         return;
+    ReleaseMaterialsForRecreation();
     ReleaseInstalledReports();
     Kit::ReleaseScene(g_DynamicsScene);
     Kit::ReleaseScene(g_InactiveScene);

@@ -14,12 +14,25 @@
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Core/Objects/TransferContainers.h"
+#include "Runtime/Core/Utilities/dynamic_array.h"
 #include "Runtime/Physics/CollisionReports.h"
 #include "Runtime/Physics/KitConversions.h"
 #include "Runtime/Physics/RaycastHit.h"
 
 class PhysicMaterial;
 class Rigidbody;
+
+// Appends every hit the kit reports for a ray to a list, converted to engine records, and
+// asks for more.
+class RaycastCollector : public Platform::PhysicsKit::RaycastReportCallback
+{
+  public:
+    explicit RaycastCollector(std::vector<RaycastHit>& hits) : m_Hits(hits) {}
+    bool OnHit(const Platform::PhysicsKit::RaycastHit& hit) override;
+
+  private:
+    std::vector<RaycastHit>& m_Hits;
+};
 
 class PhysicsManager : public GlobalGameManager
 {
@@ -41,6 +54,15 @@ class PhysicsManager : public GlobalGameManager
     // gravity, matrix and the kit-held thresholds carried over); a scene that still holds
     // actors (objects kept across the load) stays.
     static void RecreateScene();
+    // A loaded material and the kit descriptor it had when its kit material was released.
+    struct SavedMaterial
+    {
+        int32_t instanceID;
+        Kit::MaterialDesc desc;
+    };
+    // Every loaded material saves its kit material's descriptor and releases the kit material,
+    // in collection order; the saved descriptors are what a new scene recreates them from.
+    static std::vector<SavedMaterial> ReleaseMaterialsForRecreation();
     // The process's kit scenes: the inactive scene once, a new active scene, the cloth scene
     // pool sized with every slot empty, the contact-report levels of the actor groups, and the
     // scene's materials 1 and 2.
@@ -66,6 +88,8 @@ class PhysicsManager : public GlobalGameManager
     void SetRaycastsHitTriggers(bool hit) { m_RaycastsHitTriggers = hit; }
     int32_t GetSolverIterationCount() const { return m_SolverIterationCount; }
     void SetDefaultMaterial(PPtr<PhysicMaterial> material);
+    // Group collision flag (i, j) = bit j of row i, for i <= j: only the lower layer's row counts.
+    void ApplyLayerCollisionMatrix();
     void ApplyDefaultMaterial();
     PhysicMaterial* GetCachedDefaultMaterial() const { return m_CachedDefaultMaterial; }
 
@@ -76,12 +100,11 @@ class PhysicsManager : public GlobalGameManager
     const std::vector<RaycastHit>& RaycastAll(const Vector3f& origin, const Vector3f& direction,
                                               float maxDistance, uint32_t layerMask);
 
-    // While false, the fixed step is writing poses: colliders ignore "OnTransformChanged" and
-    // rigid bodies consult the flag themselves.
-    void SetTransformMessageEnabled(bool enabled) { m_TransformMessageEnabled = enabled; }
+    // While false, the fixed step is writing poses: the classes of the collider class list do
+    // not receive "OnTransformChanged" (their bit of the message-handler table is off) and rigid
+    // bodies, which keep receiving it, consult the flag themselves.
+    void SetTransformMessageEnabled(bool enabled);
     bool IsTransformMessageEnabled() const { return m_TransformMessageEnabled; }
-    // While false (interpolated poses being written), rigid bodies ignore "OnTransformChanged".
-    bool AreBodyTransformMessagesEnabled() const { return m_BodyTransformMessagesEnabled; }
 
     // Rigid bodies in the active scene, by the number of ancestors of their transform.
     void AddRigidbodyToDepthList(int depth, Rigidbody& body);
@@ -109,7 +132,6 @@ class PhysicsManager : public GlobalGameManager
     };
 
   private:
-    void ApplyLayerCollisionMatrix();
     void WriteBackPoses();
 
     Vector3f m_Gravity;
@@ -119,9 +141,11 @@ class PhysicsManager : public GlobalGameManager
     std::vector<uint32_t> m_LayerCollisionMatrix;
 
     bool m_TransformMessageEnabled = true;
-    bool m_BodyTransformMessagesEnabled = true;
+    // Every concrete class deriving from Collider, collected when the manager is made.
+    dynamic_array<int32_t> m_ColliderClasses;
     PhysicMaterial* m_CachedDefaultMaterial = nullptr;
     CollisionReportQueues m_Reports;
+    // Each list holds its newest body first.
     std::array<std::vector<Rigidbody*>, kDepthListCount> m_DepthLists;
     std::vector<Rigidbody*> m_Interpolated;
     std::vector<RaycastHit> m_RaycastAllHits;
@@ -186,7 +210,6 @@ template <class TransferFunction> void PhysicsManager::Transfer(TransferFunction
                 solverIterations < 1 ? 1 : (solverIterations > 100 ? 100 : solverIterations);
             kit.solverIterations = m_SolverIterationCount;
         }
-        m_LayerCollisionMatrix.resize(32, 0xFFFFFFFFu);
     }
 }
 

@@ -97,18 +97,18 @@ void PhysicsModule::DeleteStream(MemoryStream* stream)
     delete stream;
 }
 
-int32_t PhysicsModule::GetColliderMaterial(Object& collider)
+PPtr<PhysicMaterial> PhysicsModule::GetColliderMaterial(Object& collider)
 {
     if (!collider.IsDerivedFrom(ClassID_Collider))
-        return 0;
-    return static_cast<const Collider&>(collider).GetSharedMaterial().GetInstanceID();
+        return PPtr<PhysicMaterial>();
+    return static_cast<const Collider&>(collider).GetSharedMaterial();
 }
 
-int32_t PhysicsModule::GetMeshColliderMesh(Object& meshCollider)
+PPtr<Mesh> PhysicsModule::GetMeshColliderMesh(Object& meshCollider)
 {
     if (!meshCollider.IsDerivedFrom(ClassID_MeshCollider))
-        return 0;
-    return static_cast<const MeshCollider&>(meshCollider).GetSharedMesh().GetInstanceID();
+        return PPtr<Mesh>();
+    return static_cast<const MeshCollider&>(meshCollider).GetSharedMesh();
 }
 
 void PhysicsModule::SetCapsuleHeight(Object& capsuleCollider, float height)
@@ -123,7 +123,8 @@ ScriptingObject* PhysicsModule::ConvertCollision(const void* collisionReport)
         ConvertCollisionToManaged(*static_cast<const CollisionReport*>(collisionReport)));
 }
 
-void PhysicsModule::UpdateSkinnedCloth(Object& cloth, void* positions, void* normals, void* tangents, int stride)
+void PhysicsModule::UpdateSkinnedCloth(Object& cloth, void* positions, void* normals, void* tangents,
+                                       int stride)
 {
     if (cloth.IsDerivedFrom(ClassID_SkinnedCloth))
         static_cast<SkinnedCloth&>(cloth).SetSkinnedVertices(positions, normals, tangents, stride);

@@ -18,8 +18,8 @@ class PhysicsModule : public IPhysics
     void ReleaseConvexMesh(Platform::PhysicsKit::Mesh* mesh) override;
     void SetCapsuleHeight(Object& capsuleCollider, float height) override;
     ScriptingObject* ConvertCollision(const void* collisionReport) override;
-    int32_t GetColliderMaterial(Object& collider) override;
-    int32_t GetMeshColliderMesh(Object& meshCollider) override;
+    PPtr<PhysicMaterial> GetColliderMaterial(Object& collider) override;
+    PPtr<Mesh> GetMeshColliderMesh(Object& meshCollider) override;
     bool CookMesh(Mesh* mesh, bool convex, const Matrix4x4f* matrix, uint32_t flags,
                   MemoryStream* stream) override;
     Platform::PhysicsKit::Mesh* CookAndCreateMesh(Mesh* mesh, bool convex, const Matrix4x4f* matrix,

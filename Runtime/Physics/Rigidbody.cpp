@@ -512,8 +512,6 @@ void Rigidbody::TransformChanged(uint32_t changeFlags)
     if (!m_Actor)
         return;
     PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (manager && !manager->AreBodyTransformMessagesEnabled())
-        return;
     // During the write-back only a sleeping body follows its moving parent.
     if (manager && !manager->IsTransformMessageEnabled() && !m_IsKinematic && !Kit::IsSleeping(*m_Actor))
         return;

@@ -34,6 +34,11 @@ void EncapsulatePoint(AABB& box, const Vector3f& point);
 MinMaxAABB MergeMinMaxAABB(const MinMaxAABB& first, const MinMaxAABB& second);
 AABB TransformAABB(const AABB& box, const Matrix4x4f& matrix);
 AABB TransformAABBSlow(const AABB& box, const Matrix4x4f& matrix);
+// The same eight-corner transform under the name the particle modules call it by; one body.
+inline AABB TransformAABBByCorners(const AABB& box, const Matrix4x4f& matrix)
+{
+    return TransformAABBSlow(box, matrix);
+}
 AABB TransformAABBByPose(const AABB& box, const Vector3f& position, const Quaternionf& rotation);
 AABB InverseTransformAABBByPose(const AABB& box, const Vector3f& position, const Quaternionf& rotation);
 bool IntersectAABBAABB(const AABB& a, const AABB& b);

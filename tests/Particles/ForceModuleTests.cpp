@@ -229,6 +229,21 @@ TEST_F(ForceModuleTests, TheClosedFormIntegratesTheForceAndTheBoundsHoldIt)
     EXPECT_NEAR(hi.y, 9.0f / 6.0f, 1e-3f);
     EXPECT_NEAR(lo.z, -4.5f, 1e-4f);
     EXPECT_NEAR(hi.z, 0.0f, 1e-4f);
+
+    // Given in world space, the box is taken into the emitter's space: an emitter turned 90
+    // degrees about y (its x axis along world -z) and moved to (5, 0, 0).
+    force.inWorldSpace = true;
+    Matrix4x4f emitter;
+    emitter.Get(0, 0) = 0.0f, emitter.Get(2, 0) = -1.0f;
+    emitter.Get(0, 2) = 1.0f, emitter.Get(2, 2) = 0.0f;
+    emitter.Get(0, 3) = 5.0f;
+    force.CalculateProceduralBounds(lo, hi, emitter, 3.0f);
+    EXPECT_NEAR(lo.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(hi.x, 4.5f, 1e-4f);
+    EXPECT_NEAR(lo.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(hi.y, 1.5f, 1e-3f);
+    EXPECT_NEAR(lo.z, -5.0f, 1e-4f);
+    EXPECT_NEAR(hi.z, 4.0f, 1e-4f);
 }
 
 TEST_F(ForceModuleTests, ASystemWithAForceFallsTheWayItPushes)

@@ -174,3 +174,22 @@ TEST_F(PhysicsMessageFixture, ABrokenJointIsReportedThenDestroyedEvenWhenInactiv
     EXPECT_FALSE(IsDestroyImmediateDisallowed());
 }
 } // namespace
+
+namespace
+{
+// While the step writes poses the collider classes stop receiving "OnTransformChanged" in the
+// message-handler table; rigid bodies keep it and read the flag.
+TEST_F(PhysicsMessageFixture, TheTransformMessageSwitchTurnsTheColliderClassesOff)
+{
+    const MessageHandler& handler = GetMessageHandler();
+    const int32_t message = kOnTransformChanged.messageID;
+    for (bool enabled : {false, true})
+    {
+        manager->SetTransformMessageEnabled(enabled);
+        EXPECT_EQ(manager->IsTransformMessageEnabled(), enabled);
+        for (int32_t classID : {ClassID_BoxCollider, ClassID_SphereCollider, ClassID_CapsuleCollider})
+            EXPECT_EQ(handler.HasMessageCallback(classID, message), enabled) << classID;
+        EXPECT_TRUE(handler.HasMessageCallback(ClassID_Rigidbody, message));
+    }
+}
+} // namespace

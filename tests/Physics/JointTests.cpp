@@ -268,6 +268,32 @@ TEST_F(JointFixture, AJointBreaksAtItsForceOrTorqueAndIsReportedOnce)
     }
 }
 
+// A kit joint that no joint component owns is still reported when it breaks (with instance ID 0)
+// and is released by the kit.
+TEST_F(JointFixture, AKitJointWithoutAComponentBreaksIntoAReportOfIDZero)
+{
+    GameObject* box = NewBox("box", Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f), true);
+    Kit::D6JointDesc desc;
+    desc.actor[0] = BodyOf(box)->GetActor();
+    desc.xMotion = desc.yMotion = desc.zMotion = Kit::kMotionLocked;
+    desc.maxForce = 5;
+    ASSERT_NE(Kit::CreateJoint(*GetDynamicsScene(), desc), nullptr);
+    std::vector<JointBreakReport>& breaks = manager->GetReportQueues().jointBreaks;
+    // Stepped by hand, so that the queue is seen before the manager dispatches it.
+    for (int i = 0; i < 30 && breaks.empty(); ++i)
+    {
+        Kit::Simulate(*GetDynamicsScene(), 0.02f);
+        Kit::FetchResults(*GetDynamicsScene());
+    }
+    ASSERT_EQ(breaks.size(), 1u);
+    EXPECT_EQ(breaks[0].jointInstanceID, 0);
+    EXPECT_GT(breaks[0].breakImpulse, 5.0f);
+    EXPECT_EQ(Kit::GetJointCount(*GetDynamicsScene()), 0u);
+    manager->ProcessReports();
+    EXPECT_TRUE(breaks.empty());
+    DestroyGameObjectHierarchy(*box);
+}
+
 TEST_F(JointFixture, BreakLimitsReachTheKitAndNonPositiveOnesAreRefused)
 {
     GameObject* box = NewBox("box", Vector3f(0, 0, 0), Vector3f(1, 1, 1), true);

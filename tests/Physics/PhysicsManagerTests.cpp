@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "LogCapture.h"
 #include "Physics/PhysicsTestSupport.h"
+#include "Runtime/Physics/KitServices.h"
 #include "Runtime/Core/Objects/TransferFlags.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Player/Loading/LevelActivation.h"
@@ -62,6 +64,20 @@ TEST_F(PhysicsFixture, TheStoredFormKeepsItsOrderAndTheKitKeepsTheThresholds)
     EXPECT_FALSE(Kit::GetGroupCollisionFlag(*GetDynamicsScene(), 2, 4));
     EXPECT_FALSE(Kit::GetGroupCollisionFlag(*GetDynamicsScene(), 4, 2));
     EXPECT_EQ(manager->GetGravity().y, -3);
+    // A stored matrix of another length is kept as it is; a layer without a row collides with
+    // every layer.
+    Write<int32_t>(bytes, kMatrixCount, 3);
+    bytes.resize(kMatrixCount + 4 + 3 * 4);
+    Kit::SetGroupCollisionFlag(*GetDynamicsScene(), 5, 6, false);
+    ReadObjectFromBuffer(*manager, bytes, kReadWriteFromSerializedFile);
+    manager->AwakeAfterLoad(0);
+    EXPECT_FALSE(Kit::GetGroupCollisionFlag(*GetDynamicsScene(), 2, 4));
+    EXPECT_TRUE(Kit::GetGroupCollisionFlag(*GetDynamicsScene(), 5, 6));
+    EXPECT_EQ(manager->GetLayerCollisionMask(5), 0xFFFFFFFFu);
+    dynamic_array<uint8_t> again(kMemTempAlloc);
+    WriteObjectToBuffer(*manager, again, kReadWriteFromSerializedFile);
+    ASSERT_EQ(again.size(), bytes.size());
+    EXPECT_EQ(Read<int32_t>(again, kMatrixCount), 3);
     manager->Reset();
     EXPECT_EQ(manager->GetLayerCollisionMask(2), 0xFFFFFFFFu);
     // The kit's thresholds outlive the manager: back to the kit's own.
@@ -135,11 +151,15 @@ TEST_F(PhysicsMessageFixture, ALevelLoadRebuildsTheEmptiedSceneWithWhatItCarried
 }
 
 // The call after unloading unused assets rebuilds a scene left without actors.
-TEST_F(PhysicsFixture, UnloadingUnusedAssetsRebuildsAnEmptyScene)
+// Only a level's unload rebuilds an empty scene; unloading unused assets leaves it.
+TEST_F(PhysicsFixture, UnloadingUnusedAssetsKeepsTheScene)
 {
-    Kit::SetGroupCollisionFlag(*GetDynamicsScene(), 7, 8, false);
+    Kit::Scene* scene = GetDynamicsScene();
+    Kit::SetGroupCollisionFlag(*scene, 7, 8, false);
     GetGlobalCallbacks().Invoke(GlobalCallbacks::kAfterUnloadUnusedAssets);
-    EXPECT_TRUE(Kit::GetGroupCollisionFlag(*GetDynamicsScene(), 7, 8));
+    EXPECT_EQ(GetDynamicsScene(), scene);
+    EXPECT_FALSE(Kit::GetGroupCollisionFlag(*GetDynamicsScene(), 7, 8));
+    Kit::SetGroupCollisionFlag(*scene, 7, 8, true);
 }
 } // namespace
 
@@ -169,10 +189,30 @@ TEST_F(PhysicsFixture, TheModuleForwardsBodyStateGravityAndColliderAssets)
 
     PhysicMaterial* material = NewMaterial(0.2f, 0.3f, 0, 0);
     ColliderOf(ball)->SetMaterial(material);
-    EXPECT_EQ(physics->GetColliderMaterial(*ColliderOf(ball)), material->GetInstanceID());
+    EXPECT_EQ(physics->GetColliderMaterial(*ColliderOf(ball)), PPtr<PhysicMaterial>(material));
     // Not a rigid body, not a mesh collider: nothing.
     EXPECT_EQ(physics->GetRigidbodyVelocity(*ColliderOf(ball)), Vector3f(0, 0, 0));
-    EXPECT_EQ(physics->GetMeshColliderMesh(*ColliderOf(ball)), 0);
-    EXPECT_EQ(physics->GetColliderMaterial(*BodyOf(ball)), 0);
+    EXPECT_TRUE(physics->GetMeshColliderMesh(*ColliderOf(ball)).IsNull());
+    EXPECT_TRUE(physics->GetColliderMaterial(*BodyOf(ball)).IsNull());
+}
+} // namespace
+
+namespace
+{
+// The kit's messages reach the log; its error 206 does not, and an assertion goes on.
+TEST(ErrorStreamTests, KitMessagesAreLoggedExceptError206)
+{
+    LogCapture log;
+    ErrorStream stream;
+    stream.ReportError(206, "dropped", "kit.cpp", 3);
+    stream.ReportError(12, "kit error", "kit.cpp", 4);
+    EXPECT_EQ(stream.ReportAssertViolation("kit assertion", "kit.cpp", 5), 0);
+    stream.Print("kit print");
+    const std::string text = log.Text();
+    EXPECT_EQ(text.find("dropped"), std::string::npos);
+    EXPECT_NE(text.find("kit error"), std::string::npos);
+    EXPECT_NE(text.find("kit.cpp"), std::string::npos);
+    EXPECT_NE(text.find("kit assertion"), std::string::npos);
+    EXPECT_NE(text.find("kit print"), std::string::npos);
 }
 } // namespace

@@ -611,12 +611,19 @@ TEST_F(PhysicsFixture, ANestedBodyIsWrittenBackAfterItsParent)
     child->GetTransform()->SetParent(parent->GetTransform());
     BodyOf(parent)->SetVelocity(Vector3f(0, 1, 0));
     BodyOf(child)->SetVelocity(Vector3f(0, 0, 1));
+    // Until it wakes again the child keeps its place in depth list 0, where it was linked in
+    // front of the parent: it is written first, and the parent's write-back then carries it.
+    Step(1);
+    EXPECT_NEAR(child->GetTransform()->GetPosition().y, kStep, 1e-4f);
+    // Woken under its parent it is in depth list 1, written after the parent: its own
+    // simulated pose wins over the one inherited from the parent.
+    BodyOf(child)->AwakeAfterLoad(0);
+    const Vector3f start = child->GetTransform()->GetPosition();
     Step(10);
-    // The child's own simulated pose wins over the one inherited from its parent.
-    EXPECT_NEAR(parent->GetTransform()->GetPosition().y, 10 * kStep, 1e-4f);
+    EXPECT_NEAR(parent->GetTransform()->GetPosition().y, 11 * kStep, 1e-4f);
     Vector3f childPosition = child->GetTransform()->GetPosition();
-    EXPECT_NEAR(childPosition.y, 0, 1e-4f);
-    EXPECT_NEAR(childPosition.z, 10 * kStep, 1e-4f);
+    EXPECT_NEAR(childPosition.y, start.y, 1e-4f);
+    EXPECT_NEAR(childPosition.z, start.z + 10 * kStep, 1e-4f);
 }
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Objects/PPtr.h"
 
 struct ScriptingObject;
 class Object;
@@ -126,11 +127,13 @@ class IPhysics : public ModuleInterface
     // The managed collision a script's collision message receives, from the report the
     // message carries, as the side the report names sees it; null without the managed classes.
     virtual ScriptingObject* ConvertCollision(const void* collisionReport) { return nullptr; }
-    // The instance ID of a collider's shared physic material and of a mesh collider's shared
-    // mesh (0: none, or not such a collider). IDs rather than references: the core knows
-    // neither class.
-    virtual int32_t GetColliderMaterial(class Object& collider) { return 0; }
-    virtual int32_t GetMeshColliderMesh(class Object& meshCollider) { return 0; }
+    // A collider's shared physic material and a mesh collider's shared mesh (null: none, or
+    // not such a collider).
+    virtual PPtr<class PhysicMaterial> GetColliderMaterial(class Object& collider)
+    {
+        return PPtr<class PhysicMaterial>();
+    }
+    virtual PPtr<class Mesh> GetMeshColliderMesh(class Object& meshCollider) { return PPtr<class Mesh>(); }
     // Cooking a render mesh into collision geometry, transformed by `matrix` (null: as it is).
     // A null mesh or stream cooks nothing.
     virtual bool CookMesh(class Mesh* mesh, bool convex, const Matrix4x4f* matrix, uint32_t flags,
@@ -149,7 +152,8 @@ class IPhysics : public ModuleInterface
     // Kit height fields of terrain grids (the samples are copied; null for a refused
     // description).
     virtual void ReleaseHeightField(Platform::PhysicsKit::HeightField* field) {}
-    virtual Platform::PhysicsKit::HeightField* CreateHeightField(const Platform::PhysicsKit::HeightFieldDesc& desc)
+    virtual Platform::PhysicsKit::HeightField*
+    CreateHeightField(const Platform::PhysicsKit::HeightFieldDesc& desc)
     {
         return nullptr;
     }
@@ -182,18 +186,18 @@ struct RaycastBatchHit
 class IRaycast : public ModuleInterface
 {
   public:
-    // The closest hit within the distance on the layers of the mask.
-    virtual bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance,
-                         uint32_t layerMask, RaycastInterfaceHit& hit)
-    {
-        return false;
-    }
     // The closest non-trigger hit of each segment that meets something (`hits` holds `count`);
     // answers the number of hits. Any thread may call it.
     virtual size_t BatchIntersect(const RaycastBatchSegment* segments, size_t count, RaycastBatchHit* hits,
                                   uint32_t layerMask, bool staticOnly)
     {
         return 0;
+    }
+    // The closest hit within the distance on the layers of the mask.
+    virtual bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance,
+                         uint32_t layerMask, RaycastInterfaceHit& hit)
+    {
+        return false;
     }
 };
 

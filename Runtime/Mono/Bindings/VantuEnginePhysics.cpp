@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Mono/Bindings/RaycastHitConversion.h"
 #include "Runtime/Rendering/AABB.h"
 #include "Runtime/Mono/HostBindings/BindingSupport.h"
 #include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
@@ -67,6 +68,30 @@ float FiniteDistance(float distance)
     return distance == INFINITY ? FLT_MAX : distance;
 }
 
+MonoClass* RaycastHitClass()
+{
+    MonoManager* mono = GetMonoManager();
+    MonoClass* hitClass = mono ? mono->GetCommonClasses().raycastHit : nullptr;
+    if (!hitClass || size_t(mono_class_value_size(hitClass, nullptr)) != sizeof(RaycastHit))
+        return nullptr;
+    return hitClass;
+}
+} // namespace
+
+MonoArray* ConvertRaycastHitsToArray(const std::vector<RaycastHit>& hits)
+{
+    MonoClass* hitClass = RaycastHitClass();
+    if (!hitClass)
+        return nullptr;
+    MonoArray* result = mono_array_new(mono_domain_get(), hitClass, hits.size());
+    for (size_t i = 0; i < hits.size(); ++i)
+        StoreHit(GetScriptingArrayElementAddress(result, uint32_t(i), sizeof(RaycastHit)), hits[i],
+                 WrapperOf(hits[i].collider));
+    return result;
+}
+
+namespace
+{
 VANTU_BINDING MonoBoolean Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector3f* origin,
                                                                         const Vector3f* direction,
                                                                         void* hitInfo, float distance,
@@ -91,22 +116,16 @@ VANTU_BINDING MonoArray* Physics_CUSTOM_INTERNAL_CALL_RaycastAll(const Vector3f*
                                                                  int32_t layerMask)
 {
     ThrowIfNotMainThread("RaycastAll");
-    MonoManager* mono = GetMonoManager();
-    MonoClass* hitClass = mono ? mono->GetCommonClasses().raycastHit : nullptr;
-    if (!hitClass || size_t(mono_class_value_size(hitClass, nullptr)) != sizeof(RaycastHit))
-        return nullptr;
     Vector3f normalized;
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (!manager || !NormalizedDirection(*direction, normalized))
-        return mono_array_new(mono_domain_get(), hitClass, 0);
+    {
+        MonoClass* hitClass = RaycastHitClass();
+        return hitClass ? mono_array_new(mono_domain_get(), hitClass, 0) : nullptr;
+    }
     // The manager's list is reused by every call; the managed array is a copy.
-    const std::vector<RaycastHit>& hits =
-        manager->RaycastAll(*origin, normalized, FiniteDistance(distance), uint32_t(layerMask));
-    MonoArray* result = mono_array_new(mono_domain_get(), hitClass, hits.size());
-    for (size_t i = 0; i < hits.size(); ++i)
-        StoreHit(GetScriptingArrayElementAddress(result, uint32_t(i), sizeof(RaycastHit)), hits[i],
-                 WrapperOf(hits[i].collider));
-    return result;
+    return ConvertRaycastHitsToArray(
+        manager->RaycastAll(*origin, normalized, FiniteDistance(distance), uint32_t(layerMask)));
 }
 
 VANTU_BINDING void Rigidbody_CUSTOM_set_useGravity(MonoObject* self, MonoBoolean value)
