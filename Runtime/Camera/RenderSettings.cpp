@@ -119,8 +119,9 @@ void RenderSettings::AwakeAfterLoad(int32_t awakeMode)
 void RenderSettings::ApplyHaloTexture() const
 {
     Texture2D* texture = m_HaloTexture;
+    // The built-in disc; the member of the same name answers the scene's own texture.
     if (!texture)
-        texture = GetHaloTexture();
+        texture = ::GetHaloTexture();
     Prismel::PropertySheet* globals = Prismel::GetGlobalProperties();
     if (texture && globals)
         globals->SetTexture(FastPropertyName("_HaloFalloff").index, texture);

@@ -142,7 +142,7 @@ TEST(PlayerLifecycle, StartsOnTheDefaultContent)
     {
         const Prismel::TexEnv* env = Prismel::GetGlobalProperties()->GetTexEnv(FastPropertyName(property).index);
         ASSERT_NE(env, nullptr) << property;
-        EXPECT_EQ(env->m_TextureID, int32_t(texture->GetTextureID())) << property;
+        EXPECT_EQ(env->m_TextureID, texture->GetInstanceID()) << property;
     }
     const std::vector<std::string> lines = log.Take();
     EXPECT_EQ(CountLines(lines, "Initialize engine version: 4.5.4p2 ("), 1);
