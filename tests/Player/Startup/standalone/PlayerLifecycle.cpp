@@ -137,10 +137,11 @@ TEST(PlayerLifecycle, StartsOnTheDefaultContent)
     EXPECT_EQ(GetAttenuationTexture()->GetDataWidth(), 1024);
     EXPECT_TRUE(LoadFirstLevel());
     // The scene's render settings woke up and handed them to the shaders.
-    for (auto [property, texture] : {std::pair{"_LightTextureB0", GetAttenuationTexture()},
-                                     std::pair{"_HaloFalloff", GetHaloTexture()}})
+    for (auto [property, texture] :
+         {std::pair{"_LightTextureB0", GetAttenuationTexture()}, std::pair{"_HaloFalloff", GetHaloTexture()}})
     {
-        const Prismel::TexEnv* env = Prismel::GetGlobalProperties()->GetTexEnv(FastPropertyName(property).index);
+        const Prismel::TexEnv* env =
+            Prismel::GetGlobalProperties()->GetTexEnv(FastPropertyName(property).index);
         ASSERT_NE(env, nullptr) << property;
         EXPECT_EQ(env->m_TextureID, texture->GetInstanceID()) << property;
     }
