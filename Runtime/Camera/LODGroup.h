@@ -95,7 +95,6 @@ class LODGroup : public Vantu::Component
         transfer.Transfer(m_ScreenRelativeTransitionHeight, "m_ScreenRelativeTransitionHeight");
         transfer.Transfer(m_LODs, "m_LODs");
         transfer.Transfer(m_Enabled, "m_Enabled");
-        transfer.Align();
     }
 
   private:

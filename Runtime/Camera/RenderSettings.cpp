@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
@@ -118,8 +119,9 @@ void RenderSettings::AwakeAfterLoad(int32_t awakeMode)
 void RenderSettings::ApplyHaloTexture() const
 {
     Texture2D* texture = m_HaloTexture;
+    // The built-in disc; the member of the same name answers the scene's own texture.
     if (!texture)
-        texture = GetHaloTexture();
+        texture = ::GetHaloTexture();
     Prismel::PropertySheet* globals = Prismel::GetGlobalProperties();
     if (texture && globals)
         globals->SetTexture(FastPropertyName("_HaloFalloff").index, texture);
@@ -236,8 +238,22 @@ void InitializeRenderSettingsClass()
     Prismel::SetGlobalFogModeGetter(&GetGlobalFogMode);
 }
 
+// Makes the built-in textures, the halo falloff and light attenuation textures among them.
+// The post-initialisation hooks run during start-up before the graphics device is made, and a
+// texture made then would have no device storage and a format chosen without the device's
+// capabilities: without a device the creation waits until the engine's graphics come up. A
+// device that already exists (a second start in one process) gets them at once; a second
+// creation does nothing.
+void PostInitializeRenderSettingsClass()
+{
+    GetGlobalCallbacks().Register(GlobalCallbacks::kEngineGraphicsInitialized, &InitializeBuiltinTextures);
+    if (GetGfxDevice())
+        InitializeBuiltinTextures();
+}
+
 void CleanupRenderSettingsClass()
 {
+    GetGlobalCallbacks().Unregister(GlobalCallbacks::kEngineGraphicsInitialized, &InitializeBuiltinTextures);
     Prismel::SetGlobalFogModeGetter(nullptr);
     g_GlobalFogMode = 0;
 }
@@ -246,5 +262,6 @@ void CleanupRenderSettingsClass()
 void RegisterClass_RenderSettings()
 {
     RegisterClassCallbacks(ClassID_RenderSettings, &RegisterRenderSettingsClass,
-                           &InitializeRenderSettingsClass, nullptr, &CleanupRenderSettingsClass);
+                           &InitializeRenderSettingsClass, &PostInitializeRenderSettingsClass,
+                           &CleanupRenderSettingsClass);
 }

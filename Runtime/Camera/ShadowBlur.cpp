@@ -150,11 +150,7 @@ RenderTexture* BlurScreenShadowMap(RenderTexture* source, int /*kind*/, float fa
     DeviceMatricesState saved(*device);
     const float clearColor[4] = {1, 0, 1, 0};
     device->Clear(1, clearColor, 1.0f, 0);
-    Matrix4x4f ortho;
-    ortho.SetOrtho(0, 1, 0, 1, -1, 100);
-    device->SetProjectionMatrix(ortho);
-    device->SetViewMatrix(Matrix4x4f());
-    device->SetWorldMatrix(Matrix4x4f());
+    LoadOrtho(-1, 100, false, *device);
     if (material)
     {
         static const char* const kOffsets[8] = {"_BlurOffsets0", "_BlurOffsets1", "_BlurOffsets2",

@@ -1772,8 +1772,9 @@ void ExternalForcesModule::BeginUpdate(const ParticleSystemMainSettings&,
     state.windRecords.clear();
     TimeManager* time = GetTimeManager();
     const float now = time ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
-    for (const WindSource* source = GetWindSourceList().GetHead(); source; source = source->next)
+    for (const WindSourceNode* node = GetWindSourceList().GetHead(); node; node = node->next)
     {
+        const WindSource* source = node->source;
         ParticleWindRecord record;
         record.direction = Vector3f(0, 0, 1);
         if (source->transform)

@@ -58,9 +58,9 @@ float Grad(int hash, float x, float y)
 }
 } // namespace
 
-Vector4Wind ComputeWindForce(const WindSource& source, const AABB& box, float time)
+Vector4Wind ComputeWindForce(const WindSource& source, const Vector3f& centre, const Vector3f& extents,
+                             float time)
 {
-    const Vector3f& centre = box.m_Center;
     const float phase = time * kPi * source.windPulseFrequency + 0.1f * centre.x + 0.1f * centre.z;
     const float pulse =
         1.0f + source.windPulseMagnitude * (std::cos(phase) + std::cos(0.375f * phase) + std::cos(0.05f * phase)) *
@@ -79,10 +79,10 @@ Vector4Wind ComputeWindForce(const WindSource& source, const AABB& box, float ti
     }
     const Vector3f position = transform ? transform->GetPosition() : Vector3f::zero;
     const float radius2 = source.radius * source.radius;
-    const float a = radius2 > 0 ? 1.0f - SqrDistanceToAABB(box, position) / radius2 : 0.0f;
+    const float a = radius2 > 0 ? 1.0f - SqrDistanceToAABB(AABB(centre, extents), position) / radius2 : 0.0f;
     if (a <= 0)
         return out;
-    const Vector3f target(centre.x, centre.y + box.m_Extent.y * 0.5f, centre.z);
+    const Vector3f target(centre.x, centre.y + extents.y * 0.5f, centre.z);
     const Vector3f d = Normalized(Vector3f(target.x - position.x, target.y - position.y, target.z - position.z));
     const float s = source.windMain * pulse * a;
     out.x = d.x * s;
@@ -94,49 +94,47 @@ Vector4Wind ComputeWindForce(const WindSource& source, const AABB& box, float ti
 
 void WindSourceList::Add(WindSource& source)
 {
-    if (source.listed)
+    WindSourceNode& node = source.node;
+    if (node.listed)
         return;
-    source.prev = m_Tail;
-    source.next = nullptr;
-    (m_Tail ? m_Tail->next : m_Head) = &source;
-    m_Tail = &source;
-    source.listed = true;
+    node.prev = m_Tail;
+    node.next = nullptr;
+    (m_Tail ? m_Tail->next : m_Head) = &node;
+    m_Tail = &node;
+    node.listed = true;
 }
 
 void WindSourceList::Remove(WindSource& source)
 {
-    if (!source.listed)
+    WindSourceNode& node = source.node;
+    if (!node.listed)
         return;
-    (source.prev ? source.prev->next : m_Head) = source.next;
-    (source.next ? source.next->prev : m_Tail) = source.prev;
-    source.prev = source.next = nullptr;
-    source.listed = false;
+    (node.prev ? node.prev->next : m_Head) = node.next;
+    (node.next ? node.next->prev : m_Tail) = node.prev;
+    node.prev = node.next = nullptr;
+    node.listed = false;
 }
 
 void WindSourceList::Clear()
 {
     while (m_Head)
-        Remove(*m_Head);
+        Remove(*m_Head->source);
 }
 
-Vector4Wind WindSourceList::ComputeTotalWind(const AABB& box, float time) const
+Vector4Wind ComputeTotalWind(const WindSourceList& list, const AABB& box)
 {
+    TimeManager* timeManager = GetTimeManager();
+    const float time = timeManager ? float(timeManager->GetTimeSinceLevelLoad()) : 0.0f;
     Vector4Wind total;
-    for (const WindSource* s = m_Head; s; s = s->next)
+    for (const WindSourceNode* node = list.GetHead(); node; node = node->next)
     {
-        const Vector4Wind f = ComputeWindForce(*s, box, time);
+        const Vector4Wind f = ComputeWindForce(*node->source, box.m_Center, box.m_Extent, time);
         total.x += f.x;
         total.y += f.y;
         total.z += f.z;
         total.w += f.w;
     }
     return total;
-}
-
-Vector4Wind WindSourceList::ComputeTotalWind(const AABB& box) const
-{
-    TimeManager* time = GetTimeManager();
-    return ComputeTotalWind(box, time ? float(time->GetTimeSinceLevelLoad()) : 0.0f);
 }
 
 WindSourceList& GetWindSourceList()

@@ -25,7 +25,7 @@ void Tree::OnWillRenderObject(Object* receiver, int32_t, MessageData&)
         return;
     AABB bounds;
     renderer->GetWorldAABB(bounds);
-    const Vector4Wind wind = GetWindSourceList().ComputeTotalWind(bounds);
+    const Vector4Wind wind = ComputeTotalWind(GetWindSourceList(), bounds);
     Vector3f local(wind.x, wind.y, wind.z);
     if (Transform* transform = go->GetTransform())
         local = transform->InverseTransformDirection(local);

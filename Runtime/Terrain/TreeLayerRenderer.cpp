@@ -715,7 +715,7 @@ void TreeLayerRenderer::DrawMeshTree(int32_t tree, const Vector3f& forward, floa
     const AABB windBox(p, Vector3f(prototype->bounds.m_Extent.x * instance.widthScale,
                                    prototype->bounds.m_Extent.y * instance.heightScale,
                                    prototype->bounds.m_Extent.z * instance.widthScale));
-    const Vector4Wind wind = GetWindSourceList().ComputeTotalWind(windBox);
+    const Vector4Wind wind = ComputeTotalWind(GetWindSourceList(), windBox);
     const float k = fade * prototype->bendFactor;
 
     // The bend about the horizontal axis across the wind, and the sway from the noise.

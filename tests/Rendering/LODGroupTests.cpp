@@ -3,6 +3,7 @@
 // renderers' scene entries, and what real cameras draw on Mesa at both sides of each switch.
 #include <cmath>
 
+#include "Player/Serialize/SerializeTestSupport.h"
 #include "Rendering/RendererTestSupport.h"
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/Culling.h"
@@ -261,6 +262,28 @@ TEST_F(LODGroupTests, ConsistencyCutsNineLevelsToEight)
     LODGroup* group = NewGroup({0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f});
     EXPECT_EQ(group->GetLODCount(), 8);
     EXPECT_EQ(GetLODGroupManagerPtr()->GetRecord(group->GetManagerIndex()).levelCount, 8);
+}
+
+// The stored form ends on the enabled byte, with no padding after it: bytes written in it read
+// back whole and stop there.
+TEST_F(LODGroupTests, TheStoredFormEndsOnTheEnabledByte)
+{
+    LODGroup* group = NewGroup({0.5f}, {}, Vector3f(0, 0, 0), false);
+    group->SetSize(2.0f);
+    group->SetScreenRelativeTransitionHeight(0.25f);
+    group->SetEnabled(false);
+    dynamic_array<uint8_t> bytes = WriteToBytes(*group);
+    // The component's game object (8), the reference point (12), the size, the transition height,
+    // one level (count, height, no renderers) and the enabled byte.
+    ASSERT_EQ(bytes.size(), 8u + 12 + 4 + 4 + 4 + 4 + 4 + 1);
+    EXPECT_EQ(bytes.back(), 0);
+    LODGroup* copy = MakeReset<LODGroup>(ClassID_LODGroup);
+    EXPECT_EQ(ReadFromBytes(*copy, bytes), bytes.size());
+    EXPECT_FALSE(copy->GetEnabled());
+    EXPECT_FLOAT_EQ(copy->GetSize(), 2.0f);
+    EXPECT_FLOAT_EQ(copy->GetScreenRelativeTransitionHeight(), 0.25f);
+    ASSERT_EQ(copy->GetLODCount(), 1);
+    EXPECT_FLOAT_EQ(copy->GetLOD(0).screenRelativeHeight, 0.5f);
 }
 
 // A perspective camera at z = -5 looking down +z at the quads, with a group of size 1 whose

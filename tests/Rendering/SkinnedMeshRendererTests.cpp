@@ -531,7 +531,7 @@ TEST_F(SkinnedMeshDrawTests, BakingIntoASkinnedMeshLeavesItAPlainMesh)
     info.FreeBuffers();
 }
 
-TEST_F(SkinnedMeshDrawTests, AMeshWithBlendShapesKeepsItsVerticesWhenMadeUnreadable)
+TEST_F(SkinnedMeshDrawTests, AMeshWithBlendShapesIsUploadedWhenReadableAndKeepsItsVerticesWhenNot)
 {
     // The blend-shape pass starts from the CPU vertices every frame, weights or none; on a
     // device whose buffers outlive a lost context only such meshes keep them.
@@ -547,6 +547,12 @@ TEST_F(SkinnedMeshDrawTests, AMeshWithBlendShapesKeepsItsVerticesWhenMadeUnreada
             EXPECT_EQ(mesh->GetVertexCount(), 4u);
     }
     GetGraphicsCaps().buffersLostWithContext = lost;
+    // Without bone weights a readable one is uploaded at once, blend shapes or none.
+    Mesh* readable = Quad({}, 0);
+    readable->m_Shapes.channels.resize(1);
+    readable->UploadMeshData(false);
+    EXPECT_NE(readable->GetVBO(), nullptr);
+    EXPECT_NE(readable->GetVertexData().GetData(), nullptr);
 }
 TEST_F(SkinnedMeshDrawTests, ABlendShapeMeshThatIsNotReadableIsDrawnByItsRenderer)
 {

@@ -18,6 +18,7 @@
 #include "Runtime/Rendering/BatchRenderer.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/SpriteRenderer.h"
+#include "Runtime/Shaders/Textures/BuiltinTextures.h"
 
 namespace
 {
@@ -161,7 +162,11 @@ TEST_F(SpriteRendererDrawTests, TheBuiltinSpriteMaterialLoadsWhenTheEnginesGraph
     Vantu::Material* previous = SpriteRenderer::GetDefaultSpriteMaterial();
     Vantu::Material* placeholder = static_cast<Vantu::Material*>(Make(ClassID_Material));
     SpriteRenderer::SetDefaultSpriteMaterial(placeholder);
+    // The list as start-up invokes it, less the render settings' built-in textures: made here
+    // they would stay bound for every later test of the process.
+    GetGlobalCallbacks().Unregister(GlobalCallbacks::kEngineGraphicsInitialized, &InitializeBuiltinTextures);
     GetGlobalCallbacks().Invoke(GlobalCallbacks::kEngineGraphicsInitialized);
+    GetGlobalCallbacks().Register(GlobalCallbacks::kEngineGraphicsInitialized, &InitializeBuiltinTextures);
     EXPECT_NE(SpriteRenderer::GetDefaultSpriteMaterial(), placeholder);
     EXPECT_EQ(SpriteRenderer::GetDefaultSpriteMaterial(),
               GetBuiltinResource<Vantu::Material>("Sprites-Default.mat"));

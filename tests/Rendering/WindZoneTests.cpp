@@ -23,14 +23,14 @@ TEST_F(WindZoneTests, SourcesPushByModeDistanceAndPulse)
     directional.windTurbulence = 0.5f;
     directional.windPulseMagnitude = 0;
     const AABB box(Vector3f(3, 0, 4), Vector3f(1, 2, 1));
-    Vector4Wind f = ComputeWindForce(directional, box, 12.0f);
+    Vector4Wind f = ComputeWindForce(directional, box.m_Center, box.m_Extent, 12.0f);
     EXPECT_NEAR(f.x, 2.0f, 1e-5f);
     EXPECT_NEAR(f.z, 0.0f, 1e-5f);
     EXPECT_EQ(f.w, 0.5f);
 
     // With a pulse the force swings with time and place: at phase 0 all three cosines are 1.
     directional.windPulseMagnitude = 1;
-    f = ComputeWindForce(directional, AABB(Vector3f::zero, Vector3f::zero), 0.0f);
+    f = ComputeWindForce(directional, Vector3f::zero, Vector3f::zero, 0.0f);
     EXPECT_NEAR(f.w, 0.5f * (1 + 3 * 0.333f), 1e-5f);
 
     // A spherical source falls off to nothing at its radius and aims at the box's upper middle.
@@ -40,26 +40,35 @@ TEST_F(WindZoneTests, SourcesPushByModeDistanceAndPulse)
     spherical.windPulseMagnitude = 0;
     Vantu::GameObject* at = NewGameObject("sphere", nullptr, {}, true);
     spherical.transform = at->GetTransform();
-    f = ComputeWindForce(spherical, AABB(Vector3f(0, 0, 5), Vector3f(0, 2, 0)), 0.0f);
+    f = ComputeWindForce(spherical, Vector3f(0, 0, 5), Vector3f(0, 2, 0), 0.0f);
     // Squared distance to the box 25 of 100: a = 0.75; direction towards (0, 1, 5).
     const float length = std::sqrt(26.0f);
     EXPECT_NEAR(f.y, 0.75f / length, 1e-5f);
     EXPECT_NEAR(f.z, 0.75f * 5 / length, 1e-5f);
     EXPECT_NEAR(f.w, 0.75f, 1e-5f);
-    f = ComputeWindForce(spherical, AABB(Vector3f(0, 0, 11), Vector3f::zero), 0.0f);
+    f = ComputeWindForce(spherical, Vector3f(0, 0, 11), Vector3f::zero, 0.0f);
     EXPECT_EQ(f.x + f.y + f.z + f.w, 0.0f);
 
+    // Without a time manager the sum is taken at time 0.
     WindSourceList list;
-    EXPECT_EQ(list.ComputeTotalWind(box, 1.0f).w, 0.0f);
+    EXPECT_EQ(ComputeTotalWind(list, box).w, 0.0f);
     list.Add(directional);
     list.Add(spherical);
     list.Add(directional); // once only
     directional.windPulseMagnitude = 0;
-    EXPECT_NEAR(list.ComputeTotalWind(AABB(Vector3f(0, 0, 5), Vector3f(0, 2, 0)), 0.0f).w, 1.25f, 1e-5f);
+    EXPECT_NEAR(ComputeTotalWind(list, AABB(Vector3f(0, 0, 5), Vector3f(0, 2, 0))).w, 1.25f, 1e-5f);
     list.Remove(spherical);
-    EXPECT_NEAR(list.ComputeTotalWind(AABB(Vector3f(0, 0, 5), Vector3f(0, 2, 0)), 0.0f).w, 0.5f, 1e-5f);
+    EXPECT_NEAR(ComputeTotalWind(list, AABB(Vector3f(0, 0, 5), Vector3f(0, 2, 0))).w, 0.5f, 1e-5f);
+    EXPECT_EQ(list.GetHead()->source, &directional);
     list.Clear();
     EXPECT_EQ(list.GetHead(), nullptr);
+    EXPECT_FALSE(directional.node.listed);
+    // A list that goes away unlinks every node it still holds.
+    {
+        WindSourceList scoped;
+        scoped.Add(spherical);
+    }
+    EXPECT_FALSE(spherical.node.listed);
 }
 
 TEST(PerlinNoiseTests, IsSymmetricBoundedAndZeroAtIntegerPoints)

@@ -249,17 +249,19 @@ VANTU_BINDING void GameObject_CUSTOM_BroadcastMessage(MonoObject* self, MonoStri
     SendScriptMessage(Receiver(self, "BroadcastMessage"), methodName, value, ScriptMessageReach::kBroadcast);
 }
 
-MonoObject* AddComponentByClassName(Vantu::GameObject& gameObject, MonoString* className)
+// The script-side form of the core operation of the same name (which takes the error text's
+// destination): an overload of it.
+MonoObject* AddComponentByName(Vantu::GameObject& gameObject, MonoString* className)
 {
     const std::string name = ScriptingStringToUTF8(className);
     std::string error;
-    Vantu::Component* component = AddComponentByName(gameObject, name.c_str(), &error);
+    Vantu::Component* component = ::AddComponentByName(gameObject, name.c_str(), &error);
     return WrapperOfAddedComponent(gameObject, component, error);
 }
 
 VANTU_BINDING MonoObject* GameObject_CUSTOM_AddComponent(MonoObject* self, MonoString* className)
 {
-    return AddComponentByClassName(Receiver(self, "AddComponent"), className);
+    return AddComponentByName(Receiver(self, "AddComponent"), className);
 }
 
 // A script class (derived from MonoBehaviour) as a script component with its script asset;

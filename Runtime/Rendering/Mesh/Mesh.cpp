@@ -124,6 +124,8 @@ void Mesh::AwakeAfterThreadedLoad()
         m_Collision.convexMesh = CookThroughPhysics(*this, 1);
 }
 
+// Recorded difference: a strip shorter than 3 indices and a line strip shorter than 2 count no
+// primitive, where n - 2 and n - 1 would give a negative count (a wrong result).
 int Mesh::GetPrimitiveCount() const
 {
     int total = 0;

@@ -28,6 +28,10 @@ bool Mesh::SetTriangles(const void* indices, uint32_t count, int submesh, int to
             "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.");
         return false;
     }
+    // Recorded difference: a topology outside the six is refused. Scripts hand any integer here,
+    // and the rest of the engine takes a submesh's topology to be one of the six (the loader
+    // refuses content with another, the 2.0 device draws an unknown one as triangles, batching and
+    // collision cooking switch on it): storing one would give a wrong picture from outside input.
     if (topology < kMeshTopologyTriangles || topology > kMeshTopologyPoints)
     {
         ErrorString("Failed setting triangles. The topology is not one of the six.");
@@ -48,6 +52,8 @@ bool Mesh::SetTriangles(const void* indices, uint32_t count, int submesh, int to
             }
         }
     }
+    // Recorded difference: byte offsets of submeshes are 32-bit, and a count from a script is not
+    // bounded; a buffer past 2 GB would wrap them (a wrong range) or ask for unbounded memory.
     if (uint64_t(m_IndexBuffer.size()) + 2 * uint64_t(count) > 0x7FFFFFFF)
     {
         ErrorString("Failed setting triangles. The index buffer would be too large.");

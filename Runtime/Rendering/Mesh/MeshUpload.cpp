@@ -110,15 +110,16 @@ void Mesh::UploadMeshData(bool markNoLongerReadable)
         m_IsReadable = false;
     DropSkinningCaches();
     RefreshVertexLayout();
-    // Skinning and blend shapes deform the CPU vertices every frame: such meshes keep them.
-    const bool skinned = !m_Skin.empty() || !m_Shapes.channels.empty();
     if (m_IsReadable)
     {
-        if (!skinned)
+        if (m_Skin.empty())
             UpdateVBO(GetAvailableChannels());
         return;
     }
-    if (skinned)
+    // Recorded difference: a non-readable mesh with blend shapes is left as a skinned one is,
+    // nothing uploaded or freed. The blend-shape pass deforms its CPU vertices every frame, and
+    // freeing them would lose the data that pass reads.
+    if (!m_Skin.empty() || !m_Shapes.channels.empty())
         return;
     UpdateVBO(GetAvailableChannels() | (m_KeepVertices ? 0u : (1u << kVertexChannelColor)));
     // Where a lost context takes the buffer's contents, the CPU data is what uploads them again.

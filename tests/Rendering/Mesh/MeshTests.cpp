@@ -300,6 +300,8 @@ TEST_F(MeshTests, SetTrianglesRefusesBadInputWithItsMessageAndLeavesTheMeshAsItW
          "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3."},
         {beyond.data(), 3, 0, kMeshTopologyTriangles, 0,
          "Failed setting triangles. Some indices are referencing out of bounds vertices."},
+        {four.data(), 4, 0, kMeshTopologyPoints + 1, 0,
+         "Failed setting triangles. The topology is not one of the six."},
     };
     for (const Case& c : cases)
     {

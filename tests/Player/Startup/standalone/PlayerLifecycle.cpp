@@ -29,7 +29,12 @@
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 #include "Runtime/Rendering/SpriteRenderer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Shaders/Textures/BuiltinTextures.h"
+#include "Runtime/Shaders/Textures/Texture2D.h"
 
 namespace
 {
@@ -123,7 +128,23 @@ TEST(PlayerLifecycle, StartsOnTheDefaultContent)
     EXPECT_TRUE(InitializeEngineGraphics());
     // The graphics-initialised callbacks ran: the sprite renderer's loaded its built-in material.
     EXPECT_NE(SpriteRenderer::GetDefaultSpriteMaterial(), nullptr);
+    // The render settings' post-initialisation hook made the built-in textures once the device
+    // existed: the halo falloff and attenuation textures, and the GUI's white texture.
+    ASSERT_NE(GetHaloTexture(), nullptr);
+    ASSERT_NE(GetAttenuationTexture(), nullptr);
+    EXPECT_NE(GetWhiteTexture(), nullptr);
+    EXPECT_EQ(GetHaloTexture()->GetDataWidth(), 64);
+    EXPECT_EQ(GetAttenuationTexture()->GetDataWidth(), 1024);
     EXPECT_TRUE(LoadFirstLevel());
+    // The scene's render settings woke up and handed them to the shaders.
+    for (auto [property, texture] :
+         {std::pair{"_LightTextureB0", GetAttenuationTexture()}, std::pair{"_HaloFalloff", GetHaloTexture()}})
+    {
+        const Prismel::TexEnv* env =
+            Prismel::GetGlobalProperties()->GetTexEnv(FastPropertyName(property).index);
+        ASSERT_NE(env, nullptr) << property;
+        EXPECT_EQ(env->m_TextureID, texture->GetInstanceID()) << property;
+    }
     const std::vector<std::string> lines = log.Take();
     EXPECT_EQ(CountLines(lines, "Initialize engine version: 4.5.4p2 ("), 1);
     EXPECT_EQ(CountLines(lines, "Begin MonoManager ReloadAssembly"), 1);
