@@ -876,12 +876,10 @@ float4 NormalizeRotation(const float4& q)
     const float squared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
     if (!(squared > 0))
         return float4{0, 0, 0, 1};
-    // An estimate of 1/sqrt, then two Newton steps.
-    float estimate;
-    uint32_t bits;
-    std::memcpy(&bits, &squared, 4);
-    bits = 0x5f375a86u - (bits >> 1);
-    std::memcpy(&estimate, &bits, 4);
+    // An estimate of 1/sqrt, then two Newton steps. The estimate is the correctly rounded
+    // quotient, at least as close as any hardware estimate: two steps from a coarser guess leave
+    // a rotation shrunk by some millionths.
+    float estimate = 1.0f / std::sqrt(squared);
     for (int step = 0; step < 2; ++step)
         estimate = estimate * (1.5f - 0.5f * squared * estimate * estimate);
     return float4{q.x * estimate, q.y * estimate, q.z * estimate, q.w * estimate};

@@ -1,7 +1,9 @@
 // The animator's binding sets: an animation set merged from several clips (order, kinds,
 // constants, per-clip index maps, layer masks, parameters), and controller bindings on a small
 // hierarchy (what is bound, the scene defaults, writes, and targets that are destroyed).
+#include <cmath>
 #include <cstring>
+#include <random>
 
 #include "Animation/AnimatorTestSupport.h"
 #include "Runtime/Animation/AnimatorBindings.h"
@@ -408,4 +410,19 @@ TEST_F(AnimatorBindingsTest, LayerRootFlagsFollowTheRootMotionBoneAndSkeletonMap
         DestroyControllerBindings(bindings, allocator);
     }
     DestroyAnimationSet(set, allocator);
+}
+
+TEST(AnimatorBindingsRotation, NormalisedRotationsHaveUnitLength)
+{
+    // Unit rotations come back unchanged, and any other length to within a float's rounding.
+    const gaitrix::float4 halfTurn = AnimatorBindings::NormalizeRotation(gaitrix::float4{0, 0, 1, 0});
+    EXPECT_TRUE(halfTurn.x == 0 && halfTurn.y == 0 && halfTurn.z == 1 && halfTurn.w == 0);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> lane(-2, 2);
+    for (int i = 0; i < 1000; ++i)
+    {
+        const gaitrix::float4 q =
+            AnimatorBindings::NormalizeRotation(gaitrix::float4{lane(random), lane(random), lane(random), lane(random)});
+        EXPECT_NEAR(std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w), 1.0f, 4e-7f) << i;
+    }
 }
