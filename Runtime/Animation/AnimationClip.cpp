@@ -262,16 +262,20 @@ void AnimationClip::SetCurve(const std::string& path, int32_t classID, int32_t s
         const int component = last == 'x' ? 0 : last == 'y' ? 1 : last == 'z' ? 2 : last == 'w' && rotation ? 3 : -1;
         if (curve)
         {
+            // The path's curve is found or added first; only then does the last letter choose
+            // the component, so a bad letter leaves the path's (empty) curve behind.
+            auto* quaternion = rotation ? &FindOrAddPathCurve(m_RotationCurves, path).curve : nullptr;
+            auto* vector =
+                rotation ? nullptr : &FindOrAddPathCurve(position ? m_PositionCurves : m_ScaleCurves, path).curve;
             if (component < 0)
             {
                 ErrorString(("Can't assign curve because " + property + " is not a valid Transform property.").c_str());
                 return;
             }
-            if (rotation)
-                AnimationCurveQuaternion::MergeComponent(*curve, component, FindOrAddPathCurve(m_RotationCurves, path).curve);
+            if (quaternion)
+                AnimationCurveQuaternion::MergeComponent(*curve, component, *quaternion);
             else
-                AnimationCurveVector3::MergeComponent(*curve, component,
-                                                      FindOrAddPathCurve(position ? m_PositionCurves : m_ScaleCurves, path).curve);
+                AnimationCurveVector3::MergeComponent(*curve, component, *vector);
         }
         else
         {

@@ -83,6 +83,11 @@ TEST_F(AnimationClipTest, SetCurveRoutesTransformPropertiesAndReportsMistakes)
 
     clip->SetCurve("arm", ClassID_Transform, 0, "m_LocalRotation.q", &curve);
     EXPECT_TRUE(log.Saw("Can't assign curve because m_LocalRotation.q is not a valid Transform property."));
+    // The path's curve is found or added before the letter is read: a new path keeps an empty one.
+    clip->SetCurve("leg", ClassID_Transform, 0, "m_LocalScale.q", &curve);
+    ASSERT_EQ(clip->GetScaleCurves().size(), 1u);
+    EXPECT_EQ(clip->GetScaleCurves()[0].path, "leg");
+    EXPECT_EQ(clip->GetScaleCurves()[0].curve.GetKeyCount(), 0);
 
     clip->SetCurve("arm", ClassID_Transform, 0, "m_LocalPosition.x", &curve);
     clip->SetCurve("arm", ClassID_Transform, 0, "m_LocalPosition.x", nullptr);
