@@ -418,9 +418,8 @@ NavStatus dtNavMeshQuery::castRayOnMesh(NavPolyRef startRef, const float* startP
                                                                                   : -1;
                 if (axis < 0)
                     continue;
-                const float s = 1.0f / 255.0f;
-                float lo = va[axis] + (vb[axis] - va[axis]) * (link.portalMin * s);
-                float hi = va[axis] + (vb[axis] - va[axis]) * (link.portalMax * s);
+                float lo = va[axis] + (vb[axis] - va[axis]) * (link.portalMin / 255.0f);
+                float hi = va[axis] + (vb[axis] - va[axis]) * (link.portalMax / 255.0f);
                 if (lo > hi)
                     std::swap(lo, hi);
                 const float at = startPos[axis] + (endPos[axis] - startPos[axis]) * tmax;

@@ -63,6 +63,10 @@ void Collider2D::AwakeAfterLoad(int32_t awakeMode)
         return;
     if (awakeMode == kAwakeCreatedFromCode || awakeMode == kAwakeAfterAddOrCopy)
         Recreate(false, nullptr);
+    // The animation system wakes a component with 16 after writing one of its fields: the shape
+    // is rebuilt from the written values, its contacts kept.
+    else if (awakeMode == 16)
+        Recreate(true, nullptr);
 }
 
 void Collider2D::JoinUpdateLists()

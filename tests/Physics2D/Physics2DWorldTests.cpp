@@ -1,7 +1,10 @@
 // The 2D world as the game sees it: bodies falling and bouncing by the closed forms of the
 // world's integrator, triggers and collisions reported once per pair and side, the collision
 // matrix and the contact filter, the settings, materials, shape clamps and the mass rule.
+#include <algorithm>
 #include <cmath>
+
+#include <box2d/b2_polygon_shape.h>
 
 #include "Physics2D/Physics2DTestSupport.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
@@ -360,6 +363,30 @@ TEST_F(Physics2DWorldTests, MaterialsReachTheFixtureClamped)
     settings->SetDefaultMaterial(material);
     ColliderOf<BoxCollider2D>(plain)->SetSize(Vector2f(2, 2));
     EXPECT_FLOAT_EQ(ColliderOf<Collider2D>(plain)->GetFixtures()[0]->GetRestitution(), 1.0f);
+}
+
+// The animation system wakes a collider with 16 after writing a field: the shape is rebuilt
+// then; other modes past the load leave it.
+TEST_F(Physics2DWorldTests, AnAwakeAfterAnAnimatedWriteRebuildsTheShape)
+{
+    GameObject* box = NewBox("box", Vector3f(0, 0, 0), true);
+    BoxCollider2D* collider = ColliderOf<BoxCollider2D>(box);
+    // The size written in place, as an animated field is, without the setter's rebuild.
+    const_cast<Vector2f&>(collider->GetSize()) = Vector2f(3, 3);
+    auto halfWidth = [collider]
+    {
+        const auto* polygon = static_cast<const b2PolygonShape*>(collider->GetFixtures()[0]->GetShape());
+        float x = 0;
+        for (int i = 0; i < polygon->m_count; ++i)
+            x = std::max(x, polygon->m_vertices[i].x);
+        return x;
+    };
+    ASSERT_EQ(collider->GetFixtures().size(), 1u);
+    collider->AwakeAfterLoad(kAwakeActivatedWithGameObject);
+    EXPECT_NEAR(halfWidth(), 0.5f, 1e-3f) << "mode 8 does nothing more";
+    collider->AwakeAfterLoad(16);
+    ASSERT_EQ(collider->GetFixtures().size(), 1u);
+    EXPECT_NEAR(halfWidth(), 1.5f, 1e-3f) << "mode 16 rebuilds the shape from the written size";
 }
 
 // A zero, negative or NaN size and a negative scale never reach the world as a degenerate shape.
