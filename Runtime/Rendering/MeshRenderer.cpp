@@ -124,6 +124,9 @@ void MeshRenderer::UpdateLocalAABB()
         local = m_CachedMesh->GetBounds();
         return;
     }
+    // Recorded difference: a subset index that names no submesh of the mesh (stored batching data
+    // out of step with the mesh) adds no box, where reading its record would read past the mesh's
+    // submeshes (a crash avoided); with none left the bounds are zero.
     const int submeshes = m_CachedMesh->GetSubMeshCount();
     if (GetMaterialCount() == 1)
     {
