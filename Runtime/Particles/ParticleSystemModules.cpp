@@ -404,8 +404,7 @@ ShapeModule& ShapeModule::operator=(const ShapeModule& other)
 
 void ShapeModule::Unlink()
 {
-    if (linkedMesh && owner)
-        linkedMesh->RemoveUser(owner);
+    meshUserLink.RemoveFromList();
     linkedMesh = nullptr;
 }
 
@@ -416,7 +415,8 @@ void ShapeModule::AwakeFromLoad(Object& system, const ParticleSystemMainSettings
     cachedMesh = m_Mesh;
     if (cachedMesh)
     {
-        cachedMesh->AddUser(owner);
+        meshUserLink.SetOwner(owner);
+        cachedMesh->AddUser(meshUserLink);
         linkedMesh = cachedMesh;
     }
     RebuildMeshCaches();

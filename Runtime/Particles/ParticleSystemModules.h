@@ -13,6 +13,7 @@
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Utilities/CollisionPlaneCache.h"
+#include "Runtime/Core/Utilities/LinkedList.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleBuffer.h"
 
@@ -214,9 +215,10 @@ class ShapeModule : public ParticleSystemModule
     // The usable mesh; cleared when the mesh is deleted or its first submesh is neither a
     // triangle list nor a strip.
     Mesh* cachedMesh = nullptr;
-    // The mesh whose users list holds the owner.
+    // The mesh whose users list holds the owner, through the owner's link.
     Mesh* linkedMesh = nullptr;
     Object* owner = nullptr;
+    ListNode<Object> meshUserLink;
     dynamic_array<ShapeMeshVertex> meshVertices{kMemParticles};
     dynamic_array<ShapeMeshTriangle> meshTriangles{kMemParticles};
     float totalArea = 0.0f;

@@ -378,14 +378,7 @@ ParticleQuadSettings ParticleSystemRenderer::GetQuadSettings() const
 void ParticleSystemRenderer::ClearSlot(int slot)
 {
     MeshSlot& s = m_Cache[slot];
-    if (s.mesh)
-    {
-        bool elsewhere = false;
-        for (int i = 0; i < kMaxMeshes; ++i)
-            elsewhere = elsewhere || (i != slot && m_Cache[i].mesh == s.mesh);
-        if (!elsewhere)
-            s.mesh->RemoveUser(this);
-    }
+    s.meshUserLink.RemoveFromList();
     s.mesh = nullptr;
 }
 
@@ -414,7 +407,14 @@ void ParticleSystemRenderer::UpdateMeshCache()
             slot.indices.resize(size_t(CountTrianglesInStrip(indices, sub.indexCount)) * 3);
             DestripifyIndices(indices, sub.indexCount, slot.indices.data());
         }
-        mesh->AddUser(this);
+        bool linked = false;
+        for (int earlier = 0; earlier < next - 1; ++earlier)
+            linked = linked || m_Cache[earlier].mesh == mesh;
+        if (!linked)
+        {
+            slot.meshUserLink.SetOwner(this);
+            mesh->AddUser(slot.meshUserLink);
+        }
     }
 }
 

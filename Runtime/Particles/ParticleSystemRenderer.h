@@ -108,6 +108,8 @@ class ParticleSystemRenderer : public Renderer
     {
         Mesh* mesh = nullptr;
         dynamic_array<uint16_t> indices{kMemParticles};
+        // Links the renderer into the mesh's user list; only the first slot of each mesh does.
+        ListNode<Object> meshUserLink;
     };
     void ClearSlot(int slot);
     static void RenderMeshInstances(ParticleSystemRenderer& renderer, const ParticleBuffer& particles,

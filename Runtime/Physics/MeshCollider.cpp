@@ -23,12 +23,7 @@ MeshCollider::~MeshCollider()
 
 void MeshCollider::UnlinkFromMesh()
 {
-    if (!m_LinkedMeshID)
-        return;
-    if (Object* mesh = Object::IDToPointer(m_LinkedMeshID))
-        if (mesh->IsDerivedFrom(ClassID_Mesh))
-            static_cast<Mesh*>(mesh)->RemoveUser(this);
-    m_LinkedMeshID = 0;
+    m_MeshUserLink.RemoveFromList();
 }
 
 void MeshCollider::Reset()
@@ -110,8 +105,7 @@ void MeshCollider::CreateShape(Rigidbody* ignore)
     }
     if (!kitMesh)
         return;
-    mesh->AddUser(this);
-    m_LinkedMeshID = mesh->GetInstanceID();
+    mesh->AddUser(m_MeshUserLink);
     CreateShapeFromKitMesh(kitMesh, ignore);
     if (!m_Shape && !m_UsesSharedKitMesh)
         Kit::ReleaseMesh(kitMesh);

@@ -44,7 +44,8 @@ class MeshCollider : public Collider
     PPtr<Mesh> m_Mesh;
     bool m_UsesSharedKitMesh = false;
     int32_t m_BuiltMeshID = 0;
-    int32_t m_LinkedMeshID = 0;
+    // Membership in the user list of the mesh the shape was built from.
+    ListNode<Object> m_MeshUserLink{this};
 };
 
 template <class TransferFunction> void MeshCollider::Transfer(TransferFunction& transfer)

@@ -65,8 +65,7 @@ void MeshFilter::AssignMeshToRenderer()
 
 MeshRenderer::~MeshRenderer()
 {
-    if (m_CachedMesh)
-        m_CachedMesh->RemoveUser(this);
+    m_MeshUserLink.RemoveFromList();
     DestroyScaledMesh();
 }
 
@@ -107,9 +106,9 @@ void MeshRenderer::UpdateCachedMesh()
     m_CachedMesh = mesh;
     MarkTransformDirty();
     if (old)
-        old->RemoveUser(this);
+        old->RemoveUser(m_MeshUserLink);
     if (mesh)
-        mesh->AddUser(this);
+        mesh->AddUser(m_MeshUserLink);
 }
 
 void MeshRenderer::UpdateLocalAABB()
@@ -125,6 +124,9 @@ void MeshRenderer::UpdateLocalAABB()
         local = m_CachedMesh->GetBounds();
         return;
     }
+    // Recorded difference: a subset index that names no submesh of the mesh (stored batching data
+    // out of step with the mesh) adds no box, where reading its record would read past the mesh's
+    // submeshes (a crash avoided); with none left the bounds are zero.
     const int submeshes = m_CachedMesh->GetSubMeshCount();
     if (GetMaterialCount() == 1)
     {
@@ -191,11 +193,9 @@ Mesh* MeshRenderer::GetMeshUsedForRendering()
         m_ScaledMesh->mesh->CopyWithTransform(*m_CachedMesh, scale);
         return m_ScaledMesh->mesh;
     }
-    Mesh* copy = static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemGeometry, kCreateObjectDefault));
+    Mesh* copy = CreateMeshFromCode(4, kMemGeometry);
     if (!copy)
         return m_CachedMesh;
-    copy->Reset();
-    copy->AwakeAfterLoad(4);
     copy->SetHideFlags(13);
     m_ScaledMesh = new (VANTU_MALLOC(kMemRenderer, sizeof(ScaledMesh))) ScaledMesh();
     m_ScaledMesh->mesh = copy;
@@ -213,7 +213,9 @@ void MeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
     GfxDevice* device = GetGfxDevice();
     if (!device)
         return;
-    // Slots and submeshes that do not pair up are left out; the mismatch is reported once.
+    // Recorded difference: a material slot without a submesh of its number is not drawn (drawing
+    // it would read past the mesh's submesh records: a crash avoided), and the mismatch is
+    // reported once.
     if (!m_ReportedSubMeshMismatch && !IsStaticBatched() && GetMaterialCount() != mesh->GetSubMeshCount())
     {
         m_ReportedSubMeshMismatch = true;

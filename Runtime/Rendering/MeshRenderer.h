@@ -51,13 +51,16 @@ class MeshRenderer : public Renderer
     void UpdateLocalAABB() override;
     void SetSubsetIndex(int index, int subset) override;
 
+    // The operations this class adds after the Renderer's, in this order. Render also fills the
+    // render interface's draw entry; the interface's two key entries forward to the ID queries.
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
-    // The mesh batcher: small meshes of one topology merged into the device's dynamic batches.
-    static void RenderMultiple(const BatchInstanceData* entries, int count, const ChannelAssigns& channels);
+    virtual int32_t GetStaticBatchMeshID() const;
+    virtual uint32_t GetMeshInternalID() const;
     int GetStaticBatchKey() const override { return int(GetStaticBatchMeshID()); }
     int GetMeshKey() const override { return int(GetMeshInternalID()); }
-    int32_t GetStaticBatchMeshID() const;
-    uint32_t GetMeshInternalID() const;
+
+    // The mesh batcher: small meshes of one topology merged into the device's dynamic batches.
+    static void RenderMultiple(const BatchInstanceData* entries, int count, const ChannelAssigns& channels);
 
     void SetSharedMesh(PPtr<Mesh> mesh);
     PPtr<Mesh> GetSharedMeshReference() const { return m_MeshReference; }
@@ -66,6 +69,7 @@ class MeshRenderer : public Renderer
     // The cached mesh, or the private scaled copy under non-uniform scale; null without a mesh.
     Mesh* GetMeshUsedForRendering();
     bool HasScaledMesh() const { return m_ScaledMesh != nullptr; }
+    bool IsMeshUser() const { return m_MeshUserLink.IsInList(); }
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
 
@@ -83,6 +87,8 @@ class MeshRenderer : public Renderer
     };
     void DestroyScaledMesh();
 
+    // Membership in the cached mesh's user list, which tells this renderer of the mesh's changes.
+    ListNode<Object> m_MeshUserLink{this};
     Mesh* m_CachedMesh = nullptr;
     PPtr<Mesh> m_MeshReference;
     ScaledMesh* m_ScaledMesh = nullptr;

@@ -102,8 +102,7 @@ SkinnedMeshRenderer::~SkinnedMeshRenderer()
     DeleteVBO();
     Unlink(g_VisibleSkins, &SkinnedMeshRenderer::m_VisibleNode, this);
     Unlink(g_Following, &SkinnedMeshRenderer::m_FollowingNode, this);
-    if (m_CachedMesh)
-        m_CachedMesh->RemoveUser(this);
+    m_MeshUserLink.RemoveFromList();
     ClearBoneBinding();
 }
 
@@ -270,9 +269,9 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
         m_CachedMesh = mesh;
         MarkTransformDirty();
         if (old)
-            old->RemoveUser(this);
+            old->RemoveUser(m_MeshUserLink);
         if (mesh)
-            mesh->AddUser(this);
+            mesh->AddUser(m_MeshUserLink);
     }
     m_BlendShapeChannelCount = m_CachedMesh ? int32_t(m_CachedMesh->m_Shapes.channels.size()) : 0;
     ClearBoneBinding();

@@ -169,6 +169,8 @@ class SkinnedMeshRenderer : public Renderer
     Object* ResolveClothLink();
     void FeedCloth();
 
+    // Membership in the cached mesh's user list.
+    ::ListNode<Object> m_MeshUserLink{this};
     Mesh* m_CachedMesh = nullptr;
     PPtr<Mesh> m_Mesh;
     dynamic_array<PPtr<Transform>> m_Bones;

@@ -140,12 +140,14 @@ scenarios() {
         "Show screen Level Failed (LevelResultsScreen)" "Hide screen Level Failed (LevelResultsScreen)" \
         "Level loaded: Map" "Map shows level 1")
     [ -z "$problems" ] || fail "api $api road: $problems"
-    # Nothing is wrong on the whole road: no error line, no missing shader, no failed sign-in (the
-    # game centre is not configured, which is one note).
-    problems=$(grep -nE "Debug:LogError|Debug:LogException| not found$|sign-in failed|Failed to authenticate" "$log")
+    # Nothing is wrong on the whole road: no error line, no missing shader. The game centre is not
+    # configured: the one sign-in a frame after start fails with the kit's line, and the bootstrap
+    # tells it once as its warning and its breadcrumb.
+    problems=$(grep -nE "Debug:LogError|Debug:LogException| not found$" "$log")
     [ -z "$problems" ] || fail "api $api road: error lines: $problems"
-    [ "$(grep -cxF "The game centre service is not configured: the game plays without signing in" "$log")" = 1 ] ||
-        fail "api $api road: not one note of the unconfigured game centre"
+    [ "$(grep -cxF "Failed to authenticate local user The game centre service is not configured." "$log")" = 1 ] &&
+        [ "$(grep -cxF "Game centre sign-in failed" "$log")" = 2 ] ||
+        fail "api $api road: not one failed sign-in of the unconfigured game centre"
     # The introduction: the map at its last page (blue, not the first page's green), all of it
     # shaded but the counters along the top, the settings button not shown yet (the shaded sky).
     # Then the map at its first level: the marker's red on node 0 with its number "1" in dark ink over it, the page's green; the

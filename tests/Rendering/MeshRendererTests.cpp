@@ -309,18 +309,31 @@ TEST_F(MeshRendererDrawTests, TheFilterWiresItsMeshIntoARendererAddedLater)
     MessageData data;
     go->SendMessageToComponents(kOnDidAddComponent, data);
     EXPECT_EQ(renderer->GetCachedMesh(), mesh);
+    EXPECT_TRUE(renderer->IsMeshUser());
+    EXPECT_EQ(mesh->GetUserCount(), 1u);
 
-    // A new mesh ends static batching; a deleted one leaves the renderer without a mesh.
+    // A new mesh ends static batching and takes the renderer's user link from the old one; a
+    // deleted one leaves the renderer without a mesh and unlinked.
     renderer->SetSubsetIndex(0, 1);
     EXPECT_TRUE(renderer->IsStaticBatched());
-    filter->SetSharedMesh(TwoQuadMesh());
+    Mesh* second = TwoQuadMesh();
+    filter->SetSharedMesh(second);
     EXPECT_FALSE(renderer->IsStaticBatched());
+    EXPECT_EQ(mesh->GetUserCount(), 0u);
+    EXPECT_EQ(second->GetUserCount(), 1u);
     Object::Delete(renderer->GetCachedMesh());
     EXPECT_EQ(renderer->GetCachedMesh(), nullptr);
+    EXPECT_FALSE(renderer->IsMeshUser());
     renderer->UpdateLocalAABB();
     AABB bounds;
     renderer->GetWorldAABB(bounds);
     EXPECT_EQ(bounds.m_Extent.x, 0.0f);
+
+    // A renderer that goes leaves the mesh's users.
+    filter->SetSharedMesh(mesh);
+    EXPECT_EQ(mesh->GetUserCount(), 1u);
+    DestroyObjectChecked(go, true);
+    EXPECT_EQ(mesh->GetUserCount(), 0u);
 }
 
 TEST_F(MeshRendererDrawTests, OneBatchedMaterialTakesItsSubmeshBoxAsItIs)

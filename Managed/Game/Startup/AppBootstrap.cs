@@ -61,7 +61,6 @@ namespace Game
         public const string LevelLoadedPrefix = "Level loaded: ";
         public const string LevelLoadedSuffix = "";
         public const string SignInFailed = "Game centre sign-in failed";
-        public const string SignInNotConfigured = "The game centre service is not configured: the game plays without signing in";
         public const string RemindersScheduled = "Reminders scheduled: ";
         public const string NotifyActionKey = "notification.action";
         public const string NotifyDailyKey = "notification.daily";
@@ -328,22 +327,18 @@ namespace Game
             Debug.Log("The analytics send took " + (Time.realtimeSinceStartup - before) + " s");
         }
 
-        // The game centre is an optional service: without its address there is nothing to sign
-        // in to, which is no failure (one note, no sign-in, no warning).
+        // Signs in a frame after Awake, whether or not the game centre's address is set: an
+        // unconfigured service answers the sign-in with a failure, which the callback logs.
         private IEnumerator SignInNextFrame()
         {
             yield return null;
-            if (ServiceSettings.Endpoint(ServiceSettings.GameCenterUrl) == null)
-            {
-                Debug.Log(SignInNotConfigured);
-                yield break;
-            }
             AuthenticateLocalUser();
         }
 
-        // The sign-in runs in the background and holds no input: it starts at every start, and a
-        // service that takes the request and never answers would keep the player waiting until
-        // the request's time-out. Its end is told by the answer's line.
+        // Recorded difference: the sign-in begins no blocking operation (and its callback ends
+        // none), so it holds no input. It starts at every start, and a service that takes the
+        // request and never answers held every start's input until the request's time-out (a
+        // hang avoided). Its end is told by the answer's line.
         public void AuthenticateLocalUser()
         {
             Debug.Log("Signing in to the game centre");
@@ -361,7 +356,8 @@ namespace Game
                 Debug.LogWarning(SignInFailed);
                 Breadcrumbs.Leave(SignInFailed);
             }
-            authenticating = false;
+            if (authenticating)
+                authenticating = false;
         }
 
         private void OnLevelWasLoaded(int level)

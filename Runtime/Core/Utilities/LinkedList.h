@@ -61,6 +61,9 @@ template <class T> class ListNode
         m_Prev = m_Next = nullptr;
     }
     T* GetOwner() const { return m_Owner; }
+    // For a node whose owner is known only after construction (a part of an object that links
+    // the object itself).
+    void SetOwner(T* owner) { m_Owner = owner; }
     ListNode* GetNext() const { return m_Next; }
     ListNode* GetPrev() const { return m_Prev; }
 

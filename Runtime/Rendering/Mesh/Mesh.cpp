@@ -57,8 +57,7 @@ void CollisionMeshHolder::Release()
 
 Mesh::Mesh(MemoryLabel label)
     : NamedObject(label), m_SubMeshes(kMemGeometry), m_BindPose(kMemGeometry), m_BoneNameHashes(kMemGeometry),
-      m_IndexBuffer(kMemGeometry), m_Skin(kMemGeometry), m_Users(kMemGeometry),
-      m_DirectRenderers(kMemGeometry), m_CachedBoneBounds(kMemGeometry), m_CachedSkin2(kMemGeometry),
+      m_IndexBuffer(kMemGeometry), m_Skin(kMemGeometry), m_DirectRenderers(kMemGeometry), m_CachedBoneBounds(kMemGeometry), m_CachedSkin2(kMemGeometry),
       m_CachedSkin1(kMemGeometry)
 {
     m_SubMeshes.resize(1);
@@ -203,20 +202,21 @@ void Mesh::NotifyUsers(const MessageIdentifier& message)
     // A user may unregister itself while it is told, so the users are told from a copy. Meshes
     // written every frame (sprite animation) have one or two users: their copy stays on the stack
     // instead of costing an allocation and its lock on every change.
-    const size_t count = m_Users.size();
-    if (count == 0)
+    if (m_Users.empty())
         return;
+    const size_t count = m_Users.size();
     constexpr size_t kLocalUsers = 8;
     Object* local[kLocalUsers];
     dynamic_array<Object*> spilled(kMemGeometry);
     Object** users = local;
     if (count > kLocalUsers)
     {
-        spilled.assign(m_Users.begin(), m_Users.end());
+        spilled.resize(count);
         users = spilled.data();
     }
-    else
-        std::copy(m_Users.begin(), m_Users.end(), local);
+    size_t taken = 0;
+    for (const ListNode<Object>* node = m_Users.First(); node != m_Users.End(); node = node->GetNext())
+        users[taken++] = node->GetOwner();
     for (size_t i = 0; i < count; ++i)
     {
         MessageData data = MessageData::Pointer(this, ClassID_Mesh);
@@ -236,17 +236,15 @@ void Mesh::SetBounds(const AABB& box)
     NotifyBoundsChanged();
 }
 
-void Mesh::AddUser(Object* user)
+void Mesh::AddUser(ListNode<Object>& user)
 {
-    if (user && std::find(m_Users.begin(), m_Users.end(), user) == m_Users.end())
+    if (user.GetOwner())
         m_Users.push_back(user);
 }
 
-void Mesh::RemoveUser(Object* user)
+void Mesh::RemoveUser(ListNode<Object>& user)
 {
-    auto found = std::find(m_Users.begin(), m_Users.end(), user);
-    if (found != m_Users.end())
-        m_Users.erase(found);
+    user.RemoveFromList();
 }
 
 void NotifyMeshUsers(const dynamic_array<MeshDirectRenderer*>& users, int kind)

@@ -7,7 +7,8 @@
 // read: a mesh whose counts, ranges or indices disagree with its data is refused with a log line
 // and read as an empty mesh.
 //
-// Users (mesh filters, renderers, colliders) register themselves and receive "OnDidModifyMesh",
+// Users (mesh filters, renderers, colliders) link a node of their own into the mesh's user list
+// (a user leaves it by unlinking its node, also once the mesh is gone) and receive "OnDidModifyMesh",
 // "OnDidModifyMeshBounds" and "OnDidModifyMeshDelete"; direct renderers get the bounds-changed
 // and deleted notices. The mesh uploads itself lazily to one vertex buffer of the graphics device
 // when a renderer asks for it. Main thread, except AwakeAfterThreadedLoad on the loading thread.
@@ -22,6 +23,7 @@
 #include "Runtime/Core/Memory/SkinningKernels.h" // the 1- and 2-bone influence records
 #include "Runtime/Core/Objects/MessageIdentifier.h"
 #include "Runtime/Core/Objects/NamedObject.h"
+#include "Runtime/Core/Utilities/LinkedList.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
 #include "Runtime/Rendering/AABB.h"
 #include "Runtime/Rendering/Mesh/CompressedMesh.h"
@@ -316,8 +318,11 @@ class Mesh : public NamedObject
     void SetChannelsDirty(uint32_t changedChannels, bool indicesChanged);
     void NotifyUsers(const MessageIdentifier& message);
     void SetBounds(const AABB& box);
-    void AddUser(Object* user);
-    void RemoveUser(Object* user);
+    // Links the node (owned by the user it names) at the end of the user list, leaving any list it
+    // was in; unlinking the node removes the user.
+    void AddUser(ListNode<Object>& user);
+    void RemoveUser(ListNode<Object>& user);
+    size_t GetUserCount() const { return m_Users.size(); }
     // Each renderer is on one mesh's list at a time, added once, and removed before it is destroyed
     // unless the mesh went first (OnMeshDestroyed). The list's order is not kept.
     void AddDirectRenderer(MeshDirectRenderer* renderer);
@@ -455,7 +460,7 @@ class Mesh : public NamedObject
     uint32_t m_UploadedChannels = 0;
     uint32_t m_BatchFrame = 0;
     Object* m_Owner = nullptr;
-    dynamic_array<Object*> m_Users;
+    List<Object> m_Users;
     dynamic_array<MeshDirectRenderer*> m_DirectRenderers;
     CollisionMeshHolder m_Collision;
     dynamic_array<MinMaxAABB> m_CachedBoneBounds;

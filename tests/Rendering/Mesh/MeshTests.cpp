@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "Core/Objects/ObjectTestSupport.h"
@@ -41,11 +42,14 @@ template <char Kind> void RecordMessage(Object*, int32_t, MessageData& data)
 
 // Receivers of a change, in the order told; the first one unregisters itself when told.
 std::vector<Object*> g_Receivers;
+std::vector<std::unique_ptr<ListNode<Object>>> g_ReceiverLinks;
 Mesh* g_ToldMesh = nullptr;
 void RecordReceiver(Object* receiver, int32_t, MessageData&)
 {
     if (g_Receivers.empty())
-        g_ToldMesh->RemoveUser(receiver);
+        for (auto& link : g_ReceiverLinks)
+            if (link->GetOwner() == receiver)
+                g_ToldMesh->RemoveUser(*link);
     g_Receivers.push_back(receiver);
 }
 
@@ -494,13 +498,14 @@ TEST_F(MeshTests, UsersAreToldOfChangesBoundsAndDeletionInOrder)
     BuildMessageTables();
     Mesh& mesh = NewMesh();
     Mesh& user = NewMesh();
-    mesh.AddUser(&user);
+    ListNode<Object> link(&user);
+    mesh.AddUser(link);
     const std::vector<Vector3f> points = Line(3);
     mesh.SetVertices(points.data(), 3);
     const std::vector<Vector3f> normals(3);
     mesh.SetNormals(normals.data(), 4); // refused: no message
     mesh.Cleanup();
-    mesh.RemoveUser(&user);
+    mesh.RemoveUser(link);
     mesh.SetBounds(AABB());
     // The classes' own handlers again, for the tests that follow.
     CreateMessageHandler();
@@ -526,7 +531,8 @@ TEST_F(MeshTests, EveryUserIsToldOnceEvenWhenOneUnregistersWhileTold)
         for (int i = 0; i < count; ++i)
         {
             users.push_back(&NewMesh());
-            mesh.AddUser(users.back());
+            g_ReceiverLinks.push_back(std::make_unique<ListNode<Object>>(users.back()));
+            mesh.AddUser(*g_ReceiverLinks.back());
         }
         const std::vector<Vector3f> points = Line(3);
         mesh.SetVertices(points.data(), 3);
@@ -534,8 +540,8 @@ TEST_F(MeshTests, EveryUserIsToldOnceEvenWhenOneUnregistersWhileTold)
         g_Receivers.clear();
         mesh.SetVertices(points.data(), 3);
         EXPECT_EQ(g_Receivers, std::vector<Object*>(users.begin() + 1, users.end())) << count << " users";
-        for (Object* user : users)
-            mesh.RemoveUser(user);
+        g_ReceiverLinks.clear();
+        EXPECT_EQ(mesh.GetUserCount(), 0u) << "the users left as their links went";
         g_ToldMesh = nullptr;
     }
     CreateMessageHandler();

@@ -388,7 +388,8 @@ namespace VantuTests.GameStartup
         [Test]
         public void SignInHoldsNoInputWhateverTheAnswer()
         {
-            // No service configured: one note, no sign-in at all.
+            // No service configured: the sign-in is still made a frame later, and the kit's
+            // failure is the warning with its breadcrumb.
             using (BootstrapFixture b = new BootstrapFixture())
             {
                 AppBootstrap boot = b.Bootstrap(null);
@@ -397,10 +398,14 @@ namespace VantuTests.GameStartup
                     StartupFixture.Step(1);
                     TestPlatform.GameCenterSettle();
                 });
-                Assert.IsTrue(StartupFixture.Count(lines, AppBootstrap.SignInNotConfigured) == 1 && StartupFixture.Count(lines, "Warning") == 0 &&
-                              StartupFixture.Count(lines, "Signing in") == 0 && OperationLines(lines) == 0,
-                              "a note, no warning, no sign-in: " + string.Join(" | ", lines.ToArray()));
-                Assert.IsTrue(!boot.authenticating && boot.PendingOperations.Count == 1, "only the start-up operation");
+                string all = string.Join(" | ", lines.ToArray());
+                Assert.IsTrue(StartupFixture.Count(lines, "Signing in to the game centre") == 1 &&
+                              StartupFixture.Count(lines, "Game centre sign-in answered") == 1, "signed in a frame later: " + all);
+                Assert.IsTrue(lines.Contains("Warning: " + AppBootstrap.SignInFailed) && lines.Contains("Log: " + AppBootstrap.SignInFailed) &&
+                              StartupFixture.Count(lines, "Warning") == 1 && OperationLines(lines) == 0,
+                              "one warning and its breadcrumb, no operation: " + all);
+                Assert.IsTrue(!boot.authenticating && !Social.localUser.authenticated && boot.PendingOperations.Count == 1 &&
+                              b.blocker.lockCount == 1, "only the start-up operation");
             }
             // A service that refuses the sign-in: a warning.
             using (BootstrapFixture b = new BootstrapFixture())
