@@ -14,6 +14,7 @@
 #include "Runtime/Mono/Bindings/AnimatorScriptInterface.h"
 #include "Runtime/Mono/HostBindings/BindingSupport.h"
 #include "Runtime/Mono/Bindings/GameObjectBindingHelpers.h"
+#include "Runtime/Mono/Bindings/GameObjectCreation.h"
 #include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ComponentQueries.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -249,45 +250,12 @@ VANTU_BINDING void GameObject_CUSTOM_BroadcastMessage(MonoObject* self, MonoStri
     SendScriptMessage(Receiver(self, "BroadcastMessage"), methodName, value, ScriptMessageReach::kBroadcast);
 }
 
-// The script-side form of the core operation of the same name (which takes the error text's
-// destination): an overload of it.
-MonoObject* AddComponentByName(Vantu::GameObject& gameObject, MonoString* className)
-{
-    const std::string name = ScriptingStringToUTF8(className);
-    std::string error;
-    Vantu::Component* component = ::AddComponentByName(gameObject, name.c_str(), &error);
-    return WrapperOfAddedComponent(gameObject, component, error);
-}
 
 VANTU_BINDING MonoObject* GameObject_CUSTOM_AddComponent(MonoObject* self, MonoString* className)
 {
     return AddComponentByName(Receiver(self, "AddComponent"), className);
 }
 
-// A script class (derived from MonoBehaviour) as a script component with its script asset;
-// any other type as the engine class of its name. A null or unknown type adds nothing.
-MonoObject* AddComponentByType(Vantu::GameObject& gameObject, MonoReflectionType* type)
-{
-    MonoManager* manager = GetMonoManagerIfExists();
-    MonoClass* klass = manager && type ? manager->GetTypeRegistry().GetTypeFromReflectionType(type) : nullptr;
-    if (!klass)
-        return nullptr;
-    MonoClass* monoBehaviour = manager->GetCommonClasses().monoBehaviour;
-    std::string error;
-    Vantu::Component* component = nullptr;
-    if (monoBehaviour && mono_class_is_subclass_of(klass, monoBehaviour, false))
-    {
-        EnsureScriptsFor(*manager, klass, monoBehaviour, 0);
-        component = AddComponent(gameObject, ClassID_MonoBehaviour, ToScriptingClass(klass), &error);
-    }
-    else
-    {
-        // The engine class of the type's name only: a script that shares the name is not added.
-        component =
-            AddComponent(gameObject, Object::StringToClassID(mono_class_get_name(klass)), nullptr, &error);
-    }
-    return WrapperOfAddedComponent(gameObject, component, error);
-}
 
 VANTU_BINDING MonoObject* GameObject_CUSTOM_Internal_AddComponentWithType(MonoObject* self,
                                                                           MonoReflectionType* type)
@@ -295,11 +263,6 @@ VANTU_BINDING MonoObject* GameObject_CUSTOM_Internal_AddComponentWithType(MonoOb
     return AddComponentByType(Receiver(self, "Internal_AddComponentWithType"), type);
 }
 
-Vantu::GameObject* CreateGameObjectWithName(MonoString* name)
-{
-    const std::string text = name ? ScriptingStringToUTF8(name) : std::string("New Game Object");
-    return CreateGameObject(text.c_str(), "Transform", nullptr);
-}
 
 // The script's constructor has made the managed object already: it becomes the new object's wrapper.
 VANTU_BINDING void GameObject_CUSTOM_Internal_CreateGameObject(MonoObject* managed, MonoString* name)
@@ -348,6 +311,48 @@ VANTU_BINDING MonoObject* GameObject_CUSTOM_Find(MonoString* path)
     return FindByPath(path);
 }
 } // namespace
+
+// The script-side form of the core operation of the same name (which takes the error text's
+// destination): an overload of it.
+MonoObject* AddComponentByName(Vantu::GameObject& gameObject, MonoString* className)
+{
+    const std::string name = ScriptingStringToUTF8(className);
+    std::string error;
+    Vantu::Component* component = ::AddComponentByName(gameObject, name.c_str(), &error);
+    return WrapperOfAddedComponent(gameObject, component, error);
+}
+
+// A script class (derived from MonoBehaviour) as a script component with its script asset;
+// any other type as the engine class of its name. A null or unknown type adds nothing.
+MonoObject* AddComponentByType(Vantu::GameObject& gameObject, MonoReflectionType* type)
+{
+    MonoManager* manager = GetMonoManagerIfExists();
+    MonoClass* klass = manager && type ? manager->GetTypeRegistry().GetTypeFromReflectionType(type) : nullptr;
+    if (!klass)
+        return nullptr;
+    MonoClass* monoBehaviour = manager->GetCommonClasses().monoBehaviour;
+    std::string error;
+    Vantu::Component* component = nullptr;
+    if (monoBehaviour && mono_class_is_subclass_of(klass, monoBehaviour, false))
+    {
+        EnsureScriptsFor(*manager, klass, monoBehaviour, 0);
+        component = AddComponent(gameObject, ClassID_MonoBehaviour, ToScriptingClass(klass), &error);
+    }
+    else
+    {
+        // The engine class of the type's name only: a script that shares the name is not added.
+        component =
+            AddComponent(gameObject, Object::StringToClassID(mono_class_get_name(klass)), nullptr, &error);
+    }
+    return WrapperOfAddedComponent(gameObject, component, error);
+}
+
+// A script's new game object, with a transform; a null name gives "New Game Object".
+Vantu::GameObject* CreateGameObjectWithName(MonoString* name)
+{
+    const std::string text = name ? ScriptingStringToUTF8(name) : std::string("New Game Object");
+    return CreateGameObject(text.c_str(), "Transform", nullptr);
+}
 
 VANTU_INTERNAL_CALL(VantuEngine_GameObject_CreatePrimitive, "VantuEngine.GameObject::CreatePrimitive",
                     GameObject_CUSTOM_CreatePrimitive)

@@ -27,6 +27,8 @@ void Mesh::UpdateVBO(uint32_t channels)
         if (m_VBO && device)
             device->DeleteVBO(m_VBO);
         m_VBO = nullptr;
+        // The channels went with the buffer: a buffer made again later must upload them anew,
+        // or it would hold indices and no vertices.
         m_UploadedChannels = 0;
         return;
     }
@@ -38,6 +40,8 @@ void Mesh::UpdateVBO(uint32_t channels)
         if (!m_VBO)
             return;
         m_VBO->SetMeshFlags(m_InternalMesh ? 1 : 0);
+        // A new buffer is empty whatever was uploaded to an earlier one: everything goes up
+        // again, or the mesh would draw from a buffer without its vertices.
         m_UploadedChannels = 0;
         m_VerticesDirty = m_IndicesDirty = true;
     }
