@@ -749,6 +749,10 @@ void Camera::ExplicitRender(uint32_t flags, Shader* replacementShader, const std
         if (device->IsValidState())
             Render(output, flags | kRenderFlagExplicit | (replacementShader ? kRenderFlagReplacement : 0));
     }
+    // The saved state comes back on a device found invalid after the frame began too, though
+    // nothing was drawn: making this camera current and culling it have already changed the
+    // current camera and the matrices, and returning without restoring would leave the caller
+    // drawing with this camera's state (a wrong result).
     if (restore)
     {
         Camera* saved = ResolveTypedInstanceID<Camera>(previousCamera);
@@ -784,6 +788,9 @@ void Camera::StereoRender(uint32_t flags)
         eyeView[eye].Get(0, 3) += separation * 0.5f * s;
         eyeProjection[eye] = projection;
         const float shift = aspect * nearPlane * tangent;
+        // A zero aspect, near plane, field of view or convergence would divide by zero and put
+        // infinities or NaN into the eye's projection (a wrong result): the eye keeps the
+        // camera's projection then.
         if (shift != 0 && convergence != 0)
             eyeProjection[eye].Get(0, 2) += -(nearPlane * separation * 0.5f / convergence) / shift * s;
         SetWorldToCameraMatrix(eyeView[eye]);
@@ -833,7 +840,7 @@ void Camera::Render(CullOutput& output, uint32_t flags)
     const Vector3f position = GetPosition();
     float inverseDelta = 1.0f;
     if (TimeManager* time = GetTimeManager())
-        inverseDelta = time->GetDeltaTime() > 0.00001f ? 1.0f / time->GetDeltaTime() : 1.0f;
+        inverseDelta = time->GetInverseDeltaTime();
     m_Velocity = (position - m_LastPosition) * inverseDelta;
     m_LastPosition = position;
     if (CameraManager* manager = GetCameraManagerPtr())
@@ -857,7 +864,7 @@ void Camera::Render(CullOutput& output, uint32_t flags)
             if (Object::IDToPointer(self) != this)
                 return;
         }
-        RenderImageFilters(*this, GetTargetTexture(), false);
+        RenderImageFilters(GetRenderLoop(), GetTargetTexture(), false);
         if (Object::IDToPointer(self) != this)
             return;
     }

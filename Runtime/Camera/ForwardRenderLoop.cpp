@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CameraRender.h"
 #include "Runtime/Camera/CullOutput.h"
+#include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightSelection.h"
@@ -35,24 +36,8 @@ namespace
 {
 using Prismel::PassLightMode;
 
-constexpr uint32_t kFirstPassFlag = 1u << 24;
-constexpr uint32_t kMultiPassFlag = 1u << 25;
-
-struct RenderPassEntry
-{
-    int32_t objectIndex;
-    uint32_t flags;
-    int PassIndex() const { return int(flags & 0xFF); }
-    int LightMode() const { return int((flags >> 8) & 0xFF); }
-};
-
-struct ForwardObject
-{
-    float invScale;
-    float lodFade;
-    uint32_t lightsOffset;
-    int32_t subShader;
-};
+constexpr uint32_t kFirstPassFlag = RenderPassEntry::kFirstPass;
+constexpr uint32_t kMultiPassFlag = RenderPassEntry::kMultiPass;
 
 float LinearChannel(float c)
 {
@@ -318,16 +303,6 @@ void DrawNow(BatchRenderer& batch, const RenderObjectData& ro, const ChannelAssi
 
 namespace
 {
-// A light of the additional passes that casts shadows, the bounds of what receives them and
-// its map.
-struct AddLightShadow
-{
-    const ActiveLight* light = nullptr;
-    MinMaxAABB receivers;
-    RenderTexture* map = nullptr;
-    Matrix4x4f worldToShadow;
-};
-
 bool IsShadowedAddLight(const ActiveLight& light)
 {
     return light.castsShadows && light.light && light.light->GetShadows().m_Type != 0 &&
@@ -343,20 +318,26 @@ bool IsBeyondShadowDistance(const ActiveLight& light, const Matrix4x4f& worldToC
     const float viewDepth = -worldToCamera.MultiplyPoint3(light.light->GetWorldPosition()).z;
     return shadowDistance < viewDepth - light.light->GetRange();
 }
-} // namespace
 
-bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrder, bool leftoverMode,
-                       RenderTexture* mainLightShadowTexture, bool linear, bool clearCamera)
+void Encapsulate(MinMaxAABB& box, const AABB& bounds)
 {
-    GfxDevice* device = GetGfxDevice();
-    if (!device)
-        return true;
+    box.Encapsulate(bounds.m_Center - bounds.m_Extent);
+    box.Encapsulate(bounds.m_Center + bounds.m_Extent);
+}
+
+MinMaxAABB Grown(const MinMaxAABB& box)
+{
+    const Vector3f grow(0.01f, 0.01f, 0.01f);
+    return MinMaxAABB(box.m_Min - grow, box.m_Max + grow);
+}
+
+// Each object's subshader, lights, shadow role and passes, the passes then sorted.
+void PrepareForwardLoop(ForwardShaderRenderLoop& forward, bool opaqueOrder, bool linear)
+{
+    RenderLoop& loop = forward.renderLoop;
+    RenderObjectList& list = forward.list;
     const CullOutput& output = *loop.cullOutput;
     const bool shadowsPossible = opaqueOrder && loop.shadowCullData && ShadowsPossible();
-    const ActiveLight* shadowMainLight = nullptr;
-    MinMaxAABB mainReceivers;
-    std::vector<uint8_t> inShadowRange(list.size(), 0);
-    std::vector<AddLightShadow> addShadows;
     QualitySettings* quality = GetQualitySettings();
     const QualitySetting* level = quality ? &quality->GetCurrent() : nullptr;
     const uint32_t options = GetQualityShaderOptions();
@@ -368,13 +349,10 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     const bool dualLightmaps = lightmaps && lightmaps->GetLightmapsMode() == 1;
     const ColorRGBAf ambient = AmbientForLoops(linear);
 
-    std::vector<ForwardObject> objects;
-    objects.reserve(list.size());
-    std::vector<int32_t> objectSlot(list.size(), -1);
-    std::vector<uint8_t> lightData;
-    lightData.reserve(list.size() * sizeof(ForwardLightsBlock));
-    std::vector<RenderPassEntry> passes;
-    passes.reserve(list.size());
+    forward.records.reserve(list.size());
+    forward.recordOfObject.assign(list.size(), -1);
+    forward.lightData.reserve(list.size() * sizeof(ForwardLightsBlock));
+    forward.passes.reserve(list.size());
 
     for (size_t i = 0; i < list.size(); ++i)
     {
@@ -396,32 +374,29 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
         if (subShader < 0 || size_t(subShader) >= shader.m_SubShaders.size())
             continue;
         const Prismel::SubShader& sub = *shader.m_SubShaders[size_t(subShader)];
-        const uint32_t offset = uint32_t(lightData.size());
-        objectSlot[i] = int32_t(objects.size());
-        objects.push_back({visible.transform.invScale, visible.lodFade, offset, subShader});
+        const uint32_t offset = uint32_t(forward.lightData.size());
+        forward.recordOfObject[i] = int32_t(forward.records.size());
+        forward.records.push_back({visible.transform.invScale, visible.lodFade, offset, subShader});
         const int32_t* indices =
             output.hasObjectLights ? output.objectLights.data() + visible.lightsOffset : nullptr;
         const int count = output.hasObjectLights ? int(visible.lightsCount) : 0;
-        ComputeForwardLights(GetLightManager(), lightData, indices, count, output.activeLights, visible,
+        ComputeForwardLights(GetLightManager(), forward.lightData, indices, count, output.activeLights, visible,
                              lightmapped, dualLightmaps, fallback, maxPixelLights,
                              !fallback && !sub.m_HasForwardAddPass, ambient);
-        const auto* block = reinterpret_cast<const ForwardLightsBlock*>(lightData.data() + offset);
+        const auto* block = reinterpret_cast<const ForwardLightsBlock*>(forward.lightData.data() + offset);
         const bool additional = block->pixelLightCount > 0;
         const AABB& bounds = visible.transform.worldAABB;
         if (shadowsPossible && IsShadowReceiverInRange(*loop.shadowCullData, bounds))
         {
-            inShadowRange[i] = 1;
+            forward.shadowReceivers.push_back(int32_t(i));
             const ActiveLight* main = block->mainLight;
             if (visible.renderer->GetReceiveShadows() && main && main->castsShadows && main->light &&
                 main->light->GetShadows().m_Type != 0)
             {
-                if (!shadowMainLight)
-                    shadowMainLight = main;
-                if (main == shadowMainLight)
-                {
-                    mainReceivers.Encapsulate(bounds.m_Center - bounds.m_Extent);
-                    mainReceivers.Encapsulate(bounds.m_Center + bounds.m_Extent);
-                }
+                if (!forward.mainLight)
+                    forward.mainLight = main;
+                if (main == forward.mainLight)
+                    Encapsulate(forward.mainLightReceiverBox, bounds);
             }
             // The shadowed lights of its additional passes see it too, when those passes can read
             // a shadow map at all.
@@ -431,16 +406,16 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
                     const ActiveLight* light = block->GetLights()[j];
                     if (!IsShadowedAddLight(*light))
                         continue;
-                    auto found = std::find_if(addShadows.begin(), addShadows.end(),
-                                              [light](const AddLightShadow& s) { return s.light == light; });
-                    if (found == addShadows.end())
+                    auto found = std::find_if(forward.shadowedLights.begin(), forward.shadowedLights.end(),
+                                              [light](const ShadowedLight& s) { return s.light == light; });
+                    if (found == forward.shadowedLights.end())
                     {
                         if (IsBeyondShadowDistance(*light, loop.worldToCamera, shadowDistance))
                             continue;
-                        found = addShadows.insert(addShadows.end(), AddLightShadow{light});
+                        found = forward.shadowedLights.insert(forward.shadowedLights.end(), ShadowedLight{});
+                        found->light = light;
                     }
-                    found->receivers.Encapsulate(bounds.m_Center - bounds.m_Extent);
-                    found->receivers.Encapsulate(bounds.m_Center + bounds.m_Extent);
+                    Encapsulate(found->receiverBox, bounds);
                 }
         }
 
@@ -465,75 +440,110 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
             if (used >= 2)
                 flags |= kMultiPassFlag;
             first = false;
-            passes.push_back({int32_t(i), flags});
+            forward.passes.push_back({int32_t(i), flags});
         }
     }
 
-    SortPasses(list, passes, opaqueOrder);
+    SortPasses(list, forward.passes, opaqueOrder);
+}
 
-    // The main light's shadow map, before anything is drawn into the camera's target.
+void RestoreScissor(GfxDevice& device, bool wasOn, const int rect[4])
+{
+    if (wasOn)
+        device.SetScissorRect(rect[0], rect[1], rect[2], rect[3]);
+    else
+        device.DisableScissor();
+}
+} // namespace
+
+bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrder, bool leftoverMode,
+                       RenderTexture* mainLightShadowTexture, bool linear, bool clearCamera)
+{
+    if (!GetGfxDevice())
+        return true;
+    ForwardShaderRenderLoop forward(loop, list);
+    PrepareForwardLoop(forward, opaqueOrder, linear);
+    // Without shadow culling data no light has a shadow map, and the copy is never read.
+    static const ShadowCullData kNoShadowCulling;
+    return forward.Draw(loop, mainLightShadowTexture, loop.shadowCullData ? *loop.shadowCullData : kNoShadowCulling,
+                        leftoverMode, WritesSRGB(linear, loop.camera.GetTargetTexture()), clearCamera);
+}
+
+bool ForwardShaderRenderLoop::Draw(RenderLoop& loop, RenderTexture* mainLightShadowTexture,
+                                   const ShadowCullData& shadowCullingData, bool leftoverMode, bool sRGBWrite,
+                                   bool clearCamera)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (!device)
+        return true;
+    const CullOutput& output = *loop.cullOutput;
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+
+    // 1. The renderables' cursor, no shadow keywords, the scissor as the caller left it (before
+    // the clear, which turns the scissor off), and the culling data of the shadow maps.
+    RenderableWalk renderables(&output);
     SetNoShadowsKeywords();
+    int savedScissor[4];
+    const bool scissorWasOn = device->IsScissorEnabled();
+    device->GetScissorRect(savedScissor);
     const bool softShadows = SoftShadowsEnabled();
-    RenderTexture* mainShadowMap = nullptr;
-    Matrix4x4f mainWorldToShadow;
-    // The prepass's collected shadows serve only a device that reads shadows in screen space.
-    const bool mainFromPrepass =
-        shadowMainLight && mainLightShadowTexture && GetGraphicsCaps().hasScreenSpaceShadows;
+    const ShadowCullData cullingData = shadowCullingData;
+
+    // 2. The main light's shadows, before anything is drawn into the camera's target: the
+    // prepass's collected texture on a device that reads shadows in screen space, else its map.
+    ShadowedLight main;
+    main.light = mainLight;
+    const bool mainFromPrepass = mainLight && mainLightShadowTexture && GetGraphicsCaps().hasScreenSpaceShadows;
     if (mainFromPrepass)
-        mainShadowMap = mainLightShadowTexture;
-    else if (shadowMainLight)
+        main.shadowMap = mainLightShadowTexture;
+    else if (mainLight)
     {
-        const Vector3f grow(0.01f, 0.01f, 0.01f);
-        const MinMaxAABB box(mainReceivers.m_Min - grow, mainReceivers.m_Max + grow);
+        main.receiverBox = Grown(mainLightReceiverBox);
         RaiseInShadowPassCounter();
-        mainShadowMap = RenderLightShadowMap(loop, list, *shadowMainLight, box, softShadows,
-                                             lightmaps && lightmaps->UseDualLightmapsInForward(), clearCamera,
-                                             mainWorldToShadow);
+        RenderLightShadowMap(*this, main, cullingData, softShadows,
+                             lightmaps && lightmaps->UseDualLightmapsInForward(), clearCamera);
         LowerInShadowPassCounter();
-        SetupRender(loop.camera, 2);
-        SetNoShadowsKeywords();
     }
-    // Then the maps of the shadowed additional lights.
-    for (AddLightShadow& shadow : addShadows)
+    // 3. The maps of the shadowed additional lights.
+    for (ShadowedLight& shadowed : shadowedLights)
     {
-        const Vector3f grow(0.01f, 0.01f, 0.01f);
-        const MinMaxAABB box(shadow.receivers.m_Min - grow, shadow.receivers.m_Max + grow);
-        shadow.map = RenderLightShadowMap(loop, list, *shadow.light, box, softShadows, false, clearCamera,
-                                          shadow.worldToShadow);
+        shadowed.receiverBox = Grown(shadowed.receiverBox);
+        RenderLightShadowMap(*this, shadowed, cullingData, softShadows, false, clearCamera);
+    }
+    // 4. The shadow maps moved the target, viewport and matrices.
+    if (mainLight || !shadowedLights.empty())
+    {
         SetupRender(loop.camera, 2);
         SetNoShadowsKeywords();
     }
     const bool anyShadows =
-        mainShadowMap != nullptr ||
-        std::any_of(addShadows.begin(), addShadows.end(), [](const AddLightShadow& s) { return s.map; });
-
-    RenderableWalk renderables(&output);
-    device->SetViewMatrix(loop.worldToCamera);
-    device->SetSRGBWrite(WritesSRGB(linear, loop.camera.GetTargetTexture()));
-    // The shadow maps go back to the pool on every way out.
+        main.shadowMap != nullptr || std::any_of(shadowedLights.begin(), shadowedLights.end(),
+                                                 [](const ShadowedLight& s) { return s.shadowMap; });
+    // 8. The shadow maps go back to the pool on every way out.
     auto releaseShadowMaps = [&]()
     {
         TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
-        if (mainShadowMap && pool && !mainFromPrepass)
-            pool->ReleaseTempBuffer(mainShadowMap);
-        for (AddLightShadow& shadow : addShadows)
-            if (shadow.map && pool)
-                pool->ReleaseTempBuffer(shadow.map);
-        mainShadowMap = nullptr;
-        addShadows.clear();
+        if (main.shadowMap && pool && !mainFromPrepass)
+            pool->ReleaseTempBuffer(main.shadowMap);
+        for (ShadowedLight& shadowed : shadowedLights)
+            if (shadowed.shadowMap && pool)
+                pool->ReleaseTempBuffer(shadowed.shadowMap);
+        main.shadowMap = nullptr;
+        shadowedLights.clear();
     };
+
+    // 5.
+    device->SetViewMatrix(loop.worldToCamera);
+    BatchKey previous;
+    device->SetSRGBWrite(sRGBWrite);
     if (clearCamera && !ClearCameraOfLoop(loop))
     {
         releaseShadowMaps();
         return false;
     }
-    int savedScissor[4];
-    const bool scissorWasOn = device->IsScissorEnabled();
-    device->GetScissorRect(savedScissor);
 
+    // 6. The passes in their order.
     const int lodFadeKeyword = ShaderKeyword::Create("ENABLE_LOD_FADE");
-    BatchRenderer batch;
-    BatchKey previous;
     const ChannelAssigns* channels = nullptr;
     int currentQueue = -1;
     for (size_t passIndex = 0; passIndex < passes.size(); ++passIndex)
@@ -542,9 +552,8 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
         if (passIndex + 8 < passes.size())
             PrefetchRenderer(list[size_t(passes[passIndex + 8].objectIndex)].visible->renderer);
         const RenderObjectData& ro = list[size_t(entry.objectIndex)];
-        const ForwardObject& object = objects[size_t(objectSlot[size_t(entry.objectIndex)])];
-        const auto* block =
-            reinterpret_cast<const ForwardLightsBlock*>(lightData.data() + object.lightsOffset);
+        const ObjectRecord& object = records[size_t(recordOfObject[size_t(entry.objectIndex)])];
+        const auto* block = reinterpret_cast<const ForwardLightsBlock*>(lightData.data() + object.lightsOffset);
         if (ro.queue > currentQueue)
         {
             batch.Flush();
@@ -563,13 +572,13 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
         key.lightmapScaleOffset = LightmapScaleOffsetOf(ro);
         key.customPropertiesHash = CustomPropertiesHashOf(*ro.visible->renderer);
         key.receivesShadows = anyShadows && ro.visible->renderer->GetReceiveShadows() &&
-                              inShadowRange[size_t(entry.objectIndex)];
+                              IsShadowReceiverInRange(cullingData, ro.visible->transform.worldAABB);
         bool setUp = true;
         if (key.lightMode != Prismel::kPassForwardAdd && key == previous)
         {
             setUp = false;
             if (ro.staticBatchKey == 0 && (leftoverMode || (entry.flags & kMultiPassFlag) ||
-                                           (mainShadowMap && ro.visible->renderer->GetCastShadows())))
+                                           (main.shadowMap && ro.visible->renderer->GetCastShadows())))
                 batch.Flush();
         }
         else
@@ -602,32 +611,27 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
                     FlipRectForDevice(*device, rect);
                     device->SetScissorRect(rect[0], rect[1], rect[2], rect[3]);
                 }
-                const AddLightShadow* shadow = nullptr;
-                if (key.receivesShadows)
-                    for (const AddLightShadow& s : addShadows)
-                        if (s.light == &light && s.map)
-                            shadow = &s;
-                if (shadow)
+                const bool shadowsHere = key.receivesShadows && light.castsShadows;
+                const ShadowedLight* shadowed = nullptr;
+                if (shadowsHere)
+                    for (const ShadowedLight& s : shadowedLights)
+                        if (s.light == &light && s.shadowMap)
+                            shadowed = &s;
+                if (shadowed)
                 {
-                    const Light& shadowed = *light.light;
-                    SetupShadowShaderParams(loop.camera, shadowed, shadow->map, shadow->worldToShadow, false);
+                    const Light& source = *light.light;
+                    SetupShadowShaderParams(loop.camera, source, shadowed->shadowMap, shadowed->worldToShadow,
+                                            false);
                     // A directional light's map is read as its screen-space shadows are.
-                    SetShadowsKeywords(shadowed.GetType(), shadowed.GetShadows().m_Type,
-                                       shadowed.GetType() == kLightDirectional, softShadows);
+                    SetShadowsKeywords(source.GetType(), source.GetShadows().m_Type,
+                                       source.GetType() == kLightDirectional, softShadows);
                 }
-                if (const ChannelAssigns* add =
-                        ro.material->SetPassWithShader(key.pass, ro.shader, key.subShader))
+                if (const ChannelAssigns* add = ro.material->SetPassWithShader(key.pass, ro.shader, key.subShader))
                     DrawNow(batch, ro, *add);
-                if (shadow)
+                if (shadowsHere)
                     SetNoShadowsKeywords();
                 if (scissor)
-                {
-                    if (scissorWasOn)
-                        device->SetScissorRect(savedScissor[0], savedScissor[1], savedScissor[2],
-                                               savedScissor[3]);
-                    else
-                        device->DisableScissor();
-                }
+                    RestoreScissor(*device, scissorWasOn, savedScissor);
             }
             continue;
         }
@@ -640,16 +644,15 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
             case Prismel::kPassVertexLM:
             case Prismel::kPassVertexLMRGBM:
                 SetupObjectLightmaps(lightmaps, ro.lightmapIndex, key.lightmapScaleOffset, true);
-                SetVertexLitDeviceLights(block->vertexLightCount,
-                                         block->GetLights() + block->pixelLightCount);
+                SetVertexLitDeviceLights(block->vertexLightCount, block->GetLights() + block->pixelLightCount);
                 break;
             case Prismel::kPassForwardBase:
                 SetupForwardBaseLights(*block);
                 SetupObjectLightmaps(lightmaps, ro.lightmapIndex, key.lightmapScaleOffset, false);
-                if (key.receivesShadows && mainShadowMap && block->mainLight == shadowMainLight)
+                if (key.receivesShadows && main.shadowMap && block->mainLight == mainLight)
                 {
-                    const Light& light = *shadowMainLight->light;
-                    SetupShadowShaderParams(loop.camera, light, mainShadowMap, mainWorldToShadow, false);
+                    const Light& light = *mainLight->light;
+                    SetupShadowShaderParams(loop.camera, light, main.shadowMap, main.worldToShadow, false);
                     SetShadowsKeywords(light.GetType(), light.GetShadows().m_Type, true, softShadows);
                 }
                 break;
@@ -670,14 +673,15 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
         if (key.lightMode == Prismel::kPassForwardBase)
             SetNoShadowsKeywords();
     }
+    // 7.
     batch.Flush();
     SetNoShadowsKeywords();
+    RestoreScissor(*device, scissorWasOn, savedScissor);
+    // 8.
     releaseShadowMaps();
-    if (scissorWasOn)
-        device->SetScissorRect(savedScissor[0], savedScissor[1], savedScissor[2], savedScissor[3]);
-    else
-        device->DisableScissor();
+    // 9.
     renderables.DrawRest(loop.queueLow, loop.queueHigh);
+    // 10.
     device->SetSRGBWrite(false);
     device->SetViewMatrix(loop.worldToCamera);
     return true;

@@ -356,9 +356,10 @@ bool RendersStraightToBackBuffer(Camera& camera, bool needsFilters)
     return camera.GetClearFlags() != kCameraClearSkybox && camera.GetClearFlags() != kCameraClearSolidColor;
 }
 
-void RenderImageFilters(Camera& camera, RenderTexture* target, bool opaqueOnly)
+void RenderImageFilters(RenderLoop& loop, RenderTexture* target, bool opaqueOnly)
 {
-    ImageFilterChain& chain = GetCameraImageFilters(camera);
+    Camera& camera = loop.camera;
+    ImageFilterChain& chain = loop.imageFilters;
     const bool needsFilters = CameraNeedsImageFilters(camera);
     const bool straight = chain.IsEmpty() ? false : RendersStraightToBackBuffer(camera, needsFilters);
     if (straight)

@@ -13,6 +13,7 @@ class GfxDevice;
 class Object;
 class RenderTexture;
 class Texture;
+struct RenderLoop;
 namespace Vantu
 {
 class Material;
@@ -75,8 +76,8 @@ ImageFilterChain& GetCameraImageFilters(Camera& camera);
 bool CameraNeedsImageFilters(Camera& camera);
 // Whether the camera draws straight into the back buffer and its filters grab from there.
 bool RendersStraightToBackBuffer(Camera& camera, bool needsFilters);
-// The render loop's filter stage on the camera's target (null: the back buffer).
-void RenderImageFilters(Camera& camera, RenderTexture* target, bool opaqueOnly);
+// The render loop's filter stage of its camera on `target` (null: the back buffer).
+void RenderImageFilters(RenderLoop& loop, RenderTexture* target, bool opaqueOnly);
 
 // Draws every pass of the material (pass -1) or one pass as a full-screen quad into the
 // destination, with the source as "_MainTex". setTarget activates the destination.

@@ -195,7 +195,7 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullOutput& output)
         device->SetSRGBWrite(false);
     }
     const int32_t cameraID = camera.GetInstanceID();
-    RenderImageFilters(camera, camera.GetTargetTexture(), true);
+    RenderImageFilters(loop, camera.GetTargetTexture(), true);
     // A filter may have destroyed the camera, and the loop with it.
     if (Object::IDToPointer(cameraID) != &camera)
         return;

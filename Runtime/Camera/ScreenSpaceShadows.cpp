@@ -42,8 +42,7 @@ uint32_t ShadowCollectorSortKey(BaseRenderer& renderer, const Matrix4x4f& worldT
 }
 } // namespace
 
-RenderTexture* CollectScreenSpaceShadows(RenderLoop& loop, const std::vector<RenderObjectData>& list,
-                                         RenderTexture* shadowMap, const Light& light,
+RenderTexture* CollectScreenSpaceShadows(ForwardShaderRenderLoop& loop, RenderTexture* shadowMap, const Light& light,
                                          const Matrix4x4f& worldToShadow, const Matrix4x4f cascadeMatrices[4],
                                          const ShadowCascadeInfo& cascades, bool softShadows,
                                          bool dualLightmapsInForward, bool clearCamera)
@@ -52,17 +51,18 @@ RenderTexture* CollectScreenSpaceShadows(RenderLoop& loop, const std::vector<Ren
     TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
     if (!device || !pool || !shadowMap)
         return nullptr;
-    Camera& camera = loop.camera;
+    Camera& camera = loop.renderLoop.camera;
+    const RenderObjectList& list = loop.list;
 
     // 1. The receivers that have a collector pass, by material and then by mesh and depth.
     const Matrix4x4f worldToClip = camera.GetWorldToClipMatrix();
     std::vector<ShadowCollectorItem> items;
-    items.reserve(list.size());
-    for (size_t i = 0; i < list.size(); ++i)
+    items.reserve(loop.shadowReceivers.size());
+    for (int32_t i : loop.shadowReceivers)
     {
-        const RenderObjectData& ro = list[i];
+        const RenderObjectData& ro = list[size_t(i)];
         BaseRenderer& renderer = *ro.visible->renderer;
-        if (!renderer.GetReceiveShadows() || !ro.material || !ro.shader)
+        if (!ro.material || !ro.shader)
             continue;
         const int subShader = ro.shader->GetActiveSubShaderIndex();
         if (!ro.shader->GetShadowCollectorPassToUse(subShader))
@@ -70,12 +70,10 @@ RenderTexture* CollectScreenSpaceShadows(RenderLoop& loop, const std::vector<Ren
         // A renderer moved since the cull gets its transform and bounds again.
         AABB bounds;
         renderer.GetWorldAABB(bounds);
-        if (loop.shadowCullData && !IsShadowReceiverInRange(*loop.shadowCullData, bounds))
-            continue;
         // Building the properties computes the material's collector key.
         ro.material->GetProperties();
         items.push_back({ShadowCollectorSortKey(renderer, worldToClip, bounds),
-                         ro.material->GetShadowCollectorHash(), int32_t(i)});
+                         ro.material->GetShadowCollectorHash(), i});
     }
     std::sort(items.begin(), items.end(),
               [](const ShadowCollectorItem& a, const ShadowCollectorItem& b)
@@ -116,9 +114,10 @@ RenderTexture* CollectScreenSpaceShadows(RenderLoop& loop, const std::vector<Ren
     SetupShadowShaderParams(camera, light, shadowMap, worldToShadow, dualLightmapsInForward);
     SetCascadedShadowShaderParams(cascadeMatrices, cascades.splitDistances, cascades.splitSpheres);
     light.SetLightColorAndTexture(1.0f);
-    device->SetViewMatrix(loop.worldToCamera);
+    device->SetViewMatrix(loop.renderLoop.worldToCamera);
     device->SetInverseScale(1.0f);
-    BatchRenderer batch;
+    BatchRenderer& batch = loop.batch;
+    batch.Flush();
 
     // 5. The receivers: with shared depth, or with other property values than the item before,
     // each on its own; otherwise batched while material and mesh stay the same.

@@ -66,6 +66,9 @@ void SetupShadowShaderParams(Camera& camera, const Light& light, RenderTexture* 
     if (light.GetType() == kLightPoint)
     {
         const Vector3f& p = light.GetWorldPosition();
+        // A point light of range 0 (or less) would give an infinite or negative inverse range,
+        // and the shadow lookup would read infinite or NaN distances (a wrong result): 0 reads
+        // as "no range" instead.
         SetShaderVector("_LightPositionRange", p.x, p.y, p.z,
                         light.GetRange() > 0 ? 1.0f / light.GetRange() : 0);
     }
@@ -74,6 +77,8 @@ void SetupShadowShaderParams(Camera& camera, const Light& light, RenderTexture* 
     SetShaderVector("vantu_LightmapFade", data[0], data[1], data[2], data[3]);
     SetShaderVector("_LightShadowData", data[0], data[1], noFade ? 0 : data[2], noFade ? 0 : data[3]);
     SetShaderVector("vantu_ShadowFadeCenterAndType", fade[0], fade[1], fade[2], fade[3]);
+    // Without a map (a light whose map could not be made) the offsets are those of a one-texel
+    // map rather than a read through a null texture (a crash).
     const float w = shadowMap ? float(shadowMap->GetWidth()) : 1.0f;
     const float h = shadowMap ? float(shadowMap->GetHeight()) : 1.0f;
     SetShaderVector("_ShadowOffsets0", -0.5f / w, -0.5f / h, 0, 0);

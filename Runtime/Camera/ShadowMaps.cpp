@@ -633,31 +633,34 @@ RenderTexture* RenderShadowMap(ShadowCascadeInfo& info, const ActiveLight& activ
     return map;
 }
 
-RenderTexture* RenderLightShadowMap(RenderLoop& loop, const std::vector<RenderObjectData>& list,
-                                    const ActiveLight& light, const MinMaxAABB& receivers, bool softShadows,
-                                    bool dualLightmapsInForward, bool clearCamera, Matrix4x4f& worldToShadow)
+void RenderLightShadowMap(ForwardShaderRenderLoop& loop, ShadowedLight& shadowedLight,
+                          const ShadowCullData& shadowCullingData, bool softShadows, bool dualLightmapsInForward,
+                          bool clearCamera)
 {
+    shadowedLight.shadowMap = nullptr;
     GfxDevice* device = GetGfxDevice();
-    if (!device || !light.light || !loop.shadowCullData)
-        return nullptr;
+    if (!device || !shadowedLight.light || !shadowedLight.light->light)
+        return;
+    const ActiveLight& light = *shadowedLight.light;
     const Light& shadowed = *light.light;
     SetShadowsKeywords(shadowed.GetType(), shadowed.GetShadows().m_Type, false, softShadows);
-    device->SetViewMatrix(loop.worldToCamera);
+    device->SetViewMatrix(loop.renderLoop.worldToCamera);
     ShadowCascadeInfo info;
-    static_cast<ShadowCullData&>(info) = *loop.shadowCullData;
+    static_cast<ShadowCullData&>(info) = shadowCullingData;
     Matrix4x4f matrices[4];
-    RenderTexture* map = RenderShadowMap(info, light, receivers, matrices);
+    RenderTexture* map = RenderShadowMap(info, light, shadowedLight.receiverBox, matrices);
     if (map)
-        worldToShadow = matrices[0];
+        shadowedLight.worldToShadow = matrices[0];
     if (map && GetGraphicsCaps().hasScreenSpaceShadows && shadowed.GetType() == kLightDirectional)
     {
         SetShadowsKeywords(kLightDirectional, shadowed.GetShadows().m_Type, false, softShadows);
-        map = CollectScreenSpaceShadows(loop, list, map, shadowed, worldToShadow, matrices, info, softShadows,
-                                        dualLightmapsInForward, clearCamera);
+        map = CollectScreenSpaceShadows(loop, map, shadowed, shadowedLight.worldToShadow, matrices, info,
+                                        softShadows, dualLightmapsInForward, clearCamera);
     }
-    SetNoShadowsKeywords();
+    else
+        SetNoShadowsKeywords();
+    shadowedLight.shadowMap = map;
     // Receivers that read the map itself find its cascades here.
     if (map)
         SetCascadedShadowShaderParams(matrices, info.splitDistances, info.splitSpheres);
-    return map;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/Camera/CullOutput.h"
+#include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -164,20 +165,23 @@ void ReleaseShadowBlurMaterials();
 
 // ---- The render loops' step ----
 
-// One light's shadow map for the forward loop drawing `list`: the keywords for its casters, the
-// map and its first world-to-shadow matrix (null when none could be made), from the loop's
-// shadow culling data. A directional light's map is collected into screen space on a device
-// that can (the texture returned is then that one). Leaves the shadow keywords off and the
-// cascade constants set.
-RenderTexture* RenderLightShadowMap(RenderLoop& loop, const std::vector<RenderObjectData>& list,
-                                    const ActiveLight& light, const MinMaxAABB& receivers, bool softShadows,
-                                    bool dualLightmapsInForward, bool clearCamera, Matrix4x4f& worldToShadow);
-// The light's shadows on the receivers of `list` that have a shadow collector pass, in a
+// The `loop` of these two is the forward loop being drawn, not the camera's render loop: the
+// collection draws the forward loop's shadow receivers, which the render loop does not hold (it
+// does not hold the prepass leftovers either), and which of the two loops is meant is left
+// open. The render loop is the forward loop's renderLoop.
+
+// One light's shadow map from the given copy of the shadow culling data: the keywords for its
+// casters, then the map and its first world-to-shadow matrix stored in the entry (no map when
+// none could be made). A directional light's map is collected into screen space on a device
+// that can, and the collected texture takes the map's place. Leaves the cascade constants set.
+void RenderLightShadowMap(ForwardShaderRenderLoop& loop, ShadowedLight& shadowedLight,
+                          const ShadowCullData& shadowCullingData, bool softShadows, bool dualLightmapsInForward,
+                          bool clearCamera);
+// The light's shadows on the loop's shadow receivers that have a shadow collector pass, in a
 // temporary screen-size texture (blurred for soft shadows); the map goes back to the pool.
-// The list is passed beside the loop because the forward loop draws lists the loop does not
-// hold (the prepass leftovers).
-RenderTexture* CollectScreenSpaceShadows(RenderLoop& loop, const std::vector<RenderObjectData>& list,
-                                         RenderTexture* shadowMap, const Light& light,
+// The cascade data is the cascades' world-to-shadow matrices and their split values, which
+// the shadow map's cascade record does not hold.
+RenderTexture* CollectScreenSpaceShadows(ForwardShaderRenderLoop& loop, RenderTexture* shadowMap, const Light& light,
                                          const Matrix4x4f& worldToShadow, const Matrix4x4f cascadeMatrices[4],
                                          const ShadowCascadeInfo& cascades, bool softShadows,
                                          bool dualLightmapsInForward, bool clearCamera);

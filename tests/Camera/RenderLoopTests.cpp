@@ -298,6 +298,35 @@ TEST_F(RenderLoopDrawTests, ObjectsWhoseLODFadesDifferByLessThanASixteenthBatchT
     }
 }
 
+// The camera's clear turns the scissor off; the scissor the forward loop gives back is the one
+// it found before that clear, so a caller's scissor keeps cutting what is drawn afterwards.
+TEST_F(RenderLoopDrawTests, TheForwardLoopGivesBackTheScissorItFoundBeforeClearing)
+{
+    Camera* camera = NewCamera();
+    NewMeshObject(SquareMesh(0.25f), ColorMaterial("Geometry", "Cull Off", "vec4(1.0)"));
+    GetRenderPipelineInterface().UpdateChangedRenderers();
+    CullOutput output;
+    camera->Cull(output);
+    camera->SetupRenderForCurrent();
+    RenderLoop loop(*camera);
+    loop.worldToCamera = camera->GetWorldToCameraMatrix();
+    loop.cullOutput = &output;
+    BuildRenderObjectLists(loop, output);
+    m_Device->SetScissorRect(0, 0, 8, 8);
+    EXPECT_TRUE(RenderForwardLoop(loop, loop.opaque, true, false, nullptr, false, true));
+    EXPECT_TRUE(m_Device->IsScissorEnabled());
+    int rect[4];
+    m_Device->GetScissorRect(rect);
+    EXPECT_EQ(std::vector<int>(rect, rect + 4), (std::vector<int>{0, 0, 8, 8}));
+    // A clear after the loop reaches only the scissor's corner.
+    const float green[4] = {0, 1, 0, 1};
+    m_Device->Clear(kGfxClearColor, green, 1.0f, 0);
+    m_Device->DisableScissor();
+    EXPECT_EQ(Pixel(2, 2), RGBA(0, 255, 0, 255));
+    EXPECT_EQ(Pixel(16, 16), RGBA(255, 255, 255, 255));
+    EXPECT_EQ(Pixel(24, 24), RGBA(0, 0, 0, 255));
+}
+
 TEST_F(RenderLoopDrawTests, LODFadeOf0999AloneDisablesTheFadeKeyword)
 {
     const int keyword = ShaderKeyword::Create("ENABLE_LOD_FADE");

@@ -289,6 +289,40 @@ TEST_F(MaterialTests, AFragmentVariantWithoutAVertexVariantFallsBackOnlyWhenItIs
     gFragmentType = kGpuProgramImplGLSLES;
 }
 
+// A failing program queues the shader its pass was built for, also when another shader draws
+// the pass through UsePass; that shader is gone by then in the second case and nothing is queued.
+TEST_F(MaterialTests, AFailingPassQueuesTheShaderThatBuiltIt)
+{
+    ASSERT_NE(InstallErrorShader(), nullptr);
+    ScriptMapper* mapper = static_cast<ScriptMapper*>(Make(ClassID_ScriptMapper));
+    GlobalManagerTable::SetSlot(kScriptMapperSlot, mapper);
+    const float green[4] = {0, 1, 0, 1};
+    for (bool ownerDestroyed : {false, true})
+    {
+        SCOPED_TRACE(ownerDestroyed);
+        const std::string name = ownerDestroyed ? "Test/Gone" : "Test/Owner";
+        Prismel::SetGpuProgramFactory(&TypedFragments);
+        Shader* built = MakeShader(
+            "Shader \"" + name +
+            "\" { SubShader { Pass { Name \"P\" GpuProgramID 1 Program \"vp\" { SubProgram \"gles \" { "
+            "Keywords { \"SHADOWS_NATIVE\" } \"#ifdef VERTEX\nvoid main() { gl_Position = vec4(0.0); "
+            "}\n#endif\n"
+            "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(0.0); }\n#endif\n\" } } "
+            "Program \"fp\" { SubProgram \"gles \" { \"void main() {}\" } } } } }");
+        mapper->AddShader(built, name);
+        Shader* user = MakeShader("Shader \"Test/User\" { SubShader { UsePass \"" + name + "/P\" } }");
+        Prismel::SetGpuProgramFactory(&ShaderTestDevice::CompileVariant);
+        ASSERT_TRUE(user->IsSupported());
+        if (ownerDestroyed)
+            DestroyObjectChecked(built, true);
+        EXPECT_TRUE(NearColor(DrawWith(*MakeMaterial(user), green), RGBA(255, 0, 255, 255)));
+        Shader::ResetBrokenShaders();
+        EXPECT_TRUE(user->IsSupported());
+        if (!ownerDestroyed)
+            EXPECT_FALSE(built->IsSupported());
+    }
+}
+
 TEST_F(MaterialTests, DefaultMaterialsAreMadeOnceAndAgainWhenDestroyed)
 {
     Shader* error = InstallErrorShader();

@@ -208,14 +208,14 @@ void Pass::SetProgram(int slot, Program* program, Shader* shader)
     program->Release();
 }
 
-const ChannelAssigns* Pass::Apply(const ShaderKeywordSet& keywords, const PropertySheet* sheet, Shader* shader,
-                                  int32_t stateKey)
+const ChannelAssigns* Pass::Apply(const ShaderKeywordSet& keywords, const PropertySheet* sheet,
+                                  Shader* /*shader*/, int32_t stateKey)
 {
     if (m_Kind == kPassGrab)
         ApplyGrabPass(*this);
     if (m_Kind != kPassNormal)
         return nullptr;
-    const ChannelAssigns* channels = m_State.Apply(stateKey, sheet, keywords, shader);
+    const ChannelAssigns* channels = m_State.Apply(stateKey, sheet, keywords);
     // Without a fragment program the device draws the stages through its combiners.
     GfxDevice* device = GetGfxDevice();
     if (m_Combiners && device && !device->IsShaderActive(kShaderFragment))

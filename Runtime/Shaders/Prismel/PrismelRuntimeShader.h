@@ -78,6 +78,8 @@ class Pass
     Program* GetProgram(int slot) const { return m_State.GetProgram(slot); }
     // A normal pass: its state and programs on the device; the channel bindings to draw with
     // (the vertex variant's, else the pass's own). A grab pass needs a camera: nothing yet.
+    // A failing program queues the shader the pass was built for (given with its programs),
+    // whichever shader draws it.
     const ChannelAssigns* Apply(const ShaderKeywordSet& keywords, const PropertySheet* sheet, Shader* shader,
                                 int32_t stateKey = 0);
     // The hash of the first word of each listed property's current value; 0 for none.

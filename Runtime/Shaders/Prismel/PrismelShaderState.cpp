@@ -300,10 +300,12 @@ void ShaderState::CollectProperties(const PropertySheet* sheet, std::vector<int3
     }
 }
 
-void ShaderState::SetProgram(int slot, Program* program, Shader* /*shader*/)
+void ShaderState::SetProgram(int slot, Program* program, Shader* shader)
 {
     if (!program || slot < 0 || slot >= 6)
         return;
+    if (shader)
+        m_ShaderID = shader->GetInstanceID();
     if (!program->IsSupported())
     {
         m_Unsupported = true;
@@ -343,7 +345,7 @@ bool ShaderState::IsSupported() const
 }
 
 const ChannelAssigns* ShaderState::Apply(int32_t key, const PropertySheet* sheet,
-                                         const ShaderKeywordSet& keywords, Shader* shader)
+                                         const ShaderKeywordSet& keywords)
 {
     GfxDevice* device = GetGfxDevice();
     if (!device)
@@ -396,8 +398,8 @@ const ChannelAssigns* ShaderState::Apply(int32_t key, const PropertySheet* sheet
                         chosen[slot] = program->GetSubProgram(0);
                 }
         }
-        if (shader)
-            Shader::QueueBrokenShader(shader);
+        if (m_ShaderID)
+            Shader::QueueBrokenShader(PPtr<Shader>(m_ShaderID));
     }
     if (device->IsThreadableDevice())
     {

@@ -55,7 +55,7 @@ class ShaderState
     DeviceStates& GetDeviceStates(int32_t key, const PropertySheet* sheet);
     void CollectProperties(const PropertySheet* sheet, std::vector<int32_t>& ids);
     // An unusable program marks the state unsupported and is not kept; otherwise the slot takes
-    // a reference of its own.
+    // a reference of its own. The shader is the one queued as broken when a program fails.
     void SetProgram(int slot, Program* program, Shader* shader);
     Program* GetProgram(int slot) const { return slot >= 0 && slot < 6 ? m_Programs[slot] : nullptr; }
     bool IsSupported() const;
@@ -68,8 +68,7 @@ class ShaderState
     void ReleaseDeviceStates() { m_Cache.clear(); }
 
     // Returns the channel bindings of the vertex variant it set, or null.
-    const ChannelAssigns* Apply(int32_t key, const PropertySheet* sheet, const ShaderKeywordSet& keywords,
-                                Shader* shader);
+    const ChannelAssigns* Apply(int32_t key, const PropertySheet* sheet, const ShaderKeywordSet& keywords);
 
   private:
     ParserStateValues m_Values;
@@ -78,6 +77,9 @@ class ShaderState
     std::vector<int32_t> m_PropertyIDs;
     bool m_DependsOnProperties = false;
     bool m_Unsupported = false;
+    // The shader given with the programs, held by instance ID: a pass taken over by another
+    // shader (UsePass) can outlive the shader that built it, and a pointer would then dangle.
+    int32_t m_ShaderID = 0;
 };
 
 // The prepass lighting loop turns stencil changes off while it draws its lights.
