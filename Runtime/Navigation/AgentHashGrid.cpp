@@ -11,6 +11,9 @@ namespace
 {
 constexpr uint16_t kEnd = 0xFFFF;
 
+// The cell is clamped to the 16-bit range an item stores it in: beyond it the conversion of the
+// float is undefined and a stored cell would wrap onto a far-away one (a wrong result: an item
+// found in, or missing from, cells it does not cover).
 int32_t CellOf(float value, float inverse)
 {
     const float cell = std::floor(value * inverse);
@@ -89,6 +92,9 @@ uint32_t AgentHashGrid::bucketOf(int32_t x, int32_t z) const
 
 bool AgentHashGrid::cellRange(float minX, float minZ, float maxX, float maxZ, int32_t* out) const
 {
+    // A box with a non-finite scaled corner is neither stored nor searched: a NaN passes the
+    // clamp and its conversion to a cell is undefined, and an infinite box would walk 65536
+    // cells a side.
     if (!std::isfinite(minX * m_InvCellWidth) || !std::isfinite(maxX * m_InvCellWidth) ||
         !std::isfinite(minZ * m_InvCellDepth) || !std::isfinite(maxZ * m_InvCellDepth))
         return false;

@@ -80,7 +80,7 @@ template <class TransferFunction> void CharacterController::Transfer(TransferFun
     transfer.Transfer(m_StepOffset, "m_StepOffset", 0x800);
     transfer.Transfer(m_SkinWidth, "m_SkinWidth", 0x800);
     transfer.Transfer(m_MinMoveDistance, "m_MinMoveDistance");
-    transfer.Transfer(m_Center, "m_Center");
+    transfer.Transfer(m_Center, "m_Center", 0x200000);
 }
 
 void RegisterClass_CharacterController();

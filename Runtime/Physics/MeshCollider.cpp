@@ -67,8 +67,15 @@ void MeshCollider::AwakeAfterLoad(int32_t awakeMode)
 
 void MeshCollider::SetSharedMesh(PPtr<Mesh> mesh)
 {
-    if (mesh.GetInstanceID() == m_BuiltMeshID && (m_Shape || !mesh.GetInstanceID()))
+    if (mesh.GetInstanceID() == m_BuiltMeshID)
+    {
+        // Nothing is rebuilt for the mesh the shape was last made from, but the value is still
+        // stored: after another mesh was set while the game object was inactive, setting this
+        // one back would otherwise leave the other one stored (a wrong result), and activation
+        // would build from it.
+        m_Mesh = mesh;
         return;
+    }
     m_Mesh = mesh;
     if (Vantu::GameObject* gameObject = GetGameObject())
         if (gameObject->IsActiveInHierarchy())

@@ -31,7 +31,7 @@ class RaycastCollider : public Collider
         Super::Transfer(transfer);
         if (transfer.IsRemapPPtrTransfer())
             return;
-        transfer.Transfer(m_Center, "m_Center", 0x800);
+        transfer.Transfer(m_Center, "m_Center", 0x800 | 0x200000);
         transfer.Transfer(m_Length, "m_Length", 0x800);
     }
 

@@ -109,7 +109,12 @@ void WheelCollider::AwakeAfterLoad(int32_t awakeMode)
     if (m_Shape)
     {
         SetCenter(m_Center);
-        RefreshWheel();
+        SetRadius(m_Radius);
+        SetSuspensionDistance(m_SuspensionDistance);
+        SetSuspensionSpring(m_SuspensionSpring);
+        SetForwardFriction(m_ForwardFriction);
+        SetSidewaysFriction(m_SidewaysFriction);
+        SetMass(m_Mass);
     }
     Super::AwakeAfterLoad(awakeMode);
 }
@@ -186,8 +191,6 @@ void WheelCollider::SetForwardFriction(const WheelFrictionCurve& curve)
 
 void WheelCollider::SetSidewaysFriction(const WheelFrictionCurve& curve)
 {
-    if (curve == m_SidewaysFriction)
-        return;
     m_SidewaysFriction = curve;
     RefreshWheel();
 }

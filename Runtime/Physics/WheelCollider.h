@@ -74,7 +74,7 @@ class WheelCollider : public Collider
         Collider::Super::Transfer(transfer);
         if (transfer.IsRemapPPtrTransfer())
             return;
-        transfer.Transfer(m_Center, "m_Center");
+        transfer.Transfer(m_Center, "m_Center", 0x200000);
         transfer.Transfer(m_Radius, "m_Radius", 0x800);
         transfer.Transfer(m_SuspensionDistance, "m_SuspensionDistance", 0x800);
         transfer.Transfer(m_SuspensionSpring, "m_SuspensionSpring", 0x800);

@@ -22,7 +22,7 @@ class EdgeCollider2D : public Collider2D
         Super::Transfer(transfer);
         if (transfer.IsRemapPPtrTransfer())
             return;
-        TransferVector(transfer, m_Points, "m_Points");
+        TransferVector(transfer, m_Points, "m_Points", 0, 0x200000);
     }
 
   private:

@@ -52,6 +52,7 @@ struct JointSuspension2D
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
+        transfer.SetVersion(2);
         transfer.Transfer(m_DampingRatio, "m_DampingRatio");
         transfer.Transfer(m_Frequency, "m_Frequency");
         transfer.Transfer(m_Angle, "m_Angle");
@@ -183,6 +184,7 @@ class SliderJoint2D : public AnchoredJoint2D
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
+        transfer.SetVersion(2);
         Super::Transfer(transfer);
         if (transfer.IsRemapPPtrTransfer())
             return;

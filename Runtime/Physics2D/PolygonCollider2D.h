@@ -19,7 +19,7 @@ struct PolygonPath2D
     static const char* GetTypeString() { return "vector"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        ArrayFieldNode<std::vector<Vector2f>> array(points);
+        ArrayFieldNode<std::vector<Vector2f>> array(points, 0x200000);
         transfer.Transfer(array, "Array");
     }
 };

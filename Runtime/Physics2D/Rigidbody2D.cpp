@@ -118,6 +118,11 @@ void Rigidbody2D::AwakeAfterLoad(int32_t awakeMode)
     const bool active = gameObject && gameObject->IsActiveInHierarchy();
     if (active && !m_Body)
         CreateBody();
+    // Activation is read as the engine's activation mode (kAwakeActivatedWithGameObject, 8), not
+    // as the AddComponent-or-copy mode 4: an activation only pulls the colliders over from the
+    // ground body or a parent's body, and every other awake (load, AddComponent, a copy of
+    // serialized state, level managers) applies the stored settings to the body, since each of
+    // those may bring in values the body does not have yet.
     if (awakeMode != kAwakeActivatedWithGameObject)
     {
         SetMass(m_Mass);

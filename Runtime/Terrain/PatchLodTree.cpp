@@ -227,17 +227,14 @@ void PatchLodTree::SelectLevels(const Vector3f& cameraPosition, float fieldOfVie
                                 float viewportHeight, int32_t maximumLOD, float pixelError, float basemapDistance)
 {
     m_MaximumLevel = maximumLOD >= 0 ? std::min(m_Levels, maximumLOD) : 0;
-    // The factor needs a positive view and error; without one the finest allowed level is
-    // drawn everywhere, which is what an infinite factor means.
     const float halfAngle = fieldOfView * 0.5f / 360.0f * 2.0f * kPi;
-    const float tangent = std::fabs(nearPlane * std::tan(halfAngle));
-    float factor = std::numeric_limits<float>::infinity();
-    if (pixelError > 0 && nearPlane > 0 && fieldOfView > 0 && viewportHeight > 0 && tangent > 0)
-    {
-        const float value = nearPlane / tangent / (2.0f * pixelError / viewportHeight);
-        if (std::isfinite(value))
-            factor = value;
-    }
+    float factor = nearPlane / std::fabs(nearPlane * std::tan(halfAngle)) / (2.0f * pixelError / viewportHeight);
+    // A near plane of 0 gives 0/0 (so do a pixel error and a viewport height both 0). The
+    // distance test already splits on a NaN reach (d² > NaN is false), as it does on an
+    // infinite one; the factor is made infinite so that the one GetErrorFactor reports is a
+    // number and no test written the other way round reads a NaN as "near enough to draw".
+    if (std::isnan(factor))
+        factor = std::numeric_limits<float>::infinity();
     m_ErrorFactor = factor;
     m_SqrBasemapDistance = basemapDistance * basemapDistance;
     m_CameraPosition = cameraPosition;

@@ -210,6 +210,34 @@ TEST_F(MeshColliderFixture, MeshesThatCannotBeBuiltGiveNoShape)
     EXPECT_TRUE(log.Saw("The collision mesh could not be built from this mesh."));
 }
 
+TEST_F(MeshColliderFixture, SettingTheMeshTheShapeWasMadeFromRebuildsNothing)
+{
+    // Built from a mesh without triangles: the collider remembers the mesh but has no shape.
+    Mesh* mesh = NewMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}}, {});
+    MeshCollider* collider = NewMeshCollider("late", mesh);
+    ASSERT_EQ(collider->GetShape(), nullptr);
+    const uint32_t triangle[] = {0, 2, 1};
+    ASSERT_TRUE(mesh->SetTriangles(triangle, 3, 0, kMeshTopologyTriangles, 0));
+    collider->SetSharedMesh(mesh);
+    EXPECT_EQ(collider->GetShape(), nullptr);
+    // The next transform change tries again.
+    collider->GetGameObject()->GetTransform()->SetPosition(Vector3f(0, 1, 0));
+    EXPECT_NE(collider->GetShape(), nullptr);
+
+    // Another mesh set while inactive, then the built one again: the last one set is kept.
+    Mesh* other = NewFloor();
+    collider->GetGameObject()->SetActive(false);
+    collider->SetSharedMesh(other);
+    collider->SetSharedMesh(mesh);
+    EXPECT_EQ(collider->GetSharedMesh().GetInstanceID(), mesh->GetInstanceID());
+    collider->GetGameObject()->SetActive(true);
+    ASSERT_NE(collider->GetShape(), nullptr);
+    // The triangle covers the half of the floor where x > z only.
+    RaycastHit hit;
+    EXPECT_TRUE(RayDown(*collider, Vector3f(4, 10, -4), hit));
+    EXPECT_FALSE(RayDown(*collider, Vector3f(-4, 10, 4), hit));
+}
+
 TEST_F(MeshColliderFixture, CookedDataIsStoredLoadedAndQueried)
 {
     Mesh* mesh = NewFloor();

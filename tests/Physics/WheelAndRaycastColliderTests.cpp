@@ -2,8 +2,10 @@
 // mass and material) and raycast colliders (their pose, length and trigger radius).
 #include "LogCapture.h"
 #include "Physics/PhysicsTestSupport.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/RaycastCollider.h"
 #include "Runtime/Physics/WheelCollider.h"
+#include "Runtime/Player/Serialize/TypeTreeTransfer.h"
 
 using Vantu::GameObject;
 
@@ -47,6 +49,49 @@ TEST_F(PhysicsFixture, WheelSizesMassAndMaterial)
     Kit::Shape* shape = wheel->GetShape();
     hub->GetTransform()->SetParent(car->GetTransform());
     EXPECT_EQ(wheel->GetShape(), shape);
+}
+
+TEST_F(PhysicsFixture, AWheelWakesItsBodyAfterEachChangeButAnEqualForwardCurve)
+{
+    GameObject* car = NewGameObject("car");
+    Add<Rigidbody>(car, ClassID_Rigidbody);
+    WheelCollider* wheel = Add<WheelCollider>(car, ClassID_WheelCollider);
+    ASSERT_NE(wheel->GetShape(), nullptr);
+    Kit::Actor& actor = Kit::GetActor(*wheel->GetShape());
+    const WheelFrictionCurve curve{1, 30, 2, 15, 1};
+    wheel->SetSidewaysFriction(curve);
+    wheel->SetForwardFriction(curve);
+    Kit::PutToSleep(actor);
+    wheel->SetSidewaysFriction(curve);
+    EXPECT_FALSE(Kit::IsSleeping(actor));
+    Kit::PutToSleep(actor);
+    wheel->SetForwardFriction(curve);
+    EXPECT_TRUE(Kit::IsSleeping(actor));
+}
+
+// The centre of each line- or capsule-like collider is a vector node flagged 0x200000.
+TEST_F(PhysicsFixture, CentresCarryTheVectorNodeFlag)
+{
+    struct Case
+    {
+        int32_t classID;
+        uint32_t flags;
+    } cases[] = {
+        {ClassID_CharacterController, 0x200000},
+        {ClassID_WheelCollider, 0x200000},
+        {ClassID_RaycastCollider, 0x800 | 0x200000},
+    };
+    GameObject* holder = NewGameObject("holder");
+    Add<Rigidbody>(holder, ClassID_Rigidbody);
+    for (const Case& c : cases)
+    {
+        Object* collider = Add<Collider>(holder, c.classID);
+        TypeTree tree;
+        BuildTypeTreeOfObject(*collider, tree, 0);
+        const TypeTree* center = FindTypeTreeChildByPath(tree, "m_Center");
+        ASSERT_NE(center, nullptr) << c.classID;
+        EXPECT_EQ(center->m_MetaFlag, c.flags) << c.classID;
+    }
 }
 
 constexpr float kCarMass = 100, kSpring = 10000, kDamper = 1000;

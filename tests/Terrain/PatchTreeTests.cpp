@@ -226,7 +226,7 @@ TEST_F(PatchTreeTests, LevelsFollowTheScreenErrorAndTheMaximumLevel)
         {0.0f, 7, 5, 1, 1},        // beyond the levels: the top
         {-5.0f, -1, 5, 4, 0},      // a negative maximum means level 0
         {1000.0f, 0, 0, 4, 0},     // no pixel error: the finest allowed level
-        {1000.0f, 0, -2, 4, 0},
+        {1000.0f, 0, -2, 1, 1},    // a negative error: a negative factor, its square as usual
     };
     for (const Case& c : cases)
     {
@@ -237,13 +237,19 @@ TEST_F(PatchTreeTests, LevelsFollowTheScreenErrorAndTheMaximumLevel)
         for (const TerrainPatch* patch : drawn)
             EXPECT_EQ(patch->level, c.drawnLevel);
     }
-    // Without a near plane or a field of view the factor is never NaN.
+    // Without a near plane (0/0) or a field of view the factor is infinite, never NaN: the
+    // finest allowed level.
     for (float fov : {0.0f, 60.0f})
     {
         tree.SelectLevels(Vector3f(16, 1000, 16), fov, fov == 0 ? 0.3f : 0.0f, 768, 0, 5, 1000);
-        EXPECT_FALSE(std::isnan(tree.GetErrorFactor()));
+        EXPECT_EQ(tree.GetErrorFactor(), std::numeric_limits<float>::infinity());
         EXPECT_EQ(Drawn(tree).size(), 4u);
     }
+    // A viewport 0 pixels high gives factor 0: the top patch from anywhere outside its box.
+    tree.SelectLevels(Vector3f(16, 10.5f, 16), 60, 0.3f, 0, 0, 5, 1000);
+    EXPECT_EQ(tree.GetErrorFactor(), 0);
+    ASSERT_EQ(Drawn(tree).size(), 1u);
+    EXPECT_EQ(Drawn(tree)[0]->level, 1);
     // The basemap distance marks the near patches.
     tree.SelectLevels(Vector3f(-10, 0, 16), 60, 0.3f, 768, 0, 0, 20);
     int nearCount = 0;

@@ -6,6 +6,8 @@
 //   bool IsArraySizeValid(int32_t count)
 // to refuse a count that the remaining data cannot hold; a refused or negative count reads
 // as an empty array, so hostile data never makes the reader allocate without bound.
+// The "data" element node may carry meta flags of its own (given at construction) that the
+// "vector" and "Array" nodes above it do not carry.
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -13,8 +15,12 @@
 template <class Container> class ArrayFieldNode
 {
   public:
-    explicit ArrayFieldNode(Container& container) : m_Container(container) {}
+    explicit ArrayFieldNode(Container& container, uint32_t elementMetaFlags = 0)
+        : m_Container(container), m_ElementMetaFlags(elementMetaFlags)
+    {
+    }
     static const char* GetTypeString() { return "Array"; }
+    uint32_t GetElementMetaFlags() const { return m_ElementMetaFlags; }
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -30,14 +36,14 @@ template <class Container> class ArrayFieldNode
             int32_t size = 0;
             transfer.Transfer(size, "size");
             Element prototype{};
-            transfer.Transfer(prototype, "data");
+            transfer.Transfer(prototype, "data", m_ElementMetaFlags);
             return;
         }
         int32_t size = int32_t(m_Container.size());
         if (transfer.IsWriting())
             transfer.Transfer(size, "size");
         for (Element& element : m_Container)
-            transfer.Transfer(element, "data");
+            transfer.Transfer(element, "data", m_ElementMetaFlags);
     }
 
   private:
@@ -54,36 +60,43 @@ template <class Container> class ArrayFieldNode
         for (int32_t i = 0; i < size; ++i)
         {
             Element element{};
-            transfer.Transfer(element, "data");
+            transfer.Transfer(element, "data", m_ElementMetaFlags);
             m_Container.push_back(std::move(element));
         }
     }
 
     Container& m_Container;
+    uint32_t m_ElementMetaFlags;
 };
 
 template <class Container> class VectorField
 {
   public:
-    explicit VectorField(Container& container) : m_Container(container) {}
+    explicit VectorField(Container& container, uint32_t elementMetaFlags = 0)
+        : m_Container(container), m_ElementMetaFlags(elementMetaFlags)
+    {
+    }
     static const char* GetTypeString() { return "vector"; }
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        ArrayFieldNode<Container> array(m_Container);
+        ArrayFieldNode<Container> array(m_Container, m_ElementMetaFlags);
         transfer.Transfer(array, "Array");
     }
 
   private:
     Container& m_Container;
+    uint32_t m_ElementMetaFlags;
 };
 
-// Transfers a growable array (dynamic_array or a standard container) as a "vector" field.
+// Transfers a growable array (dynamic_array or a standard container) as a "vector" field. The
+// meta flags are the field's (inherited by every node below it); the element meta flags go on
+// the "data" element node alone.
 template <class TransferFunction, class Container>
 void TransferVector(TransferFunction& transfer, Container& container, const char* name,
-                    uint32_t metaFlags = 0)
+                    uint32_t metaFlags = 0, uint32_t elementMetaFlags = 0)
 {
-    VectorField<Container> field(container);
+    VectorField<Container> field(container, elementMetaFlags);
     transfer.Transfer(field, name, metaFlags);
 }
 

@@ -85,7 +85,10 @@ template <class T> void TypeTreeTransfer::Transfer(T& data, const char* name, ui
         // with "size" and one prototype "data" element, of variable size like every array.
         BeginArray(name, "Array", nullptr, metaFlags);
         typename IsArrayFieldNode<T>::Element element{};
-        Transfer(element, "data");
+        uint32_t elementMetaFlags = 0;
+        if constexpr (requires { data.GetElementMetaFlags(); })
+            elementMetaFlags = data.GetElementMetaFlags();
+        Transfer(element, "data", elementMetaFlags);
         EndArray();
     }
     else if constexpr (IsSerializePair<T>::value)
