@@ -264,12 +264,17 @@ void AnimationClip::SetCurve(const std::string& path, int32_t classID, int32_t s
         {
             // The path's curve is found or added first; only then does the last letter choose
             // the component, so a bad letter leaves the path's (empty) curve behind.
+            const size_t recordsBefore = m_RotationCurves.size() + m_PositionCurves.size() + m_ScaleCurves.size();
             auto* quaternion = rotation ? &FindOrAddPathCurve(m_RotationCurves, path).curve : nullptr;
             auto* vector =
                 rotation ? nullptr : &FindOrAddPathCurve(position ? m_PositionCurves : m_ScaleCurves, path).curve;
             if (component < 0)
             {
                 ErrorString(("Can't assign curve because " + property + " is not a valid Transform property.").c_str());
+                // The added record is a change like any other, and adding it may have moved the
+                // list that playing states still read: they are told so that they rebind.
+                if (m_RotationCurves.size() + m_PositionCurves.size() + m_ScaleCurves.size() != recordsBefore)
+                    ClipWasModified(true);
                 return;
             }
             if (quaternion)
@@ -390,9 +395,15 @@ std::pair<float, float> AnimationClip::GetRange()
         if (record.curve.empty())
             continue;
         range.first = std::min(range.first, record.curve.front().time);
-        // The last object is held for one frame; a clip without a frame rate holds it for none.
-        const float frame = m_SampleRate > 0 ? 1.0f / m_SampleRate : 0.0f;
-        range.second = std::max(range.second, record.curve.back().time + frame);
+        // The last object is held for one frame (a negative rate gives a frame backwards). A
+        // rate of zero, or a positive one so small that its inverse overflows, would hold it for
+        // ever: the stop time would be infinite, and playing states would then synchronise and
+        // ping-pong to NaN times (a wrong result). A rate that is no number gives no frame
+        // either, where the maximum would rest on the order of its operands. Such frames hold
+        // the last object for none.
+        const float frame = 1.0f / m_SampleRate;
+        const float held = frame < kInfinity ? frame : 0.0f;
+        range.second = std::max(range.second, record.curve.back().time + held);
     }
     if (!m_Events.empty())
     {
@@ -424,8 +435,14 @@ void AnimationClip::CopyCurveRange(AnimationClip& source, AnimationClip& destina
                                    bool addLoopFrame)
 {
     const float start = std::min(time0, time1), end = std::max(time0, time1);
-    const float frame = source.m_SampleRate > 0 ? 1.0f / source.m_SampleRate : 0.0f;
-    const float loopTime = (end - start) + frame;
+    // The loop key goes one source frame after the cut's end. A frame that is not a positive
+    // finite number (a rate of zero or one whose inverse overflows, a negative rate, a rate that
+    // is no number) would put the key at an infinite time, before the end inside the cut, or at
+    // no time at all: the copy would evaluate to NaN or take the first key's pose in the middle
+    // of the range (a wrong result). Such a frame is 0: the loop key goes at the cut's end (and
+    // is not added where the cut already has a key at that time).
+    const float frame = 1.0f / source.m_SampleRate;
+    const float loopTime = (end - start) + (frame > 0 && frame < kInfinity ? frame : 0.0f);
     auto samePath = [](auto& from, auto& to) { to.path = from.path; };
     CopyRange(source.m_RotationCurves, destination.m_RotationCurves, start, end, loopTime, addLoopFrame, samePath);
     CopyRange(source.m_PositionCurves, destination.m_PositionCurves, start, end, loopTime, addLoopFrame, samePath);

@@ -500,11 +500,11 @@ bool ParticleSystem::ComputeSimulationStart(float t, float& d)
     return true;
 }
 
-void ParticleSystem::GetUVTiles(int& tilesX, int& tilesY) const
+std::pair<int, int> ParticleSystem::GetUVTiles() const
 {
-    tilesX = tilesY = 1;
-    if (m_UVModule->GetEnabled())
-        std::tie(tilesX, tilesY) = m_UVModule->GetNumTiles();
+    if (!m_UVModule->GetEnabled())
+        return {1, 1};
+    return m_UVModule->GetNumTiles();
 }
 
 void ParticleSystem::EnableAxisOfRotation()

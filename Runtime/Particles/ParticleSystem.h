@@ -8,6 +8,7 @@
 // touches particles) waits for the jobs and finishes each system. Invisible systems whose
 // settings allow it are culled and later rebuilt in closed form.
 #include <cstdint>
+#include <utility>
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Objects/Component.h"
@@ -172,7 +173,8 @@ class ParticleSystem : public Vantu::Component
     size_t GetParticleCount() const { return m_Particles.GetCount(); }
     ParticleBuffer& GetParticles() { return m_Particles; }
     ParticleBuffer& GetPendingParticles() { return m_PendingParticles; }
-    void GetUVTiles(int& tilesX, int& tilesY) const;
+    // (tilesX, tilesY) of the UV module, (1, 1) while it is disabled.
+    std::pair<int, int> GetUVTiles() const;
     void EnableAxisOfRotation();
     // Colour and size of [from, to) into the render arrays, then the render-time modules.
     void ApplyRenderModules(const ParticleBuffer& particles, struct ParticleRenderArrays& out, size_t from,

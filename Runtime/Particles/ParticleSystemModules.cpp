@@ -1810,7 +1810,7 @@ void ExternalForcesModule::Update(const ParticleSystemMainSettings& settings,
         const float s = record.strength * multiplier;
         if (record.mode == 0)
         {
-            const Vector3f push = M.MultiplyVector3(record.direction) * (s * dt);
+            const Vector3f push = M.MultiplyVector3(record.direction) * s * dt;
             for (size_t i = first; i < end; ++i)
                 particles.velocity[i] += push;
             continue;
@@ -1836,7 +1836,7 @@ void ExternalForcesModule::Update(const ParticleSystemMainSettings& settings,
             const Vector3f n = length > 0.00001f ? v / length : Vector3f::zero;
             float g = length / record.radius;
             g = g < 0.0f ? 0.0f : std::min(g, 1.0f);
-            particles.velocity[i] += n * (s * (1.0f - g * g) * dt);
+            particles.velocity[i] += n * s * (1.0f - g * g) * dt;
         }
     }
 }

@@ -508,8 +508,7 @@ void ParticleSystemRenderer::RenderParticles(ParticleSystem& system, ParticleSys
         RenderMeshInstances(renderer, particles, arrays, n, W, channels);
         return;
     }
-    int tilesX, tilesY;
-    system.GetUVTiles(tilesX, tilesY);
+    const auto [tilesX, tilesY] = system.GetUVTiles();
     ParticleQuadContext context;
     context.renderer = &renderer;
     const ParticleQuadSettings settings = renderer.GetQuadSettings();

@@ -63,6 +63,16 @@ TEST_F(AnimationClipTest, RangeAndLength)
     // The cached range survives a frame-rate change.
     sprites->SetSampleRate(10);
     EXPECT_NEAR(sprites->GetRange().second, 1.0f + 1.0f / 30, 1e-6f);
+    // A negative rate holds the last object a frame backwards; rates whose frame would be
+    // infinite or no number hold it for none.
+    const std::pair<float, float> rates[] = {
+        {-30.0f, 1.0f - 1.0f / 30}, {0.0f, 1.0f}, {1e-39f, 1.0f}, {NAN, 1.0f}};
+    for (const auto& [rate, stop] : rates)
+    {
+        sprites->SetSampleRate(rate);
+        sprites->ClipWasModified(false);
+        EXPECT_EQ(sprites->GetRange(), std::make_pair(0.0f, stop)) << rate;
+    }
 
     AnimationEvent event;
     event.time = 2;
@@ -110,6 +120,29 @@ TEST_F(AnimationClipTest, SetCurveRoutesTransformPropertiesAndReportsMistakes)
     clip->SetCurve("", ClassID_Light, 0, "m_Intensity", &curve);
     EXPECT_TRUE(log.Saw("Can't use AnimationClip::SetCurve at Runtime on non Legacy AnimationClips"));
     EXPECT_EQ(clip->GetFloatCurves().size(), 2u);
+}
+
+// A copied range with a loop frame ends one source frame after the cut with the first key's
+// value; a frame that is not a positive finite number adds no key past the cut's end.
+TEST_F(AnimationClipTest, CopyCurveRangeAddsTheLoopKeyOneFrameAfterTheCut)
+{
+    AnimationClip* source = NewMoveClip("source", MakeCurve({{0, 0, 1, 1}, {4, 4, 1, 1}}));
+    const std::pair<float, float> cases[] = {{10.0f, 2.1f}, {-10.0f, 2.0f}, {0.0f, 2.0f}, {1e-39f, 2.0f}};
+    for (const auto& [rate, lastTime] : cases)
+    {
+        source->SetSampleRate(rate);
+        AnimationClip* copy = NewClip("copy");
+        AnimationClip::CopyCurveRange(*source, *copy, 3.0f, 1.0f, true);
+        ASSERT_EQ(copy->GetPositionCurves().size(), 1u);
+        const AnimationCurveVector3& curve = copy->GetPositionCurves()[0].curve;
+        ASSERT_GE(curve.GetKeyCount(), 2) << rate;
+        EXPECT_EQ(curve.GetKey(0).time, 0.0f) << rate;
+        EXPECT_EQ(curve.GetKey(0).value.x, 1.0f) << rate;
+        EXPECT_EQ(curve.GetKeyCount(), lastTime > 2.0f ? 3 : 2) << rate;
+        const auto& last = curve.GetKey(curve.GetKeyCount() - 1);
+        EXPECT_FLOAT_EQ(last.time, lastTime) << rate;
+        EXPECT_EQ(last.value.x, lastTime > 2.0f ? 1.0f : 3.0f) << rate;
+    }
 }
 
 TEST_F(AnimationClipTest, AddEventKeepsTimeOrderNewBeforeEqual)

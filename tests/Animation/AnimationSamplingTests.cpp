@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Animation/AnimationTestSupport.h"
+#include "LogCapture.h"
 #include "Runtime/Animation/AnimationBinder.h"
 #include "Runtime/Animation/GameObjectClipSampling.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
@@ -420,4 +421,25 @@ TEST_F(AnimationSamplingTest, SampleAnimationEvaluatesTransformCurvesByTheirWrap
     ASSERT_NE(block, nullptr);
     ASSERT_NE(block->FindFloat(glow.index), nullptr);
     EXPECT_FLOAT_EQ(*block->FindFloat(glow.index), 1.0f) << "clamped to the keys";
+}
+
+// A bad component letter on a new path still adds that path's (empty) curve, which can move the
+// clip's curve list: the playing state must be told, or it samples the curves it had before.
+TEST_F(AnimationSamplingTest, ABadLetterOnANewPathRebindsThePlayingStates)
+{
+    AnimationClip* clip = NewMoveClip("move", MakeCurve({{0, 0, 1, 1}, {2, 2, 1, 1}}));
+    Animation* animation = NewAnimated("posed", {clip});
+    animation->Play("move", Animation::kStopSameLayer);
+    animation->GetState("move")->SetTime(1.0);
+    animation->Sample();
+    ASSERT_FLOAT_EQ(X(animation), 1.0f);
+    const AnimationCurve curve = MakeCurve({{0, 5, 0, 0}, {2, 5, 0, 0}});
+    LogCapture log;
+    for (const char* path : {"p0", "p1", "p2"})
+        clip->SetCurve(path, ClassID_Transform, 0, "localPosition.q", &curve);
+    EXPECT_TRUE(log.Saw("Can't assign curve because localPosition.q is not a valid Transform property."));
+    EXPECT_EQ(clip->GetPositionCurves().size(), 4u);
+    TransformOf(animation).SetLocalPosition(Vector3f(0, 0, 0));
+    animation->Sample();
+    EXPECT_FLOAT_EQ(X(animation), 1.0f) << "the first curve still poses the object";
 }

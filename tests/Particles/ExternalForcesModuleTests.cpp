@@ -111,3 +111,60 @@ TEST_F(ExternalForcesModuleTests, DirectionalSourcesPushAlongTheirAxisWithAPulse
     EXPECT_NEAR(Magnitude(p.velocity[0] - Vector3f(0, 0, strength * 0.02f)), 0.0f, 1e-5f);
     EXPECT_TRUE(system->GetState().windRecords.empty()) << "released at the end of the update";
 }
+
+// The push is formed left to right, force × strength × step (and × falloff before the step for
+// a spherical zone): grouping the scalars first can differ in the last bit.
+TEST_F(ExternalForcesModuleTests, PushesAreFormedLeftToRight)
+{
+    ParticleSystemMainSettings settings;
+    settings.moveWithTransform = false;
+    ParticleSystemRuntimeState state;
+    state.boundsMin = Vector3f(-20, -20, -20);
+    state.boundsMax = Vector3f(20, 20, 20);
+    ExternalForcesModule module;
+    const float dt = 0.1f;
+    struct Case
+    {
+        int32_t mode;
+        Vector3f direction, particle;
+        float strength;
+    };
+    const Case cases[] = {
+        {0, {1.7f, 0.9f, 0.3f}, {0, 0, 0}, 0.7f},
+        {0, {0.3f, 1.1f, 1.7f}, {0, 0, 0}, 3.7f},
+        {1, {}, {-3, 3, 2}, 2.9f},
+        {1, {}, {-1, 2, 6}, 1.3f},
+    };
+    for (const Case& c : cases)
+    {
+        state.windRecords.clear_dealloc();
+        ParticleWindRecord record;
+        record.mode = c.mode;
+        record.direction = c.direction;
+        record.radius = 10.0f;
+        record.strength = c.strength;
+        state.windRecords.push_back(record);
+        ParticleBuffer p = At({c.particle});
+        module.Update(settings, state, p, 0, 1, dt);
+        const float s = c.strength * module.multiplier;
+        Vector3f expected, grouped;
+        if (c.mode == 0)
+        {
+            expected = c.direction * s * dt;
+            grouped = c.direction * (s * dt);
+        }
+        else
+        {
+            const Vector3f v = -c.particle;
+            const float length = Magnitude(v);
+            const Vector3f n = v / length;
+            const float g = length / record.radius;
+            expected = n * s * (1.0f - g * g) * dt;
+            grouped = n * (s * (1.0f - g * g) * dt);
+        }
+        SCOPED_TRACE(c.mode);
+        EXPECT_NE(expected, grouped) << "the fixture should tell the two groupings apart";
+        EXPECT_EQ(p.velocity[0], expected);
+    }
+    state.windRecords.clear_dealloc();
+}

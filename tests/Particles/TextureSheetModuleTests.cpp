@@ -167,17 +167,14 @@ TEST_F(TextureSheetModuleTests, TheRenderPassWritesSheetPositionsOnlyWhileTheMod
     uv.tilesY = 2;
     uv.frameOverTime = Ramp();
 
-    int x = 0, y = 0;
-    system->GetUVTiles(x, y);
-    EXPECT_EQ(x * 10 + y, 11) << "one tile while off";
+    EXPECT_EQ(system->GetUVTiles(), std::make_pair(1, 1)) << "one tile while off";
     ParticleRenderArrays arrays;
     ASSERT_TRUE(arrays.Allocate(3, false));
     system->ApplyRenderModules(p, arrays, 0, 3);
     EXPECT_EQ(arrays.sheet, nullptr) << "no sheet array is made while off";
 
     uv.SetEnabled(true);
-    system->GetUVTiles(x, y);
-    EXPECT_EQ(x * 10 + y, 32);
+    EXPECT_EQ(system->GetUVTiles(), std::make_pair(3, 2));
     EXPECT_EQ(uv.GetNumTiles(), std::make_pair(3, 2));
     system->ApplyRenderModules(p, arrays, 1, 3);
     ASSERT_NE(arrays.sheet, nullptr) << "made on demand for the whole draw";
