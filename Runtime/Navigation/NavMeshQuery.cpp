@@ -81,7 +81,9 @@ class NearestQuery : public dtQueryCallback
 
 dtNavMeshQuery* createNavMeshQuery(const dtNavMesh* mesh, int32_t maxNodes)
 {
-    if (maxNodes < 0 || maxNodes > kNavMaxNodes || (maxNodes > 0 && maxNodes < 4))
+    // Node indices are 16 bits wide with 0xFFFF as "no node": a larger pool would hand out
+    // indices that wrap onto other nodes.
+    if (maxNodes > kNavMaxNodes)
         return nullptr;
     void* memory = VANTU_MALLOC(kMemNavigation, sizeof(dtNavMeshQuery));
     if (!memory)

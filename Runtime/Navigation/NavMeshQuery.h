@@ -109,6 +109,7 @@ class dtNavMeshQuery
     bool m_HasMainPool = false;
 };
 
-// None when maxNodes is negative or above 65535 (node indices are 16 bits) or memory fails.
+// A count of 0 or less gives a query without a main pool (it answers everything but path
+// searches). None when maxNodes is above 65535 (node indices are 16 bits) or memory fails.
 dtNavMeshQuery* createNavMeshQuery(const dtNavMesh* mesh, int32_t maxNodes);
 void destroyNavMeshQuery(dtNavMeshQuery* query);

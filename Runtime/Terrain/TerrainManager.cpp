@@ -269,10 +269,7 @@ void TerrainManager::CullTerrains(uint32_t cullingMask)
         PatchLodTree* tree = record->patchTree.get();
         if (tree && (terrain->renderFlags & kTerrainRenderHeightmap))
         {
-            Object* object = terrain->materialTemplate;
-            Vantu::Material* materialTemplate =
-                object && object->IsDerivedFrom(ClassID_Material) ? static_cast<Vantu::Material*>(object) : nullptr;
-            tree->Render(camera, terrain->GetLayer(), terrain->castShadows, materialTemplate);
+            tree->Render(camera, terrain->GetLayer(), terrain->castShadows, terrain->materialTemplate);
         }
         if (record->detailRenderer && camera && (terrain->renderFlags & kTerrainRenderDetails) &&
             terrain->drawTreesAndDetails && terrain->detailObjectDistance > 0.001f)
@@ -331,7 +328,7 @@ void TerrainManager::CollectTreeRenderers(std::vector<SceneEntry>& renderers, st
         if (!(terrain->renderFlags & kTerrainRenderTrees) || !terrain->drawTreesAndDetails ||
             !(terrain->treeDistance > 0.001f))
             continue;
-        SceneTerrain::CameraRenderers* record = terrain->FindCameraRenderers();
+        SceneTerrain::CameraRenderers* record = terrain->GetCameraRenderers();
         if (record && record->treeRenderer)
             record->treeRenderer->CollectRenderers(renderers, bounds);
     }

@@ -51,7 +51,7 @@ struct SceneTerrain
     bool castShadows = true;
     bool drawTreesAndDetails = true;
     bool detailCacheTrimming = false;
-    PPtr<Object> materialTemplate;
+    PPtr<Vantu::Material> materialTemplate;
     SceneTerrain* left = nullptr;
     SceneTerrain* right = nullptr;
     SceneTerrain* bottom = nullptr;

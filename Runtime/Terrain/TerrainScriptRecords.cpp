@@ -84,7 +84,7 @@ void EnableScriptTerrain(int32_t scriptID, int32_t gameObjectID, const TerrainSc
     record.castShadows = settings.castShadows != 0;
     record.drawTreesAndDetails = settings.drawTreesAndDetails != 0;
     record.detailCacheTrimming = settings.detailCacheTrimming != 0;
-    record.materialTemplate = PPtr<Object>(settings.materialTemplate);
+    record.materialTemplate = PPtr<Vantu::Material>(settings.materialTemplate);
     record.renderFlags = settings.renderFlags;
     slot->neighbours[0] = settings.leftNeighbour;
     slot->neighbours[1] = settings.rightNeighbour;

@@ -18,8 +18,6 @@ namespace
 {
 // Hidden, not saved.
 constexpr uint32_t kHideAndDontSave = 13;
-// The smallest cutoff the inverse is taken of: a cutoff of 0 would give an infinite inverse.
-constexpr float kMinimumCutoff = 1.0f / 255.0f;
 
 // A tree's scale goes into its transform, its boxes and its collider: one that is not a number
 // leaves the tree unscaled, one beyond the size bound either way is held there.
@@ -113,7 +111,9 @@ void PreparedTreePrototype::Prepare(const TreePrototype& prototype, TerrainData*
             originalMaterialColors[size_t(k)] = ColorRGBAf{c.r, c.g, c.b, c.a};
         }
         if (material.HasProperty(cutoff.index))
-            inverseAlphaCutoff[size_t(k)] = 0.5f / std::max(material.GetFloat(cutoff.index), kMinimumCutoff);
+            // A cutoff of 0 gives an infinite inverse; the tree renderer's one half over it is 0
+            // again, the material's own cutoff.
+            inverseAlphaCutoff[size_t(k)] = 0.5f / material.GetFloat(cutoff.index);
         materials[size_t(k)] = Vantu::Material::CreateMaterialCopy(material, kHideAndDontSave);
         imposterMaterials[size_t(k)] = Vantu::Material::CreateMaterialCopy(material, kHideAndDontSave);
         Shader* shader = material.GetShader();

@@ -115,6 +115,15 @@ void DestroyMesh(Mesh*& mesh, int32_t& id)
     id = 0;
 }
 
+void DestroyBatchMeshes(TreeClusterNode* node)
+{
+    if (!node)
+        return;
+    node->DestroyBatchMesh();
+    DestroyBatchMeshes(node->left.get());
+    DestroyBatchMeshes(node->right.get());
+}
+
 Shader* FindTerrainShader(const char* name)
 {
     ScriptMapper* mapper = GetScriptMapper();
@@ -229,12 +238,14 @@ TreeLayerRenderer::TreeLayerRenderer(TerrainData& terrainData, const Vector3f& p
 
 TreeLayerRenderer::~TreeLayerRenderer()
 {
-    ClearRenderers();
-    m_Root.reset();
+    DestroyBatchMeshes(m_Root.get());
+    DestroyMesh(m_CrossFadeMesh, m_CrossFadeMeshID);
     if (Vantu::Material* material = GetBillboardMaterial())
         Object::Delete(material);
     m_BillboardMaterial = nullptr;
+    ClearRenderers();
     m_Imposter.reset();
+    m_Root.reset();
     m_BillboardProperties.Clear();
 }
 
@@ -294,7 +305,10 @@ void TreeLayerRenderer::ClearRenderers()
     m_LeafList.clear();
     m_CrossFadeList.clear();
     DestroyMesh(m_CrossFadeMesh, m_CrossFadeMeshID);
+    for (TreeMeshIntermediateRenderer* renderer : m_Renderers)
+        renderer->~TreeMeshIntermediateRenderer();
     m_Renderers.clear();
+    m_RendererPool.ReleaseAll();
     m_RendererBounds.clear();
     m_InstanceTable.clear();
     m_MeshList.clear();
@@ -359,13 +373,20 @@ void TreeLayerRenderer::Reload()
         m_InstanceTable.back() = {int32_t(m_Renderers.size()), count};
         for (int32_t k = 0; k < count; ++k)
         {
-            auto renderer = std::make_unique<TreeMeshIntermediateRenderer>();
+            void* block = m_RendererPool.Allocate();
+            // Out of memory: the tree keeps the renderers made so far.
+            if (!block)
+            {
+                m_InstanceTable.back().second = k;
+                break;
+            }
+            TreeMeshIntermediateRenderer* renderer = ::new (block) TreeMeshIntermediateRenderer();
+            m_Renderers.push_back(renderer);
             InitializeMeshIntermediateRenderer(*renderer, matrix, mesh, box, prototype->materials[size_t(k)], 0, false,
                                                false, k);
             AABB world;
             renderer->GetWorldAABB(world);
             m_RendererBounds.push_back(world);
-            m_Renderers.push_back(std::move(renderer));
         }
     }
 }
@@ -408,8 +429,8 @@ void TreeLayerRenderer::CullNode(TreeClusterNode& node, const Plane* planes, con
                 std::sort(quads.begin(), quads.end(),
                           [&](int32_t a, int32_t b)
                           {
-                              return Dot(direction, TreePosition(node.trees[size_t(a)])) <
-                                     Dot(direction, TreePosition(node.trees[size_t(b)]));
+                              return Dot(direction, store.instances[size_t(node.trees[size_t(a)])].position) <
+                                     Dot(direction, store.instances[size_t(node.trees[size_t(b)])].position);
                           });
             }
             SetBillboardIndices(*mesh, quads);
@@ -570,7 +591,10 @@ void TreeLayerRenderer::QueueBillboardMesh(Mesh& mesh, Camera& camera, int32_t l
     MeshIntermediateRenderer* renderer = AddMeshIntermediateRenderer(
         Matrix4x4f(), &mesh, GetBillboardMaterial(), layer, true, true, 0, &camera);
     if (renderer)
+    {
         renderer->GetOrCreateCustomProperties() = m_BillboardProperties;
+        renderer->UpdateCustomPropertiesHash();
+    }
 }
 
 void TreeLayerRenderer::Render(Camera& camera, const std::vector<Light*>& lights, float billboardDistance,
@@ -767,6 +791,9 @@ void TreeLayerRenderer::DrawMeshTree(int32_t tree, const Vector3f& forward, floa
         renderer.SetCastShadows(fade >= 1);
         renderer.SetReceiveShadows(fade >= 1);
         renderer.SetLightmapIndexInt(m_LightmapIndex != -1 ? 254 : -1);
+        // Trees of one prototype share its materials: the render loops tell this tree's values
+        // from the last one's by the hash alone.
+        renderer.UpdateCustomPropertiesHash();
     }
 }
 
@@ -780,7 +807,7 @@ void TreeLayerRenderer::CollectRenderers(std::vector<SceneEntry>& renderers, std
         for (int32_t r = 0; first >= 0 && r < count; ++r)
         {
             SceneEntry entry;
-            entry.renderer = m_Renderers[size_t(first + r)].get();
+            entry.renderer = m_Renderers[size_t(first + r)];
             entry.layer = m_Renderers[size_t(first + r)]->GetLayer();
             renderers.push_back(entry);
             bounds.push_back(m_RendererBounds[size_t(first + r)]);

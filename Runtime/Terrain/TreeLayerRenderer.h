@@ -17,6 +17,7 @@
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/Core/Utilities/FixedBlockAllocator.h"
 #include "Runtime/Rendering/AABB.h"
 #include "Runtime/GfxDevice/CustomPropertyBlock.h"
 
@@ -45,10 +46,15 @@ TreeDistances ComputeTreeDistances(float billboardDistance, float treeDistance, 
 float ComputeTreeFade(float sqrDistance, const TreeDistances& distances);
 
 // A mesh renderer kept from one reload to the next: its layer and shadows change per frame.
+// Its memory is a block of its tree layer's pool, which frees all blocks at once: deleting one
+// only runs the destructors, and it is only made in place in such a block.
 class TreeMeshIntermediateRenderer : public MeshIntermediateRenderer
 {
   public:
     void SetLayer(int layer) { m_Layer = layer >= 0 && layer < 32 ? layer : 0; }
+
+    static void* operator new(size_t size) = delete;
+    static void operator delete(void*, size_t) {}
 };
 
 // The view-order region of a camera around a box on the ground: 0..8, 4 above the box.
@@ -88,6 +94,7 @@ class TreeLayerRenderer
     static constexpr int32_t kLeafLimit = 500;
     // The most billboards one mesh holds: four vertices each, at most 65535 vertices a mesh.
     static constexpr int32_t kMaxBillboards = 16383;
+    static constexpr uint32_t kRendererPoolChunkSize = 8192;
 
     TreeLayerRenderer(TerrainData& terrainData, const Vector3f& position, int32_t lightmapIndex);
     ~TreeLayerRenderer();
@@ -111,10 +118,8 @@ class TreeLayerRenderer
     TreeImposterRenderer* GetImposter() const { return m_Imposter.get(); }
     const TreeDistances& GetDistances() const { return m_Distances; }
     int32_t GetRendererCount() const { return int32_t(m_Renderers.size()); }
-    TreeMeshIntermediateRenderer* GetRenderer(int32_t index) const
-    {
-        return m_Renderers[size_t(index)].get();
-    }
+    TreeMeshIntermediateRenderer* GetRenderer(int32_t index) const { return m_Renderers[size_t(index)]; }
+    const FixedBlockAllocator& GetRendererPool() const { return m_RendererPool; }
     // The first renderer index (-1 for none) and the renderer count of tree `tree`.
     std::pair<int32_t, int32_t> GetTreeRenderers(int32_t tree) const { return m_InstanceTable[size_t(tree)]; }
 
@@ -143,7 +148,11 @@ class TreeLayerRenderer
     std::unique_ptr<TreeClusterNode> m_Root;
     TreeDistances m_Distances;
     std::vector<int32_t> m_MeshList;
-    std::vector<std::unique_ptr<TreeMeshIntermediateRenderer>> m_Renderers;
+    // The per-tree renderers live in blocks of the pool (chunks of 8192 bytes), made once per
+    // reload and freed together.
+    FixedBlockAllocator m_RendererPool{"TreeMeshIntermediateRenderer", uint32_t(sizeof(TreeMeshIntermediateRenderer)),
+                                       kRendererPoolChunkSize, kMemTerrain};
+    std::vector<TreeMeshIntermediateRenderer*> m_Renderers;
     std::vector<AABB> m_RendererBounds;
     std::vector<std::pair<int32_t, int32_t>> m_InstanceTable;
     std::vector<TreeClusterNode*> m_LeafList;

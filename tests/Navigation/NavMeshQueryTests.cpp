@@ -96,6 +96,26 @@ TEST(NavMeshQuery, Searches)
               kNavFailure | kNavInvalidParam);
 }
 
+// Pools of 1 to 3 nodes (one hash bucket) still search: one node holds only the start, so
+// the path ends there as a partial one; two reach the start's one neighbour.
+TEST(NavMeshQuery, TinyNodePoolsSearch)
+{
+    const float start[3] = {2.5f, 0, 2.5f}, end[3] = {7.5f, 0, 2.5f};
+    for (int32_t nodes : {1, 2, 3})
+    {
+        LoadedMesh loaded(TwoAreas(), nodes);
+        ASSERT_NE(loaded.query, nullptr) << nodes;
+        const NavPolyRef a = loaded.PolyAt(2.5f, 0, 2.5f), b = loaded.PolyAt(7.5f, 0, 2.5f);
+        NavStatus status = 0;
+        const std::vector<NavPolyRef> path = FindPath(loaded, start, end, &status);
+        const std::vector<NavPolyRef> expected =
+            nodes == 1 ? std::vector<NavPolyRef>{a} : std::vector<NavPolyRef>{a, b};
+        EXPECT_EQ(path, expected) << nodes;
+        EXPECT_TRUE(NavStatusSucceeded(status)) << nodes;
+        EXPECT_EQ((status & kNavPartialResult) != 0, nodes == 1) << nodes;
+    }
+}
+
 TEST(NavMeshQuery, UnreachableEndGivesAPartialPathToTheNearestNode)
 {
     NavSourceSet set = Islands();

@@ -49,8 +49,11 @@ TEST(NavNodePool, HeapKeepsOrderOfEqualTotalsAndRepositions)
 TEST(NavNodePool, QueryNodeCounts)
 {
     EXPECT_EQ(createNavMeshQuery(nullptr, 65536), nullptr);
-    EXPECT_EQ(createNavMeshQuery(nullptr, -1), nullptr);
-    dtNavMeshQuery* query = createNavMeshQuery(nullptr, 65535);
-    EXPECT_NE(query, nullptr);
-    destroyNavMeshQuery(query);
+    // A negative count is a query without a main pool, as 0 is.
+    for (int32_t nodes : {-1, 0, 1, 3, 65535})
+    {
+        dtNavMeshQuery* query = createNavMeshQuery(nullptr, nodes);
+        EXPECT_NE(query, nullptr) << nodes;
+        destroyNavMeshQuery(query);
+    }
 }

@@ -214,7 +214,8 @@ class TerrainDrawTests : public RendererDrawFixture
 
     // A tree prefab (inactive): a flat square of `half` a side at height 1 in the colour given,
     // as prototype 0, with one tree per position (fractions of the terrain).
-    void PlantTrees(uint32_t color, float half, const std::vector<Vector3f>& positions)
+    void PlantTrees(uint32_t color, float half, const std::vector<Vector3f>& positions,
+                    const char* shader = "Nature/Terrain/Tree")
     {
         Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
         created.push_back(mesh->GetInstanceID());
@@ -226,7 +227,7 @@ class TerrainDrawTests : public RendererDrawFixture
         mesh->SetSubMeshCount(1);
         mesh->SetTriangles(indices, 6, 0, kMeshTopologyTriangles, 0);
         mesh->RecalculateBounds();
-        PlantMeshTrees(mesh, color, positions);
+        PlantMeshTrees(mesh, color, positions, shader);
     }
 
     // The same with a box of `half` a side from the ground up to `height` as the tree.
@@ -257,6 +258,7 @@ class TerrainDrawTests : public RendererDrawFixture
         Vantu::Material* material =
             Vantu::Material::CreateMaterial(*GetScriptMapper()->FindShader(shader), 0);
         created.push_back(material->GetInstanceID());
+        m_TreeMaterial = material;
         const float rgba[4] = {float(color & 255) / 255, float((color >> 8) & 255) / 255,
                                float((color >> 16) & 255) / 255, 1};
         material->SetColor(FastPropertyName("_Color").index,
@@ -301,6 +303,8 @@ class TerrainDrawTests : public RendererDrawFixture
     SceneTerrain m_Terrain;
     Camera* m_Camera = nullptr;
     GameManager* m_PreviousMapper = nullptr;
+    // The material of the last tree prefab planted.
+    Vantu::Material* m_TreeMaterial = nullptr;
 };
 
 TEST_F(TerrainDrawTests, TheGroundShowsItsTwoSplatsNearAndFarAndAfterALostContext)
@@ -750,6 +754,97 @@ TEST_F(TerrainDrawTests, AMeshTreeStandsOnTheTerrainAndIsHandedToCulling)
     DrawFrame();
     GetTerrainManager()->CollectTreeRenderers(entries, bounds);
     EXPECT_TRUE(entries.empty());
+}
+
+// Mesh trees of one prototype share its materials, so each tree's renderer carries the hash
+// of its own values: the render loops take renderers of equal hashes and material as drawing
+// alike and do not set the pass up again. A blue and a red tree each show their own tint,
+// frame after frame.
+TEST_F(TerrainDrawTests, MeshTreesOfOnePrototypeShowTheirOwnTints)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    PlantTrees(RGBA(255, 255, 255, 255), 0.4f, {Vector3f(0.25f, 0, 0.5f), Vector3f(0.75f, 0, 0.5f)});
+    TreeInstanceStore& trees = m_Data->GetTreeDatabase();
+    // The ground is red on the left half and blue on the right: the first tints are those of
+    // the other half.
+    const uint32_t tints[2][2] = {{RGBA(0, 0, 255, 255), RGBA(255, 0, 0, 255)},
+                                  {RGBA(0, 255, 0, 255), RGBA(255, 255, 0, 255)}};
+    for (const auto& tint : tints)
+    {
+        for (size_t i = 0; i < 2; ++i)
+            std::memcpy(&trees.instances[i].color, &tint[i], 4);
+        DrawFrame();
+        ASSERT_NE(Trees(), nullptr);
+        ASSERT_EQ(Trees()->GetMeshList().size(), 2u);
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            TreeMeshIntermediateRenderer& renderer = *Trees()->GetRenderer(i);
+            const uint32_t hash = renderer.GetCustomPropertiesHash();
+            EXPECT_EQ(hash, renderer.UpdateCustomPropertiesHash()) << "tree " << i << " kept an old hash";
+        }
+        EXPECT_NE(Trees()->GetRenderer(0)->GetCustomPropertiesHash(),
+                  Trees()->GetRenderer(1)->GetCustomPropertiesHash());
+        EXPECT_PRED2(Near, At(-1, 0), tint[0]) << std::hex << At(-1, 0);
+        EXPECT_PRED2(Near, At(1, 0), tint[1]) << std::hex << At(1, 0);
+    }
+}
+
+// The renderer's "_Cutoff" is one half over the prepared inverse, so it gives back the
+// material's own cutoff, 0 and negative ones too; with cutoff 0 a texel of alpha 0 is drawn.
+TEST_F(TerrainDrawTests, TheTreeCutoffIsTheMaterialsOwn)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    const FastPropertyName cutoff("_Cutoff"), mainTex("_MainTex");
+    const struct
+    {
+        float cutoff, inverse;
+        bool drawn;
+    } cases[] = {{0.0f, std::numeric_limits<float>::infinity(), true},
+                 {0.25f, 2.0f, false},
+                 {-0.5f, -1.0f, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.cutoff);
+        PlantTrees(RGBA(255, 255, 0, 255), 0.5f, {Vector3f(0.5f, 0, 0.5f)});
+        TreeInstanceStore& trees = m_Data->GetTreeDatabase();
+        Vantu::Material* material = m_TreeMaterial;
+        material->SetFloat(cutoff.index, c.cutoff);
+        material->SetTexture(mainTex.index, SolidTexture(RGBA(255, 255, 255, 0))->GetInstanceID());
+        trees.RefreshPrototypes();
+        EXPECT_EQ(trees.GetPrepared()[0]->inverseAlphaCutoff[0], c.inverse);
+        m_Terrain.FlushCameraRenderers();
+        DrawFrame();
+        ASSERT_NE(Trees(), nullptr);
+        ASSERT_EQ(Trees()->GetRendererCount(), 1);
+        const float* value = Trees()->GetRenderer(0)->GetCustomProperties()->FindFloat(cutoff.index);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(*value, c.cutoff);
+        EXPECT_EQ(Near(At(-0.25f, 0), RGBA(255, 255, 0, 255)), c.drawn) << std::hex << At(-0.25f, 0);
+    }
+}
+
+// The mesh trees' renderers are blocks of the tree layer's pool, in chunks of 8192 bytes: a
+// reload destroys them all and gives the chunks back, none comes from the one-frame renderers.
+TEST_F(TerrainDrawTests, MeshTreeRenderersComeFromTheTreeLayersPool)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    const size_t oneFrame = GetMeshIntermediateRendererBlockCount();
+    const uint32_t perChunk = 8192 / uint32_t(sizeof(TreeMeshIntermediateRenderer));
+    ASSERT_GT(perChunk, 0u);
+    PlantTrees(RGBA(255, 255, 0, 255), 0.05f, std::vector<Vector3f>(perChunk + 1, Vector3f(0.5f, 0, 0.5f)));
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    EXPECT_EQ(Trees()->GetRendererCount(), int32_t(perChunk + 1));
+    EXPECT_EQ(Trees()->GetRendererPool().GetBlocksPerChunk(), perChunk);
+    EXPECT_EQ(Trees()->GetRendererPool().GetChunkCount(), 2u);
+    EXPECT_EQ(GetMeshIntermediateRendererBlockCount(), oneFrame);
+    m_Data->GetTreeDatabase().instances.clear();
+    Trees()->Reload();
+    EXPECT_EQ(Trees()->GetRendererCount(), 0);
+    EXPECT_EQ(Trees()->GetRendererPool().GetChunkCount(), 0u);
 }
 
 // Tree numbers of stored content that are not numbers, infinite or huge (a scale, a place, the
