@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
@@ -50,7 +51,47 @@ class ControllerHitCollector : public Kit::ControllerHitReport
 };
 
 ControllerHitCollector g_HitCollector;
+
+// The holder of the kit's controller manager and the allocator handed to it.
+struct ControllerManagerHolder
+{
+    ControllerManagerAllocator allocator;
+    Kit::CharacterControllerManager* manager = nullptr;
+};
+ControllerManagerHolder g_ControllerManager;
 } // namespace
+
+void* ControllerManagerAllocator::Allocate(size_t size, const char*, const char*, int)
+{
+    return std::malloc(size);
+}
+
+void* ControllerManagerAllocator::Reallocate(void* block, size_t size)
+{
+    return std::realloc(block, size);
+}
+
+void ControllerManagerAllocator::Free(void* block)
+{
+    std::free(block);
+}
+
+void CreateControllerManager()
+{
+    if (!g_ControllerManager.manager)
+        g_ControllerManager.manager = Kit::CreateCharacterControllerManager(g_ControllerManager.allocator);
+}
+
+void DestroyControllerManager()
+{
+    Kit::ReleaseCharacterControllerManager(g_ControllerManager.manager);
+    g_ControllerManager.manager = nullptr;
+}
+
+Kit::CharacterControllerManager* GetControllerManager()
+{
+    return g_ControllerManager.manager;
+}
 
 CharacterController::~CharacterController()
 {
@@ -130,8 +171,9 @@ AABB CharacterController::GetBounds()
 void CharacterController::CreateShape(Rigidbody*)
 {
     Kit::Scene* scene = GetDynamicsScene();
+    Kit::CharacterControllerManager* manager = GetControllerManager();
     Vantu::GameObject* gameObject = GetGameObject();
-    if (!scene || !gameObject)
+    if (!scene || !manager || !gameObject)
         return;
     ReleaseShape();
     Kit::ControllerDesc desc;
@@ -151,7 +193,7 @@ void CharacterController::CreateShape(Rigidbody*)
     desc.height = GetGlobalHeight();
     desc.userData = this;
     desc.callback = &g_HitCollector;
-    m_Controller = Kit::CreateController(*scene, desc);
+    m_Controller = Kit::CreateController(*manager, *scene, desc);
     if (!m_Controller)
     {
         // The kit refuses a negative skin width or step offset: no controller rather than a
@@ -173,7 +215,9 @@ void CharacterController::ReleaseShape()
 {
     if (!m_Controller)
         return;
-    Kit::ReleaseController(m_Controller);
+    // The manager went first only when the kit was shut down, and took its controllers along.
+    if (Kit::CharacterControllerManager* manager = GetControllerManager())
+        Kit::ReleaseController(*manager, m_Controller);
     m_Controller = nullptr;
     m_Shape = nullptr;
 }
