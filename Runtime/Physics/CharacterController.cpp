@@ -17,7 +17,7 @@
 namespace
 {
 // What a move touched, for the "OnControllerColliderHit" messages sent once the move is done.
-struct ControllerHitRecord
+struct ControllerHit
 {
     Collider* collider;
     Vector3f point;
@@ -27,7 +27,7 @@ struct ControllerHitRecord
 };
 
 // One move at a time: the kit fills the list during the move, which empties it.
-class ControllerHitCollector : public Kit::ControllerHitReport
+class ControllerHitReport : public Kit::ControllerHitReport
 {
   public:
     void OnShapeHit(const Kit::ControllerHit& hit) override
@@ -37,7 +37,7 @@ class ControllerHitCollector : public Kit::ControllerHitReport
         Vantu::GameObject* gameObject = controller ? controller->GetGameObject() : nullptr;
         if (!gameObject || !gameObject->WillHandleMessage(kOnControllerColliderHit))
             return;
-        ControllerHitRecord record;
+        ControllerHit record;
         record.collider = static_cast<Collider*>(Kit::GetUserData(*hit.shape));
         record.point =
             Vector3f(float(hit.worldPosition[0]), float(hit.worldPosition[1]), float(hit.worldPosition[2]));
@@ -47,10 +47,10 @@ class ControllerHitCollector : public Kit::ControllerHitReport
         hits.push_back(record);
     }
 
-    std::vector<ControllerHitRecord> hits;
+    std::vector<ControllerHit> hits;
 };
 
-ControllerHitCollector g_HitCollector;
+ControllerHitReport g_ControllerHitReport;
 
 // The holder of the kit's controller manager and the allocator handed to it.
 struct ControllerManagerHolder
@@ -192,7 +192,7 @@ void CharacterController::CreateShape(Rigidbody*)
     desc.radius = GetGlobalRadius();
     desc.height = GetGlobalHeight();
     desc.userData = this;
-    desc.callback = &g_HitCollector;
+    desc.callback = &g_ControllerHitReport;
     m_Controller = Kit::CreateController(*manager, *scene, desc);
     if (!m_Controller)
     {
@@ -262,15 +262,15 @@ void CharacterController::SetHeight(float height)
 
 bool CharacterController::SendHitMessages(Vantu::GameObject* gameObject)
 {
-    std::vector<ControllerHitRecord> hits;
-    hits.swap(g_HitCollector.hits);
+    std::vector<ControllerHit> hits;
+    hits.swap(g_ControllerHitReport.hits);
     if (hits.empty() || !gameObject)
         return true;
     // A handler may disable the controller or deactivate its game object, but destroy nothing
     // at once while the list is sent.
     const bool previous = IsDestroyImmediateDisallowed();
     SetDisallowDestroyImmediate(true);
-    for (const ControllerHitRecord& hit : hits)
+    for (const ControllerHit& hit : hits)
     {
         MessageData data;
         data.type = kScriptObjectArgument;
