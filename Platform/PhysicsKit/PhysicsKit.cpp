@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <new>
 #include <set>
 #include <utility>
 #include <vector>
@@ -2312,11 +2313,70 @@ bool MoveAndSlide(Controller& controller, btVector3 motion, uint32_t groupMask, 
 }
 } // namespace
 
-Controller* CreateController(Scene& scene, const ControllerDesc& desc)
+class CharacterControllerManager
+{
+  public:
+    ControllerAllocatorCallback* allocator = nullptr;
+    // The live controllers, in a block drawn from the allocator.
+    Controller** controllers = nullptr;
+    size_t count = 0, capacity = 0;
+};
+
+namespace
+{
+void DestroyController(CharacterControllerManager& manager, Controller* controller)
+{
+    ReleaseActor(controller->actor);
+    controller->~Controller();
+    manager.allocator->Free(controller);
+}
+} // namespace
+
+CharacterControllerManager* CreateCharacterControllerManager(ControllerAllocatorCallback& allocator)
+{
+    void* block = allocator.Allocate(sizeof(CharacterControllerManager), "CharacterControllerManager", __FILE__,
+                                     __LINE__);
+    if (!block)
+        return nullptr;
+    CharacterControllerManager* manager = new (block) CharacterControllerManager();
+    manager->allocator = &allocator;
+    return manager;
+}
+
+void ReleaseCharacterControllerManager(CharacterControllerManager* manager)
+{
+    if (!manager)
+        return;
+    ControllerAllocatorCallback& allocator = *manager->allocator;
+    while (manager->count > 0)
+        DestroyController(*manager, manager->controllers[--manager->count]);
+    allocator.Free(manager->controllers);
+    manager->~CharacterControllerManager();
+    allocator.Free(manager);
+}
+
+size_t GetControllerCount(const CharacterControllerManager& manager)
+{
+    return manager.count;
+}
+
+Controller* CreateController(CharacterControllerManager& manager, Scene& scene, const ControllerDesc& desc)
 {
     if (!ValidControllerDesc(desc))
         return nullptr;
-    Controller* controller = new Controller();
+    if (manager.count == manager.capacity)
+    {
+        const size_t capacity = manager.capacity ? manager.capacity * 2 : 8;
+        void* grown = manager.allocator->Reallocate(manager.controllers, capacity * sizeof(Controller*));
+        if (!grown)
+            return nullptr;
+        manager.controllers = static_cast<Controller**>(grown);
+        manager.capacity = capacity;
+    }
+    void* block = manager.allocator->Allocate(sizeof(Controller), "Controller", __FILE__, __LINE__);
+    if (!block)
+        return nullptr;
+    Controller* controller = new (block) Controller();
     controller->desc = desc;
     controller->position =
         btVector3(float(desc.position[0]), float(desc.position[1]), float(desc.position[2]));
@@ -2330,15 +2390,21 @@ Controller* CreateController(Scene& scene, const ControllerDesc& desc)
     shape.radius = desc.radius;
     shape.height = desc.height;
     controller->shape = CreateShape(*controller->actor, shape);
+    manager.controllers[manager.count++] = controller;
     return controller;
 }
 
-void ReleaseController(Controller* controller)
+void ReleaseController(CharacterControllerManager& manager, Controller* controller)
 {
     if (!controller)
         return;
-    ReleaseActor(controller->actor);
-    delete controller;
+    for (size_t i = 0; i < manager.count; ++i)
+        if (manager.controllers[i] == controller)
+        {
+            manager.controllers[i] = manager.controllers[--manager.count];
+            DestroyController(manager, controller);
+            return;
+        }
 }
 
 Actor& GetControllerActor(const Controller& controller)

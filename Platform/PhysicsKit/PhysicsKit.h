@@ -440,9 +440,27 @@ enum ControllerFlags : uint32_t
     kCollisionUp = 2,
     kCollisionDown = 4,
 };
-// Null when the description is refused (sizes not above 0, negative skin, step or slope).
-Controller* CreateController(Scene& scene, const ControllerDesc& desc);
-void ReleaseController(Controller* controller);
+// Controllers belong to a manager, made with the memory its controllers are drawn from (the
+// allocator must outlive it); releasing the manager releases the controllers it still holds.
+class ControllerAllocatorCallback
+{
+  public:
+    virtual ~ControllerAllocatorCallback() = default;
+    // The type name, file and line say who asks; an allocator may ignore them.
+    virtual void* Allocate(size_t size, const char* typeName, const char* file, int line) = 0;
+    virtual void* Reallocate(void* block, size_t size) = 0;
+    virtual void Free(void* block) = 0;
+};
+class CharacterControllerManager;
+// Null when the allocator gives no memory.
+CharacterControllerManager* CreateCharacterControllerManager(ControllerAllocatorCallback& allocator);
+void ReleaseCharacterControllerManager(CharacterControllerManager* manager);
+size_t GetControllerCount(const CharacterControllerManager& manager);
+// A controller in the scene; null when the description is refused (sizes not above 0,
+// negative skin, step or slope) or the allocator gives no memory.
+Controller* CreateController(CharacterControllerManager& manager, Scene& scene, const ControllerDesc& desc);
+// Releases a controller of the manager; null does nothing.
+void ReleaseController(CharacterControllerManager& manager, Controller* controller);
 Actor& GetControllerActor(const Controller& controller);
 void* GetUserData(const Controller& controller);
 // Shapes in groups outside `groupMask` and triggers are passed through.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
@@ -16,7 +17,7 @@
 namespace
 {
 // What a move touched, for the "OnControllerColliderHit" messages sent once the move is done.
-struct ControllerHitRecord
+struct ControllerHit
 {
     Collider* collider;
     Vector3f point;
@@ -26,7 +27,7 @@ struct ControllerHitRecord
 };
 
 // One move at a time: the kit fills the list during the move, which empties it.
-class ControllerHitCollector : public Kit::ControllerHitReport
+class ControllerHitReport : public Kit::ControllerHitReport
 {
   public:
     void OnShapeHit(const Kit::ControllerHit& hit) override
@@ -36,7 +37,7 @@ class ControllerHitCollector : public Kit::ControllerHitReport
         Vantu::GameObject* gameObject = controller ? controller->GetGameObject() : nullptr;
         if (!gameObject || !gameObject->WillHandleMessage(kOnControllerColliderHit))
             return;
-        ControllerHitRecord record;
+        ControllerHit record;
         record.collider = static_cast<Collider*>(Kit::GetUserData(*hit.shape));
         record.point =
             Vector3f(float(hit.worldPosition[0]), float(hit.worldPosition[1]), float(hit.worldPosition[2]));
@@ -46,11 +47,51 @@ class ControllerHitCollector : public Kit::ControllerHitReport
         hits.push_back(record);
     }
 
-    std::vector<ControllerHitRecord> hits;
+    std::vector<ControllerHit> hits;
 };
 
-ControllerHitCollector g_HitCollector;
+ControllerHitReport g_ControllerHitReport;
+
+// The holder of the kit's controller manager and the allocator handed to it.
+struct ControllerManagerHolder
+{
+    ControllerManagerAllocator allocator;
+    Kit::CharacterControllerManager* manager = nullptr;
+};
+ControllerManagerHolder g_ControllerManager;
 } // namespace
+
+void* ControllerManagerAllocator::Allocate(size_t size, const char*, const char*, int)
+{
+    return std::malloc(size);
+}
+
+void* ControllerManagerAllocator::Reallocate(void* block, size_t size)
+{
+    return std::realloc(block, size);
+}
+
+void ControllerManagerAllocator::Free(void* block)
+{
+    std::free(block);
+}
+
+void CreateControllerManager()
+{
+    if (!g_ControllerManager.manager)
+        g_ControllerManager.manager = Kit::CreateCharacterControllerManager(g_ControllerManager.allocator);
+}
+
+void DestroyControllerManager()
+{
+    Kit::ReleaseCharacterControllerManager(g_ControllerManager.manager);
+    g_ControllerManager.manager = nullptr;
+}
+
+Kit::CharacterControllerManager* GetControllerManager()
+{
+    return g_ControllerManager.manager;
+}
 
 CharacterController::~CharacterController()
 {
@@ -130,8 +171,9 @@ AABB CharacterController::GetBounds()
 void CharacterController::CreateShape(Rigidbody*)
 {
     Kit::Scene* scene = GetDynamicsScene();
+    Kit::CharacterControllerManager* manager = GetControllerManager();
     Vantu::GameObject* gameObject = GetGameObject();
-    if (!scene || !gameObject)
+    if (!scene || !manager || !gameObject)
         return;
     ReleaseShape();
     Kit::ControllerDesc desc;
@@ -150,8 +192,8 @@ void CharacterController::CreateShape(Rigidbody*)
     desc.radius = GetGlobalRadius();
     desc.height = GetGlobalHeight();
     desc.userData = this;
-    desc.callback = &g_HitCollector;
-    m_Controller = Kit::CreateController(*scene, desc);
+    desc.callback = &g_ControllerHitReport;
+    m_Controller = Kit::CreateController(*manager, *scene, desc);
     if (!m_Controller)
     {
         // The kit refuses a negative skin width or step offset: no controller rather than a
@@ -173,7 +215,9 @@ void CharacterController::ReleaseShape()
 {
     if (!m_Controller)
         return;
-    Kit::ReleaseController(m_Controller);
+    // The manager went first only when the kit was shut down, and took its controllers along.
+    if (Kit::CharacterControllerManager* manager = GetControllerManager())
+        Kit::ReleaseController(*manager, m_Controller);
     m_Controller = nullptr;
     m_Shape = nullptr;
 }
@@ -218,15 +262,15 @@ void CharacterController::SetHeight(float height)
 
 bool CharacterController::SendHitMessages(Vantu::GameObject* gameObject)
 {
-    std::vector<ControllerHitRecord> hits;
-    hits.swap(g_HitCollector.hits);
+    std::vector<ControllerHit> hits;
+    hits.swap(g_ControllerHitReport.hits);
     if (hits.empty() || !gameObject)
         return true;
     // A handler may disable the controller or deactivate its game object, but destroy nothing
     // at once while the list is sent.
     const bool previous = IsDestroyImmediateDisallowed();
     SetDisallowDestroyImmediate(true);
-    for (const ControllerHitRecord& hit : hits)
+    for (const ControllerHit& hit : hits)
     {
         MessageData data;
         data.type = kScriptObjectArgument;

@@ -8,6 +8,22 @@
 #include "Runtime/Core/Objects/RootMotionRecord.h"
 #include "Runtime/Physics/Collider.h"
 
+// The kit's controller manager, which creates and releases every controller, and the memory it
+// draws on: the C heap, whatever the kit says of who asks.
+class ControllerManagerAllocator : public Kit::ControllerAllocatorCallback
+{
+  public:
+    void* Allocate(size_t size, const char* typeName, const char* file, int line) override;
+    void* Reallocate(void* block, size_t size) override;
+    void Free(void* block) override;
+};
+// Made when the physics manager sets up the kit and released at its clean-up; controllers
+// are created only in between.
+void CreateControllerManager();
+void DestroyControllerManager();
+// Null outside that time.
+Kit::CharacterControllerManager* GetControllerManager();
+
 class CharacterController : public Collider
 {
     VANTU_OBJECT_CLASS(CharacterController, Collider)

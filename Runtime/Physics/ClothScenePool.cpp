@@ -73,6 +73,32 @@ void ReleaseClothScenes()
     }
 }
 
+std::vector<Kit::Scene*> TakeBusyClothScenes()
+{
+    std::vector<Kit::Scene*> busy;
+    for (Kit::Scene*& slot : g_Slots)
+    {
+        if (slot && Kit::GetClothCount(*slot) != 0)
+            busy.push_back(slot);
+        else
+            Kit::ReleaseScene(slot);
+        slot = nullptr;
+    }
+    return busy;
+}
+
+void ReturnClothScenes(const std::vector<Kit::Scene*>& scenes)
+{
+    size_t next = 0;
+    for (Kit::Scene*& slot : g_Slots)
+        if (!slot && next < scenes.size())
+            slot = scenes[next++];
+    // The pool is sized by the processor count, so the scenes always fit; should they not,
+    // the pool grows rather than losing a scene its cloths live in.
+    for (; next < scenes.size(); ++next)
+        g_Slots.push_back(scenes[next]);
+}
+
 void ResetClothScenePool()
 {
     ReleaseClothScenes();

@@ -19,6 +19,11 @@ std::vector<Kit::Scene*>& GetClothScenePool();
 void ResetClothScenePool();
 // Releases every pooled scene; the slots stay, empty.
 void ReleaseClothScenes();
+// Releases the pooled scenes that hold no cloth and empties every slot; answers the scenes
+// that still hold cloths, in slot order.
+std::vector<Kit::Scene*> TakeBusyClothScenes();
+// Puts scenes taken out of the pool back into its first empty slots.
+void ReturnClothScenes(const std::vector<Kit::Scene*>& scenes);
 // Scenes alive in the pool.
 size_t GetClothSceneCount();
 

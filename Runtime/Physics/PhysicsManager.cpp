@@ -15,6 +15,9 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Platform/PhysicsKit/PhysicsKitCloth.h"
+#include "Platform/PhysicsKit/PhysicsKitJoints.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/ClothScenePool.h"
 #include "Runtime/Physics/KitServices.h"
 #include "Runtime/Physics/Collider.h"
@@ -189,6 +192,8 @@ void PhysicsManager::AwakeAfterLoad(int32_t awakeMode)
     Super::AwakeAfterLoad(awakeMode);
     if (!g_DynamicsScene)
         return;
+    // Loaded data is outside input: a gravity that is not finite would turn every body's
+    // position and velocity into NaN at the next step, so the default takes its place.
     if (!IsFiniteVector(m_Gravity))
     {
         ErrorStringObject(kInvalidParameterMessage, GetInstanceID());
@@ -497,6 +502,8 @@ bool PhysicsManager::Raycast(const Vector3f& origin, const Vector3f& direction, 
                              RaycastHit& hit, uint32_t layerMask)
 {
     Vector3f unit;
+    // A script's ray is outside input: an origin that is not finite or a NaN distance would
+    // carry NaN into the kit's sweep, so such a ray hits nothing.
     if (!g_DynamicsScene || !IsFiniteVector(origin) || !RayDirection(direction, unit) ||
         std::isnan(maxDistance))
         return false;
@@ -513,6 +520,7 @@ const std::vector<RaycastHit>& PhysicsManager::RaycastAll(const Vector3f& origin
 {
     m_RaycastAllHits.clear();
     Vector3f unit;
+    // Refused as in Raycast: NaN from the ray would reach the kit's sweep.
     if (!g_DynamicsScene || !IsFiniteVector(origin) || !RayDirection(direction, unit) ||
         std::isnan(maxDistance))
         return m_RaycastAllHits;
@@ -548,6 +556,7 @@ void PhysicsManager::InitializeClass()
         ReportLogMessage("Couldn't load physics", 0, __FILE__, __LINE__, kLogModeInternalError, 0, 0);
         return;
     }
+    CreateControllerManager();
     RegisterPhysicsMessageHandlers();
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     hooks.PhysicsFixedStep = &FixedStepHook;
@@ -602,7 +611,10 @@ void PhysicsManager::ReleaseReports()
 
 void PhysicsManager::RecreateScene()
 {
-    if (!g_DynamicsScene || Kit::GetActorCount(*g_DynamicsScene) != 0)
+    // A scene that still holds actors, joints or cloths (of objects kept across the load) stays:
+    // releasing it would free them under their components.
+    if (!g_DynamicsScene || Kit::GetActorCount(*g_DynamicsScene) != 0 ||
+        Kit::GetJointCount(*g_DynamicsScene) != 0 || Kit::GetClothCount(*g_DynamicsScene) != 0)
         return;
     const std::vector<SavedMaterial> saved = ReleaseMaterialsForRecreation();
     // The thresholds are the kit's own and outlive the scene.
@@ -610,9 +622,14 @@ void PhysicsManager::RecreateScene()
     PhysicsManager* owner = g_ReportOwner ? g_ReportOwner : GetPhysicsManagerPtr();
     if (owner)
         owner->ReleaseReports();
-    ReleaseClothScenes();
+    // The pool's scenes are released and its slots emptied, except the scenes that still
+    // simulate a skinned cloth kept across the load: releasing those would free the kit cloth
+    // under its component (a crash when the component next touches it). They go back into the
+    // new pool.
+    const std::vector<Kit::Scene*> busyClothScenes = TakeBusyClothScenes();
     Kit::ReleaseScene(g_DynamicsScene);
     CreateScenes();
+    ReturnClothScenes(busyClothScenes);
     if (!g_DynamicsScene)
     {
         ReportLogMessage("Couldn't load physics", 0, __FILE__, __LINE__, kLogModeInternalError, 0, 0);
@@ -672,6 +689,7 @@ void PhysicsManager::CleanupClass()
     ReleasePhysicsModule();
     if (!g_PhysicsSDK)
         return;
+    DestroyControllerManager();
     ReleaseMaterialsForRecreation();
     ReleaseInstalledReports();
     Kit::ReleaseScene(g_DynamicsScene);

@@ -69,18 +69,18 @@ void Collider2D::AwakeAfterLoad(int32_t awakeMode)
         Recreate(true, nullptr);
 }
 
-void Collider2D::JoinUpdateLists()
+void Collider2D::AddToManager()
 {
     if (m_Fixtures.empty())
         CreateShapes(nullptr);
 }
 
-void Collider2D::LeaveUpdateLists()
+void Collider2D::RemoveFromManager()
 {
     DestroyFixtures(false);
 }
 
-void Collider2D::Deactivate(int32_t deactivationMode)
+void Collider2D::DeactivateComponent(int32_t deactivationMode)
 {
     Super::Deactivate(deactivationMode);
     DestroyFixtures(false);

@@ -35,10 +35,16 @@ class Collider2D : public Behaviour
 
     void Reset() override;
     void AwakeAfterLoad(int32_t awakeMode) override;
-    void Deactivate(int32_t deactivationMode) override;
-    // Enabled in an active game object: the fixtures are built.
-    void JoinUpdateLists() override;
-    void LeaveUpdateLists() override;
+    // The component's hooks are its life cycle operations below.
+    void Deactivate(int32_t deactivationMode) override { DeactivateComponent(deactivationMode); }
+    void JoinUpdateLists() override { AddToManager(); }
+    void LeaveUpdateLists() override { RemoveFromManager(); }
+    // Enabled in an active game object: the fixtures are built when there are none.
+    void AddToManager();
+    // Disabled or inactive: the fixtures go, their contacts without exit messages.
+    void RemoveFromManager();
+    // The behaviour part, then the fixtures and every contact record of the collider.
+    void DeactivateComponent(int32_t deactivationMode);
 
     // Builds the shape(s) and hands them to CreateFixtures; `ignore` is a rigidbody that is
     // going away and must not carry them.
@@ -74,10 +80,11 @@ class Collider2D : public Behaviour
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
-  protected:
     // One fixture per shape on the body; nothing when the game object is inactive or the
     // collider disabled. The definition brings the shape when `shapes` is null.
     void CreateFixtures(b2FixtureDef& definition, b2Body* body, const b2Shape* const* shapes, int count);
+
+  protected:
     // The definition every shape class starts from.
     static b2FixtureDef MakeFixtureDefinition();
     bool IsGameObjectActive() const;

@@ -465,21 +465,29 @@ void CollisionListener2D::DispatchContacts()
 
     Physics2DSettings* settings = GetPhysics2DSettings();
     const bool deleteStops = !settings || settings->GetDeleteStopsCallbacks();
-    // Receivers may change the queue's records (cutting them) but never its length.
+    // Receivers may change the queue's records (cutting them) but never its length. A record
+    // an earlier receiver cut is still delivered (to its first target when cuts stop the
+    // deliveries, to all of them otherwise), so the states it was queued with are kept aside.
+    dynamic_array<int32_t> queuedStates(kMemPhysics);
+    queuedStates.reserve(m_Queue.size());
+    for (const ContactEntry2D& entry : m_Queue)
+        queuedStates.push_back(entry.state);
     for (size_t i = 0; i < m_Queue.size(); ++i)
     {
         ContactEntry2D& entry = m_Queue[i];
-        if (entry.state == kContactRemoved)
-            continue;
+        // The message follows the state the record was queued with, not its state now: a cut
+        // record's state 0 would otherwise name "Stay" for a pair that just entered or left,
+        // a wrong result for its receivers.
+        const int32_t state = queuedStates[i];
         const MessageIdentifier* message;
         if (entry.isTrigger)
-            message = entry.state == kContactEntered     ? &kOnTriggerEnter2D
-                      : entry.state == kContactSeparated ? &kOnTriggerExit2D
-                                                         : &kOnTriggerStay2D;
+            message = state == kContactEntered     ? &kOnTriggerEnter2D
+                      : state == kContactSeparated ? &kOnTriggerExit2D
+                                                   : &kOnTriggerStay2D;
         else
-            message = entry.state == kContactEntered     ? &kOnCollisionEnter2D
-                      : entry.state == kContactSeparated ? &kOnCollisionExit2D
-                                                         : &kOnCollisionStay2D;
+            message = state == kContactEntered     ? &kOnCollisionEnter2D
+                      : state == kContactSeparated ? &kOnCollisionExit2D
+                                                   : &kOnCollisionStay2D;
         GameObject* rigidbodyA = entry.rigidbodyA ? entry.rigidbodyA->GetGameObject() : nullptr;
         GameObject* rigidbodyB = entry.rigidbodyB ? entry.rigidbodyB->GetGameObject() : nullptr;
         GameObject* colliderA = entry.colliderA->GetGameObject();

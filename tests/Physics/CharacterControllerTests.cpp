@@ -121,6 +121,34 @@ TEST_F(CharacterFixture, ItFollowsTeleportsAndRefusesToBeATrigger)
     ASSERT_TRUE(manager->Raycast(Vector3f(5, 3, 0), Vector3f::zAxis, 100, hit, 0xFFFFFFFFu));
     EXPECT_EQ(hit.collider, controller);
 }
+// The kit set-up made the controller manager; every controller is created and released
+// through it, and releasing the manager (the kit's shut-down) takes the controllers left.
+TEST_F(CharacterFixture, ControllersLiveInTheManagerTheKitSetUpMade)
+{
+    Kit::CharacterControllerManager* controllers = GetControllerManager();
+    ASSERT_NE(controllers, nullptr);
+    EXPECT_EQ(Kit::GetControllerCount(*controllers), 1u);
+    controller->SetEnabled(false);
+    EXPECT_EQ(controller->GetController(), nullptr);
+    EXPECT_EQ(Kit::GetControllerCount(*controllers), 0u);
+    controller->SetEnabled(true);
+    EXPECT_EQ(Kit::GetControllerCount(*controllers), 1u);
+
+    // A manager of its own, released with a controller still in it (the leak checker sees
+    // what it would keep).
+    ControllerManagerAllocator heap;
+    Kit::CharacterControllerManager* own = Kit::CreateCharacterControllerManager(heap);
+    ASSERT_NE(own, nullptr);
+    Kit::ControllerDesc desc;
+    desc.position[1] = 5;
+    for (int i = 0; i < 9; ++i) // past the first block of the manager's list
+        ASSERT_NE(Kit::CreateController(*own, *GetDynamicsScene(), desc), nullptr);
+    EXPECT_EQ(Kit::GetControllerCount(*own), 9u);
+    EXPECT_EQ(Kit::GetActorCount(*GetDynamicsScene()), 11u); // the ground, the fixture's, these
+    Kit::ReleaseCharacterControllerManager(own);
+    EXPECT_EQ(Kit::GetActorCount(*GetDynamicsScene()), 2u);
+}
+
 // "OnControllerColliderHit" for each shape a move touches, sent once the move is done, and only
 // to a game object that handles it.
 struct CharacterHitFixture : PhysicsMessageFixture

@@ -9,6 +9,7 @@
 #include "Physics/ClothTestSupport.h"
 #include "Platform/PhysicsKit/PhysicsKitCloth.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
+#include "Runtime/Player/Loading/LevelActivation.h"
 
 using Vantu::GameObject;
 namespace Kit = Platform::PhysicsKit;
@@ -319,6 +320,26 @@ TEST_F(ClothFixture, HangsFromItsColliderWithoutNaNAndTheAttachedRowStays)
     for (int c = 0; c <= 8; ++c)
         EXPECT_NEAR(cloth->m_Vertices[size_t(72 + c)].y, -1.0f, 0.2f) << c;
     EXPECT_TRUE(log.GetLines().empty()) << log.Text();
+}
+
+// A cloth kept across a level load, with no actor left in the scene, keeps its scene: a
+// rebuilt scene would have freed the kit cloth under the component.
+TEST_F(ClothFixture, AKeptClothKeepsTheSceneAcrossALevelLoad)
+{
+    InteractiveCloth* cloth = NewCloth(meshes.NewGrid(4, 4, -1, 1, 2, 2));
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    Kit::Scene* scene = GetDynamicsScene();
+    ASSERT_EQ(Kit::GetActorCount(*scene), 0u);
+    GameObject* kept = cloth->GetGameObject();
+    kept->SetHideFlags(kept->GetHideFlags() | 4); // not unloaded with the level
+    UnloadCurrentScene();
+    kept->SetHideFlags(kept->GetHideFlags() & ~4u);
+    EXPECT_EQ(GetDynamicsScene(), scene);
+    ASSERT_EQ(cloth->GetClothScene(), GetDynamicsScene());
+    EXPECT_EQ(Kit::GetClothCount(*GetDynamicsScene()), 1u);
+    Step(5);
+    Process(*cloth);
+    EXPECT_TRUE(AllFinite(cloth->m_Vertices, cloth->m_NumVertices));
 }
 
 TEST_F(ClothFixture, WeldedDuplicatesDrawFromTheSimulationUnlessTheirChannelsDiffer)

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Physics/ClothScenePool.h"
+#include "Runtime/Player/Loading/LevelActivation.h"
 #include "Runtime/Rendering/SkinnedMeshRenderer.h"
 
 using Vantu::GameObject;
@@ -155,6 +156,35 @@ TEST_F(SkinnedClothFixture, FollowsTheSkinWithinItsCoefficientsAndWritesBack)
             EXPECT_LT(p.y, rest[i].y) << "hangs below its skinned position: " << i;
         }
     }
+}
+
+// A level load that rebuilds the emptied active scene keeps the pooled scene of a skinned
+// cloth kept across the load: releasing it would free the kit cloth under the component.
+TEST_F(SkinnedClothFixture, AKeptSkinnedClothKeepsItsPooledSceneAcrossALevelLoad)
+{
+    Mesh* mesh = meshes.NewGrid(4, 4, -1, 0, 2, 2);
+    SkinnedCloth* cloth = NewSkinnedCloth(mesh);
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    Kit::Scene* pooled = cloth->GetClothScene();
+    Kit::Scene* active = GetDynamicsScene();
+    // A second pooled scene without cloths goes with the load.
+    GetPhysicsManager().FindLeastLoadedClothScene();
+    ASSERT_EQ(GetClothSceneCount(), 2u);
+    GameObject* kept = cloth->GetGameObject();
+    kept->SetHideFlags(kept->GetHideFlags() | 4); // not unloaded with the level
+    UnloadCurrentScene();
+    kept->SetHideFlags(kept->GetHideFlags() & ~4u);
+    EXPECT_NE(GetDynamicsScene(), active) << "the emptied active scene is rebuilt";
+    EXPECT_EQ(GetClothSceneCount(), 1u);
+    EXPECT_EQ(GetClothScenePool()[0], pooled);
+    EXPECT_EQ(cloth->GetClothScene(), pooled);
+    Skin(*mesh);
+    Feed(*cloth);
+    for (int frame = 0; frame < 5; ++frame)
+        Frame(*cloth, *mesh);
+    ASSERT_EQ(written.size(), 25u);
+    for (const SkinnedVertex& vertex : written)
+        EXPECT_TRUE(std::isfinite(vertex.position.y));
 }
 
 TEST_F(SkinnedClothFixture, ClothsInSeveralScenesStepOnTheWorkersAtOnce)

@@ -263,6 +263,51 @@ TEST_F(Physics2DWorldTests, DisablingTheOtherColliderInsideEnterStopsTheEvent)
         EXPECT_NE(message.message, "OnCollisionExit2D"); // dropped without an exit
 }
 
+// Two boxes land on one floor in the same step and the first box to hear its enter disables
+// the floor, which cuts the other pair's queued record before any of its deliveries. Which
+// pair goes first is the map's order, so the counts go per receiver: the floor and the boxes.
+struct CutEnters
+{
+    size_t floor = 0, boxes = 0;
+};
+CutEnters LandTwoBoxesOnAFloorThatTheFirstEnterDisables(Physics2DFixture& fixture)
+{
+    static GameObject* floor;
+    floor = fixture.NewBox("floor", Vector3f(0, -0.5f, 0), false, Vector2f(20, 1));
+    fixture.NewBox("left", Vector3f(-3, 0.6f, 0), true);
+    fixture.NewBox("right", Vector3f(3, 0.6f, 0), true);
+    ContactRecorder2D::onMessage = [](ContactRecorder2D&, const ContactMessage& message)
+    {
+        if (message.message == "OnCollisionEnter2D" && message.receiver != "floor")
+            Physics2DFixture::ColliderOf<Collider2D>(floor)->SetEnabled(false);
+    };
+    for (int step = 0; step < 40 && ContactRecorder2D::Log().empty(); ++step)
+        fixture.Step(1);
+    CutEnters enters;
+    for (const ContactMessage& message : ContactRecorder2D::Log())
+    {
+        EXPECT_EQ(message.message, "OnCollisionEnter2D") << message.receiver;
+        (message.receiver == "floor" ? enters.floor : enters.boxes) += 1;
+    }
+    return enters;
+}
+
+TEST_F(Physics2DWorldTests, WithoutDeleteStopsACutRecordReachesAllItsTargets)
+{
+    settings->SetDeleteStopsCallbacks(false);
+    const CutEnters enters = LandTwoBoxesOnAFloorThatTheFirstEnterDisables(*this);
+    EXPECT_EQ(enters.floor, 2u);
+    EXPECT_EQ(enters.boxes, 2u);
+}
+
+TEST_F(Physics2DWorldTests, WithDeleteStopsACutRecordReachesOnlyItsFirstTarget)
+{
+    settings->SetDeleteStopsCallbacks(true);
+    const CutEnters enters = LandTwoBoxesOnAFloorThatTheFirstEnterDisables(*this);
+    EXPECT_EQ(enters.floor, 2u); // the floor is the first target of both records
+    EXPECT_EQ(enters.boxes, 1u);
+}
+
 TEST_F(Physics2DWorldTests, SettingTheTriggerFlagRebuildsOnlyOnChangeAndDropsPairsSilently)
 {
     NewBox("floor", Vector3f(0, -0.5f, 0), false, Vector2f(20, 1));
