@@ -764,7 +764,8 @@ TEST_F(GLES20SurfaceTest, AMissingColourOrDepthAttachesNothingOfTheView)
     auto attachment = [](GLenum point)
     {
         GLint type = -1;
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, point, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, point, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                              &type);
         return type;
     };
     // No depth: the colour render texture alone, complete, and the clear lands in it.
