@@ -578,6 +578,20 @@ bool SetRenderTargetsGLES20(GfxDevice& device, int count, const RenderSurfaceHan
     // No colours at all is the same setup as one missing colour.
     if (setup.count == 0)
         setup.count = 1;
+    // Recorded difference: a setup that names no surface at all is the back buffer, not the two
+    // placeholders. The device's back-buffer handles may be null (the platform sets them, and
+    // may set none), and activating the back buffer then passes null handles; with the
+    // placeholders it would get a framebuffer with nothing attached, and every draw meant for
+    // the screen would be lost.
+    bool none = !setup.depth;
+    for (int i = 0; i < setup.count; ++i)
+        none = none && !setup.colors[i];
+    if (none)
+    {
+        setup.count = 1;
+        setup.colors[0] = &s.backColor;
+        setup.depth = &s.backDepth;
+    }
     for (int i = 0; i < setup.count; ++i)
         if (!setup.colors[i])
             setup.colors[i] = &s.placeholderColor;

@@ -483,8 +483,7 @@ TEST_F(FixedFunctionGLESTest, MaterialsDrawIntoARenderTexture)
     EXPECT_TRUE(CloseColor(readTarget(2, 8), RGBA(255, 128, 0, 255))) << std::hex << readTarget(2, 8);
     EXPECT_TRUE(CloseColor(readTarget(14, 8), RGBA(0, 128, 0, 255))) << std::hex << readTarget(14, 8);
 
-    const RenderSurfaceHandle backColor = m_Device->GetBackBufferColorSurface();
-    m_Device->SetRenderTargets(1, &backColor, m_Device->GetBackBufferDepthSurface(), 0, -1);
+    m_Device->SetRenderTargets(1, nullptr, RenderSurfaceHandle(), 0, -1);
     m_Device->DestroyRenderSurface(color);
     m_Device->DestroyRenderSurface(depth);
     ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
@@ -504,8 +503,7 @@ TEST_F(FixedFunctionGLESTest, MakingMipsOnUnbindKeepsTheDrawsTexture)
     m_Device->SetRenderTargets(1, &color, RenderSurfaceHandle(), 0, -1);
     m_Device->SetViewport(0, 0, 16, 16);
     ClearTo(1, 0, 0, 1);
-    const RenderSurfaceHandle backColor = m_Device->GetBackBufferColorSurface();
-    m_Device->SetRenderTargets(1, &backColor, m_Device->GetBackBufferDepthSurface(), 0, -1);
+    m_Device->SetRenderTargets(1, nullptr, RenderSurfaceHandle(), 0, -1);
     m_Device->SetViewport(0, 0, kSize, kSize);
     const uint32_t replace[1] = {kReplaceTexture};
     UseStages(1, replace, &texture);

@@ -47,11 +47,7 @@ class GLES20SurfaceTest : public GLES20DeviceTest
         m_Device->SetRenderTargets(1, &color, depth, 0, -1);
     }
 
-    void BackBuffer()
-    {
-        const RenderSurfaceHandle color = m_Device->GetBackBufferColorSurface();
-        m_Device->SetRenderTargets(1, &color, m_Device->GetBackBufferDepthSurface(), 0, -1);
-    }
+    void BackBuffer() { m_Device->SetRenderTargets(1, nullptr, RenderSurfaceHandle(), 0, -1); }
 
     // Draws the texture over the whole back buffer and reads its centre.
     uint32_t SampleOnBackBuffer(TextureID texture)
