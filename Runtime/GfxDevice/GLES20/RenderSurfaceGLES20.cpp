@@ -42,6 +42,10 @@ struct SurfaceState
 {
     RenderSurfaceGLES20 backColor;
     RenderSurfaceGLES20 backDepth;
+    // Keys for a setup without colour or without depth. They carry no GL objects, so nothing
+    // is attached in their place; the back-buffer records stand for the back buffer only.
+    RenderSurfaceGLES20 placeholderColor;
+    RenderSurfaceGLES20 placeholderDepth;
     RenderTargetSetup current;
     RenderTargetSetup applied;
     RenderTargetSetup defaults;
@@ -67,6 +71,9 @@ struct SurfaceState
         backDepth = RenderSurfaceGLES20();
         backDepth.isBackBuffer = true;
         backDepth.isColor = false;
+        placeholderColor = RenderSurfaceGLES20();
+        placeholderDepth = RenderSurfaceGLES20();
+        placeholderDepth.isColor = false;
         std::memset(&defaults, 0, sizeof(defaults));
         defaults.colors[0] = &backColor;
         defaults.depth = &backDepth;
@@ -92,6 +99,20 @@ SurfaceState& State()
 RenderSurfaceGLES20* Surface(RenderSurfaceHandle handle)
 {
     return static_cast<RenderSurfaceGLES20*>(handle.object);
+}
+
+bool IsPlaceholder(const RenderSurfaceGLES20* surface)
+{
+    const SurfaceState& s = State();
+    return surface == &s.placeholderColor || surface == &s.placeholderDepth;
+}
+
+// A surface of a setup as callers see it: a placeholder is no surface.
+RenderSurfaceHandle HandleOf(RenderSurfaceGLES20* surface)
+{
+    RenderSurfaceHandle handle;
+    handle.object = IsPlaceholder(surface) ? nullptr : surface;
+    return handle;
 }
 
 // The platform may install back-buffer records of its own as the device's back-buffer surfaces
@@ -351,7 +372,8 @@ RenderTargetSetup SingleColorSetup(RenderSurfaceGLES20* color)
 {
     RenderTargetSetup setup;
     std::memset(&setup, 0, sizeof(setup));
-    setup.colors[0] = color;
+    setup.colors[0] = color ? color : &State().placeholderColor;
+    setup.depth = &State().placeholderDepth;
     setup.count = 1;
     setup.cubeFace = -1;
     StampSerials(setup);
@@ -390,7 +412,11 @@ RenderSurfaceGLES20* CreateColorSurfaceGLES20(GfxDevice& device, TextureID textu
     if (!caps.hasRenderToTexture || format < 0 || format >= kRenderTextureFormatCount ||
         !caps.supportsRenderTextureFormat[format])
         return nullptr;
-    // A format the capabilities claim but this device has no storage for gets no handle.
+    // Recorded difference: a format the capabilities claim but that has no storage here (no
+    // table entry, no renderbuffer given) is refused with an error instead of getting a
+    // surface. Made as the steps say, GL would refuse the storage call (format 0) and the surface
+    // would hold no storage: every draw into it would go to an incomplete framebuffer and be
+    // lost, while the render texture reports itself created (a wrong result).
     if (!IsDepthFormat(format) && !renderbuffer && !ColorFormat(format, false).format)
     {
         ErrorString(
@@ -497,7 +523,8 @@ void DestroyRenderSurfaceGLES20(GfxDevice& device, RenderSurfaceHandle& handle)
         return;
     }
     RenderSurfaceGLES20* surface = Surface(handle);
-    if (!surface || surface->isBackBuffer || surface == &s.backColor || surface == &s.backDepth)
+    if (!surface || surface->isBackBuffer || surface == &s.backColor || surface == &s.backDepth ||
+        IsPlaceholder(surface))
         return;
     if (surface->textureID)
         device.DeleteTexture(surface->textureID);
@@ -546,16 +573,30 @@ bool SetRenderTargetsGLES20(GfxDevice& device, int count, const RenderSurfaceHan
 {
     SurfaceState& s = State();
     RenderTargetSetup setup = MakeSetup(count, colors, depth, mipLevel, cubeFace, &device);
-    // Null handles stand for the back buffer.
-    if (setup.count == 0 || !setup.colors[0])
+    // A missing colour or depth is the placeholder's: only the back-buffer surfaces name the
+    // back buffer, whose records carry the view's GL objects once the platform installed it.
+    // No colours at all is the same setup as one missing colour.
+    if (setup.count == 0)
+        setup.count = 1;
+    // Recorded difference: a setup that names no surface at all is the back buffer, not the two
+    // placeholders. The device's back-buffer handles may be null (the platform sets them, and
+    // may set none), and activating the back buffer then passes null handles; with the
+    // placeholders it would get a framebuffer with nothing attached, and every draw meant for
+    // the screen would be lost.
+    bool none = !setup.depth;
+    for (int i = 0; i < setup.count; ++i)
+        none = none && !setup.colors[i];
+    if (none)
     {
-        if (setup.count == 0)
-            setup.count = 1;
-        if (!setup.colors[0])
-            setup.colors[0] = &s.backColor;
-    }
-    if (!setup.depth)
+        setup.count = 1;
+        setup.colors[0] = &s.backColor;
         setup.depth = &s.backDepth;
+    }
+    for (int i = 0; i < setup.count; ++i)
+        if (!setup.colors[i])
+            setup.colors[i] = &s.placeholderColor;
+    if (!setup.depth)
+        setup.depth = &s.placeholderDepth;
     StampSerials(setup);
     if (setup == s.current)
         return false;
@@ -722,16 +763,12 @@ void GrabIntoRenderTextureGLES20(GfxDevice& device, RenderSurfaceHandle destinat
 
 RenderSurfaceHandle GetActiveColorSurfaceGLES20()
 {
-    RenderSurfaceHandle handle;
-    handle.object = State().current.colors[0];
-    return handle;
+    return HandleOf(State().current.colors[0]);
 }
 
 RenderSurfaceHandle GetActiveDepthSurfaceGLES20()
 {
-    RenderSurfaceHandle handle;
-    handle.object = State().current.depth;
-    return handle;
+    return HandleOf(State().current.depth);
 }
 
 bool ActiveTargetHasColor()
@@ -750,7 +787,7 @@ int GetCurrentRTFormat()
 {
     SurfaceState& s = State();
     const RenderSurfaceGLES20* color = s.current.colors[0];
-    return color && !color->isBackBuffer ? color->format : s.backBufferFormat;
+    return color && !color->isBackBuffer && !IsPlaceholder(color) ? color->format : s.backBufferFormat;
 }
 
 void BeginFrameSurfaces(bool clear)
@@ -774,7 +811,15 @@ void ClearFramebufferCache()
     SurfaceState& s = State();
     s.cache.clear();
     s.external.clear();
-    s.backBufferRead = false;
+    // Recorded difference: the back buffer's framebuffer is the platform's (its view, or the
+    // one installed for it), not one of the objects the context took with it, so the default
+    // setup keeps its entry and the information stays read. Forgetting the entry, as the steps
+    // say, makes the next bind of the back buffer create a new framebuffer with nothing
+    // attached and draw into it; reading the information again would take whatever is bound
+    // (a render texture's framebuffer) as the back buffer. Either way the screen would get
+    // nothing.
+    if (s.backBufferRead)
+        s.cache[s.defaults] = s.backBufferFramebuffer;
     s.isApplied = false;
 }
 
@@ -897,7 +942,7 @@ void FreeSurfaceRecord(RenderSurfaceHandle& handle)
 {
     RenderSurfaceGLES20* record = Surface(handle);
     SurfaceState& s = State();
-    if (!record || record == &s.backColor || record == &s.backDepth)
+    if (!record || record == &s.backColor || record == &s.backDepth || IsPlaceholder(record))
         return;
     for (auto it = s.cache.begin(); it != s.cache.end();)
     {

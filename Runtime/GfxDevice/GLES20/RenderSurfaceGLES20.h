@@ -49,7 +49,8 @@ int GetCurrentRTFormat();
 // Marks the back buffer to be cleared on its first bind and makes it current.
 void BeginFrameSurfaces(bool clear);
 void DiscardBackBufferDepth();
-// The context's objects are gone: forgets every cached framebuffer without GL calls.
+// The context's objects are gone: forgets every cached framebuffer but the back buffer's,
+// without GL calls.
 void ClearFramebufferCache();
 // Forgets all process-wide surface state (device destruction).
 void ResetRenderSurfacesGLES20();

@@ -273,9 +273,11 @@ void Texture2D::AwakeAfterThreadedLoad()
         std::lock_guard<std::mutex> lock(g_PendingMutex);
         PendingUploads().push_back(this);
     }
-    // No pause follows: the main thread takes the list at its next frame whatever this thread
-    // does, so sleeping a millisecond after each texture would only hold the load back (a
-    // second of loading for a thousand textures) and wait for nothing.
+    // No pause follows. A millisecond's sleep here would wait for no condition: the main thread
+    // takes the list at its next frame whatever this thread does, so nothing becomes true
+    // during the sleep. A sleep that waits for nothing is a fault in this code base (waits are
+    // on conditions), and it would hold every threaded load back by a second per thousand
+    // textures.
 }
 
 void Texture2D::UploadPendingTextures()
@@ -557,6 +559,11 @@ bool Texture2D::ReadMipLevelRGBA32(int mipLevel, uint8_t* destination) const
     const int ew = std::max(minimum, m_Width >> mipLevel), eh = std::max(minimum, m_Height >> mipLevel);
     const uint8_t* source =
         GetRawImageData(0) + CalculateMipMapOffset(m_Width, m_Height, m_TextureFormat, mipLevel);
+    // Recorded difference: a level is decoded straight into the caller's buffer only when its
+    // edge is the level's own size, not whenever the edge is a multiple of the format's minimum.
+    // A small level (2x2 of a 4x4-block format) has a 4x4 edge, and decoding it straight would
+    // write 4x4 pixels into the caller's 2x2 buffer, past its end; it goes through the temporary
+    // image instead, which gives the same pixels.
     if (ew == w && eh == h && w % minimum == 0 && h % minimum == 0)
         return DecodeCompressedLevel(m_TextureFormat, w, h, source, w, h, destination);
     const int tw = (ew + minimum - 1) / minimum * minimum, th = (eh + minimum - 1) / minimum * minimum;

@@ -53,6 +53,10 @@ uint64_t Texture3D::ComputeDataSize(int width, int height, int depth, int format
     return size;
 }
 
+// Recorded difference: the loaded sizes, format and data length come from outside (a content
+// file). Upload, pixel access and extraction walk the data by those sizes, so a file whose sizes
+// do not describe its data would have them read past the end of the buffer: such a texture is
+// refused with a message and keeps no pixels.
 bool Texture3D::ValidateLoadedData(uint32_t length)
 {
     const bool sound = m_Width > 0 && m_Height > 0 && m_Depth > 0 && m_Width <= 1024 && m_Height <= 1024 &&

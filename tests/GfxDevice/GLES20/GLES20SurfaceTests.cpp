@@ -691,3 +691,107 @@ TEST_F(GLES20SurfaceTest, ViewportAndScissorReachGLWithTheirTargets)
     EXPECT_EQ(inside, RGBA(0, 255, 0, 255));
     EXPECT_EQ(outside, RGBA(255, 0, 0, 255));
 }
+
+// The context's objects are gone, but the back buffer is the platform's: drawing meant for it
+// after the reload reaches it, not the render texture bound last, whether or not that render
+// texture's surfaces are destroyed (as reloading render textures does) before the draw.
+TEST_F(GLES20SurfaceTest, TheBackBufferStaysTheScreenAfterAReload)
+{
+    for (const bool destroy : {false, true})
+    {
+        SCOPED_TRACE(destroy ? "the render texture destroyed" : "the render texture kept");
+        GLint screen = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+        BackBuffer();
+        ClearTo(0, 0, 0, 1);
+        TextureID texture = 0;
+        RenderSurfaceHandle color = Color(8, &texture);
+        Target(color, Depth(8));
+        m_Device->SetViewport(0, 0, 8, 8);
+        ClearTo(0, 0, 1, 1); // the render texture is the applied target
+        BackBuffer();        // current, not applied yet
+        m_Device->ReloadResources();
+        if (destroy)
+            for (RenderSurfaceHandle& surface : m_Surfaces)
+                m_Device->DestroyRenderSurface(surface);
+        m_Device->SetViewport(0, 0, kSize, kSize);
+        ClearTo(0, 1, 0, 1);
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(bound, screen);
+        EXPECT_EQ(GetAppliedFramebufferGLES20(), GLuint(screen));
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(screen));
+        EXPECT_EQ(Pixel(4, 4), RGBA(0, 255, 0, 255)) << "the screen got the clear";
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+        if (!destroy)
+            EXPECT_EQ(TexturePixel(GLuint(LookupTextureIDMap(texture)), 4, 4), RGBA(0, 0, 255, 255))
+                << "the render texture kept its contents";
+        EXPECT_FALSE(m_Log.Saw("OpenGLES error"));
+        for (RenderSurfaceHandle& surface : m_Surfaces)
+            m_Device->DestroyRenderSurface(surface);
+        m_Surfaces.clear();
+    }
+}
+
+// A setup without a colour or without a depth surface has nothing attached there, even once the
+// platform's view is the back buffer: the view's buffers are the back buffer's alone.
+TEST_F(GLES20SurfaceTest, AMissingColourOrDepthAttachesNothingOfTheView)
+{
+    // The view's own storage: a 16x16 texture and depth renderbuffer, larger than the target.
+    GLuint viewTexture = 0, viewDepth = 0;
+    glGenTextures(1, &viewTexture);
+    glBindTexture(GL_TEXTURE_2D, viewTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &viewDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, viewDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, 16, 16);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    m_Device->InvalidateState();
+    RenderSurfaceHandle view =
+        WrapBackBufferColorSurface(*m_Device, RenderSurfaceHandle(), viewTexture, 0, 16, 16, true, 1, true);
+    RenderSurfaceHandle viewDepthSurface =
+        WrapBackBufferDepthSurface(*m_Device, RenderSurfaceHandle(), 0, viewDepth, 16, 16, false, 1, true);
+    SetBackBufferSurfaces(view, viewDepthSurface);
+    BackBuffer();
+    m_Device->SetViewport(0, 0, 16, 16);
+    ClearTo(0, 0, 1, 1);
+
+    auto attachment = [](GLenum point)
+    {
+        GLint type = -1;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, point, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                              &type);
+        return type;
+    };
+    // No depth: the colour render texture alone, complete, and the clear lands in it.
+    TextureID texture = 0;
+    RenderSurfaceHandle color = Color(8, &texture);
+    m_Device->SetRenderTargets(1, &color, RenderSurfaceHandle(), 0, -1);
+    m_Device->SetViewport(0, 0, 8, 8);
+    ClearTo(0, 1, 0, 1);
+    EXPECT_EQ(attachment(GL_DEPTH_ATTACHMENT), GL_NONE);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    EXPECT_EQ(TexturePixel(GLuint(LookupTextureIDMap(texture)), 1, 1), RGBA(0, 255, 0, 255));
+    // No colour: the depth surface alone, no colour of the view.
+    m_Device->SetRenderTargets(1, nullptr, Depth(8), 0, -1);
+    ApplyRenderTargets(*m_Device);
+    EXPECT_EQ(attachment(GL_COLOR_ATTACHMENT0), GL_NONE);
+    EXPECT_EQ(attachment(GL_DEPTH_ATTACHMENT), GL_RENDERBUFFER);
+    EXPECT_FALSE(m_Device->GetActiveRenderColorSurface(0).IsValid()) << "no colour surface is active";
+
+    BackBuffer();
+    m_Device->SetViewport(0, 0, 16, 16);
+    ApplyRenderTargets(*m_Device);
+    EXPECT_EQ(TexturePixel(viewTexture, 1, 1), RGBA(0, 0, 255, 255)) << "the view kept its clear";
+    for (RenderSurfaceHandle& surface : m_Surfaces)
+        m_Device->DestroyRenderSurface(surface);
+    m_Surfaces.clear();
+    FreeSurfaceRecord(view);
+    FreeSurfaceRecord(viewDepthSurface);
+    ResetRenderSurfacesGLES20();
+    glDeleteTextures(1, &viewTexture);
+    glDeleteRenderbuffers(1, &viewDepth);
+    ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
+    m_Device->InvalidateState();
+}
