@@ -253,7 +253,9 @@ bool AnimationState::UpdateAnimation(double globalTime, Object& source)
             break;
         case kWrapOnce:
         case kWrapClampForever:
-            u = float(std::clamp(T, double(b), double(e)));
+            // Spelt out: a clip of negative frame rate can stop one frame before it begins, where
+            // std::clamp has no defined result; this gives the begin below it and the stop above it.
+            u = float(T < b ? double(b) : (T > e ? double(e) : T));
             if (events)
                 FireEvents(firing, float(T), forward, b, b, false);
             break;
