@@ -144,6 +144,8 @@ class Actor
     // fraction) stays 0.
     float linearDamping = 0;
     float angularDamping = 0;
+    // The controller whose capsule this actor carries, if any.
+    Controller* controller = nullptr;
 };
 
 // Bullet's world with the kit's continuous detection (Bullet's own stays off: no body has a
@@ -2249,6 +2251,11 @@ void ReportHit(Controller& controller, const SweepHit& hit, const btVector3& mot
 {
     if (!controller.desc.callback || !hit.shape)
         return;
+    if (Controller* other = hit.shape->actor ? hit.shape->actor->controller : nullptr)
+    {
+        controller.desc.callback->OnControllerHit(ControllerPairHit{&controller, other});
+        return;
+    }
     ControllerHit report;
     report.controller = &controller;
     report.shape = hit.shape;
@@ -2385,6 +2392,7 @@ Controller* CreateController(CharacterControllerManager& manager, Scene& scene, 
     Pose pose;
     pose.position = FromBt(controller->position);
     controller->actor = CreateActor(scene, pose, &body, nullptr);
+    controller->actor->controller = controller;
     ShapeDesc shape;
     shape.kind = kShapeCapsule;
     shape.radius = desc.radius;

@@ -416,11 +416,21 @@ struct ControllerHit
     Vec3 direction;
     float length;
 };
+// A controller's capsule meeting another controller's capsule.
+struct ControllerPairHit
+{
+    Controller* controller; // the one moving
+    Controller* other;
+};
+// Called during a move for each thing the capsule meets: another controller's capsule through
+// OnControllerHit, any other shape through OnShapeHit. The answers are behaviour flags for the
+// hit; this kit defines none and ignores them.
 class ControllerHitReport
 {
   public:
     virtual ~ControllerHitReport() = default;
-    virtual void OnShapeHit(const ControllerHit& hit) = 0;
+    virtual uint32_t OnShapeHit(const ControllerHit& hit) = 0;
+    virtual uint32_t OnControllerHit(const ControllerPairHit& hit) = 0;
 };
 struct ControllerDesc
 {

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Utilities/Log.h"
@@ -14,42 +15,30 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
+uint32_t ControllerHitReport::OnShapeHit(const Kit::ControllerHit& hit)
+{
+    CharacterController* controller = static_cast<CharacterController*>(Kit::GetUserData(*hit.controller));
+    Vantu::GameObject* gameObject = controller ? controller->GetGameObject() : nullptr;
+    if (!gameObject || !gameObject->WillHandleMessage(kOnControllerColliderHit))
+        return 0;
+    ControllerHit record;
+    record.collider = static_cast<Collider*>(Kit::GetUserData(*hit.shape));
+    record.point = Vector3f(float(hit.worldPosition[0]), float(hit.worldPosition[1]), float(hit.worldPosition[2]));
+    record.normal = FromKit(hit.worldNormal);
+    record.direction = FromKit(hit.direction);
+    record.length = hit.length;
+    hits.push_back(record);
+    return 0;
+}
+
+// Controllers meeting each other send no message.
+uint32_t ControllerHitReport::OnControllerHit(const Kit::ControllerPairHit&)
+{
+    return 0;
+}
+
 namespace
 {
-// What a move touched, for the "OnControllerColliderHit" messages sent once the move is done.
-struct ControllerHit
-{
-    Collider* collider;
-    Vector3f point;
-    Vector3f normal;
-    Vector3f direction;
-    float length;
-};
-
-// One move at a time: the kit fills the list during the move, which empties it.
-class ControllerHitReport : public Kit::ControllerHitReport
-{
-  public:
-    void OnShapeHit(const Kit::ControllerHit& hit) override
-    {
-        CharacterController* controller =
-            static_cast<CharacterController*>(Kit::GetUserData(*hit.controller));
-        Vantu::GameObject* gameObject = controller ? controller->GetGameObject() : nullptr;
-        if (!gameObject || !gameObject->WillHandleMessage(kOnControllerColliderHit))
-            return;
-        ControllerHit record;
-        record.collider = static_cast<Collider*>(Kit::GetUserData(*hit.shape));
-        record.point =
-            Vector3f(float(hit.worldPosition[0]), float(hit.worldPosition[1]), float(hit.worldPosition[2]));
-        record.normal = FromKit(hit.worldNormal);
-        record.direction = FromKit(hit.direction);
-        record.length = hit.length;
-        hits.push_back(record);
-    }
-
-    std::vector<ControllerHit> hits;
-};
-
 ControllerHitReport g_ControllerHitReport;
 
 // The holder of the kit's controller manager and the allocator handed to it.
@@ -230,7 +219,7 @@ void CharacterController::ScaleChanged()
 
 void CharacterController::TransformChanged(uint32_t changeFlags)
 {
-    if (!m_Controller || m_MovingTransform)
+    if (!m_Controller)
         return;
     if (changeFlags & Transform::kScaleChanged)
         ScaleChanged();
@@ -317,10 +306,19 @@ uint32_t CharacterController::Move(const Vector3f& motion)
         inverseDelta;
     if (Transform* transform = GetComponentTransform(*this))
     {
-        // The controller already stands where the transform goes.
-        m_MovingTransform = true;
+        // The controller already stands where the transform goes, so no character controller
+        // hears of this write: not this one, nor one on a child carried along, which keeps its
+        // own kit position and fall speed.
+        MessageHandler* handler = GetMessageHandlerPtr();
+        const bool wasEnabled =
+            handler && handler->HasMessageCallback(ClassID_CharacterController, kOnTransformChanged.messageID);
+        if (handler)
+            handler->SetMessageCallbackEnabled(ClassID_CharacterController, kOnTransformChanged.messageID, false);
         transform->MoveLocalPointTo(Vector3f(float(after[0]), float(after[1]), float(after[2])), m_Center);
-        m_MovingTransform = false;
+        // Set again as it was: a caller that had silenced the class keeps it silenced.
+        if (handler)
+            handler->SetMessageCallbackEnabled(ClassID_CharacterController, kOnTransformChanged.messageID,
+                                               wasEnabled);
     }
     return flags;
 }
@@ -338,6 +336,8 @@ void CharacterController::ApplyBuiltinRootMotion(RootMotionRecord& motion)
     Vector3f move = motion.deltaPosition;
     move.y = dt * m_FallSpeed * w + motion.deltaPosition.y * (1 - w);
     Move(move);
+    // A rotation with NaN or infinity is not set: it would reach the transform and every pose
+    // computed from it.
     if (Transform* transform = GetComponentTransform(*this))
         if (IsFiniteRotation(motion.rotation))
             transform->SetRotation(motion.rotation);

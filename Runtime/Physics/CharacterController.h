@@ -5,6 +5,8 @@
 // layer mask of the move, the collision flags and velocity of the last move, and keeps the
 // transform on the controller. The capsule's radius follows the scale of x and z and its
 // height the scale of y. Main thread only.
+#include <vector>
+
 #include "Runtime/Core/Objects/RootMotionRecord.h"
 #include "Runtime/Physics/Collider.h"
 
@@ -23,6 +25,28 @@ void CreateControllerManager();
 void DestroyControllerManager();
 // Null outside that time.
 Kit::CharacterControllerManager* GetControllerManager();
+
+// What a move touched, for the "OnControllerColliderHit" messages sent once the move is done.
+struct ControllerHit
+{
+    Collider* collider;
+    Vector3f point;
+    Vector3f normal;
+    Vector3f direction;
+    float length;
+};
+
+// The kit's hit callback of every controller. One move at a time: the kit fills the list during
+// the move, which empties it.
+class ControllerHitReport : public Kit::ControllerHitReport
+{
+  public:
+    // Records the hit when the controller's game object handles "OnControllerColliderHit".
+    uint32_t OnShapeHit(const Kit::ControllerHit& hit) override;
+    uint32_t OnControllerHit(const Kit::ControllerPairHit& hit) override;
+
+    std::vector<ControllerHit> hits;
+};
 
 class CharacterController : public Collider
 {
@@ -77,7 +101,6 @@ class CharacterController : public Collider
 
     Kit::Controller* m_Controller = nullptr;
     bool m_CollisionEnabled = true;
-    bool m_MovingTransform = false;
     float m_FallSpeed = 0;
     Vector3f m_Velocity;
     uint32_t m_CollisionFlags = 0;

@@ -23,7 +23,7 @@ MeshCollider::~MeshCollider()
 
 void MeshCollider::UnlinkFromMesh()
 {
-    m_MeshUserLink.RemoveFromList();
+    m_MeshUserNode.RemoveFromList();
 }
 
 void MeshCollider::Reset()
@@ -112,7 +112,7 @@ void MeshCollider::CreateShape(Rigidbody* ignore)
     }
     if (!kitMesh)
         return;
-    mesh->AddUser(m_MeshUserLink);
+    mesh->AddUser(m_MeshUserNode);
     CreateShapeFromKitMesh(kitMesh, ignore);
     if (!m_Shape && !m_UsesSharedKitMesh)
         Kit::ReleaseMesh(kitMesh);

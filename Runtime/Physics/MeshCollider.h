@@ -45,7 +45,7 @@ class MeshCollider : public Collider
     bool m_UsesSharedKitMesh = false;
     int32_t m_BuiltMeshID = 0;
     // Membership in the user list of the mesh the shape was built from.
-    ListNode<Object> m_MeshUserLink{this};
+    ListNode<Object> m_MeshUserNode{this};
 };
 
 template <class TransferFunction> void MeshCollider::Transfer(TransferFunction& transfer)
