@@ -194,6 +194,55 @@ TEST_F(CharacterHitFixture, EachTouchedShapeIsReportedToAGameObjectThatHandlesTh
     EXPECT_TRUE(MessagesOf(character).empty());
 }
 
+// Controllers meeting each other stop each other but report no hit: the kit hands the pair to
+// the report's controller callback, which records nothing.
+TEST_F(CharacterHitFixture, AControllerMetByAControllerIsNoHitMessage)
+{
+    GameObject* other = NewGameObject("other");
+    other->GetTransform()->SetPosition(Vector3f(-9, 5, 0));
+    CharacterController* otherController = Add<CharacterController>(other, ClassID_CharacterController);
+    ASSERT_NE(otherController->GetController(), nullptr);
+    AddRecorder(character);
+    character->GetTransform()->SetPosition(Vector3f(-10, 5, 0)); // in the air, nothing else near
+    for (int i = 0; i < 10; ++i)
+        controller->Move(Vector3f(0.1f, 0, 0));
+    EXPECT_TRUE(controller->GetCollisionFlags() & Kit::kCollisionSides);
+    EXPECT_LT(character->GetTransform()->GetPosition().x, -9 - 0.6f);
+    EXPECT_TRUE(MessagesOf(character).empty());
+
+    // The kit's side: the pair goes to the controller callback, never to the shape callback.
+    struct Report : Kit::ControllerHitReport
+    {
+        uint32_t OnShapeHit(const Kit::ControllerHit&) override
+        {
+            ++shapeHits;
+            return 0;
+        }
+        uint32_t OnControllerHit(const Kit::ControllerPairHit& hit) override
+        {
+            pairs.push_back(hit);
+            return 0;
+        }
+        int shapeHits = 0;
+        std::vector<Kit::ControllerPairHit> pairs;
+    } report;
+    Kit::ControllerDesc desc;
+    desc.position[0] = -20;
+    desc.position[1] = 5;
+    desc.callback = &report;
+    Kit::Controller* mover = Kit::CreateController(*GetControllerManager(), *GetDynamicsScene(), desc);
+    desc.position[0] = -18.5;
+    Kit::Controller* still = Kit::CreateController(*GetControllerManager(), *GetDynamicsScene(), desc);
+    ASSERT_TRUE(mover && still);
+    EXPECT_EQ(Kit::Move(*mover, Kit::Vec3{0.5f, 0, 0}, 0xFFFFFFFFu, 0), uint32_t(Kit::kCollisionSides));
+    EXPECT_EQ(report.shapeHits, 0);
+    ASSERT_FALSE(report.pairs.empty());
+    EXPECT_EQ(report.pairs[0].controller, mover);
+    EXPECT_EQ(report.pairs[0].other, still);
+    Kit::ReleaseController(*GetControllerManager(), mover);
+    Kit::ReleaseController(*GetControllerManager(), still);
+}
+
 // Root motion from the animator, handed to the receivers directly: the animator that sends it
 // is not part of physics.
 double g_RootMotionClock = 0;
@@ -289,6 +338,40 @@ TEST_F(RootMotionFixture, AControllerFallsByItsGravityWeightAndStopsFallingOnThe
     RootMotionRecord unhandled = Record(Vector3f(1, 0, 0), 0);
     Send(character, unhandled);
     EXPECT_EQ(unhandled.handled, 0);
+}
+
+// A controller's own move silences every controller's transform handling: a controller on a
+// child carried along keeps its kit position and its fall speed.
+TEST_F(RootMotionFixture, AControllerCarriedByAMovingControllerKeepsItsPositionAndFall)
+{
+    const float dt = time->GetDeltaTime();
+    const float g = manager->GetGravity().y;
+    GameObject* child = NewGameObject("child");
+    child->GetTransform()->SetPosition(Vector3f(0, 6.2f, 0));
+    child->GetTransform()->SetParent(character->GetTransform());
+    CharacterController* carried = Add<CharacterController>(child, ClassID_CharacterController);
+    ASSERT_NE(carried->GetController(), nullptr);
+    RootMotionRecord first = Record(Vector3f::zero, 1);
+    Send(child, first); // a fall speed of g dt
+    double before[3];
+    Kit::GetPosition(*carried->GetController(), before);
+
+    controller->Move(Vector3f(1, -0.05f, 0));
+    ASSERT_GT(character->GetTransform()->GetPosition().x, 0.9f);
+    double after[3];
+    Kit::GetPosition(*carried->GetController(), after);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(after[i], before[i]) << i;
+
+    // Kept: the next frame falls by dt times 2 g dt.
+    RootMotionRecord second = Record(Vector3f::zero, 1);
+    Send(child, second);
+    Kit::GetPosition(*carried->GetController(), after);
+    EXPECT_NEAR(after[1], before[1] + dt * 2 * g * dt, 1e-5);
+    // The class's transform handling is back on afterwards: a teleport still reaches it.
+    child->GetTransform()->SetPosition(Vector3f(3, 8, 0));
+    Kit::GetPosition(*carried->GetController(), after);
+    EXPECT_NEAR(after[0], 3, 1e-5);
 }
 
 TEST_F(RootMotionFixture, ARigidbodyTakesRootMotionAsKinematicAndAsDynamicBody)
