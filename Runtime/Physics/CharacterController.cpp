@@ -167,6 +167,8 @@ void CharacterController::CreateShape(Rigidbody*)
     ReleaseShape();
     Kit::ControllerDesc desc;
     Vector3f center = WorldCenter();
+    // A NaN or infinite centre would place the kit's capsule nowhere and reach every sweep and
+    // pose taken from it: no controller, and the invalid-parameter message.
     if (!IsFiniteVector(center))
     {
         ErrorStringObject(kInvalidParameterMessage, GetInstanceID());
@@ -226,6 +228,7 @@ void CharacterController::TransformChanged(uint32_t changeFlags)
     if (changeFlags & Transform::kPositionChanged)
     {
         Vector3f center = WorldCenter();
+        // A NaN or infinite centre would reach the kit controller: it stays where it was.
         if (!IsFiniteVector(center))
         {
             ErrorStringObject(kInvalidParameterMessage, GetInstanceID());
@@ -280,6 +283,7 @@ uint32_t CharacterController::Move(const Vector3f& motion)
 {
     if (!m_Controller)
         return 0;
+    // A NaN or infinite motion would reach the kit controller and then the transform: no move.
     if (!IsFiniteVector(motion))
     {
         ErrorStringObject(kInvalidParameterMessage, GetInstanceID());
