@@ -201,12 +201,15 @@ class Camera : public Behaviour
     // one was drawn, 0 without a material, otherwise the camera's clear flags.
     static uint32_t RenderSkybox(Camera& camera);
 
+    // Draws one culled frame: "OnPreRender", the render loop, "OnPostRender" (the messages left
+    // out under the replacement flag), then the device's winding and the broken shaders reset.
+    void DoRender(CullOutput& output, uint32_t flags);
+
   private:
     friend void SetupRender(Camera& camera, uint32_t flags);
     friend Rectf GetCameraRectInTarget(const Camera& camera);
     friend void UpdateDepthTextures(Camera& camera, const CullOutput& output);
 
-    void DoRender(CullOutput& output, uint32_t flags);
     void CustomCull(const CullRequest& request, CullOutput& output);
     void ReportHDRProblems() const;
     void MarkProjectionDirty();

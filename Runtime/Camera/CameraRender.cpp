@@ -893,17 +893,27 @@ void Camera::DoRender(CullOutput& output, uint32_t flags)
     const int32_t self = GetInstanceID();
     const bool messages = !(flags & kRenderFlagReplacement);
     MessageData none;
+    bool draw = true;
     if (messages)
     {
         SendMessage(kOnPreRender, none);
-        if (Object::IDToPointer(self) != this || !CanRender())
+        // A script that destroyed the camera leaves nothing to draw with. One that left it
+        // unable to draw (a viewport without area, the near plane not below the far one) skips
+        // only the loop: its projection would divide by zero and draw nothing sensible; the
+        // post-render message and the shader reset still follow.
+        if (Object::IDToPointer(self) != this)
             return;
-        DropDestroyedRenderers(output);
+        draw = CanRender();
+        if (draw)
+            DropDestroyedRenderers(output);
     }
-    DoRenderLoop(*m_RenderLoop, output.setup.renderPath, output);
-    // Whatever ran during the draws may have destroyed the camera.
-    if (Object::IDToPointer(self) != this)
-        return;
+    if (draw)
+    {
+        DoRenderLoop(*m_RenderLoop, output.setup.renderPath, output);
+        // Whatever ran during the draws may have destroyed the camera.
+        if (Object::IDToPointer(self) != this)
+            return;
+    }
     if (messages)
     {
         SendMessage(kOnPostRender, none);

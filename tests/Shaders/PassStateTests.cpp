@@ -2,6 +2,7 @@
 // the general set drives, the device-state cache per property values, what the device can run,
 // and passes applied on the 2.0 device on Mesa with the pixels read back.
 #include <cmath>
+#include <limits>
 
 #include "ShaderTestDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -178,6 +179,24 @@ TEST_F(PassStateDeviceTest, AStateNamingAPropertyMakesOneEntryPerValue)
     EXPECT_NE(pass->m_State.GetCachedStates(1).depth, pass->m_State.GetCachedStates(2).depth);
     pass->Apply(GetCurrentShaderKeywordSet(), &less, nullptr);
     EXPECT_EQ(pass->m_State.GetDeviceStateCount(), 3u);
+}
+
+TEST_F(PassStateDeviceTest, AStencilReferenceFromAPropertyFarOutOfRangeIsHeldToAnInteger)
+{
+    const float red[4] = {1, 0, 0, 1};
+    auto shader = Build(ColorPassShader("Stencil { Ref [_Ref] Comp Always }"));
+    ASSERT_NE(shader, nullptr);
+    Prismel::PropertySheet sheet;
+    for (float value : {1e10f, -1e10f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        SCOPED_TRACE(value);
+        sheet.SetFloat(FastPropertyName("_Ref").index, value);
+        ClearTo(0, 0, 1, 1);
+        FirstPass(*shader)->Apply(GetCurrentShaderKeywordSet(), &sheet, nullptr);
+        DrawFullScreen(0, red);
+        // Converting such a value unchecked is undefined (the test build stops there).
+        EXPECT_TRUE(NearColor(Pixel(16, 16), RGBA(255, 0, 0, 255))) << std::hex << Pixel(16, 16);
+    }
 }
 
 TEST_F(PassStateDeviceTest, TheKeywordSetChoosesTheVariant)

@@ -20,6 +20,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptObjectServices.h"
+#include "Runtime/Mono/ScriptingClassQueries.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingTypeRegistry.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -333,7 +334,7 @@ MonoObject* AddComponentByType(Vantu::GameObject& gameObject, MonoReflectionType
     MonoClass* monoBehaviour = manager->GetCommonClasses().monoBehaviour;
     std::string error;
     Vantu::Component* component = nullptr;
-    if (monoBehaviour && mono_class_is_subclass_of(klass, monoBehaviour, false))
+    if (monoBehaviour && ScriptingClassIsSubclassOf(klass, monoBehaviour))
     {
         EnsureScriptsFor(*manager, klass, monoBehaviour, 0);
         component = AddComponent(gameObject, ClassID_MonoBehaviour, ToScriptingClass(klass), &error);
@@ -342,7 +343,7 @@ MonoObject* AddComponentByType(Vantu::GameObject& gameObject, MonoReflectionType
     {
         // The engine class of the type's name only: a script that shares the name is not added.
         component =
-            AddComponent(gameObject, Object::StringToClassID(mono_class_get_name(klass)), nullptr, &error);
+            AddComponent(gameObject, Object::StringToClassID(GetScriptingClassName(klass)), nullptr, &error);
     }
     return WrapperOfAddedComponent(gameObject, component, error);
 }

@@ -135,5 +135,5 @@ void Mesh::UploadMeshData(bool markNoLongerReadable)
         m_VBO->ReleaseSourceCopy();
     }
     if (!m_KeepIndices && m_VBO && !m_VBO->NeedsSourceIndices())
-        m_IndexBuffer.clear();
+        m_IndexBuffer.clear_dealloc();
 }

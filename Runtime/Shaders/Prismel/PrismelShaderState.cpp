@@ -455,7 +455,7 @@ const ChannelAssigns* ShaderState::Apply(int32_t key, const PropertySheet* sheet
     device->SetDepthState(entry->depth);
     device->SetRasterState(entry->raster);
     if (g_StencilChangesAllowed)
-        device->SetStencilState(entry->stencil, int(ResolveStateValue(v.m_StencilRef, sheet)));
+        device->SetStencilState(entry->stencil, TruncatedInt(ResolveStateValue(v.m_StencilRef, sheet)));
     return chosen[kShaderVertex] ? &chosen[kShaderVertex]->GetChannels() : nullptr;
 }
 } // namespace Prismel

@@ -60,6 +60,23 @@ namespace VantuTests.Fixtures
         }
     }
 
+    // Leaves its camera unable to draw from OnPreRender, and notes the two messages it hears.
+    public class CollapseOnPreRender : MonoBehaviour
+    {
+        public static string heard = "";
+
+        void OnPreRender()
+        {
+            heard += "pre,";
+            GetComponent<Camera>().rect = new Rect(0, 0, 0, 0);
+        }
+
+        void OnPostRender()
+        {
+            heard += "post";
+        }
+    }
+
     public class DestroyOnPostRender : MonoBehaviour
     {
         public Object target;
@@ -338,6 +355,26 @@ namespace VantuTests
                            Assert.AreEqual(Red, TestPlatform.ReadPixel(8, 16), "the other quad draws");
                            Assert.AreEqual(Black, TestPlatform.ReadPixel(24, 16),
                                            "the destroyed one does not");
+                       });
+        }
+
+        [Test]
+        public void ACameraLeftUnableToDrawByOnPreRenderSkipsItsDrawsButStillHearsOnPostRender()
+        {
+            WithVictim((camera, keeper, victim) =>
+                       {
+                           CollapseOnPreRender.heard = "";
+                           CollapseOnPreRender script = camera.gameObject.AddComponent<CollapseOnPreRender>();
+                           try
+                           {
+                               TestPlatform.RenderFrame();
+                               Assert.AreEqual("pre,post", CollapseOnPreRender.heard, "the loop skipped, the post-render message heard");
+                           }
+                           finally
+                           {
+                               Object.DestroyImmediate(script);
+                               camera.rect = new Rect(0, 0, 1, 1);
+                           }
                        });
         }
 
