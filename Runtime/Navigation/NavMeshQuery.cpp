@@ -112,8 +112,9 @@ bool dtNavMeshQuery::init(const dtNavMesh* mesh, int32_t maxNodes)
         return false;
     if (maxNodes > 0)
     {
+        // The smallest power of two not below maxNodes / 4, taken without rounding the quarter.
         uint32_t hash = 1;
-        while (hash < uint32_t(maxNodes / 4))
+        while (hash * 4 < uint32_t(maxNodes))
             hash <<= 1;
         if (!m_NodePool.init(maxNodes, int32_t(hash)) || !m_OpenHeap.init(maxNodes))
             return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling.h"
@@ -10,6 +11,8 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/FixedBlockAllocator.h"
+#include "Runtime/Core/Utilities/RuntimeStatic.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
 #include "Runtime/GfxDevice/CustomPropertyBlock.h"
@@ -47,7 +50,62 @@ int32_t ClampIndex(double value, int32_t patchCount)
 {
     return int32_t(std::clamp(value, 0.0, double(patchCount - 1)));
 }
+
+constexpr uint32_t kCacheNodeChunkSize = 32768;
+
+FixedBlockAllocator* s_CacheNodePool = nullptr;
+// Once registered, the allocator registry owns the pool and frees it with the statics.
+bool s_CacheNodePoolRegistered = false;
+
+// Forgets the pool when the runtime statics go, so that a later first use makes a new one.
+void* s_CacheNodePoolStatic = RegisterRuntimeStaticObject(
+    nullptr, nullptr,
+    []
+    {
+        if (s_CacheNodePool && !s_CacheNodePoolRegistered)
+        {
+            s_CacheNodePool->~FixedBlockAllocator();
+            MemoryFree(s_CacheNodePool, kFixedBlockAllocatorRegistryLabel);
+        }
+        s_CacheNodePool = nullptr;
+        s_CacheNodePoolRegistered = false;
+    },
+    0);
+
+FixedBlockAllocator* GetCacheNodePool(size_t nodeSize)
+{
+    if (s_CacheNodePool)
+        return s_CacheNodePool;
+    void* memory = VANTU_MALLOC(kFixedBlockAllocatorRegistryLabel, sizeof(FixedBlockAllocator));
+    if (!memory)
+        return nullptr;
+    s_CacheNodePool = new (memory) FixedBlockAllocator(
+        "mempoolalloc", uint32_t(nodeSize), kCacheNodeChunkSize, kFixedBlockAllocatorRegistryLabel);
+    s_CacheNodePoolRegistered = RegisterFixedBlockAllocator(s_CacheNodePool);
+    return s_CacheNodePool;
+}
 } // namespace
+
+void* AllocateDetailCacheNode(size_t size)
+{
+    FixedBlockAllocator* pool = GetCacheNodePool(size);
+    if (pool && size == pool->GetBlockSize())
+        return pool->Allocate();
+    return VANTU_MALLOC(kMemPoolAlloc, size);
+}
+
+void FreeDetailCacheNode(void* node, size_t size)
+{
+    if (s_CacheNodePool && size == s_CacheNodePool->GetBlockSize())
+        s_CacheNodePool->Deallocate(node);
+    else
+        MemoryFree(node, kMemPoolAlloc);
+}
+
+const FixedBlockAllocator* GetDetailCacheNodePool()
+{
+    return s_CacheNodePool;
+}
 
 DetailPatchWindow ComputeDetailPatchWindow(int32_t patchCount, const Vector3f& r, const Vector3f& size,
                                            float distance)
@@ -69,8 +127,9 @@ DetailPatchWindow ComputeDetailPatchWindow(int32_t patchCount, const Vector3f& r
 }
 
 DetailRenderer::DetailRenderer(TerrainData& terrainData, const Vector3f& position, int32_t lightmapIndex)
-    : m_TerrainData(&terrainData), m_LightmapIndex(lightmapIndex), m_Position(position)
+    : m_TerrainData(&terrainData), m_Position(position)
 {
+    SetLightmapIndex(lightmapIndex);
     bool fallback = false;
     const FastPropertyName cutoff("_Cutoff");
     for (int mode = 0; mode < kModeCount; ++mode)
@@ -210,7 +269,7 @@ void DetailRenderer::Render(Camera& camera, float detailDistance, int32_t layer,
             return;
         for (int mode = billboards ? 0 : 1; mode < kModeCount; ++mode)
         {
-            DetailPatchMeshEntry& entry = GetPatchMesh(x, z, m_LightmapIndex, mode, density);
+            DetailPatchMeshEntry& entry = GetPatchMesh(x, z, GetLightmapIndex(), mode, density);
             bool visible =
                 window.Contains(x, z) && entry.mesh && Object::IDToPointer(entry.meshID) == entry.mesh;
             if (visible)
@@ -279,7 +338,9 @@ void DetailRenderer::Render(Camera& camera, float detailDistance, int32_t layer,
             block.AddPropertyVector(cameraRight.index, rightValues);
             const float upValues[4] = {up.x, up.y, up.z, 0};
             block.AddPropertyVector(cameraUp.index, upValues);
-            renderer->SetLightmapIndexInt(m_LightmapIndex);
+            // The render loops tell renderers apart by this hash.
+            renderer->UpdateCustomPropertiesHash();
+            renderer->SetLightmapIndexInt(GetLightmapIndex());
         }
     }
     if (cacheTrimming)

@@ -7,10 +7,9 @@
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Terrain/TerrainManager.h"
 
-TerrainData::TerrainData(MemoryLabel label) : NamedObject(label), m_Heightmap(this)
+TerrainData::TerrainData(MemoryLabel label) : NamedObject(label), m_TreeDatabase(this), m_Heightmap(this)
 {
     m_DetailDatabase.trees = &m_TreeDatabase;
-    m_TreeDatabase.owner = this;
     m_DetailDatabase.owner = this;
     m_SplatDatabase.owner = this;
 }

@@ -117,7 +117,8 @@ SceneTerrain::CameraRenderers* SceneTerrain::GetCameraRenderers()
     CameraRenderers record;
     record.camera = cameraID;
     record.patchTree = std::make_unique<PatchLodTree>(*data, GetPosition(), lightmapIndex);
-    record.treeRenderer = std::make_unique<TreeLayerRenderer>(*data, GetPosition(), lightmapIndex);
+    record.treeRenderer =
+        std::make_unique<TreeLayerRenderer>(data->GetTreeDatabase(), GetPosition(), lightmapIndex);
     record.detailRenderer = std::make_unique<DetailRenderer>(*data, GetPosition(), lightmapIndex);
     record.lastUsedFrame = frame;
     cameraRenderers.push_back(std::move(record));
@@ -211,7 +212,6 @@ void TerrainManager::CullTerrains(uint32_t cullingMask)
     if (cullingMask == 0)
         return;
     Camera* camera = CurrentCamera();
-    std::vector<PatchLodTree*> selected;
     for (SceneTerrain* terrain : m_Terrains)
     {
         if (!(cullingMask & (1u << (terrain->GetLayer() & 31))))
@@ -240,15 +240,11 @@ void TerrainManager::CullTerrains(uint32_t cullingMask)
                                               : terrain->basemapDistance;
             record->patchTree->SelectLevels(*camera, terrain->heightmapMaximumLOD, terrain->heightmapPixelError,
                                             basemapDistance);
-            selected.push_back(record->patchTree.get());
         }
     }
-    // Only trees selected in this pass are linked: any other counts as the terrain border.
-    auto treeOf = [&selected](SceneTerrain* neighbour) -> PatchLodTree*
-    {
-        PatchLodTree* tree = neighbour ? neighbour->FindPatchTree() : nullptr;
-        return tree && std::find(selected.begin(), selected.end(), tree) != selected.end() ? tree : nullptr;
-    };
+    // A neighbour's tree for this camera, whether or not it was selected in this pass.
+    auto treeOf = [](SceneTerrain* neighbour) -> PatchLodTree*
+    { return neighbour ? neighbour->FindPatchTree() : nullptr; };
     std::vector<PatchLodTree*> linked;
     for (SceneTerrain* terrain : m_Visible)
     {

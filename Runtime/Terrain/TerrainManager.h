@@ -56,7 +56,7 @@ struct SceneTerrain
     SceneTerrain* right = nullptr;
     SceneTerrain* bottom = nullptr;
     SceneTerrain* top = nullptr;
-    int32_t renderFlags = kTerrainRenderAll;
+    TerrainRenderFlags renderFlags = kTerrainRenderAll;
     // Bit 0 rebuild everything, bit 1 the trees, bit 2 the patch errors; cleared once applied.
     int32_t dirtyFlags = 0;
 

@@ -85,7 +85,7 @@ void EnableScriptTerrain(int32_t scriptID, int32_t gameObjectID, const TerrainSc
     record.drawTreesAndDetails = settings.drawTreesAndDetails != 0;
     record.detailCacheTrimming = settings.detailCacheTrimming != 0;
     record.materialTemplate = PPtr<Vantu::Material>(settings.materialTemplate);
-    record.renderFlags = settings.renderFlags;
+    record.renderFlags = TerrainRenderFlags(settings.renderFlags);
     slot->neighbours[0] = settings.leftNeighbour;
     slot->neighbours[1] = settings.rightNeighbour;
     slot->neighbours[2] = settings.bottomNeighbour;

@@ -93,6 +93,8 @@ class TreeInstanceStore
     TerrainData* owner = nullptr;
 
     TreeInstanceStore() = default;
+    // The store of a terrain data: its owner, lists empty.
+    explicit TreeInstanceStore(TerrainData* terrainData) : owner(terrainData) {}
     TreeInstanceStore(const TreeInstanceStore&) = delete;
     TreeInstanceStore& operator=(const TreeInstanceStore&) = delete;
 

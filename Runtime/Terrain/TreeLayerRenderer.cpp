@@ -180,9 +180,11 @@ float ComputeTreeFade(float sqrDistance, const TreeDistances& d)
     return 3 * u * u - 2 * u * u * u;
 }
 
-void TreeClusterNode::Build(const TreeInstanceStore& store, const Vector3f& terrainPosition,
-                            const Vector3f& terrainSize, int32_t limit)
+void TreeClusterNode::Build(const Vector3f& terrainPosition, const Vector3f& terrainSize, int32_t limit)
 {
+    if (!this->store)
+        return;
+    const TreeInstanceStore& store = *this->store;
     std::set<int32_t> used;
     bool first = true;
     for (int32_t tree : trees)
@@ -223,17 +225,18 @@ void TreeClusterNode::Build(const TreeInstanceStore& store, const Vector3f& terr
     if (l->trees.empty() || r->trees.empty())
         return;
     trees.clear();
+    l->store = r->store = this->store;
     left = std::move(l);
     right = std::move(r);
-    left->Build(store, terrainPosition, terrainSize, limit);
-    right->Build(store, terrainPosition, terrainSize, limit);
+    left->Build(terrainPosition, terrainSize, limit);
+    right->Build(terrainPosition, terrainSize, limit);
 }
 
-TreeLayerRenderer::TreeLayerRenderer(TerrainData& terrainData, const Vector3f& position,
+TreeLayerRenderer::TreeLayerRenderer(TreeInstanceStore& store, const Vector3f& position,
                                      int32_t lightmapIndex)
-    : m_TerrainData(&terrainData), m_Position(position), m_LightmapIndex(lightmapIndex)
+    : m_TerrainData(store.owner), m_Position(position), m_LightmapIndex(lightmapIndex)
 {
-    Reload();
+    Load(&store);
 }
 
 TreeLayerRenderer::~TreeLayerRenderer()
@@ -282,8 +285,10 @@ void TreeLayerRenderer::CreateImposter()
 
 TreeInstanceStore* TreeLayerRenderer::GetStore() const
 {
-    TerrainData* data = m_TerrainData;
-    return data ? &data->GetTreeDatabase() : nullptr;
+    // A store of a terrain data that is gone is gone with it.
+    if (!m_Store || (!m_TerrainData.IsNull() && !static_cast<TerrainData*>(m_TerrainData)))
+        return nullptr;
+    return m_Store;
 }
 
 Vector3f TreeLayerRenderer::TreePosition(int32_t tree) const
@@ -316,11 +321,21 @@ void TreeLayerRenderer::ClearRenderers()
 
 void TreeLayerRenderer::Reload()
 {
+    TreeInstanceStore* store = GetStore();
+    // An inert renderer of a terrain data looks at the data's store again: trees a terrain
+    // gets after its camera record was made would otherwise never be drawn from that camera.
+    if (!store)
+        if (TerrainData* data = m_TerrainData)
+            store = &data->GetTreeDatabase();
+    Load(store);
+}
+
+void TreeLayerRenderer::Load(TreeInstanceStore* store)
+{
     ClearRenderers();
     m_Root.reset();
     m_Imposter.reset();
-    m_Inert = true;
-    TreeInstanceStore* store = GetStore();
+    m_Store = nullptr;
     if (!store)
         return;
     // Inert without one prepared prototype that has an instanced material.
@@ -329,8 +344,10 @@ void TreeLayerRenderer::Reload()
         usable = usable || (prepared && !prepared->materials.empty());
     if (!usable)
         return;
-    m_Inert = false;
-    m_TerrainSize = static_cast<TerrainData*>(m_TerrainData)->GetHeightmap().GetWorldSize();
+    m_Store = store;
+    // A store without an owner has no heightmap: its trees stand at the terrain position.
+    TerrainData* data = store->owner;
+    m_TerrainSize = data ? data->GetHeightmap().GetWorldSize() : Vector3f(0, 0, 0);
     if (!GetBillboardMaterial())
     {
         Shader* shader = FindTerrainShader("Hidden/TerrainEngine/BillboardTree");
@@ -350,9 +367,10 @@ void TreeLayerRenderer::Reload()
     if (store->instances.empty())
         return;
     m_Root = std::make_unique<TreeClusterNode>();
+    m_Root->store = store;
     for (size_t i = 0; i < store->instances.size(); ++i)
         m_Root->trees.push_back(int32_t(i));
-    m_Root->Build(*store, m_Position, m_TerrainSize, kLeafLimit);
+    m_Root->Build(m_Position, m_TerrainSize, kLeafLimit);
 
     for (size_t i = 0; i < store->instances.size(); ++i)
     {
@@ -603,7 +621,7 @@ void TreeLayerRenderer::Render(Camera& camera, const std::vector<Light*>& lights
     m_MeshList.clear();
     m_CrossFadeList.clear();
     TreeInstanceStore* store = GetStore();
-    if (!store || !m_Root || m_Inert)
+    if (!store || !m_Root)
         return;
     // The instances changed size under the renderer (a reload is on its way): draw nothing.
     if (m_InstanceTable.size() != store->instances.size())

@@ -67,6 +67,7 @@ struct TreeClusterNode
     TreeClusterNode(const TreeClusterNode&) = delete;
     TreeClusterNode& operator=(const TreeClusterNode&) = delete;
 
+    const TreeInstanceStore* store = nullptr;
     std::vector<int32_t> trees;
     AABB bounds;
     // The leaf's billboard mesh, held with its ID (it may be destroyed before the node at exit).
@@ -83,9 +84,9 @@ struct TreeClusterNode
     bool IsLeaf() const { return !left; }
     Mesh* GetBatchMesh() const;
     void DestroyBatchMesh();
-    // Splits while a node holds more than `limit` trees and its tree positions spread.
-    void Build(const TreeInstanceStore& store, const Vector3f& terrainPosition, const Vector3f& terrainSize,
-               int32_t limit);
+    // Splits while a node holds more than `limit` trees and its tree positions spread; the
+    // children share the node's store. Without a store the node stays as it is.
+    void Build(const Vector3f& terrainPosition, const Vector3f& terrainSize, int32_t limit);
 };
 
 class TreeLayerRenderer
@@ -96,7 +97,10 @@ class TreeLayerRenderer
     static constexpr int32_t kMaxBillboards = 16383;
     static constexpr uint32_t kRendererPoolChunkSize = 8192;
 
-    TreeLayerRenderer(TerrainData& terrainData, const Vector3f& position, int32_t lightmapIndex);
+    // Inert (no store) when the store has no prepared prototype with an instanced material.
+    // Besides the store it keeps the store's owner by reference: a camera record may outlive
+    // the terrain data the store lives in, and a store held alone would then dangle.
+    TreeLayerRenderer(TreeInstanceStore& store, const Vector3f& position, int32_t lightmapIndex);
     ~TreeLayerRenderer();
     TreeLayerRenderer(const TreeLayerRenderer&) = delete;
     TreeLayerRenderer& operator=(const TreeLayerRenderer&) = delete;
@@ -107,7 +111,7 @@ class TreeLayerRenderer
     void CollectRenderers(std::vector<SceneEntry>& renderers, std::vector<AABB>& bounds) const;
     void SetLightmapIndex(int32_t index) { m_LightmapIndex = index; }
 
-    bool IsInert() const { return m_Inert; }
+    bool IsInert() const { return GetStore() == nullptr; }
     const TreeClusterNode* GetRoot() const { return m_Root.get(); }
     const std::vector<int32_t>& GetMeshList() const { return m_MeshList; }
     const std::vector<TreeClusterNode*>& GetLeafList() const { return m_LeafList; }
@@ -140,8 +144,16 @@ class TreeLayerRenderer
     void CreateImposter();
     bool BillboardsAvailable() const;
 
+    // Attaches to the store when it has a usable prototype and builds everything that depends
+    // on its trees; shared by construction and reload.
+    void Load(TreeInstanceStore* store);
+
+    // None while inert.
+    TreeInstanceStore* m_Store = nullptr;
+    // The store's owner, by reference: the store lives inside its terrain data, which may be
+    // destroyed while the camera record holding this renderer still exists. The store is only
+    // used while the owner resolves; the owner also gives the terrain size.
     PPtr<TerrainData> m_TerrainData;
-    bool m_Inert = true;
     Vector3f m_TerrainSize{0, 0, 0};
     Vector3f m_Position;
     int32_t m_LightmapIndex = -1;

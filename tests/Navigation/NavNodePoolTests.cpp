@@ -56,4 +56,16 @@ TEST(NavNodePool, QueryNodeCounts)
         EXPECT_NE(query, nullptr) << nodes;
         destroyNavMeshQuery(query);
     }
+    // The main pool's buckets: the smallest power of two not below a quarter of the nodes.
+    const struct
+    {
+        int32_t nodes, buckets;
+    } buckets[] = {{1, 1}, {4, 1}, {5, 2}, {8, 2}, {9, 4}, {2048, 512}, {2049, 1024}, {65535, 16384}};
+    for (const auto& entry : buckets)
+    {
+        dtNavMeshQuery* query = createNavMeshQuery(nullptr, entry.nodes);
+        ASSERT_NE(query, nullptr) << entry.nodes;
+        EXPECT_EQ(query->nodePool().hashSize(), entry.buckets) << entry.nodes;
+        destroyNavMeshQuery(query);
+    }
 }

@@ -11,6 +11,7 @@
 #include "Rendering/RendererTestSupport.h"
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Utilities/FixedBlockAllocator.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Camera/Light.h"
@@ -482,7 +483,7 @@ TEST_F(TerrainDrawTests, CameraRecordsFollowLayersMovesAndUse)
     m_Terrain.basemapDistance = 0;
     for (int32_t flags : {1, 3})
     {
-        m_Terrain.renderFlags = flags;
+        m_Terrain.renderFlags = TerrainRenderFlags(flags);
         DrawFrame();
         ASSERT_NE(Tree(), nullptr);
         for (const TerrainPatch& patch : Tree()->GetPatches())
@@ -496,6 +497,35 @@ TEST_F(TerrainDrawTests, CameraRecordsFollowLayersMovesAndUse)
     GetTerrainManager()->RestoreGpuResources();
     DrawFrame();
     ExpectHalves("after the resources were released");
+}
+
+// Neighbours are linked to every patch tree they have for the camera, also when it was not
+// selected in this pass (a neighbour that draws no ground).
+TEST_F(TerrainDrawTests, NeighbourTreesAreLinkedWhetherOrNotTheyDrawTheirGround)
+{
+    ASSERT_TRUE(m_Started);
+    Vantu::GameObject* eastObject = NewGameObject("east", nullptr, {}, false);
+    eastObject->GetTransform()->SetPosition(Vector3f(2, 0, -2));
+    eastObject->Activate();
+    SceneTerrain east;
+    east.terrainData = m_Data;
+    east.gameObject = eastObject;
+    east.position = Vector3f(2, 0, -2);
+    east.renderFlags = kTerrainRenderTrees;
+    east.left = &m_Terrain;
+    m_Terrain.right = &east;
+    GetTerrainManager()->AddTerrain(&east);
+    DrawFrame();
+    ASSERT_NE(Tree(), nullptr);
+    ASSERT_EQ(east.cameraRenderers.size(), 1u);
+    PatchLodTree* eastTree = east.cameraRenderers[0].patchTree.get();
+    EXPECT_EQ(Tree()->GetNeighbour(PatchLodTree::kRight), eastTree);
+    EXPECT_EQ(Tree()->GetNeighbour(PatchLodTree::kLeft), nullptr);
+    // The neighbour that draws no ground links nothing of its own.
+    EXPECT_EQ(eastTree->GetNeighbour(PatchLodTree::kLeft), nullptr);
+    m_Terrain.right = nullptr;
+    GetTerrainManager()->RemoveTerrain(&east);
+    GetTerrainManager()->AddTerrain(&m_Terrain);
 }
 } // namespace
 
@@ -540,6 +570,46 @@ TEST_F(TerrainDrawTests, GrassStandsOnTheGroundWithinTheDetailDistance)
     m_Terrain.drawTreesAndDetails = false;
     DrawFrame();
     EXPECT_FALSE(IsGreen(Pixel(16, 16))) << std::hex << Pixel(16, 16);
+}
+
+// The render loops tell renderers apart by their properties hash: each queued grass draw
+// carries the hash of the block it was given, and the terrain's lightmap index.
+TEST_F(TerrainDrawTests, QueuedGrassCarriesItsBlocksHashAndTheLightmapIndex)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    LookObliquely();
+    PlantGrass(kDetailMeshGrass, 15);
+    m_Terrain.detailObjectDistance = 80;
+    DrawFrame();
+    ASSERT_NE(Details(), nullptr);
+    // The cache nodes come from the shared pool of one-node blocks.
+    const FixedBlockAllocator* pool = GetDetailCacheNodePool();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_GE(pool->GetChunkCount(), 1u);
+    EXPECT_EQ(pool->GetBlocksPerChunk(), 32768u / pool->GetBlockSize());
+
+    TransientRendererList& list = m_Camera->GetIntermediateRenderers();
+    for (const int32_t index : {-1, 3, 254, 300})
+    {
+        SCOPED_TRACE(index);
+        Details()->SetLightmapIndex(index);
+        // An index a byte cannot hold is none.
+        const int expected = index == 300 ? -1 : index;
+        EXPECT_EQ(Details()->GetLightmapIndex(), expected);
+        list.Clear(0);
+        Details()->Render(*m_Camera, 80, 0, 1, false);
+        ASSERT_GT(list.GetCount(), 0);
+        for (int i = 0; i < list.GetCount(); ++i)
+        {
+            BaseRenderer* renderer = list.GetEntries()[i].renderer;
+            const uint32_t stored = renderer->GetCustomPropertiesHash();
+            EXPECT_NE(stored, 0u);
+            EXPECT_EQ(stored, renderer->UpdateCustomPropertiesHash());
+            EXPECT_EQ(renderer->GetLightmapIndexInt(), expected);
+        }
+    }
+    list.Clear(0);
 }
 
 TEST_F(TerrainDrawTests, BillboardGrassIsDrawnNearAndNotFar)
@@ -845,6 +915,39 @@ TEST_F(TerrainDrawTests, MeshTreeRenderersComeFromTheTreeLayersPool)
     Trees()->Reload();
     EXPECT_EQ(Trees()->GetRendererCount(), 0);
     EXPECT_EQ(Trees()->GetRendererPool().GetChunkCount(), 0u);
+}
+
+// A tree layer renderer is made from a store. Without a usable prototype it is inert; one of a
+// terrain data takes the data's trees at a reload; and it lets go of the store when the terrain
+// data it lives in is destroyed first.
+TEST_F(TerrainDrawTests, ATreeLayerRendererFollowsItsStoreAndTheStoresOwner)
+{
+    ASSERT_TRUE(m_Started);
+    TreeInstanceStore lone(nullptr);
+    EXPECT_EQ(lone.owner, nullptr);
+    TreeLayerRenderer alone(lone, Vector3f(0, 0, 0), -1);
+    EXPECT_TRUE(alone.IsInert());
+
+    TreeInstanceStore& store = m_Data->GetTreeDatabase();
+    EXPECT_EQ(store.owner, m_Data);
+    TreeLayerRenderer trees(store, Vector3f(-2, 0, -2), -1);
+    EXPECT_TRUE(trees.IsInert());
+    PlantTrees(RGBA(255, 255, 0, 255), 0.5f, {Vector3f(0.25f, 0, 0.5f), Vector3f(0.75f, 0, 0.5f)});
+    trees.Reload();
+    ASSERT_FALSE(trees.IsInert());
+    ASSERT_NE(trees.GetRoot(), nullptr);
+    EXPECT_EQ(trees.GetRoot()->store, &store);
+    EXPECT_EQ(trees.GetRendererCount(), 2);
+
+    std::vector<Light*> lights;
+    Object::Delete(m_Data);
+    m_Data = nullptr;
+    EXPECT_TRUE(trees.IsInert());
+    trees.Render(*m_Camera, lights, 50, 100, 5, 0);
+    EXPECT_TRUE(trees.GetMeshList().empty());
+    trees.Reload();
+    EXPECT_TRUE(trees.IsInert());
+    EXPECT_EQ(trees.GetRendererCount(), 0);
 }
 
 // Tree numbers of stored content that are not numbers, infinite or huge (a scale, a place, the
