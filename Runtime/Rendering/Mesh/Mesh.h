@@ -305,6 +305,8 @@ class Mesh : public NamedObject
     // for the virtual, AwakeAfterThreadedLoad: C++ cannot give an override another name than the
     // virtual it overrides.
     void AwakeAfterThreadedLoad() override;
+    // Nothing to check: what content gives is checked when it is read (ValidateAfterRead).
+    void CheckConsistency() override {}
     bool QueryClassFlag() const override { return true; }
     // Before the mesh goes away: users and direct renderers told, cooked meshes and the vertex
     // buffer released, the mesh ID returned. Run through ReleaseDeviceResources and again by the
