@@ -53,6 +53,11 @@ class MeshRenderer : public Renderer
 
     // The operations this class adds after the Renderer's, in this order. Render also fills the
     // render interface's draw entry; the interface's two key entries forward to the ID queries.
+    // Recorded difference: the class's own table gains five slots after the Renderer's, not three:
+    // Render, GetStaticBatchMeshID, GetMeshInternalID, then GetStaticBatchKey and GetMeshKey. The
+    // key entries belong to the render interface, a secondary base, and under this ABI an override
+    // of a secondary base's entry takes a primary slot of its own; C++ cannot make the ID queries
+    // themselves the overrides of entries of other names, so two forwarding overrides fill them.
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     virtual int32_t GetStaticBatchMeshID() const;
     virtual uint32_t GetMeshInternalID() const;

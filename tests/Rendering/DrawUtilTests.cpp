@@ -710,6 +710,20 @@ TEST_F(DrawUtilTests, AMeshUploadsLazilyForTheChannelsItIsAskedFor)
     EXPECT_TRUE(m_Device->vbos.empty());
 }
 
+TEST_F(DrawUtilTests, ReleasingAMeshsDeviceResourcesThroughTheObjectModelFreesItsBufferAndID)
+{
+    Mesh& mesh = BuildMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}, {{kMeshTopologyTriangles, {0, 1, 2}}});
+    mesh.AwakeAfterLoad(0);
+    ASSERT_NE(mesh.GetVBO(), nullptr);
+    ASSERT_EQ(m_Device->vbos.size(), 1u);
+    ASSERT_NE(mesh.GetMeshID(), 0u);
+    Object& object = mesh;
+    EXPECT_TRUE(object.ReleaseDeviceResources());
+    EXPECT_EQ(mesh.GetVBO(), nullptr);
+    EXPECT_TRUE(m_Device->vbos.empty());
+    EXPECT_EQ(mesh.GetMeshID(), 0u);
+}
+
 TEST_F(DrawUtilTests, UploadingAsNoLongerReadableDropsTheCopiesTheBufferDoesNotNeed)
 {
     // On a device whose buffers outlive a lost context.

@@ -235,9 +235,10 @@ namespace Game
                 LogCallbackRegistry.RemoveListener(OnLogMessage);
         }
 
-        // Input stays locked behind the busy overlay while the operation runs. Beginning a name
-        // that is already pending restarts its time and takes no second lock, so that one end
-        // releases it.
+        // Input stays locked behind the busy overlay while the operation runs.
+        // Recorded difference: beginning a name that is already pending restarts its time and
+        // takes no second lock. The map holds one entry per name, so a lock per begin would leave
+        // one lock that no end releases: input locked for the rest of the run.
         public void BeginBlockingOperation(string name)
         {
             Breadcrumbs.Leave(BeginPrefix + name);
@@ -247,7 +248,12 @@ namespace Game
                 InputBlocker.Lock(true);
         }
 
-        // Ending a name that is not pending changes nothing (one warning).
+        // Recorded difference: ending a name that is not pending warns and changes nothing, where
+        // the lookup would fail with an exception. A name begun twice (a second tap on a cloud
+        // save, a second log-in) holds one entry and one lock, so the second of its two ends finds
+        // nothing pending. Thrown there, the failure would cut short the rest of that caller's
+        // callback, and the work it still had to do would be lost, when no lock is left to
+        // release anyway.
         public void EndBlockingOperation(string name)
         {
             float started;
@@ -336,9 +342,11 @@ namespace Game
         }
 
         // Recorded difference: the sign-in begins no blocking operation (and its callback ends
-        // none), so it holds no input. It starts at every start, and a service that takes the
-        // request and never answers held every start's input until the request's time-out (a
-        // hang avoided). Its end is told by the answer's line.
+        // none), so it holds no input. It runs at every start, and the game plays without the game
+        // centre. Under the lock, every start would ignore the player's taps for as long as a
+        // service that takes the request and never answers needs to time out. A start that holds
+        // input on a service it does not need is a hang for the player. The sign-in ends in the
+        // background with the answer's one line.
         public void AuthenticateLocalUser()
         {
             Debug.Log("Signing in to the game centre");

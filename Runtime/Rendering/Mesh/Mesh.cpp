@@ -421,14 +421,11 @@ bool Mesh::RepackSubMeshIndices()
     return true;
 }
 
-namespace
-{
-void RegisterMeshClass()
+void Mesh::RegisterClass()
 {
     RegisterObjectClass<Mesh>();
     RegisterObjectTransfers<Mesh>();
 }
-} // namespace
 
 Mesh* CreateMeshFromCode(int32_t awakeMode, MemoryLabel label)
 {
@@ -442,5 +439,5 @@ Mesh* CreateMeshFromCode(int32_t awakeMode, MemoryLabel label)
 
 void RegisterClass_Mesh()
 {
-    RegisterClassCallbacks(ClassID_Mesh, &RegisterMeshClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID_Mesh, &Mesh::RegisterClass, nullptr, nullptr, nullptr);
 }

@@ -287,11 +287,30 @@ class Mesh : public NamedObject
     explicit Mesh(MemoryLabel label);
     ~Mesh() override;
 
+    // Registers the class with the object model (class ID 43, base NamedObject, the factory) and
+    // its transfers; run at start-up. It hides Object::RegisterClass, the object model's own entry,
+    // which callers reach qualified as Object::RegisterClass.
+    static void RegisterClass();
+
+    // The object model's release-device-resources slot holds the mesh's cleanup: a mesh releases
+    // what it holds in the graphics device and the physics kit and answers true.
+    bool ReleaseDeviceResources() override
+    {
+        Cleanup();
+        return true;
+    }
     void AwakeAfterLoad(int32_t awakeMode) override;
+    // Recorded difference: the awake-from-threaded-load step (cooking the collision meshes that
+    // m_MeshUsageFlags asks for, on the loading thread) is built under the object model's name
+    // for the virtual, AwakeAfterThreadedLoad: C++ cannot give an override another name than the
+    // virtual it overrides.
     void AwakeAfterThreadedLoad() override;
+    // Nothing to check: what content gives is checked when it is read (ValidateAfterRead).
+    void CheckConsistency() override {}
     bool QueryClassFlag() const override { return true; }
     // Before the mesh goes away: users and direct renderers told, cooked meshes and the vertex
-    // buffer released, the mesh ID returned.
+    // buffer released, the mesh ID returned. Run through ReleaseDeviceResources and again by the
+    // destructor; a second run tells the users again and has nothing left to release.
     void Cleanup();
 
     // Counts and queries.
@@ -477,6 +496,7 @@ void ComputeBoneBounds(const Matrix4x4f* bindPoses, int boneCount, const Vector3
                        const BoneInfluence* skin, uint32_t vertexCount, const BlendShapeVertex* shapeVertices,
                        uint32_t shapeVertexCount, MinMaxAABB* boxes);
 
+// The start-up registration hook; runs Mesh::RegisterClass.
 void RegisterClass_Mesh();
 
 // A mesh made from native code, as scripts make theirs: a new instance ID, the defaults of a
