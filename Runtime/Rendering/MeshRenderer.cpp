@@ -214,9 +214,10 @@ void MeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
     if (!device)
         return;
     // Recorded difference: a material slot without a submesh of its number is not drawn (drawing
-    // it would read past the mesh's submesh records: a crash avoided), and the mismatch is
-    // reported once.
-    if (!m_ReportedSubMeshMismatch && !IsStaticBatched() && GetMaterialCount() != mesh->GetSubMeshCount())
+    // it would read past the mesh's submesh records: a crash avoided), and, since that leaves a
+    // material the user gave unused, it is reported once. Fewer materials than submeshes leave
+    // nothing out that would have been drawn, and say nothing.
+    if (!m_ReportedSubMeshMismatch && !IsStaticBatched() && GetMaterialCount() > mesh->GetSubMeshCount())
     {
         m_ReportedSubMeshMismatch = true;
         ReportLogMessage(

@@ -118,25 +118,26 @@ TEST_F(MeshRendererDrawTests, EachSubmeshIsDrawnWithItsMaterial)
     EXPECT_EQ(Count("only the pairs that match are drawn"), 0);
 }
 
-TEST_F(MeshRendererDrawTests, SlotsAndSubmeshesThatDoNotPairUpAreLeftOutAndReportedOnce)
+TEST_F(MeshRendererDrawTests, SlotsWithoutASubmeshAreLeftOutAndReportedOnce)
 {
     NewCamera();
     Vantu::Material* red = NewMaterial("vec4(1.0, 0.0, 0.0, 1.0)");
-    // One material for two submeshes: only the first is drawn.
+    // One material for two submeshes: only the first is drawn, and nothing given is left unused.
     NewMeshObject(TwoQuadMesh(), {red});
     DrawFrame();
     EXPECT_EQ(At(-1, 0), kRed);
     EXPECT_EQ(At(1, 0), kBlack);
     DrawFrame();
-    EXPECT_EQ(Count("only the pairs that match are drawn"), 1);
+    EXPECT_EQ(Count("only the pairs that match are drawn"), 0);
 
-    // Three materials for two submeshes: the third slot draws nothing.
+    // Three materials for two submeshes: the third slot draws nothing, reported once.
     Mesh* mesh = TwoQuadMesh();
     MeshRenderer* more = NewMeshObject(mesh, {red, red, red}, Vector3f(0, 1, 0));
     more->SetMaterial(red, 2);
     DrawFrame();
+    DrawFrame();
     EXPECT_EQ(At(1, 1), kRed);
-    EXPECT_EQ(Count("only the pairs that match are drawn"), 2);
+    EXPECT_EQ(Count("only the pairs that match are drawn"), 1);
 }
 
 TEST_F(MeshRendererDrawTests, ADisabledRendererOrAnInactiveGameObjectDrawsNothing)
