@@ -413,11 +413,16 @@ RenderSurfaceGLES20* CreateColorSurfaceGLES20(GfxDevice& device, TextureID textu
         !caps.supportsRenderTextureFormat[format])
         return nullptr;
     // Recorded difference: a format the capabilities claim but that has no storage here (no
-    // table entry, no renderbuffer given) is refused with an error instead of getting a
-    // surface. Made as the steps say, GL would refuse the storage call (format 0) and the surface
-    // would hold no storage: every draw into it would go to an incomplete framebuffer and be
-    // lost, while the render texture reports itself created (a wrong result).
-    if (!IsDepthFormat(format) && !renderbuffer && !ColorFormat(format, false).format)
+    // renderbuffer given, and no entry in the table of the object it would be made as: the
+    // texture formats when a texture is given, the colour renderbuffer formats otherwise) is
+    // refused with an error instead of getting a surface. Made as the steps say, GL would refuse
+    // the storage call (format 0), or no renderbuffer would be made at all, and the surface would
+    // hold no storage: every draw into it would be lost (an incomplete framebuffer, or one that
+    // holds only depth and is complete), while the render texture reports itself created (a
+    // wrong result).
+    const GLenum renderbufferFormat = format == 0 ? GL_RGBA8_OES : format == 4 ? GL_RGB565 : 0;
+    const bool hasStorage = texture ? ColorFormat(format, false).format != 0 : renderbufferFormat != 0;
+    if (!IsDepthFormat(format) && !renderbuffer && !hasStorage)
     {
         ErrorString(
             ("Render texture format " + std::to_string(format) + " has no storage on this device").c_str());
@@ -454,9 +459,7 @@ RenderSurfaceGLES20* CreateColorSurfaceGLES20(GfxDevice& device, TextureID textu
         }
         return surface;
     }
-    const GLenum internal = format == 0 ? GL_RGBA8_OES : format == 4 ? GL_RGB565 : 0;
-    if (internal)
-        MakeRenderbuffer(*surface, internal);
+    MakeRenderbuffer(*surface, renderbufferFormat);
     return surface;
 }
 
@@ -642,8 +645,9 @@ void ApplyRenderTargets(GfxDevice& device)
                          (clearDepth ? uint32_t(kGfxClearDepth | kGfxClearStencil) : 0u),
                      black, 1.0f, 0);
     }
-    if (previous && previous != color && (previous->flags & kSurfaceMipmapped) &&
-        (previous->flags & kSurfaceGenerateMips) && previous->textureID)
+    // A surface without a texture (a renderbuffer) has no mips to build.
+    if (previous && (previous->flags & kSurfaceMipmapped) && (previous->flags & kSurfaceGenerateMips) &&
+        previous->textureID)
     {
         // This runs as a draw is prepared, after its textures were bound: unit 0 gets its
         // texture back, and the device's record of the unit never sees the change.

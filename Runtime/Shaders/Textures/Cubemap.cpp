@@ -22,14 +22,14 @@ bool Cubemap::InitTexture(int width, int height, int format, int flags, int, int
         ErrorStringObject("Cubemap faces must be square", GetInstanceID());
         return false;
     }
-    if (!Texture2D::InitTexture(width, width, format, flags, 6, nativeTexture))
-        return false;
-    m_TextureDimension = kTexDimCUBE;
-    return true;
+    // The stored dimension stays the 2D texture's; GetDimension answers for the cube.
+    return Texture2D::InitTexture(width, width, format, flags, 6, nativeTexture);
 }
 
 void Cubemap::UploadTexture(bool dontUseSubImage)
 {
+    // Recorded difference: without pixel data the cube upload stops with the 2D texture's
+    // message; sent on, the device would read six faces from a null pointer (a crash).
     if (!m_Data)
     {
         ErrorStringObject("No Texture memory available to upload", GetInstanceID());
@@ -50,8 +50,8 @@ void Cubemap::UploadTexture(bool dontUseSubImage)
                                       ((dontUseSubImage || !m_TextureUploaded) ? uint32_t(kUploadNewStorage) : 0u));
     RegisterTextureID(m_TexID, this);
     m_TextureSettings.m_WrapMode = 1;
-    m_TextureUploaded = true;
     ApplySettings();
+    m_TextureUploaded = true;
     if (!m_IsReadable)
     {
         FreePixelData();

@@ -185,7 +185,12 @@ bool Texture2D::InitTexture(int width, int height, int format, int flags, int im
     }
     const bool mipmap = (flags & kTextureInitMipmap) != 0;
     const int64_t imageSize = ImageSizeWithMips(width, height, format, mipmap);
-    const uint64_t total = uint64_t(imageSize) * uint64_t(std::max(imageCount, 0));
+    // Recorded difference: a negative image count is refused like a size that overflows, without
+    // a message. Stored, it would later be taken as the length of the image data when the texture
+    // is written out (a wrong result from unchecked input).
+    if (imageCount < 0)
+        return false;
+    const uint64_t total = uint64_t(imageSize) * uint64_t(imageCount);
     if (imageSize > INT32_MAX || total + uint64_t(GetBytesFromTextureFormat(format)) > uint64_t(INT32_MAX))
         return false;
 
@@ -410,6 +415,11 @@ void Texture2D::UploadTexture(bool dontUseSubImage)
         m_TextureUploaded = true;
         if (m_Width != m_GLWidth || m_Height != m_GLHeight)
         {
+            // Recorded difference: the padded copy's new-storage flag follows whether the unscaled
+            // ID holds an upload, not whether the texture ID does. Re-initialised with the device
+            // copies kept, the texture ID may hold an upload while the unscaled ID never did; a
+            // sub-image upload there would go into storage that does not exist and leave the
+            // padded copy empty (a wrong result).
             const uint32_t unscaledFlags =
                 (dontUseSubImage || !m_UnscaledTextureUploaded ? 1u : 0u) | (uploadFlags & 2u);
             m_UnscaledTextureUploaded = true;

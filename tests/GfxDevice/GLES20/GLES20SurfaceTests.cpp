@@ -61,15 +61,15 @@ class GLES20SurfaceTest : public GLES20DeviceTest
         return Pixel(16, 16);
     }
 
-    // A pixel of a texture, read through a framebuffer of our own; the binding is restored.
-    static uint32_t TexturePixel(GLuint texture, int x, int y)
+    // A pixel of a texture's level, read through a framebuffer of our own; the binding is restored.
+    static uint32_t TexturePixel(GLuint texture, int x, int y, int level = 0)
     {
         GLint previous = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
         GLuint fbo = 0;
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, level);
         uint32_t pixel = 0;
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
@@ -281,9 +281,10 @@ TEST_F(GLES20SurfaceTest, SameTargetsTwiceCountOneSwitchAndShareOneFramebuffer)
 // refuses the draws meant for it, so none of them reaches the back buffer.
 TEST_F(GLES20SurfaceTest, IncompleteCombinationIsCachedAndBound)
 {
-    // A 4444 colour surface without a texture has no storage: nothing is attached.
-    GetGraphicsCaps().supportsRenderTextureFormat[5] = true;
-    m_Surfaces.push_back(m_Device->CreateRenderColorSurface(0, 16, 16, 1, 0, kTexDim2D, 5, 0));
+    // A colour surface of a depth format makes no colour object, and a depth surface of depth
+    // format 0 none either: the framebuffer has no attachment at all.
+    GetGraphicsCaps().supportsRenderTextureFormat[1] = true;
+    m_Surfaces.push_back(m_Device->CreateRenderColorSurface(0, 16, 16, 1, 0, kTexDim2D, 1, 0));
     RenderSurfaceHandle empty = m_Surfaces.back();
     ASSERT_TRUE(empty.IsValid());
     m_Surfaces.push_back(m_Device->CreateRenderDepthSurface(0, 16, 16, 1, kTexDim2D, 0, 0));
@@ -330,6 +331,60 @@ TEST_F(GLES20SurfaceTest, FormatsWithoutStorageAreUnsupportedAndGetNoSurface)
         EXPECT_TRUE(m_Log.Saw("Render texture format " + std::to_string(format) + " has no storage"));
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
+}
+
+// The multisampled colour of a render texture with a separate resolve has no texture: it is a
+// renderbuffer, and only two formats have one. The others get no surface, not one whose draws
+// all vanish into a framebuffer that holds only depth.
+TEST_F(GLES20SurfaceTest, TexturelessColourSurfacesNeedARenderbufferFormat)
+{
+    const struct
+    {
+        int format;
+        bool made;
+    } cases[] = {{0, true}, {4, true}, {2, false}, {5, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        GetGraphicsCaps().supportsRenderTextureFormat[c.format] = true;
+        m_Log.Clear();
+        m_Surfaces.push_back(m_Device->CreateRenderColorSurface(0, 8, 8, 4, 0, kTexDim2D, c.format, 0));
+        const RenderSurfaceGLES20* surface = static_cast<const RenderSurfaceGLES20*>(m_Surfaces.back().object);
+        const bool refused = m_Log.Saw("Render texture format " + std::to_string(c.format) + " has no storage");
+        EXPECT_EQ(surface != nullptr, c.made);
+        EXPECT_EQ(refused, !c.made);
+        if (surface)
+        {
+            EXPECT_NE(surface->renderbuffer, 0u);
+            const RenderSurfaceHandle colour = m_Surfaces.back();
+            m_Surfaces.push_back(m_Device->CreateRenderDepthSurface(0, 8, 8, 4, kTexDim2D, 2, 0));
+            Target(colour, m_Surfaces.back());
+            ApplyRenderTargets(*m_Device);
+            EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+            BackBuffer();
+        }
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+// A render texture that builds its mips on unbind gets them when rendering moves on, not
+// before, and also when only the depth surface changes under the same colour.
+TEST_F(GLES20SurfaceTest, GenerateMipsBuildsTheChainWhenTheTargetChanges)
+{
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Surfaces.push_back(m_Device->CreateRenderColorSurface(texture, 16, 16, 1, 0, kTexDim2D, 0,
+                                                            kSurfaceMipmapped | kSurfaceGenerateMips));
+    RenderSurfaceHandle color = m_Surfaces.back();
+    ASSERT_TRUE(color.IsValid());
+    const GLuint name = GLuint(LookupTextureIDMap(texture));
+    Target(color, Depth(16));
+    m_Device->SetViewport(0, 0, 16, 16);
+    ClearTo(1, 0, 0, 1);
+    EXPECT_NE(TexturePixel(name, 2, 2, 1), RGBA(255, 0, 0, 255)) << "built before leaving";
+    Target(color, Depth(16));
+    ApplyRenderTargets(*m_Device);
+    EXPECT_EQ(TexturePixel(name, 2, 2, 1), RGBA(255, 0, 0, 255)) << "same colour, other depth";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(GLES20SurfaceTest, DefaultFormatsAreTheCurrentTargetsOnlyWhenTheyAreUsable)

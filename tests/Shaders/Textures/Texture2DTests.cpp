@@ -27,6 +27,8 @@ TEST_F(Texture2DTest, InitTextureChecksSizeAndFormat)
     for (int format : {15, 37, 0, 60})
         EXPECT_FALSE(texture->InitTexture(4, 4, format, 0)) << format;
     EXPECT_TRUE(m_Log.Saw("TextureFormat is invalid!"));
+    EXPECT_FALSE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, -1)) << "a negative image count";
+    EXPECT_EQ(texture->GetImageCount(), 0);
     EXPECT_EQ(texture->GetRawImageData(), nullptr);
 
     // 10000 is inside the range; Alpha8 keeps it at 100 MB.
@@ -200,6 +202,23 @@ TEST_F(Texture2DTest, RestrictedNonPowerOfTwoUploadsScaledAndPaddedCopies)
         // A flat image stays flat when scaled; the padding repeats the last column and row.
         EXPECT_EQ(memcmp(upload->data.data() + (63 * 128 + 127) * 4, "\x10\x20\x30\x40", 4), 0);
     }
+}
+
+// Re-initialised with the device copies kept, the texture ID holds an upload but the unscaled
+// ID never did: the padded copy must get new storage, not a sub-image update of nothing.
+TEST_F(Texture2DTest, APaddedCopyGetsNewStorageUntilItsOwnIDHoldsAnUpload)
+{
+    GetGraphicsCaps().npotSupport = 1;
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    texture->Apply(false, false);
+    ASSERT_TRUE(texture->InitTexture(100, 60, kTexFormatRGBA32, kTextureInitMipmap | kTextureInitKeepData));
+    m_Device->uploads.clear();
+    texture->Apply(false, false);
+    ASSERT_EQ(m_Device->uploads.size(), 2u);
+    EXPECT_EQ(m_Device->uploads[0].flags & kUploadNewStorage, 0u) << "the texture ID holds an upload";
+    EXPECT_EQ(m_Device->uploads[1].texture, texture->GetUnscaledTextureIDValue());
+    EXPECT_NE(m_Device->uploads[1].flags & kUploadNewStorage, 0u);
 }
 
 TEST_F(Texture2DTest, PaddedCompressedCopiesStayInsideTheirLevels)
@@ -535,6 +554,18 @@ TEST_F(Texture2DTest, CubemapFacesAndUpload)
     ReadObjectFromBuffer(*copy, bytes, kReadWriteFromSerializedFile);
     EXPECT_EQ(copy->GetImageCount(), 6);
     EXPECT_EQ(copy->GetSourceTextures().size(), 6u);
+    // The stored dimension is the 2D texture's; only the cube's GetDimension answers 4. The 2D
+    // fields lead the cube's stream, so a 2D texture reads them back.
+    Texture2D* flat = Make<Texture2D>();
+    ReadObjectFromBuffer(*flat, bytes, kReadWriteFromSerializedFile);
+    EXPECT_EQ(flat->GetDimension(), kTexDim2D);
+    EXPECT_EQ(copy->GetDimension(), kTexDimCUBE);
+
+    // Without pixels the upload stops with the 2D texture's message and calls no device.
+    m_Device->uploads.clear();
+    Make<Cubemap>()->UploadTexture(false);
+    EXPECT_TRUE(m_Log.Saw("No Texture memory available to upload"));
+    EXPECT_TRUE(m_Device->uploads.empty());
 }
 
 TEST_F(Texture2DTest, Texture3DSizesFormatsAndDeviceSupport)
