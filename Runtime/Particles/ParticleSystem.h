@@ -262,8 +262,7 @@ class ParticleSystem : public Vantu::Component
     void RefreshRendererSettings();
 
   public:
-    // The component's own data, in order; the renderer, the modules and the update read and
-    // write it directly.
+    // The component's own data, in order, open to its readers like the modules below.
     ParticleBuffer m_Particles;
     ParticleBuffer m_PendingParticles;
     // Owned, made with the system.
