@@ -264,17 +264,15 @@ void AnimationClip::SetCurve(const std::string& path, int32_t classID, int32_t s
         {
             // The path's curve is found or added first; only then does the last letter choose
             // the component, so a bad letter leaves the path's (empty) curve behind.
-            const size_t recordsBefore = m_RotationCurves.size() + m_PositionCurves.size() + m_ScaleCurves.size();
             auto* quaternion = rotation ? &FindOrAddPathCurve(m_RotationCurves, path).curve : nullptr;
             auto* vector =
                 rotation ? nullptr : &FindOrAddPathCurve(position ? m_PositionCurves : m_ScaleCurves, path).curve;
             if (component < 0)
             {
                 ErrorString(("Can't assign curve because " + property + " is not a valid Transform property.").c_str());
-                // The added record is a change like any other, and adding it may have moved the
-                // list that playing states still read: they are told so that they rebind.
-                if (m_RotationCurves.size() + m_PositionCurves.size() + m_ScaleCurves.size() != recordsBefore)
-                    ClipWasModified(true);
+                // The error does not end the call: the clip is marked modified as after any
+                // assignment, whether the path's curve was just added or was there before.
+                ClipWasModified(true);
                 return;
             }
             if (quaternion)

@@ -236,7 +236,7 @@ void ParticleSystem::Reset()
     renderer->SetMaterial(PPtr<Vantu::Material>(), 0);
 }
 
-void ParticleSystem::Deactivate(int32_t deactivationMode)
+void ParticleSystem::DeactivateComponent(int32_t deactivationMode)
 {
     Super::Deactivate(deactivationMode);
     SyncJobs();

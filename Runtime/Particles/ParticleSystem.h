@@ -159,7 +159,11 @@ class ParticleSystem : public Vantu::Component
     void CheckConsistency() override;
     // Cuts stored values beyond the limits above to them, each with a warning.
     void EnforceContentLimits();
-    void Deactivate(int32_t deactivationMode) override;
+    // The component's deactivation hook is the system's deactivation below.
+    void Deactivate(int32_t deactivationMode) override { DeactivateComponent(deactivationMode); }
+    // Waits for the jobs, then stops and clears the system and takes it off the update list; the
+    // mode only reaches the component part.
+    void DeactivateComponent(int32_t deactivationMode = Vantu::kNormalDeactivate);
 
     // Lifecycle.
     void Play(bool allowPrewarm = true);
@@ -257,13 +261,14 @@ class ParticleSystem : public Vantu::Component
     bool IsGameObjectActive() const;
     void RefreshRendererSettings();
 
+  public:
+    // The component's own data, in order, open to its readers like the modules below.
     ParticleBuffer m_Particles;
     ParticleBuffer m_PendingParticles;
     // Owned, made with the system.
     ParticleSystemMainSettings* m_Settings;
     ParticleSystemRuntimeState* m_State;
 
-  public:
     // The modules are read and written directly by the renderer, the bindings and the tools.
     InitialModule m_InitialModule;
     ShapeModule m_ShapeModule;
@@ -282,7 +287,6 @@ class ParticleSystem : public Vantu::Component
     CollisionModule* m_CollisionModule;
     SubModule* m_SubModule;
 
-  private:
     float m_FrameTime = 1.0f;
     int32_t m_CollisionQualitySeen = 0;
     int32_t m_CollisionInterval = 0;
@@ -290,6 +294,7 @@ class ParticleSystem : public Vantu::Component
     int32_t m_RaycastBudget = 0;
     int32_t m_ListIndex = -1;
 
+  private:
     // Added after the fields above:
     // whether the system is among those that raycast against the world this frame;
     bool m_CollisionEligible = false;

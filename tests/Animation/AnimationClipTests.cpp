@@ -10,6 +10,7 @@
 #include "Animation/Gaitrix/ClipTestSupport.h"
 #include "LogCapture.h"
 #include "Player/Serialize/SerializeTestSupport.h"
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
 #include "Runtime/Player/Serialize/TypeTreeTransfer.h"
 
@@ -120,6 +121,64 @@ TEST_F(AnimationClipTest, SetCurveRoutesTransformPropertiesAndReportsMistakes)
     clip->SetCurve("", ClassID_Light, 0, "m_Intensity", &curve);
     EXPECT_TRUE(log.Saw("Can't use AnimationClip::SetCurve at Runtime on non Legacy AnimationClips"));
     EXPECT_EQ(clip->GetFloatCurves().size(), 2u);
+}
+
+namespace
+{
+int g_ClipHooks = 0;
+void CountClipHook(AnimationClip*, AnimationClip::StateList&) { ++g_ClipHooks; }
+
+// Counts the clip-modified hook; the module's own hook is back afterwards when the module runs.
+struct ClipHookCounter
+{
+    ClipHookCounter()
+    {
+        g_ClipHooks = 0;
+        AnimationClip::SetDidModifyClipCallback(&CountClipHook);
+    }
+    ~ClipHookCounter()
+    {
+        AnimationClip::SetDidModifyClipCallback(GetAnimationManager() ? &AnimationStateClipChanged : nullptr);
+    }
+};
+} // namespace
+
+// Which calls of SetCurve mark the clip modified: every assignment, also one whose component
+// letter is wrong, but no refused call and no removal of a curve that is not there.
+TEST_F(AnimationClipTest, SetCurveMarksTheClipModifiedUnlessItChangesNothing)
+{
+    AnimationClip* clip = NewClip("hooks");
+    const AnimationCurve curve = MakeCurve({{0, 0, 0, 0}, {1, 1, 0, 0}});
+    clip->SetCurve("arm", ClassID_Transform, 0, "m_LocalRotation.x", &curve);
+    clip->SetCurve("arm", ClassID_Transform, 0, "m_LocalPosition.x", &curve);
+    struct Case
+    {
+        const char* path;
+        int32_t classID;
+        const char* property;
+        bool withCurve;
+        int hooks;
+    };
+    const Case cases[] = {
+        {"arm", ClassID_Transform, "m_LocalRotation.q", true, 1},
+        {"leg", ClassID_Transform, "m_LocalRotation.q", true, 1},
+        {"arm", ClassID_Transform, "m_LocalPosition.w", true, 1},
+        {"arm", ClassID_Transform, "m_LocalRotation.y", true, 1},
+        {"arm", ClassID_Transform, "m_LocalPosition.x", false, 0},
+        {"nowhere", ClassID_Transform, "m_LocalScale", false, 0},
+        {"", ClassID_Light, "m_Intensity", false, 0},
+        {"", -1, "m_Intensity", true, 0},
+    };
+    LogCapture log;
+    ClipHookCounter counter;
+    for (const Case& c : cases)
+    {
+        g_ClipHooks = 0;
+        clip->m_CachedRange = {7, 8};
+        clip->SetCurve(c.path, c.classID, 0, c.property, c.withCurve ? &curve : nullptr);
+        EXPECT_EQ(g_ClipHooks, c.hooks) << c.path << " " << c.property;
+        EXPECT_EQ(clip->m_CachedRange.first == 7, c.hooks == 0) << c.path << " " << c.property;
+    }
 }
 
 // A copied range with a loop frame ends one source frame after the cut with the first key's
