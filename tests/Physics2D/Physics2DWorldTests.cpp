@@ -619,6 +619,31 @@ TEST_F(Physics2DWorldTests, SleepingBodiesAreNotWrittenBack)
     EXPECT_TRUE(RigidbodyOf(box)->IsSleeping());
 }
 
+// A body stored as start-asleep is made asleep; a load awake applies no settings over it,
+// while AddComponent or a copy of serialized state applies them (the gravity scale wakes it).
+TEST_F(Physics2DWorldTests, AStartAsleepBodyStaysAsleepThroughALoadAwake)
+{
+    const struct
+    {
+        int32_t mode;
+        bool asleep;
+    } cases[] = {{1, true}, {kAwakeLevelManagersLoaded, true}, {kAwakeAfterAddOrCopy, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        GameObject* gameObject = NewGameObject("sleeper", nullptr, {}, false);
+        Rigidbody2D* rigidbody = MakeReset<Rigidbody2D>(ClassID_Rigidbody2D);
+        rigidbody->SetSleepingMode(kStartAsleep);
+        gameObject->AddComponentInternal(rigidbody);
+        gameObject->Activate();
+        // The load's awake makes the body itself.
+        rigidbody->DestroyBody();
+        rigidbody->AwakeAfterLoad(c.mode);
+        ASSERT_NE(rigidbody->GetBody(), nullptr);
+        EXPECT_EQ(rigidbody->IsSleeping(), c.asleep);
+    }
+}
+
 TEST_F(Physics2DWorldTests, RootMotionMovesKinematicBodiesAndDrivesDynamicOnes)
 {
     GameObject* kinematic = NewBox("kinematic", Vector3f(1, 1, 0), true);
