@@ -15,6 +15,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
@@ -228,8 +229,14 @@ void Rigidbody2D::DestroyBody()
 
 void Rigidbody2D::UpdateMassData()
 {
-    if (!m_Body || m_Body->GetType() != b2_dynamicBody)
+    if (!m_Body)
         return;
+    if (m_Body->GetType() != b2_dynamicBody)
+    {
+        // A kinematic body has no mass: the springs on it now take the other body's mass.
+        UpdateJointStiffness2D(m_Body);
+        return;
+    }
     float mass = 0.0f, inertia = 0.0f;
     b2Vec2 moment(0.0f, 0.0f);
     for (b2Fixture* fixture = m_Body->GetFixtureList(); fixture; fixture = fixture->GetNext())
@@ -274,6 +281,7 @@ void Rigidbody2D::UpdateMassData()
         result.I = 1.0f;
     }
     m_Body->SetMassData(&result);
+    UpdateJointStiffness2D(m_Body);
 }
 
 void Rigidbody2D::RecreateColliders()
