@@ -503,6 +503,15 @@ TEST_F(Physics2DWorldTests, EdgesNeedTwoDistinctPoints)
     EXPECT_TRUE(edge->SetPoints(close, 3));
     EXPECT_TRUE(edge->GetFixtures().empty());
     EXPECT_EQ(edge->GetShapeStatus(), kNoShapeBuilt);
+    // A NaN first point is kept, and no distance to it passes: nothing. An infinite point
+    // is left out and the rest are kept.
+    const Vector2f nanFirst[] = {{NAN, 0}, {0, 0}, {1, 0}, {2, 1}};
+    EXPECT_TRUE(edge->SetPoints(nanFirst, 4));
+    EXPECT_TRUE(edge->GetFixtures().empty());
+    EXPECT_EQ(edge->GetShapeStatus(), kNoShapeBuilt);
+    const Vector2f infinite[] = {{0, 0}, {INFINITY, 0}, {1, 0}, {2, 1}};
+    EXPECT_TRUE(edge->SetPoints(infinite, 4));
+    EXPECT_EQ(edge->GetFixtures().size(), 2u);
     const Vector2f floor[] = {{-5, 0}, {0, -1}, {5, 0}};
     EXPECT_TRUE(edge->SetPoints(floor, 3));
     EXPECT_EQ(edge->GetFixtures().size(), 2u);
