@@ -59,7 +59,8 @@ void DistanceJoint2D::SetMaxDistanceOnly(bool maxOnly)
 }
 
 // The world's distance joint holds its length between a minimum and a maximum: a rigid one
-// has both at the distance, a rope only the maximum.
+// has both at the distance, a rope only the maximum. The platform's physics library (Box2D
+// 2.4.1) has no rope joint definition, so the rope is a distance joint with minimum length 0.
 void DistanceJoint2D::CreateJoint()
 {
     if (!CanCreate())
@@ -109,6 +110,24 @@ void SpringJoint2D::SetFrequency(float frequency)
 {
     m_Frequency = Clamp(frequency, 0.0f, kLimit);
     RecreateJoint();
+}
+
+// The world's joints take a stiffness and a damping where these components keep a frequency
+// and a damping ratio: b2LinearStiffness turns one into the other from the bodies' masses
+// (k = m (2 pi f)^2, c = 2 m zeta (2 pi f), m the reduced mass of the two bodies, or the one
+// mass when the other body has none). A joint that read its frequency on every step would
+// follow a mass change, so the stiffness is computed again whenever a connected body's mass
+// data changes (UpdateJointStiffness2D) and the joint keeps its frequency.
+void SpringJoint2D::UpdateStiffness()
+{
+    b2DistanceJoint* joint = static_cast<b2DistanceJoint*>(GetJoint());
+    // A frequency of 0 is the rigid distance, which has no stiffness to follow.
+    if (!joint || !(m_Frequency > 0.0f))
+        return;
+    float stiffness = 0.0f, damping = 0.0f;
+    b2LinearStiffness(stiffness, damping, m_Frequency, m_DampingRatio, joint->GetBodyA(), joint->GetBodyB());
+    joint->SetStiffness(stiffness);
+    joint->SetDamping(damping);
 }
 
 // A frequency of 0 means no spring at all: the distance is held rigidly.
@@ -352,6 +371,31 @@ void WheelJoint2D::SetMotor(const JointMotor2D& motor)
     m_Motor = motor;
     ClampMotor(m_Motor);
     RecreateJoint();
+}
+
+// The suspension's stiffness follows the bodies' masses as the spring's does.
+void WheelJoint2D::UpdateStiffness()
+{
+    b2WheelJoint* joint = static_cast<b2WheelJoint*>(GetJoint());
+    if (!joint)
+        return;
+    float stiffness = 0.0f, damping = 0.0f;
+    b2LinearStiffness(stiffness, damping, m_Suspension.m_Frequency, m_Suspension.m_DampingRatio, joint->GetBodyA(),
+                      joint->GetBodyB());
+    joint->SetStiffness(stiffness);
+    joint->SetDamping(damping);
+}
+
+void UpdateJointStiffness2D(b2Body* body)
+{
+    ForEachJoint2D(body,
+                   [](Joint2D& joint)
+                   {
+                       if (joint.GetClassID() == ClassID_SpringJoint2D)
+                           static_cast<SpringJoint2D&>(joint).UpdateStiffness();
+                       else if (joint.GetClassID() == ClassID_WheelJoint2D)
+                           static_cast<WheelJoint2D&>(joint).UpdateStiffness();
+                   });
 }
 
 // A wheel needs a body to turn on: without a connected rigidbody nothing is created.

@@ -105,6 +105,9 @@ class SpringJoint2D : public AnchoredJoint2D
     void SetDistance(float distance);
     void SetDampingRatio(float ratio);
     void SetFrequency(float frequency);
+    // Turns the frequency into the live joint's stiffness and damping from the bodies' current
+    // masses.
+    void UpdateStiffness();
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -223,6 +226,10 @@ class WheelJoint2D : public AnchoredJoint2D
     void SetMotor(const JointMotor2D& motor);
     const JointSuspension2D& GetSuspension() const { return m_Suspension; }
 
+    // Turns the suspension frequency into the live joint's stiffness and damping from the
+    // bodies' current masses.
+    void UpdateStiffness();
+
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
@@ -242,6 +249,10 @@ class WheelJoint2D : public AnchoredJoint2D
     bool m_UseMotor = false;
     JointMotor2D m_Motor;
 };
+
+// Brings the stiffness of every spring and wheel joint attached to the body in line with the
+// bodies' masses; called whenever the body's mass data changes.
+void UpdateJointStiffness2D(b2Body* body);
 
 void RegisterClass_DistanceJoint2D();
 void RegisterClass_SpringJoint2D();

@@ -2,7 +2,9 @@
 // Polygon colliders: outlines of one or more closed paths (a traced sprite outline, say). The
 // world takes only convex polygons of at most 8 vertices, so the paths are tessellated with the
 // odd winding rule and the triangles merged into convex pieces, one fixture each; pieces too
-// small or degenerate for the world are dropped (shape status 2) and the rest works.
+// small or degenerate for the world are dropped (shape status 2) and the rest works. The
+// platform has no tessellator that yields convex polygons (libtess2 is not packaged), so the
+// GLU tessellator (which yields triangles only) is used and its triangles are merged greedily.
 #include <cstdint>
 #include <vector>
 

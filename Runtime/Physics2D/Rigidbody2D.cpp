@@ -15,6 +15,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
@@ -101,6 +102,8 @@ void Rigidbody2D::CheckConsistency()
     m_Mass = Clamp(m_Mass, 0.0001f, 1000000.0f);
     m_LinearDrag = Clamp(m_LinearDrag, 0.0f, 1000000.0f);
     m_AngularDrag = Clamp(m_AngularDrag, 0.0f, 1000000.0f);
+    // A NaN passes any clamp unchanged and would reach the body, making every later position
+    // NaN; a non-finite stored scale becomes the default 1.
     m_GravityScale =
         std::isfinite(m_GravityScale) ? std::clamp(m_GravityScale, -1000000.0f, 1000000.0f) : 1.0f;
     if (m_Interpolate > kExtrapolate2D)
@@ -119,11 +122,12 @@ void Rigidbody2D::AwakeAfterLoad(int32_t awakeMode)
     if (active && !m_Body)
         CreateBody();
     // Activation is read as the engine's activation mode (kAwakeActivatedWithGameObject, 8), not
-    // as the AddComponent-or-copy mode 4: an activation only pulls the colliders over from the
-    // ground body or a parent's body, and every other awake (load, AddComponent, a copy of
-    // serialized state, level managers) applies the stored settings to the body, since each of
-    // those may bring in values the body does not have yet.
-    if (awakeMode != kAwakeActivatedWithGameObject)
+    // as bit 0x4: the engine's 4 is AddComponent or a copy of serialized state, and those may
+    // bring in values the body does not have yet, so they apply the stored settings. A load
+    // (bit 0x1: 1 on the main thread, 3 for a level load) made the body from the loaded values
+    // just now and applies nothing, so a body stored as start-asleep stays asleep.
+    const bool activation = (awakeMode & kAwakeActivatedWithGameObject) != 0;
+    if (!activation && !(awakeMode & 0x1))
     {
         SetMass(m_Mass);
         m_LinearDrag = Clamp(m_LinearDrag, 0.0f, 1000000.0f);
@@ -145,7 +149,7 @@ void Rigidbody2D::AwakeAfterLoad(int32_t awakeMode)
         m_HasPreviousPose = 0;
         SetSleepingMode(m_SleepingMode);
     }
-    else
+    if (activation)
     {
         // Colliders move from the ground body or a parent's body onto this one.
         RecreateColliders();
@@ -225,8 +229,14 @@ void Rigidbody2D::DestroyBody()
 
 void Rigidbody2D::UpdateMassData()
 {
-    if (!m_Body || m_Body->GetType() != b2_dynamicBody)
+    if (!m_Body)
         return;
+    if (m_Body->GetType() != b2_dynamicBody)
+    {
+        // A kinematic body has no mass: the springs on it now take the other body's mass.
+        UpdateJointStiffness2D(m_Body);
+        return;
+    }
     float mass = 0.0f, inertia = 0.0f;
     b2Vec2 moment(0.0f, 0.0f);
     for (b2Fixture* fixture = m_Body->GetFixtureList(); fixture; fixture = fixture->GetNext())
@@ -271,6 +281,7 @@ void Rigidbody2D::UpdateMassData()
         result.I = 1.0f;
     }
     m_Body->SetMassData(&result);
+    UpdateJointStiffness2D(m_Body);
 }
 
 void Rigidbody2D::RecreateColliders()
@@ -326,6 +337,8 @@ void Rigidbody2D::SetAngularDrag(float drag)
 
 void Rigidbody2D::SetGravityScale(float scale)
 {
+    // A NaN passes the clamp unchanged and would make the body's positions NaN after a step;
+    // the value is refused and the old scale kept.
     m_GravityScale = std::isfinite(scale) ? std::clamp(scale, -1000000.0f, 1000000.0f) : m_GravityScale;
     if (!m_Body)
         return;
@@ -441,6 +454,8 @@ void Rigidbody2D::WakeUp()
 void Rigidbody2D::SetAngleTarget(float radians)
 {
     TimeManager* time = GetTimeManager();
+    // d / dt with a fixed delta time of 0 (or below) is an infinite or NaN angular velocity
+    // that the next step would turn into a NaN angle; there is no step to reach the target in.
     if (!m_Body || !time || time->GetFixedDeltaTime() <= 0.0f)
         return;
     const float b = m_Body->GetAngle();
@@ -554,6 +569,8 @@ void Rigidbody2D::AnimatorMove(RootMotionRecord& motion)
     const Vector3f current = RotateVectorByQuat(inverse, Vector3f(v.x, v.y, 0));
     desired.y = (1.0f - w) * desired.y + w * current.y;
     const Vector3f world = RotateVectorByQuat(rotation, desired);
+    // A non-finite delta in the record (or a non-finite inverse delta time) gives a NaN or
+    // infinite velocity, which the step would spread to the body's position; it is skipped.
     if (m_Body->GetType() != b2_staticBody && std::isfinite(world.x) && std::isfinite(world.y))
     {
         m_Body->SetLinearVelocity(b2Vec2(world.x, world.y));

@@ -48,14 +48,19 @@ void BoxCollider2D::ResetToBounds()
 {
     Vector3f center, extents;
     Vantu::GameObject* gameObject = GetGameObject();
+    Vector2f size(1.0f, 1.0f), middle;
     if (gameObject && GetLocalBoundsForCollider2D(*gameObject, center, extents))
     {
-        SetSize(Vector2f(2.0f * extents.x, 2.0f * extents.y));
-        SetCenter(Vector2f(center.x, center.y));
-        return;
+        // Stored as fitted, without the setter's lower bound: a flat renderer gives a side of 0
+        // and the box then builds nothing.
+        size = Vector2f(2.0f * extents.x, 2.0f * extents.y);
+        middle = Vector2f(center.x, center.y);
     }
-    SetSize(Vector2f(1.0f, 1.0f));
-    SetCenter(Vector2f());
+    if (size == m_Size && middle == m_Center)
+        return;
+    m_Size = size;
+    m_Center = middle;
+    Recreate(true, nullptr);
 }
 
 void BoxCollider2D::CheckConsistency()
@@ -172,6 +177,9 @@ void CircleCollider2D::CreateShapes(Rigidbody2D* ignore)
     b2CircleShape shape;
     shape.m_p = MapToBody(toBody, m_Center.x, m_Center.y);
     shape.m_radius = ClampSize(m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.y)));
+    // A centre set from script is not checked, and a degenerate transform maps even a finite
+    // one to NaN or infinity: a fixture there would give the world's broad phase a non-finite
+    // box, which corrupts its tree. No shape is built instead.
     if (!std::isfinite(shape.m_p.x) || !std::isfinite(shape.m_p.y))
     {
         m_ShapeStatus = kNoShapeBuilt;
@@ -242,7 +250,10 @@ void EdgeCollider2D::CreateShapes(Rigidbody2D* ignore)
     for (const Vector2f& point : m_Points)
     {
         const b2Vec2 mapped = MapToBody(toBody, point.x, point.y);
-        if (!std::isfinite(mapped.x) || !std::isfinite(mapped.y))
+        // A NaN point is left to the distance test (a NaN distance keeps nothing more), but an
+        // infinite one passes it and would hand the world an infinite segment, which corrupts
+        // its broad phase: such a point is dropped.
+        if (std::isinf(mapped.x) || std::isinf(mapped.y))
             continue;
         if (kept.empty() || b2DistanceSquared(mapped, kept.back()) > kWeldDistanceSquared)
             kept.push_back(mapped);

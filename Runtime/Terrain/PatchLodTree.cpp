@@ -1,7 +1,6 @@
 #include "Runtime/Terrain/PatchLodTree.h"
 
 #include <cmath>
-#include <limits>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/SceneRegistry.h"
@@ -161,6 +160,9 @@ TerrainPatch* PatchLodTree::FindPatch(int32_t x, int32_t z, int32_t level)
 {
     // Each step into a neighbour brings the crossed coordinate into that tree's range (0, or its
     // side - 1), so the walk ends after a few steps even through a ring of linked terrains.
+    // Stepping left or down lands on the last column or row of the tree stepped into, taken
+    // with that tree's own levels: joined terrains may have different levels, and the side of
+    // the tree being left would land off the neighbour's border (no patch, or the wrong one).
     PatchLodTree* tree = this;
     while (tree)
     {
@@ -228,14 +230,9 @@ void PatchLodTree::SelectLevels(const Vector3f& cameraPosition, float fieldOfVie
 {
     m_MaximumLevel = maximumLOD >= 0 ? std::min(m_Levels, maximumLOD) : 0;
     const float halfAngle = fieldOfView * 0.5f / 360.0f * 2.0f * kPi;
-    float factor = nearPlane / std::fabs(nearPlane * std::tan(halfAngle)) / (2.0f * pixelError / viewportHeight);
-    // A near plane of 0 gives 0/0 (so do a pixel error and a viewport height both 0). The
-    // distance test already splits on a NaN reach (d² > NaN is false), as it does on an
-    // infinite one; the factor is made infinite so that the one GetErrorFactor reports is a
-    // number and no test written the other way round reads a NaN as "near enough to draw".
-    if (std::isnan(factor))
-        factor = std::numeric_limits<float>::infinity();
-    m_ErrorFactor = factor;
+    // A near plane of 0 gives 0/0, a NaN factor: the distance test then splits (d² > NaN is
+    // false) down to the maximum level, as it does for an infinite factor.
+    m_ErrorFactor = nearPlane / std::fabs(nearPlane * std::tan(halfAngle)) / (2.0f * pixelError / viewportHeight);
     m_SqrBasemapDistance = basemapDistance * basemapDistance;
     m_CameraPosition = cameraPosition;
     if (!m_Patches.empty())
@@ -524,10 +521,16 @@ void QuadTreeNodeRenderer::Render(int, const ChannelAssigns& channels)
     if (!m_Tree || !m_Patch)
         return;
     TerrainPatch& patch = *m_Patch;
-    // A patch without a buffer was prepared (or marked stale on a device loss) with both parts
-    // stale, so a buffer taken here from the pool is written before it is drawn.
+    // A buffer taken from the pool holds another patch's data, and one from the device holds
+    // none, so the patch writes both its vertices and its indices into it. Taking the buffer
+    // alone is not enough: a patch whose drawn parent released the subtree below it had its
+    // stale bits cleared without being visited, and drawn again later (previous state still 2)
+    // it is not prepared, so it would draw the other patch's vertices.
     if (!patch.buffer)
+    {
         patch.buffer = m_Tree->AcquireBuffer();
+        patch.flags |= kPatchVerticesStale | kPatchIndicesStale;
+    }
     if (!patch.buffer)
         return;
     // A lost context took the buffer's contents.

@@ -78,9 +78,13 @@ TEST_F(ColliderFitting2DTests, BoxAndCircleTakeTheBoundsOrTheirDefaults)
     EXPECT_FLOAT_EQ(circle->GetRadius(), 2.0f);
     EXPECT_EQ(circle->GetCenter(), Vector2f(1, 2));
 
-    // Flat bounds never make a degenerate shape.
+    // Flat bounds are stored as they are and never make a degenerate shape.
+    Bounds(Vector3f(0, 0, 0), Vector3f(0.5f, 0, 0));
+    BoxCollider2D* flat = Fitted<BoxCollider2D>(ClassID_BoxCollider2D);
+    EXPECT_EQ(flat->GetSize(), Vector2f(1, 0));
+    EXPECT_EQ(flat->GetShapeStatus(), kNoShapeBuilt);
+    EXPECT_TRUE(flat->GetFixtures().empty());
     Bounds(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
-    EXPECT_EQ(Fitted<BoxCollider2D>(ClassID_BoxCollider2D)->GetSize(), Vector2f(0.0001f, 0.0001f));
     EXPECT_FLOAT_EQ(Fitted<CircleCollider2D>(ClassID_CircleCollider2D)->GetRadius(), 0.0001f);
 }
 

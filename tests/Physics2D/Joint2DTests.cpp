@@ -162,6 +162,36 @@ TEST_F(Joint2DTests, AWheelNeedsAConnectedBody)
     EXPECT_NEAR(axis.y, 1.0f, 1e-6f);
 }
 
+// The world's springs take a stiffness made from the bodies' masses; the frequency holds when
+// a mass changes: k = m (2 pi f)^2 and c = 2 m zeta (2 pi f), m the reduced mass of the bodies.
+TEST_F(Joint2DTests, SpringsAndWheelsKeepTheirFrequencyWhenAMassChanges)
+{
+    const float omega = 2 * kPi * 2;
+    GameObject* box = NewBox("box", Vector3f(0, 0, 0), true);
+    SpringJoint2D* spring = AddJoint<SpringJoint2D>(box, ClassID_SpringJoint2D);
+    spring->SetFrequency(2);
+    spring->SetDampingRatio(0.5f);
+    const b2DistanceJoint* onGround = static_cast<const b2DistanceJoint*>(spring->GetJoint());
+    ASSERT_NE(onGround, nullptr);
+    EXPECT_NEAR(onGround->GetStiffness(), omega * omega, 1e-3f);
+    RigidbodyOf(box)->SetMass(4);
+    EXPECT_NEAR(onGround->GetStiffness(), 4 * omega * omega, 1e-2f);
+    EXPECT_NEAR(onGround->GetDamping(), 2 * 4 * 0.5f * omega, 1e-3f);
+
+    // A wheel between two bodies of mass 1: the reduced mass 1/2, then 3/4 with a wheel of
+    // mass 3, then 3 when the car becomes kinematic (no mass of its own).
+    GameObject* car = NewBox("car", Vector3f(5, 0, 0), true);
+    GameObject* wheel = NewCircle("wheel", Vector3f(5, -1, 0), true, 0.3f);
+    WheelJoint2D* axle = AddJoint<WheelJoint2D>(car, ClassID_WheelJoint2D, RigidbodyOf(wheel));
+    const b2WheelJoint* suspension = static_cast<const b2WheelJoint*>(axle->GetJoint());
+    ASSERT_NE(suspension, nullptr);
+    EXPECT_NEAR(suspension->GetStiffness(), 0.5f * omega * omega, 1e-3f);
+    RigidbodyOf(wheel)->SetMass(3);
+    EXPECT_NEAR(suspension->GetStiffness(), 0.75f * omega * omega, 1e-3f);
+    RigidbodyOf(car)->SetIsKinematic(true);
+    EXPECT_NEAR(suspension->GetStiffness(), 3 * omega * omega, 1e-2f);
+}
+
 TEST_F(Joint2DTests, AJointGoesWithEitherBody)
 {
     GameObject* box = NewBox("box", Vector3f(0, 0, 0), true);

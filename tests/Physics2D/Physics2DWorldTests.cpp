@@ -503,6 +503,15 @@ TEST_F(Physics2DWorldTests, EdgesNeedTwoDistinctPoints)
     EXPECT_TRUE(edge->SetPoints(close, 3));
     EXPECT_TRUE(edge->GetFixtures().empty());
     EXPECT_EQ(edge->GetShapeStatus(), kNoShapeBuilt);
+    // A NaN first point is kept, and no distance to it passes: nothing. An infinite point
+    // is left out and the rest are kept.
+    const Vector2f nanFirst[] = {{NAN, 0}, {0, 0}, {1, 0}, {2, 1}};
+    EXPECT_TRUE(edge->SetPoints(nanFirst, 4));
+    EXPECT_TRUE(edge->GetFixtures().empty());
+    EXPECT_EQ(edge->GetShapeStatus(), kNoShapeBuilt);
+    const Vector2f infinite[] = {{0, 0}, {INFINITY, 0}, {1, 0}, {2, 1}};
+    EXPECT_TRUE(edge->SetPoints(infinite, 4));
+    EXPECT_EQ(edge->GetFixtures().size(), 2u);
     const Vector2f floor[] = {{-5, 0}, {0, -1}, {5, 0}};
     EXPECT_TRUE(edge->SetPoints(floor, 3));
     EXPECT_EQ(edge->GetFixtures().size(), 2u);
@@ -617,6 +626,31 @@ TEST_F(Physics2DWorldTests, SleepingBodiesAreNotWrittenBack)
     Vector2f force(0, 100);
     RigidbodyOf(box)->AddForce(force); // nothing on a sleeping body
     EXPECT_TRUE(RigidbodyOf(box)->IsSleeping());
+}
+
+// A body stored as start-asleep is made asleep; a load awake applies no settings over it,
+// while AddComponent or a copy of serialized state applies them (the gravity scale wakes it).
+TEST_F(Physics2DWorldTests, AStartAsleepBodyStaysAsleepThroughALoadAwake)
+{
+    const struct
+    {
+        int32_t mode;
+        bool asleep;
+    } cases[] = {{1, true}, {kAwakeLevelManagersLoaded, true}, {kAwakeAfterAddOrCopy, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        GameObject* gameObject = NewGameObject("sleeper", nullptr, {}, false);
+        Rigidbody2D* rigidbody = MakeReset<Rigidbody2D>(ClassID_Rigidbody2D);
+        rigidbody->SetSleepingMode(kStartAsleep);
+        gameObject->AddComponentInternal(rigidbody);
+        gameObject->Activate();
+        // The load's awake makes the body itself.
+        rigidbody->DestroyBody();
+        rigidbody->AwakeAfterLoad(c.mode);
+        ASSERT_NE(rigidbody->GetBody(), nullptr);
+        EXPECT_EQ(rigidbody->IsSleeping(), c.asleep);
+    }
 }
 
 TEST_F(Physics2DWorldTests, RootMotionMovesKinematicBodiesAndDrivesDynamicOnes)

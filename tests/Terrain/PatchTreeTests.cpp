@@ -237,14 +237,14 @@ TEST_F(PatchTreeTests, LevelsFollowTheScreenErrorAndTheMaximumLevel)
         for (const TerrainPatch* patch : drawn)
             EXPECT_EQ(patch->level, c.drawnLevel);
     }
-    // Without a near plane (0/0) or a field of view the factor is infinite, never NaN: the
-    // finest allowed level.
-    for (float fov : {0.0f, 60.0f})
-    {
-        tree.SelectLevels(Vector3f(16, 1000, 16), fov, fov == 0 ? 0.3f : 0.0f, 768, 0, 5, 1000);
-        EXPECT_EQ(tree.GetErrorFactor(), std::numeric_limits<float>::infinity());
-        EXPECT_EQ(Drawn(tree).size(), 4u);
-    }
+    // Without a field of view the factor is infinite; without a near plane (0/0) it is NaN.
+    // Either way the finest allowed level.
+    tree.SelectLevels(Vector3f(16, 1000, 16), 0, 0.3f, 768, 0, 5, 1000);
+    EXPECT_EQ(tree.GetErrorFactor(), kInfinity);
+    EXPECT_EQ(Drawn(tree).size(), 4u);
+    tree.SelectLevels(Vector3f(16, 1000, 16), 60, 0, 768, 0, 5, 1000);
+    EXPECT_TRUE(std::isnan(tree.GetErrorFactor()));
+    EXPECT_EQ(Drawn(tree).size(), 4u);
     // A viewport 0 pixels high gives factor 0: the top patch from anywhere outside its box.
     tree.SelectLevels(Vector3f(16, 10.5f, 16), 60, 0.3f, 0, 0, 5, 1000);
     EXPECT_EQ(tree.GetErrorFactor(), 0);
@@ -396,5 +396,56 @@ TEST_F(PatchTreeTests, ADrawnPatchUploadsIndicesOnAMaskChangeAndVerticesEveryFra
     EXPECT_EQ(tree.GetPooledBufferCount(), 0u);
     EXPECT_TRUE(patch->flags & kPatchVerticesStale);
     EXPECT_TRUE(patch->flags & kPatchIndicesStale);
+}
+// A buffer that remembers the patch whose renderer last wrote vertices into it.
+class OwnedVBO : public VBO
+{
+  public:
+    explicit OwnedVBO(const TerrainPatch*& writer) : m_Writer(writer) {}
+    void SetVertexData(const VertexBufferData&) override { holder = m_Writer; }
+    void SetIndexData(const IndexBufferData&) override {}
+    void Draw(const ChannelAssigns&, uint32_t, uint32_t, int, uint32_t, uint32_t) override {}
+    void DrawWithIndices(const ChannelAssigns&, const uint16_t*, int, int, int, int, int) override {}
+    bool MapStream(VertexStreamMapping&, int) override { return false; }
+    void UnmapStream(int) override {}
+    bool VertexBufferLost() const override { return false; }
+    int GetAllocatedSize() const override { return 0; }
+    const TerrainPatch* holder = nullptr;
+
+  private:
+    const TerrainPatch*& m_Writer;
+};
+
+TEST_F(PatchTreeTests, PatchesDrawnAgainAfterTheirParentWasDrawnWriteTheirOwnVertices)
+{
+    LogCapture log;
+    // The top patch (error 0.5) splits within about 66.5 of its bounds.
+    TerrainData* data = NewTerrain(1, [](int32_t, int32_t, int32_t level) { return level == 1 ? 0.5f : 0.0f; });
+    PatchLodTree tree(*data, Vector3f(0, 0, 0), -1);
+    const TerrainPatch* writer = nullptr;
+    ChannelAssigns channels;
+    // Near, far, near, near: after each frame every drawn patch's buffer holds its own vertices.
+    for (float height : {10.0f, 1000.0f, 10.0f, 10.0f})
+    {
+        SCOPED_TRACE(height);
+        tree.SelectLevels(Vector3f(16, height, 16), 60, 0.3f, 768, 0, 5, 1000);
+        tree.EnforceNeighbourRule();
+        tree.Render(nullptr, 0, false, nullptr);
+        for (TerrainPatch& patch : tree.GetPatches())
+            if (patch.state == kPatchDrawn)
+            {
+                // What the device would hand out when the pool is empty.
+                if (!patch.buffer && tree.GetPooledBufferCount() == 0)
+                    patch.buffer = new OwnedVBO(writer);
+                writer = &patch;
+                QuadTreeNodeRenderer* renderer = new QuadTreeNodeRenderer(&tree, &patch);
+                renderer->Render(0, channels);
+                delete renderer;
+                ASSERT_NE(patch.buffer, nullptr);
+                EXPECT_EQ(static_cast<OwnedVBO*>(patch.buffer)->holder, &patch)
+                    << "patch (" << patch.x << ", " << patch.z << ", level " << patch.level << ")";
+            }
+    }
+    tree.ReleaseAllBuffers();
 }
 } // namespace
