@@ -175,7 +175,10 @@ Mesh* MeshRenderer::GetMeshUsedForRendering()
     float uniformScale = 1.0f;
     const ScaleKind kind =
         transform ? transform->CalculateTransformMatrixAndScale(world, scale, uniformScale) : kScaleKindNone;
-    if (!(kind & kScaleKindNonUniform) || m_CachedMesh->GetVertexCount() == 0)
+    // A mesh that gave its vertices to the device after upload (not readable) has a count but
+    // no vertex data: it has none to bake, and is drawn as it is.
+    if (!(kind & kScaleKindNonUniform) || m_CachedMesh->GetVertexCount() == 0 ||
+        !m_CachedMesh->GetVertexData().GetData())
     {
         DestroyScaledMesh();
         m_MeshChanged = false;

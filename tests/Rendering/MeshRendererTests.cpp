@@ -8,6 +8,7 @@
 #include "Runtime/Core/Objects/PrimitiveSupportInterface.h"
 #include "Runtime/Core/Objects/Primitives.h"
 #include "Runtime/GfxDevice/GLES20/GLES2VBO.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/PrimitiveRenderers.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -250,6 +251,26 @@ TEST_F(MeshRendererDrawTests, OddStripsAllDrawInOneDynamicBatch)
     EXPECT_EQ(Count("Dynamic batch is full"), 0);
 }
 
+// A mesh that gave its vertices to the device (not readable, on a device whose buffers outlive
+// the context) has nothing to stretch, and is drawn as it is.
+TEST_F(MeshRendererDrawTests, ANonReadableMeshUnderAStretchedScaleIsDrawnAsItIs)
+{
+    NewCamera();
+    Vantu::Material* red = NewMaterial("vec4(1.0, 0.0, 0.0, 1.0)");
+    Mesh* mesh = QuadMesh();
+    mesh->SetIsReadable(false);
+    const bool lost = GetGraphicsCaps().buffersLostWithContext;
+    GetGraphicsCaps().buffersLostWithContext = false;
+    mesh->AwakeAfterLoad(0);
+    GetGraphicsCaps().buffersLostWithContext = lost;
+    ASSERT_EQ(mesh->GetVertexData().GetData(), nullptr);
+    MeshRenderer* renderer = NewMeshObject(mesh, red);
+    renderer->GetGameObject()->GetTransform()->SetLocalScale(Vector3f(2, 1, 1));
+    DrawFrame();
+    EXPECT_FALSE(renderer->HasScaledMesh());
+    EXPECT_EQ(At(0, 0), kRed);
+}
+
 TEST_F(MeshRendererDrawTests, AHigherSortingOrderDrawsOnTop)
 {
     NewCamera();
@@ -470,11 +491,18 @@ TEST_F(MeshRendererDrawTests, ATexturedQuadDrawsItsTextureUnderEveryStreamCompre
         mesh->m_StreamCompression = compression;
         mesh->AwakeAfterLoad(0);
         MeshRenderer* renderer = NewMeshObject(mesh, material);
-        DrawFrame();
-        EXPECT_EQ(At(-0.5f, -0.5f), RGBA(255, 0, 0, 255));
-        EXPECT_EQ(At(0.5f, -0.5f), RGBA(0, 255, 0, 255));
-        EXPECT_EQ(At(-0.5f, 0.5f), RGBA(0, 0, 255, 255));
-        EXPECT_EQ(At(0.5f, 0.5f), RGBA(255, 255, 255, 255));
+        // As it is, then through the stretched copy a non-uniform scale makes.
+        for (const Vector3f& scale : {Vector3f(1, 1, 1), Vector3f(0.9f, 0.8f, 1)})
+        {
+            SCOPED_TRACE(scale.x);
+            renderer->GetGameObject()->GetTransform()->SetLocalScale(scale);
+            DrawFrame();
+            EXPECT_EQ(renderer->HasScaledMesh(), scale.x != 1);
+            EXPECT_EQ(At(-0.5f, -0.5f), RGBA(255, 0, 0, 255));
+            EXPECT_EQ(At(0.5f, -0.5f), RGBA(0, 255, 0, 255));
+            EXPECT_EQ(At(-0.5f, 0.5f), RGBA(0, 0, 255, 255));
+            EXPECT_EQ(At(0.5f, 0.5f), RGBA(255, 255, 255, 255));
+        }
         EXPECT_EQ(Count("Unsupported conversion"), 0) << m_Log.Text();
         DestroyObjectChecked(renderer->GetGameObject(), true);
     }

@@ -15,6 +15,11 @@ void Mesh::CopyWithTransform(const Mesh& source, const Matrix4x4f& matrix)
     const uint32_t n = source.GetVertexCount();
     const uint32_t channels = source.GetAvailableChannels();
     ResizeVerticesDefault(n, channels);
+    // Every channel is first copied into this mesh's own layout, converted where a compressed
+    // source keeps it as Half or Byte (the copy is laid out at full precision, and the plain
+    // channel reads answer zeros for those: a compressed mesh under a stretched scale would lose
+    // its coordinates and normals); the directions are then transformed in place.
+    VertexData::CopyChannels(n, channels, source.m_VertexData, m_VertexData);
     Matrix3x3f normalMatrix;
     normalMatrix.FromMatrix4x4(matrix);
     normalMatrix.InvertTranspose();
@@ -27,7 +32,7 @@ void Mesh::CopyWithTransform(const Mesh& source, const Matrix4x4f& matrix)
     std::vector<Vector3f> v3(n);
     if (channels & (1u << kVertexChannelPosition))
     {
-        source.CopyVertices(v3.data());
+        CopyVertices(v3.data());
         for (Vector3f& p : v3)
             p = matrix.MultiplyPoint3(p);
         int stride = 0;
@@ -37,7 +42,7 @@ void Mesh::CopyWithTransform(const Mesh& source, const Matrix4x4f& matrix)
     }
     if (channels & (1u << kVertexChannelNormal))
     {
-        source.CopyNormals(v3.data());
+        CopyNormals(v3.data());
         int stride = 0;
         uint8_t* p = m_VertexData.GetChannelBegin(kVertexChannelNormal, stride);
         for (uint32_t i = 0; p && i < n; ++i)
@@ -49,7 +54,7 @@ void Mesh::CopyWithTransform(const Mesh& source, const Matrix4x4f& matrix)
     if (channels & (1u << kVertexChannelTangent))
     {
         std::vector<Vector4f> tangents(n);
-        source.CopyTangents(tangents.data());
+        CopyTangents(tangents.data());
         int stride = 0;
         uint8_t* p = m_VertexData.GetChannelBegin(kVertexChannelTangent, stride);
         for (uint32_t i = 0; p && i < n; ++i)
@@ -58,19 +63,6 @@ void Mesh::CopyWithTransform(const Mesh& source, const Matrix4x4f& matrix)
             const Vector4f out(t.x, t.y, t.z, tangents[i].w);
             memcpy(p + size_t(i) * stride, &out, 16);
         }
-    }
-    for (int c : {int(kVertexChannelColor), int(kVertexChannelTexCoord0), int(kVertexChannelTexCoord1)})
-    {
-        if (!(channels & (1u << c)))
-            continue;
-        int from = 0, to = 0;
-        const uint8_t* src = source.m_VertexData.GetChannelBegin(c, from);
-        uint8_t* dst = m_VertexData.GetChannelBegin(c, to);
-        const size_t bytes = size_t(GetVertexFormatSize(m_VertexData.GetChannel(c).format)) *
-                             m_VertexData.GetChannel(c).dimension;
-        if (src && dst && source.m_VertexData.GetChannel(c).format == m_VertexData.GetChannel(c).format)
-            for (uint32_t i = 0; i < n; ++i)
-                memcpy(dst + size_t(i) * to, src + size_t(i) * from, bytes);
     }
     m_IndexBuffer = source.m_IndexBuffer;
     m_SubMeshes = source.m_SubMeshes;
