@@ -2425,7 +2425,17 @@ void* GetUserData(const Controller& controller)
     return controller.desc.userData;
 }
 
-uint32_t Move(Controller& controller, const Vec3& displacement, uint32_t groupMask, float minDistance)
+const ControllerDesc& GetControllerDesc(const Controller& controller)
+{
+    return controller.desc;
+}
+
+void InvalidateCache(Controller&)
+{
+}
+
+uint32_t Move(Controller& controller, const Vec3& displacement, uint32_t groupMask, float minDistance, float,
+              const ControllerMoveFilters*)
 {
     btVector3 motion = ToBt(displacement);
     if (motion.length() < minDistance)

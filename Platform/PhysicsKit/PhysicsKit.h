@@ -432,16 +432,36 @@ class ControllerHitReport
     virtual uint32_t OnShapeHit(const ControllerHit& hit) = 0;
     virtual uint32_t OnControllerHit(const ControllerPairHit& hit) = 0;
 };
+// The axis a controller stands along.
+enum ControllerUpDirection : int32_t
+{
+    kControllerUpX = 0,
+    kControllerUpY = 1,
+    kControllerUpZ = 2,
+};
+// The up direction, the interaction mode and the climbing mode are kept with the controller
+// (GetControllerDesc) and change nothing here: this kit's controller always stands along Y,
+// meets every shape the move's group mask lets through, and climbs by the step offset alone,
+// whatever the modes say.
 struct ControllerDesc
 {
     double position[3] = {0, 0, 0}; // the capsule's centre
+    ControllerUpDirection upDirection = kControllerUpY;
     float radius = 0.5f;
     float height = 1; // between the sphere centres
     float slopeLimit = 0.707f;
     float skinWidth = 0.08f;
     float stepOffset = 0.3f;
+    uint32_t interactionMode = 0;
+    uint32_t climbingMode = 0;
     ControllerHitReport* callback = nullptr;
     void* userData = nullptr;
+};
+// Group filters of a move, beside its group mask. This kit has none of its own: a given
+// filter is ignored, and a move reads only its group mask.
+struct ControllerMoveFilters
+{
+    uint32_t bits[4] = {0, 0, 0, 0};
 };
 // Collision flags of a move.
 enum ControllerFlags : uint32_t
@@ -473,8 +493,17 @@ Controller* CreateController(CharacterControllerManager& manager, Scene& scene, 
 void ReleaseController(CharacterControllerManager& manager, Controller* controller);
 Actor& GetControllerActor(const Controller& controller);
 void* GetUserData(const Controller& controller);
-// Shapes in groups outside `groupMask` and triggers are passed through.
-uint32_t Move(Controller& controller, const Vec3& motion, uint32_t groupMask, float minDistance);
+// The description the controller was made with.
+const ControllerDesc& GetControllerDesc(const Controller& controller);
+// Drops the controller's cached view of the scene, so the next move sees shapes moved, added
+// or removed since. This kit caches nothing between moves (each sweep reads the scene as it
+// is), so there is nothing to drop.
+void InvalidateCache(Controller& controller);
+// Shapes in groups outside `groupMask` and triggers are passed through. `sharpness` (0 to 1)
+// smooths the controller's height over steps, 1 meaning none; this kit never smooths and
+// ignores it. `filters` may be null (see ControllerMoveFilters).
+uint32_t Move(Controller& controller, const Vec3& motion, uint32_t groupMask, float minDistance,
+              float sharpness, const ControllerMoveFilters* filters);
 void GetPosition(const Controller& controller, double position[3]);
 void SetPosition(Controller& controller, const double position[3]);
 void SetControllerSize(Controller& controller, float radius, float height);

@@ -39,6 +39,10 @@ uint32_t ControllerHitReport::OnControllerHit(const Kit::ControllerPairHit&)
 
 namespace
 {
+// The kit controller's interaction and climbing modes every capsule is made with.
+constexpr uint32_t kControllerInteractionMode = 2;
+constexpr uint32_t kControllerClimbingMode = 1;
+
 ControllerHitReport g_ControllerHitReport;
 
 // The holder of the kit's controller manager and the allocator handed to it.
@@ -177,6 +181,7 @@ void CharacterController::CreateShape(Rigidbody*)
     desc.position[0] = center.x;
     desc.position[1] = center.y;
     desc.position[2] = center.z;
+    desc.upDirection = Kit::kControllerUpY;
     desc.slopeLimit = std::max(0.0f, std::cos(m_SlopeLimit * 2 * 3.1415927f / 360));
     desc.skinWidth = m_SkinWidth;
     desc.stepOffset = m_StepOffset;
@@ -184,6 +189,8 @@ void CharacterController::CreateShape(Rigidbody*)
     desc.height = GetGlobalHeight();
     desc.userData = this;
     desc.callback = &g_ControllerHitReport;
+    desc.interactionMode = kControllerInteractionMode;
+    desc.climbingMode = kControllerClimbingMode;
     m_Controller = Kit::CreateController(*manager, *scene, desc);
     if (!m_Controller)
     {
@@ -291,11 +298,13 @@ uint32_t CharacterController::Move(const Vector3f& motion)
     }
     double before[3];
     Kit::GetPosition(*m_Controller, before);
+    Kit::InvalidateCache(*m_Controller);
     PhysicsManager* manager = GetPhysicsManagerPtr();
     Vantu::GameObject* gameObject = GetGameObject();
     uint32_t mask =
         manager && gameObject ? manager->GetLayerCollisionMask(int(gameObject->GetLayer())) : 0xFFFFFFFFu;
-    uint32_t flags = Kit::Move(*m_Controller, ToKit(motion), mask, m_MinMoveDistance);
+    // Sharpness 1: the kit does not smooth the height over steps; no group filters.
+    uint32_t flags = Kit::Move(*m_Controller, ToKit(motion), mask, m_MinMoveDistance, 1.0f, nullptr);
     if (!SendHitMessages(gameObject))
         return flags;
     m_CollisionFlags = flags;

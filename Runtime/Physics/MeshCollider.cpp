@@ -17,6 +17,8 @@ constexpr uint32_t kSmoothSphereCollisionsFlag = 1;
 
 MeshCollider::~MeshCollider()
 {
+    // Our own release, not only the base's: the base's would leave a private cooked kit mesh
+    // that nothing releases any more (unbounded memory over scaled colliders destroyed).
     MeshCollider::ReleaseShape();
     UnlinkFromMesh();
 }
@@ -114,6 +116,8 @@ void MeshCollider::CreateShape(Rigidbody* ignore)
         return;
     mesh->AddUser(m_MeshUserNode);
     CreateShapeFromKitMesh(kitMesh, ignore);
+    // A private cooked mesh the kit refused a shape for belongs to no shape, so no later
+    // release would reach it: released here rather than kept for ever (unbounded memory).
     if (!m_Shape && !m_UsesSharedKitMesh)
         Kit::ReleaseMesh(kitMesh);
 }
@@ -149,6 +153,8 @@ void MeshCollider::RecreateShape()
     // The shape goes, the kit mesh stays: no cooking for trigger, body or enable changes.
     Collider::ReleaseShape();
     CreateShapeFromKitMesh(kitMesh, nullptr);
+    // A private cooked mesh left without a shape would never be released: with no shape,
+    // `ReleaseShape` has no mesh to release (unbounded memory).
     if (!m_Shape && !m_UsesSharedKitMesh)
         Kit::ReleaseMesh(kitMesh);
 }

@@ -121,6 +121,18 @@ TEST_F(CharacterFixture, ItFollowsTeleportsAndRefusesToBeATrigger)
     ASSERT_TRUE(manager->Raycast(Vector3f(5, 3, 0), Vector3f::zAxis, 100, hit, 0xFFFFFFFFu));
     EXPECT_EQ(hit.collider, controller);
 }
+// The kit controller is made standing along Y with the interaction and climbing modes the
+// engine relies on, and the slope limit as a cosine.
+TEST_F(CharacterFixture, ItIsMadeUprightWithTheKitModes)
+{
+    const Kit::ControllerDesc& desc = Kit::GetControllerDesc(*controller->GetController());
+    EXPECT_EQ(desc.upDirection, Kit::kControllerUpY);
+    EXPECT_EQ(desc.interactionMode, 2u);
+    EXPECT_EQ(desc.climbingMode, 1u);
+    EXPECT_NEAR(desc.slopeLimit, 0.70710678f, 1e-6f);
+    EXPECT_EQ(desc.userData, controller);
+}
+
 // The kit set-up made the controller manager; every controller is created and released
 // through it, and releasing the manager (the kit's shut-down) takes the controllers left.
 TEST_F(CharacterFixture, ControllersLiveInTheManagerTheKitSetUpMade)
@@ -234,7 +246,7 @@ TEST_F(CharacterHitFixture, AControllerMetByAControllerIsNoHitMessage)
     desc.position[0] = -18.5;
     Kit::Controller* still = Kit::CreateController(*GetControllerManager(), *GetDynamicsScene(), desc);
     ASSERT_TRUE(mover && still);
-    EXPECT_EQ(Kit::Move(*mover, Kit::Vec3{0.5f, 0, 0}, 0xFFFFFFFFu, 0), uint32_t(Kit::kCollisionSides));
+    EXPECT_EQ(Kit::Move(*mover, Kit::Vec3{0.5f, 0, 0}, 0xFFFFFFFFu, 0, 1.0f, nullptr), uint32_t(Kit::kCollisionSides));
     EXPECT_EQ(report.shapeHits, 0);
     ASSERT_FALSE(report.pairs.empty());
     EXPECT_EQ(report.pairs[0].controller, mover);
