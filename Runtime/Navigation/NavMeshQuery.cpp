@@ -578,9 +578,11 @@ NavStatus dtNavMeshQuery::finishPathSearch(NavPolyRef* outPath, int32_t* outCoun
     NavStatus details = m_SearchStatus & kNavDetailMask;
     if (m_StartRef == m_EndRef)
     {
+        // The path is the start alone. With no room for it the output is cut, and the bit says
+        // so: plain success with nothing written would pass for a complete, empty path.
         if (maxPath > 0)
             outPath[count++] = m_StartRef;
-        if (count >= maxPath)
+        else
             details |= kNavBufferTooSmall;
     }
     else
@@ -614,9 +616,10 @@ NavStatus dtNavMeshQuery::finishPartialPathSearch(const NavPolyRef* existing, in
     NavStatus details = m_SearchStatus & kNavDetailMask;
     if (m_StartRef == m_EndRef)
     {
+        // As in finishPathSearch: the start alone, cut (with the bit) only when nothing fits.
         if (maxPath > 0)
             outPath[count++] = m_StartRef;
-        if (count >= maxPath)
+        else
             details |= kNavBufferTooSmall;
     }
     else

@@ -88,6 +88,12 @@ class dtNavMeshQuery
     float heuristicTo(NavPolyRef ref, const float* endPos) const;
     void clearSearch();
 
+    // The fields in their order: the mesh, the height query, the sliced search's state, the
+    // pools and the heap. All but heightQuery stay private (read through navMesh() and
+    // nodePool()): the search state holds pointers into the pools and references of the bound
+    // mesh across begin/continue/finish, and a caller that rebound the mesh, set the status to
+    // in progress over an empty heap, or pointed nearestEndNode elsewhere would have the finish
+    // walk a parent chain that is not there, past the pool's nodes.
     const dtNavMesh* m_NavMesh = nullptr;
 
   public:
@@ -106,6 +112,8 @@ class dtNavMeshQuery
     SearchNodePool m_TinyNodePool;
     SearchNodePool m_NodePool;
     SearchNodeHeap m_OpenHeap;
+    // The main pool and heap are members either way; false stands for their absence when the
+    // query was made with 0 nodes.
     bool m_HasMainPool = false;
 };
 

@@ -51,8 +51,7 @@ bool g_ShaderErrorReported = false;
 void ReportMissingTerrainShaders()
 {
     if (!g_ShaderErrorReported)
-        ErrorString("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse "
-                    "shader in Graphics settings.");
+        ErrorString(kMissingTerrainShadersMessage);
     g_ShaderErrorReported = true;
 }
 

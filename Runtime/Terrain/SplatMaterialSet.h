@@ -54,5 +54,9 @@ class SplatMaterialSet
     bool m_PassCapReported = false;
 };
 
-// The one error of the terrain engine's missing shaders, reported once a process.
+// The error of the terrain engine's missing shaders. The ground and grass materials report it
+// once a process; the tree renderers log it each time one finds its billboard shader missing.
+inline constexpr const char kMissingTerrainShadersMessage[] =
+    "Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in "
+    "Graphics settings.";
 void ReportMissingTerrainShaders();

@@ -115,8 +115,8 @@ TreeImposterRenderer::TreeImposterRenderer(TreeInstanceStore* store)
         return;
     std::vector<float> aspects;
     if (store)
-        for (const auto& prepared : store->GetPrepared())
-            aspects.push_back(prepared ? prepared->treeAspectRatio : 1.0f);
+        for (const auto& prepared : store->prepared)
+            aspects.push_back(prepared ? prepared->aspect : 1.0f);
     const TreeImposterLayout layout = ComputeTreeImposterLayout(aspects, m_ImageHeight, m_LargestWidth);
     m_Rectangles = layout.rectangles;
     RenderTexture* texture = CreateImposterTexture(std::max(layout.width, 1), m_ImageHeight);
@@ -229,7 +229,7 @@ bool TreeImposterRenderer::UpdateImposters(Camera& mainCamera)
     camera->ExplicitRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreState, nullptr, std::string());
     if (m_Store)
     {
-        const auto& prepared = m_Store->GetPrepared();
+        const auto& prepared = m_Store->prepared;
         for (size_t i = 0; i < prepared.size() && i < m_Rectangles.size(); ++i)
             if (prepared[i])
                 RenderPrototype(m_Rectangles[i], *prepared[i]);
@@ -243,16 +243,16 @@ void TreeImposterRenderer::RenderPrototype(const Rectf& rectangle, const Prepare
 {
     Mesh* mesh = prototype.mesh;
     Camera* camera = GetCamera();
-    if (prototype.imposterMaterials.empty() || !mesh || !camera || !camera->GetGameObject())
+    if (prototype.billboardMaterials.empty() || !mesh || !camera || !camera->GetGameObject())
         return;
     Transform* transform = camera->GetGameObject()->GetTransform();
-    const float h = prototype.treeHeight, w = prototype.treeWidth;
+    const float h = prototype.height, w = prototype.width;
     // Far enough back along the view to see the whole tree, aimed at its middle.
     const Vector3f forward = transform->TransformDirection(Vector3f(0, 0, 1));
-    transform->SetPosition(Vector3f(0, prototype.treeVisibleHeight - h / 2, 0) - forward * (2 * (h + w)));
+    transform->SetPosition(Vector3f(0, prototype.top - h / 2, 0) - forward * (2 * (h + w)));
     camera->SetClearFlags(kCameraClearNothing);
     camera->SetNormalizedViewportRect(rectangle);
-    camera->SetAspect(std::min(prototype.treeAspectRatio, 1.0f));
+    camera->SetAspect(std::min(prototype.aspect, 1.0f));
     camera->SetOrthographicSize(std::max(h, w) / 2);
     camera->ExplicitRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreState, nullptr, std::string());
     // A camera that could not render (a tree of no size, a strip the device could not make)
@@ -265,16 +265,15 @@ void TreeImposterRenderer::RenderPrototype(const Rectf& rectangle, const Prepare
     const FastPropertyName color("_Color"), halfOverCutoff("_HalfOverCutoff"),
         bendTree("_TerrainEngineBendTree");
     const Matrix4x4f identity;
-    for (size_t i = 0; i < prototype.imposterMaterials.size(); ++i)
+    for (size_t i = 0; i < prototype.billboardMaterials.size(); ++i)
     {
-        Vantu::Material* material = prototype.imposterMaterials[i];
+        Vantu::Material* material = prototype.billboardMaterials[i];
         if (!material)
             continue;
-        const ColorRGBAf c = i < prototype.originalMaterialColors.size() ? prototype.originalMaterialColors[i]
-                                                                         : ColorRGBAf{1, 1, 1, 1};
+        const ColorRGBAf c = i < prototype.colours.size() ? prototype.colours[i] : ColorRGBAf{1, 1, 1, 1};
         material->SetColor(color.index, MaterialColor{c.r, c.g, c.b, c.a});
         material->SetFloat(halfOverCutoff.index,
-                           i < prototype.inverseAlphaCutoff.size() ? prototype.inverseAlphaCutoff[i] : 1.0f);
+                           i < prototype.inverseCutoffs.size() ? prototype.inverseCutoffs[i] : 1.0f);
         material->SetMatrix(bendTree.index, identity.GetPtr());
         const int passes = material->GetPassCount();
         for (int pass = 0; pass < passes; ++pass)

@@ -39,27 +39,27 @@ PreparedTreePrototype::~PreparedTreePrototype()
 
 void PreparedTreePrototype::DestroyMaterials()
 {
-    for (Vantu::Material* material : materials)
+    for (Vantu::Material* material : instancedMaterials)
         if (material)
             Object::Delete(material);
-    for (Vantu::Material* material : imposterMaterials)
+    for (Vantu::Material* material : billboardMaterials)
         if (material)
             Object::Delete(material);
-    materials.clear();
-    imposterMaterials.clear();
+    instancedMaterials.clear();
+    billboardMaterials.clear();
 }
 
 void PreparedTreePrototype::SetSizes(const AABB& meshBounds)
 {
     const Vector3f c = meshBounds.m_Center, e = meshBounds.m_Extent;
     bounds = meshBounds;
-    treeHeight = 2.0f * e.y;
-    treeVisibleHeight = c.y + e.y;
-    treeWidth = 1.9f * std::max(std::max(std::fabs(c.x - e.x), std::fabs(c.x + e.x)),
-                                std::max(std::fabs(c.z - e.z), std::fabs(c.z + e.z)));
+    height = 2.0f * e.y;
+    top = c.y + e.y;
+    width = 1.9f * std::max(std::max(std::fabs(c.x - e.x), std::fabs(c.x + e.x)),
+                            std::max(std::fabs(c.z - e.z), std::fabs(c.z + e.z)));
     // A flat or empty mesh keeps the fresh record's aspect: width / 0 is no aspect.
-    if (treeHeight > 0 && std::isfinite(treeWidth / treeHeight))
-        treeAspectRatio = treeWidth / treeHeight;
+    if (height > 0 && std::isfinite(width / height))
+        aspect = width / height;
 }
 
 void PreparedTreePrototype::Prepare(const TreePrototype& prototype, TerrainData* terrainData)
@@ -97,10 +97,10 @@ void PreparedTreePrototype::Prepare(const TreePrototype& prototype, TerrainData*
             return;
         }
     DestroyMaterials();
-    inverseAlphaCutoff.assign(size_t(count), 1.0f);
-    originalMaterialColors.assign(size_t(count), ColorRGBAf{1, 1, 1, 1});
-    materials.assign(size_t(count), nullptr);
-    imposterMaterials.assign(size_t(count), nullptr);
+    inverseCutoffs.assign(size_t(count), 1.0f);
+    colours.assign(size_t(count), ColorRGBAf{1, 1, 1, 1});
+    instancedMaterials.assign(size_t(count), nullptr);
+    billboardMaterials.assign(size_t(count), nullptr);
     const FastPropertyName color("_Color"), cutoff("_Cutoff");
     for (int k = 0; k < count; ++k)
     {
@@ -108,18 +108,18 @@ void PreparedTreePrototype::Prepare(const TreePrototype& prototype, TerrainData*
         if (material.HasProperty(color.index))
         {
             const MaterialColor c = material.GetColor(color.index);
-            originalMaterialColors[size_t(k)] = ColorRGBAf{c.r, c.g, c.b, c.a};
+            colours[size_t(k)] = ColorRGBAf{c.r, c.g, c.b, c.a};
         }
         if (material.HasProperty(cutoff.index))
             // A cutoff of 0 gives an infinite inverse; the tree renderer's one half over it is 0
             // again, the material's own cutoff.
-            inverseAlphaCutoff[size_t(k)] = 0.5f / material.GetFloat(cutoff.index);
-        materials[size_t(k)] = Vantu::Material::CreateMaterialCopy(material, kHideAndDontSave);
-        imposterMaterials[size_t(k)] = Vantu::Material::CreateMaterialCopy(material, kHideAndDontSave);
+            inverseCutoffs[size_t(k)] = 0.5f / material.GetFloat(cutoff.index);
+        instancedMaterials[size_t(k)] = Vantu::Material::CreateMaterialCopy(material, kHideAndDontSave);
+        billboardMaterials[size_t(k)] = Vantu::Material::CreateMaterialCopy(material, kHideAndDontSave);
         Shader* shader = material.GetShader();
         Shader* billboard = shader ? shader->GetDependency("BillboardShader") : nullptr;
-        if (billboard && imposterMaterials[size_t(k)])
-            imposterMaterials[size_t(k)]->SetShader(billboard);
+        if (billboard && billboardMaterials[size_t(k)])
+            billboardMaterials[size_t(k)]->SetShader(billboard);
         else if (!billboard)
             Warn("The tree " + name +
                      " must use the Nature/Soft Occlusion shader. Otherwise billboarding/lighting will not "
@@ -136,11 +136,11 @@ void PreparedTreePrototype::Prepare(const TreePrototype& prototype, TerrainData*
 
 void TreeInstanceStore::RefreshPrototypes()
 {
-    m_Prepared.clear();
+    prepared.clear();
     for (const TreePrototype& prototype : prototypes)
     {
-        m_Prepared.push_back(std::make_unique<PreparedTreePrototype>());
-        m_Prepared.back()->Prepare(prototype, owner);
+        prepared.push_back(std::make_unique<PreparedTreePrototype>());
+        prepared.back()->Prepare(prototype, owner);
     }
     if (owner)
         owner->NotifyUsers(kTerrainChangedFlushEverythingImmediately);

@@ -60,14 +60,14 @@ struct PreparedTreePrototype
 {
     int32_t prefab = 0;
     PPtr<Mesh> mesh;
-    std::vector<float> inverseAlphaCutoff;
-    std::vector<Vantu::Material*> materials;
-    std::vector<ColorRGBAf> originalMaterialColors;
-    std::vector<Vantu::Material*> imposterMaterials;
-    float treeHeight = 1;
-    float treeVisibleHeight = 1;
-    float treeWidth = 1;
-    float treeAspectRatio = 1;
+    std::vector<float> inverseCutoffs;
+    std::vector<Vantu::Material*> instancedMaterials;
+    std::vector<ColorRGBAf> colours;
+    std::vector<Vantu::Material*> billboardMaterials;
+    float height = 1;
+    float top = 1;
+    float width = 1;
+    float aspect = 1;
     AABB bounds;
     float bendFactor = 0;
 
@@ -88,9 +88,11 @@ struct PreparedTreePrototype
 class TreeInstanceStore
 {
   public:
-    std::vector<TreeInstance> instances;
-    std::vector<TreePrototype> prototypes;
     TerrainData* owner = nullptr;
+    std::vector<TreePrototype> prototypes;
+    std::vector<TreeInstance> instances;
+    // One record per prototype, same order; rebuilt by RefreshPrototypes.
+    std::vector<std::unique_ptr<PreparedTreePrototype>> prepared;
 
     TreeInstanceStore() = default;
     // The store of a terrain data: its owner, lists empty.
@@ -103,10 +105,6 @@ class TreeInstanceStore
     // Clamps positions to 0..1 and removes instances whose prototype index is out of range,
     // with one "Tree removed: invalid prototype index %d" per distinct index, ascending.
     void ValidateTrees();
-    const std::vector<std::unique_ptr<PreparedTreePrototype>>& GetPrepared() const { return m_Prepared; }
     // Whether an instance's index names a prepared prototype.
-    bool IsValidIndex(int32_t index) const { return index >= 0 && size_t(index) < m_Prepared.size(); }
-
-  private:
-    std::vector<std::unique_ptr<PreparedTreePrototype>> m_Prepared;
+    bool IsValidIndex(int32_t index) const { return index >= 0 && size_t(index) < prepared.size(); }
 };

@@ -73,7 +73,7 @@ float TreeGammaToLinear(float c)
 
 const PreparedTreePrototype* PrototypeOf(const TreeInstanceStore& store, int32_t index)
 {
-    return store.IsValidIndex(index) ? store.GetPrepared()[size_t(index)].get() : nullptr;
+    return store.IsValidIndex(index) ? store.prepared[size_t(index)].get() : nullptr;
 }
 
 // Hidden, not saved; the meshes made per frame are only hidden.
@@ -172,11 +172,11 @@ TreeDistances ComputeTreeDistances(float B, float T, float F, bool billboards)
     return d;
 }
 
-float ComputeTreeFade(float sqrDistance, const TreeDistances& d)
+float ComputeTreeFade(float sqrDistance, float meshLimit, float crossFade)
 {
-    if (std::fabs(d.crossFade) < 1e-6f)
+    if (std::fabs(crossFade) < 1e-6f)
         return 1.0f;
-    const float u = std::clamp(((d.start + d.crossFade) - std::sqrt(sqrDistance)) / d.crossFade, 0.0f, 1.0f);
+    const float u = std::clamp((meshLimit - std::sqrt(sqrDistance)) / crossFade, 0.0f, 1.0f);
     return 3 * u * u - 2 * u * u * u;
 }
 
@@ -234,7 +234,7 @@ void TreeClusterNode::Build(const Vector3f& terrainPosition, const Vector3f& ter
 
 TreeLayerRenderer::TreeLayerRenderer(TreeInstanceStore& store, const Vector3f& position,
                                      int32_t lightmapIndex)
-    : m_TerrainData(store.owner), m_Position(position), m_LightmapIndex(lightmapIndex)
+    : m_Position(position), m_LightmapIndex(lightmapIndex), m_TerrainData(store.owner)
 {
     Load(&store);
 }
@@ -313,6 +313,7 @@ void TreeLayerRenderer::ClearRenderers()
     for (TreeMeshIntermediateRenderer* renderer : m_Renderers)
         renderer->~TreeMeshIntermediateRenderer();
     m_Renderers.clear();
+    m_RendererCount = 0;
     m_RendererPool.ReleaseAll();
     m_RendererBounds.clear();
     m_InstanceTable.clear();
@@ -340,8 +341,8 @@ void TreeLayerRenderer::Load(TreeInstanceStore* store)
         return;
     // Inert without one prepared prototype that has an instanced material.
     bool usable = false;
-    for (const auto& prepared : store->GetPrepared())
-        usable = usable || (prepared && !prepared->materials.empty());
+    for (const auto& prepared : store->prepared)
+        usable = usable || (prepared && !prepared->instancedMaterials.empty());
     if (!usable)
         return;
     m_Store = store;
@@ -353,7 +354,7 @@ void TreeLayerRenderer::Load(TreeInstanceStore* store)
         Shader* shader = FindTerrainShader("Hidden/TerrainEngine/BillboardTree");
         if (!shader)
         {
-            ReportMissingTerrainShaders();
+            ErrorString(kMissingTerrainShadersMessage);
             shader = FindTerrainShader("Diffuse");
         }
         // Without even "Diffuse" the material is still made, on the error shader.
@@ -387,8 +388,8 @@ void TreeLayerRenderer::Load(TreeInstanceStore* store)
         box.m_Extent = Vector3f(box.m_Extent.x * instance.widthScale, box.m_Extent.y * instance.heightScale,
                                 box.m_Extent.z * instance.widthScale);
         const int32_t count =
-            std::min(int32_t(mesh->GetSubMeshCount()), int32_t(prototype->materials.size()));
-        m_InstanceTable.back() = {int32_t(m_Renderers.size()), count};
+            std::min(int32_t(mesh->GetSubMeshCount()), int32_t(prototype->instancedMaterials.size()));
+        m_InstanceTable.back() = {m_RendererCount, count};
         for (int32_t k = 0; k < count; ++k)
         {
             void* block = m_RendererPool.Allocate();
@@ -400,8 +401,9 @@ void TreeLayerRenderer::Load(TreeInstanceStore* store)
             }
             TreeMeshIntermediateRenderer* renderer = ::new (block) TreeMeshIntermediateRenderer();
             m_Renderers.push_back(renderer);
-            InitializeMeshIntermediateRenderer(*renderer, matrix, mesh, box, prototype->materials[size_t(k)], 0, false,
-                                               false, k);
+            ++m_RendererCount;
+            InitializeMeshIntermediateRenderer(*renderer, matrix, mesh, box,
+                                               prototype->instancedMaterials[size_t(k)], 0, false, false, k);
             AABB world;
             renderer->GetWorldAABB(world);
             m_RendererBounds.push_back(world);
@@ -411,10 +413,8 @@ void TreeLayerRenderer::Load(TreeInstanceStore* store)
 
 void TreeLayerRenderer::CullNode(TreeClusterNode& node, const Plane* planes, const Vector3f& camera)
 {
-    const float T2 = m_Distances.tree * m_Distances.tree;
-    const float limit = m_Distances.start + m_Distances.crossFade;
     const float d2 = SqrHorizontalDistance(node.bounds, camera);
-    if (d2 > T2)
+    if (d2 > m_SqrTreeDistance)
         return;
     if (!node.IsLeaf())
     {
@@ -424,7 +424,7 @@ void TreeLayerRenderer::CullNode(TreeClusterNode& node, const Plane* planes, con
         return;
     }
     TreeInstanceStore& store = *GetStore();
-    if (d2 > limit * limit)
+    if (d2 > m_SqrMeshLimit)
     {
         // A whole leaf of billboards: one batch, its quads re-sorted when the camera moved to
         // another side of it.
@@ -461,9 +461,9 @@ void TreeLayerRenderer::CullNode(TreeClusterNode& node, const Plane* planes, con
         const Vector3f p = TreePosition(tree);
         const float D2 = (p.x - camera.x) * (p.x - camera.x) + (p.z - camera.z) * (p.z - camera.z);
         instance.sqrDistance = D2;
-        if (D2 >= T2)
+        if (D2 >= m_SqrTreeDistance)
             continue;
-        if (D2 < limit * limit)
+        if (D2 < m_SqrMeshLimit)
             m_MeshList.push_back(tree);
         // A tree of a bad prototype index has no billboard: it stays a (rendererless) mesh tree.
         else if (IntersectAABBFrustum(TreeBounds(tree), planes) && PrototypeOf(store, instance.index))
@@ -514,8 +514,7 @@ void TreeLayerRenderer::FillBillboardMesh(Mesh& mesh, const std::vector<int32_t>
             continue; // an empty quad at the tree's foot
         const Rectf& r = rectangles[size_t(instance.index)];
         const float w = instance.widthScale, h = instance.heightScale;
-        const float height = prototype->treeHeight, top = prototype->treeVisibleHeight,
-                    width = prototype->treeWidth;
+        const float height = prototype->height, top = prototype->top, width = prototype->width;
         const float size = std::max(height, width), bottom = top - height;
         const float low = h * (bottom - 0.5f * (size - height)), high = h * (top + 0.5f * (size - height));
         uv0[4 * k + 0] = Vector2f(r.x, -0.5f * w * size);
@@ -595,7 +594,7 @@ void TreeLayerRenderer::SetBillboardCameraProperties(Camera& camera)
     const float upValues[4] = {up.x, up.y, up.z, second};
     const float frontValues[4] = {front.x, front.y, front.z, 0};
     const float positionValues[4] = {position.x, position.y, position.z, first};
-    const float distances[4] = {m_Distances.tree * m_Distances.tree, 0, 0, 0};
+    const float distances[4] = {m_SqrTreeDistance, 0, 0, 0};
     m_BillboardProperties.AddPropertyVector(FastPropertyName("_TreeBillboardCameraRight").index, rightValues);
     m_BillboardProperties.AddPropertyVector(FastPropertyName("_TreeBillboardCameraUp").index, upValues);
     m_BillboardProperties.AddPropertyVector(FastPropertyName("_TreeBillboardCameraFront").index, frontValues);
@@ -630,7 +629,12 @@ void TreeLayerRenderer::Render(Camera& camera, const std::vector<Light*>& lights
     if (GetGraphicsCaps().hasRenderToTexture != m_ImposterSupported)
         CreateImposter();
     const bool billboards = BillboardsAvailable();
-    m_Distances = ComputeTreeDistances(billboardDistance, treeDistance, crossFadeLength, billboards);
+    const TreeDistances distances =
+        ComputeTreeDistances(billboardDistance, treeDistance, crossFadeLength, billboards);
+    const float meshLimit = distances.start + distances.crossFade;
+    m_SqrTreeDistance = distances.tree * distances.tree;
+    m_CrossFadeLength = distances.crossFade;
+    m_SqrMeshLimit = meshLimit * meshLimit;
     const Vector3f cameraPosition = camera.GetPosition();
     Vector3f forward(0, 0, 1);
     if (Transform* transform = camera.GetGameObject() ? camera.GetGameObject()->GetTransform() : nullptr)
@@ -731,18 +735,17 @@ void TreeLayerRenderer::Render(Camera& camera, const std::vector<Light*>& lights
 
     TimeManager* timeManager = GetTimeManager();
     const float time = timeManager ? float(timeManager->GetTimeSinceLevelLoad()) : 0.0f;
-    const float limit = m_Distances.start + m_Distances.crossFade;
     m_MeshList.erase(std::remove_if(m_MeshList.begin(), m_MeshList.end(),
                                     [&](int32_t tree) {
-                                        return !(store->instances[size_t(tree)].sqrDistance < limit * limit);
+                                        return !(store->instances[size_t(tree)].sqrDistance < m_SqrMeshLimit);
                                     }),
                      m_MeshList.end());
     for (int32_t tree : m_MeshList)
-        DrawMeshTree(tree, forward, time, layer, squashFade);
+        DrawMeshTree(tree, forward, time, layer, squashFade, meshLimit);
 }
 
 void TreeLayerRenderer::DrawMeshTree(int32_t tree, const Vector3f& forward, float time, int32_t layer,
-                                     float squashFade)
+                                     float squashFade, float meshLimit)
 {
     const TreeInstance& instance = GetStore()->instances[size_t(tree)];
     const auto [first, count] = m_InstanceTable[size_t(tree)];
@@ -752,7 +755,7 @@ void TreeLayerRenderer::DrawMeshTree(int32_t tree, const Vector3f& forward, floa
     Mesh* mesh = prototype->mesh;
     if (!mesh)
         return;
-    const float fade = ComputeTreeFade(instance.sqrDistance, m_Distances);
+    const float fade = ComputeTreeFade(instance.sqrDistance, meshLimit, m_CrossFadeLength);
     const Vector3f p = TreePosition(tree);
     const AABB windBox(p, Vector3f(prototype->bounds.m_Extent.x * instance.widthScale,
                                    prototype->bounds.m_Extent.y * instance.heightScale,
@@ -785,22 +788,22 @@ void TreeLayerRenderer::DrawMeshTree(int32_t tree, const Vector3f& forward, floa
     const FastPropertyName bendTree("_TerrainEngineBendTree"), colorName("_Color"), cutoff("_Cutoff"),
         scale("_Scale"), squashNormal("_SquashPlaneNormal"), squashAmount("_SquashAmount"), windName("_Wind");
     const int32_t renderers =
-        std::min({int32_t(mesh->GetSubMeshCount()), int32_t(prototype->materials.size()), count});
+        std::min({int32_t(mesh->GetSubMeshCount()), int32_t(prototype->instancedMaterials.size()), count});
     for (int32_t r = 0; r < renderers; ++r)
     {
         TreeMeshIntermediateRenderer& renderer = *m_Renderers[size_t(first + r)];
         CustomPropertyBlock& block = renderer.GetOrCreateCustomProperties();
         block.Clear();
         block.AddPropertyMatrix(bendTree.index, bendMatrix.GetPtr());
-        const ColorRGBAf& original = prototype->originalMaterialColors[size_t(r)];
+        const ColorRGBAf& original = prototype->colours[size_t(r)];
         const float color[4] = {original.r * factor[0], original.g * factor[1], original.b * factor[2],
                                 original.a * factor[3]};
         block.AddPropertyColor(colorName.index, color);
-        block.AddPropertyFloat(cutoff.index, 0.5f / prototype->inverseAlphaCutoff[size_t(r)]);
+        block.AddPropertyFloat(cutoff.index, 0.5f / prototype->inverseCutoffs[size_t(r)]);
         const float scaleValues[4] = {instance.widthScale, instance.heightScale, instance.widthScale, 1};
         block.AddPropertyVector(scale.index, scaleValues);
         const float plane[4] = {forward.x, forward.y, forward.z,
-                                0.5f * prototype->treeWidth * instance.widthScale * squashFade};
+                                0.5f * prototype->width * instance.widthScale * squashFade};
         block.AddPropertyVector(squashNormal.index, plane);
         block.AddPropertyFloat(squashAmount.index, fade + (1 - fade) * 0.04f);
         const float windValues[4] = {wind.x, wind.y, wind.z, wind.w};

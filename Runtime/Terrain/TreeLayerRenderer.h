@@ -41,9 +41,9 @@ struct TreeDistances
 };
 TreeDistances ComputeTreeDistances(float billboardDistance, float treeDistance, float crossFadeLength,
                                    bool billboards);
-// The mesh tree's fade at horizontal distance sqrt(sqrDistance): 1 without a cross-fade, else
-// smoothstep of ((S + C) - distance) / C.
-float ComputeTreeFade(float sqrDistance, const TreeDistances& distances);
+// The mesh tree's fade at horizontal distance sqrt(sqrDistance), with meshLimit = S + C: 1
+// without a cross-fade, else smoothstep of ((S + C) - distance) / C.
+float ComputeTreeFade(float sqrDistance, float meshLimit, float crossFade);
 
 // A mesh renderer kept from one reload to the next: its layer and shadows change per frame.
 // Its memory is a block of its tree layer's pool, which frees all blocks at once: deleting one
@@ -120,8 +120,7 @@ class TreeLayerRenderer
     Mesh* GetCrossFadeMesh() const;
     Vantu::Material* GetBillboardMaterial() const;
     TreeImposterRenderer* GetImposter() const { return m_Imposter.get(); }
-    const TreeDistances& GetDistances() const { return m_Distances; }
-    int32_t GetRendererCount() const { return int32_t(m_Renderers.size()); }
+    int32_t GetRendererCount() const { return m_RendererCount; }
     TreeMeshIntermediateRenderer* GetRenderer(int32_t index) const { return m_Renderers[size_t(index)]; }
     const FixedBlockAllocator& GetRendererPool() const { return m_RendererPool; }
     // The first renderer index (-1 for none) and the renderer count of tree `tree`.
@@ -139,7 +138,8 @@ class TreeLayerRenderer
     void SetBillboardIndices(Mesh& mesh, const std::vector<int32_t>& quads);
     void SetBillboardCameraProperties(Camera& camera);
     void QueueBillboardMesh(Mesh& mesh, Camera& camera, int32_t layer);
-    void DrawMeshTree(int32_t tree, const Vector3f& forward, float time, int32_t layer, float squashFade);
+    void DrawMeshTree(int32_t tree, const Vector3f& forward, float time, int32_t layer, float squashFade,
+                      float meshLimit);
     void ClearRenderers();
     void CreateImposter();
     bool BillboardsAvailable() const;
@@ -150,31 +150,36 @@ class TreeLayerRenderer
 
     // None while inert.
     TreeInstanceStore* m_Store = nullptr;
-    // The store's owner, by reference: the store lives inside its terrain data, which may be
-    // destroyed while the camera record holding this renderer still exists. The store is only
-    // used while the owner resolves; the owner also gives the terrain size.
-    PPtr<TerrainData> m_TerrainData;
+    Vantu::Material* m_BillboardMaterial = nullptr;
+    int32_t m_BillboardMaterialID = 0;
+    CustomPropertyBlock m_BillboardProperties;
     Vector3f m_TerrainSize{0, 0, 0};
     Vector3f m_Position;
-    int32_t m_LightmapIndex = -1;
     std::unique_ptr<TreeClusterNode> m_Root;
-    TreeDistances m_Distances;
+    // This frame's T², C and (S + C)², stored when a render begins.
+    float m_SqrTreeDistance = 0;
+    float m_CrossFadeLength = 0;
+    float m_SqrMeshLimit = 0;
+    int32_t m_LightmapIndex = -1;
+    Mesh* m_CrossFadeMesh = nullptr;
+    int32_t m_CrossFadeMeshID = 0;
     std::vector<int32_t> m_MeshList;
+    std::vector<TreeClusterNode*> m_LeafList;
+    std::unique_ptr<TreeImposterRenderer> m_Imposter;
     // The per-tree renderers live in blocks of the pool (chunks of 8192 bytes), made once per
     // reload and freed together.
     FixedBlockAllocator m_RendererPool{"TreeMeshIntermediateRenderer", uint32_t(sizeof(TreeMeshIntermediateRenderer)),
                                        kRendererPoolChunkSize, kMemTerrain};
     std::vector<TreeMeshIntermediateRenderer*> m_Renderers;
     std::vector<AABB> m_RendererBounds;
+    int32_t m_RendererCount = 0;
     std::vector<std::pair<int32_t, int32_t>> m_InstanceTable;
-    std::vector<TreeClusterNode*> m_LeafList;
+    // The single billboards of this frame, farthest first once sorted.
     std::vector<int32_t> m_CrossFadeList;
-    Mesh* m_CrossFadeMesh = nullptr;
-    int32_t m_CrossFadeMeshID = 0;
-    Vantu::Material* m_BillboardMaterial = nullptr;
-    int32_t m_BillboardMaterialID = 0;
-    CustomPropertyBlock m_BillboardProperties;
-    std::unique_ptr<TreeImposterRenderer> m_Imposter;
+    // The store's owner, by reference: the store lives inside its terrain data, which may be
+    // destroyed while the camera record holding this renderer still exists. The store is only
+    // used while the owner resolves; the owner also gives the terrain size.
+    PPtr<TerrainData> m_TerrainData;
     // Whether render textures were supported when the imposter was made.
     bool m_ImposterSupported = false;
 };

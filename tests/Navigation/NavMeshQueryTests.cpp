@@ -72,10 +72,25 @@ TEST(NavMeshQuery, Searches)
     EXPECT_EQ(path.front(), loaded.PolyAt(0.5f, 0, 0.5f));
     EXPECT_EQ(path.back(), loaded.PolyAt(3.5f, 0, 3.5f));
 
-    // Equal start and end.
-    path = FindPath(loaded, a, a, &status);
-    EXPECT_EQ(status, kNavSuccess);
-    ASSERT_EQ(path.size(), 1u);
+    // Equal start and end: the start alone, a plain success whenever it fits; finishing the
+    // partial way gives the same. With no room at all it is cut.
+    const NavPolyRef start = loaded.PolyAt(0.5f, 0, 0.5f);
+    for (int32_t maxPath : {1, 2, 64})
+    {
+        path = FindPath(loaded, a, a, &status, maxPath);
+        EXPECT_EQ(status, kNavSuccess) << maxPath;
+        EXPECT_EQ(path, std::vector<NavPolyRef>{start}) << maxPath;
+        ASSERT_EQ(loaded.query->beginPathSearch(start, start, a, a, loaded.filter), kNavSuccess);
+        NavPolyRef out[64] = {};
+        int32_t count = 0;
+        EXPECT_EQ(loaded.query->finishPartialPathSearch(&start, 1, out, &count, maxPath), kNavSuccess)
+            << maxPath;
+        EXPECT_EQ(count, 1) << maxPath;
+        EXPECT_EQ(out[0], start) << maxPath;
+    }
+    path = FindPath(loaded, a, a, &status, 0);
+    EXPECT_EQ(status, kNavSuccess | kNavBufferTooSmall);
+    EXPECT_TRUE(path.empty());
 
     // Exactly maxPath polygons: whole, and the buffer-too-small bit.
     const float c[3] = {3.5f, 0, 0.5f};

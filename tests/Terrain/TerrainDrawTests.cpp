@@ -766,17 +766,17 @@ TEST(TreeDistanceTests, StartAndCrossFadeFollowTheDistances)
     EXPECT_FLOAT_EQ(d.start, 50);
     EXPECT_FLOAT_EQ(d.crossFade, 30);
     // A tree at 65: u = 0.5, fade 0.5 (its squash 0.5 + 0.5 x 0.04 = 0.52).
-    const float fade = ComputeTreeFade(65 * 65, d);
+    const float fade = ComputeTreeFade(65 * 65, d.start + d.crossFade, d.crossFade);
     EXPECT_FLOAT_EQ(fade, 0.5f);
     EXPECT_FLOAT_EQ(fade + (1 - fade) * 0.04f, 0.52f);
-    EXPECT_FLOAT_EQ(ComputeTreeFade(10 * 10, d), 1);
-    EXPECT_FLOAT_EQ(ComputeTreeFade(90 * 90, d), 0);
+    EXPECT_FLOAT_EQ(ComputeTreeFade(10 * 10, d.start + d.crossFade, d.crossFade), 1);
+    EXPECT_FLOAT_EQ(ComputeTreeFade(90 * 90, d.start + d.crossFade, d.crossFade), 0);
     d = ComputeTreeDistances(300, 200, 30, true); // B > T
     EXPECT_FLOAT_EQ(d.start, 200);
     EXPECT_FLOAT_EQ(d.crossFade, 0);
     d = ComputeTreeDistances(50, 200, -1, true);
     EXPECT_FLOAT_EQ(d.crossFade, 0);
-    EXPECT_FLOAT_EQ(ComputeTreeFade(49 * 49, d), 1);
+    EXPECT_FLOAT_EQ(ComputeTreeFade(49 * 49, d.start + d.crossFade, d.crossFade), 1);
     // Without billboards: meshes up to the billboard distance, no cross-fade.
     d = ComputeTreeDistances(50, 200, 30, false);
     EXPECT_FLOAT_EQ(d.tree, 50);
@@ -883,7 +883,7 @@ TEST_F(TerrainDrawTests, TheTreeCutoffIsTheMaterialsOwn)
         material->SetFloat(cutoff.index, c.cutoff);
         material->SetTexture(mainTex.index, SolidTexture(RGBA(255, 255, 255, 0))->GetInstanceID());
         trees.RefreshPrototypes();
-        EXPECT_EQ(trees.GetPrepared()[0]->inverseAlphaCutoff[0], c.inverse);
+        EXPECT_EQ(trees.prepared[0]->inverseCutoffs[0], c.inverse);
         m_Terrain.FlushCameraRenderers();
         DrawFrame();
         ASSERT_NE(Trees(), nullptr);
@@ -969,8 +969,8 @@ TEST_F(TerrainDrawTests, HostileTreeNumbersLeaveTheDrawnTreeFinite)
         trees.instances[0].heightScale = value;
         m_Data->CheckConsistency();
         trees.RefreshPrototypes();
-        ASSERT_EQ(trees.GetPrepared().size(), 1u);
-        EXPECT_TRUE(std::isfinite(trees.GetPrepared()[0]->bendFactor));
+        ASSERT_EQ(trees.prepared.size(), 1u);
+        EXPECT_TRUE(std::isfinite(trees.prepared[0]->bendFactor));
         m_Terrain.FlushCameraRenderers();
         DrawFrame();
         ASSERT_NE(Trees(), nullptr);
@@ -1465,19 +1465,31 @@ TEST_F(TreeBillboardTests, WithoutRenderTexturesTreesAreMeshesUpToTheBillboardDi
     EXPECT_TRUE(IsYellow(At(1.5f, 0))) << std::hex << At(1.5f, 0);
 }
 
-// Without the billboard shader the billboards are drawn with "Diffuse".
+// Without the billboard shader the billboards are drawn with "Diffuse", and every tree renderer
+// that finds the shader missing logs the error, not only the first of the process.
 TEST_F(TreeBillboardTests, WithoutTheBillboardShaderTheBillboardMaterialUsesDiffuse)
 {
     ASSERT_TRUE(m_Started);
     Object::Delete(GetScriptMapper()->FindShader("Hidden/TerrainEngine/BillboardTree"));
     ASSERT_EQ(GetScriptMapper()->FindShader("Hidden/TerrainEngine/BillboardTree"), nullptr);
     PlantBoxTrees(RGBA(255, 255, 0, 255), 0.25f, 0.5f, {Vector3f(0.5f, 0, 0.5f)});
+    const auto errors = [&]
+    {
+        const std::vector<std::string> messages = m_Log.Messages();
+        return std::count(messages.begin(), messages.end(), std::string(kMissingTerrainShadersMessage));
+    };
     DrawFrame();
     ASSERT_NE(Trees(), nullptr);
     ASSERT_NE(Trees()->GetBillboardMaterial(), nullptr);
     EXPECT_EQ(Trees()->GetBillboardMaterial()->GetShader()->GetShaderName(), "Diffuse");
     EXPECT_EQ(TextureOf(Trees()->GetBillboardMaterial(), "_MainTex"),
               Trees()->GetImposter()->GetTexture()->GetInstanceID());
+    EXPECT_EQ(errors(), 1);
+    // The camera's record made again: a new tree renderer, which reports again.
+    m_Terrain.FlushCameraRenderers();
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    EXPECT_EQ(errors(), 2);
 }
 
 // A pass that no path draws into the strip (here a shadow caster drawing red over everything)
@@ -1509,10 +1521,10 @@ TEST_F(TreeBillboardTests, OnlyThePassesOfTheRenderPathDrawIntoTheStrip)
     GetScriptMapper()->AddShader(treeShader, "Test/TreeWithShadow");
 
     PlantBoxTrees(RGBA(255, 255, 0, 255), 0.25f, 1.0f, {Vector3f(0.5f, 0, 0.5f)}, "Test/TreeWithShadow");
-    const PreparedTreePrototype& prepared = *m_Data->GetTreeDatabase().GetPrepared()[0];
-    ASSERT_EQ(prepared.imposterMaterials.size(), 1u);
-    ASSERT_EQ(prepared.imposterMaterials[0]->GetShader(), imposter);
-    ASSERT_EQ(prepared.imposterMaterials[0]->GetPassCount(), 2);
+    const PreparedTreePrototype& prepared = *m_Data->GetTreeDatabase().prepared[0];
+    ASSERT_EQ(prepared.billboardMaterials.size(), 1u);
+    ASSERT_EQ(prepared.billboardMaterials[0]->GetShader(), imposter);
+    ASSERT_EQ(prepared.billboardMaterials[0]->GetPassCount(), 2);
     TreeImposterRenderer renderer(&m_Data->GetTreeDatabase());
     Turn(30, 0);
     renderer.UpdateImposters(*m_Camera);

@@ -48,16 +48,16 @@ TEST(PreparedTreePrototype, SizesComeFromTheMeshBoundsAndAFlatMeshKeepsAspectOne
 {
     PreparedTreePrototype tree;
     tree.SetSizes(AABB(Vector3f(0, 2, 0), Vector3f(1, 2, 1)));
-    EXPECT_FLOAT_EQ(tree.treeHeight, 4);
-    EXPECT_FLOAT_EQ(tree.treeVisibleHeight, 4);
-    EXPECT_FLOAT_EQ(tree.treeWidth, 1.9f);
-    EXPECT_FLOAT_EQ(tree.treeAspectRatio, 0.475f);
+    EXPECT_FLOAT_EQ(tree.height, 4);
+    EXPECT_FLOAT_EQ(tree.top, 4);
+    EXPECT_FLOAT_EQ(tree.width, 1.9f);
+    EXPECT_FLOAT_EQ(tree.aspect, 0.475f);
     for (const AABB& flat : {AABB(Vector3f(0, 0, 0), Vector3f(1, 0, 1)), AABB()})
     {
         PreparedTreePrototype fresh;
         fresh.SetSizes(flat);
-        EXPECT_EQ(fresh.treeAspectRatio, 1.0f);
-        EXPECT_EQ(fresh.treeHeight, 0.0f);
+        EXPECT_EQ(fresh.aspect, 1.0f);
+        EXPECT_EQ(fresh.height, 0.0f);
     }
 }
 
@@ -74,9 +74,9 @@ TEST_F(TerrainFixture, PrototypesThatCannotBePreparedAreReportedAndTheUsersHearO
     trees.prototypes[1].prefab = bare;
     trees.prototypes[1].bendFactor = 3;
     trees.RefreshPrototypes();
-    ASSERT_EQ(trees.GetPrepared().size(), 2u);
-    EXPECT_TRUE(trees.GetPrepared()[0]->mesh.IsNull());
-    EXPECT_EQ(trees.GetPrepared()[1]->bendFactor, 0.0f); // stopped before the sizes
+    ASSERT_EQ(trees.prepared.size(), 2u);
+    EXPECT_TRUE(trees.prepared[0]->mesh.IsNull());
+    EXPECT_EQ(trees.prepared[1]->bendFactor, 0.0f); // stopped before the sizes
     const std::vector<std::string> expected = {
         "A tree couldn't be loaded because the prefab is missing.\nPlease select any instance of the Hills "
         "asset in "
