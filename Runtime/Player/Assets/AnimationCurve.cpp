@@ -726,6 +726,10 @@ void AnimationCurveTpl<T>::MergeComponent(const AnimationCurveTpl<float>& source
         const int n = int(keys.size());
         if (n < 2)
         {
+            // One key: nothing to interpolate between; a time within the tolerance of it is
+            // that key, any other takes its value.
+            if (std::fabs(keys[0].time - key.time) <= kSameTime)
+                continue;
             Keyframe copy = keys[0];
             copy.time = key.time;
             destination.AddKey(copy);

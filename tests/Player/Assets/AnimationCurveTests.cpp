@@ -633,6 +633,15 @@ TEST(AnimationCurveEditing, MergeComponentIntoVectorAndRotationCurves)
     EXPECT_EQ(position.GetPreWrapMode(), 2);
     EXPECT_EQ(position.GetPostWrapMode(), 4);
 
+    // A curve of one key keeps the tolerance too.
+    AnimationCurveVector3 single;
+    single.AddKey(KeyframeTpl<Vector3f>(0, Vector3f(5, 5, 5)));
+    AnimationCurve near = MakeCurve({Key(0.000001f, 10, 0, 0), Key(1, 20, 0, 0)}, kRepeat, kPingPong);
+    AnimationCurveVector3::MergeComponent(near, 0, single);
+    ASSERT_EQ(single.GetKeyCount(), 2);
+    EXPECT_EQ(single.GetKey(0).time, 0.0f);
+    EXPECT_EQ(single.GetKey(1).value.x, 20.0f);
+
     AnimationCurveQuaternion rotation;
     AnimationCurveQuaternion::MergeComponent(x, 3, rotation);
     EXPECT_EQ(rotation.GetKey(2).value.w, 30.0f);
