@@ -51,7 +51,7 @@ Texture::Texture(MemoryLabel label) : NamedObject(label), m_TexID(NewTextureID()
 
 Texture::~Texture()
 {
-    CleanupTexture();
+    Texture::ReleaseDeviceResources();
 }
 
 TextureID Texture::NewTextureID()
@@ -160,7 +160,7 @@ void Texture::RemoveUser(Prismel::TexEnv* entry, int index)
     entry->m_TextureUserIndex = -1;
 }
 
-void Texture::CleanupTexture()
+bool Texture::ReleaseDeviceResources()
 {
     if (m_TexID != 0)
     {
@@ -176,6 +176,7 @@ void Texture::CleanupTexture()
             entry->m_TextureUserIndex = -1;
         }
     m_Users.clear();
+    return true;
 }
 
 void Texture::RegisterTextureID(TextureID id, Texture* texture)

@@ -27,6 +27,10 @@ class Texture : public NamedObject, public TexEnvTexture
     explicit Texture(MemoryLabel label);
     ~Texture() override;
 
+    // The main-thread cleanup: the texture ID leaves the registry and goes back to the device,
+    // and every entry that showed the texture loses its link. The destructor runs it too; a
+    // second run finds nothing left.
+    bool ReleaseDeviceResources() override;
     void CheckConsistency() override { m_TextureSettings.CheckConsistency(); }
     void Reset() override;
     bool QueryClassFlag() const override { return true; }
@@ -112,8 +116,6 @@ class Texture : public NamedObject, public TexEnvTexture
     void EnsureTextureID();
     static void RegisterTextureID(TextureID id, Texture* texture);
     static void UnregisterTextureID(TextureID id);
-    // The main-thread cleanup: the registry entry, the ID and the user links go.
-    void CleanupTexture();
 
     TextureSettings m_TextureSettings;
     TextureID m_TexID = 0;

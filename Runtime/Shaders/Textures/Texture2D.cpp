@@ -83,6 +83,15 @@ Texture2D::Texture2D(MemoryLabel label) : Texture(label), m_UnscaledTexID(NewTex
 
 Texture2D::~Texture2D()
 {
+    Texture2D::ReleaseDeviceResources();
+    FreePixelData();
+    std::lock_guard<std::mutex> lock(g_PendingMutex);
+    std::vector<Texture2D*>& pending = PendingUploads();
+    pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
+}
+
+bool Texture2D::ReleaseDeviceResources()
+{
     DeleteGfxTexture();
     if (m_UnscaledTexID != 0)
     {
@@ -91,10 +100,7 @@ Texture2D::~Texture2D()
             device->FreeTextureID(m_UnscaledTexID);
         m_UnscaledTexID = 0;
     }
-    FreePixelData();
-    std::lock_guard<std::mutex> lock(g_PendingMutex);
-    std::vector<Texture2D*>& pending = PendingUploads();
-    pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
+    return Super::ReleaseDeviceResources();
 }
 
 void Texture2D::Reset()
@@ -215,8 +221,14 @@ bool Texture2D::InitTexture(int width, int height, int format, int flags, int im
         FreePixelData();
         DeleteGfxTexture();
     }
-    else if (m_Data && buffer)
-        FreePixelData(); // the new buffer replaces the old one; the device copies stay
+    else
+    {
+        // Recorded difference: with the keep bit only the device copies stay. The old pixel
+        // buffer is freed all the same, since the buffer stored below replaces it: a new one, or
+        // none with a native texture handle. Kept, it would be referenced by nothing and never
+        // freed (memory lost at every such re-initialisation).
+        FreePixelData();
+    }
 
     m_TextureDimension = kTexDim2D;
     m_Width = width;

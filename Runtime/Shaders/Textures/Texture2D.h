@@ -23,6 +23,9 @@ class Texture2D : public Texture
     explicit Texture2D(MemoryLabel label);
     ~Texture2D() override;
 
+    // The main-thread cleanup: the device copies go, the unscaled ID leaves the registry and goes
+    // back to the device, then the texture part's cleanup runs. The destructor runs it too.
+    bool ReleaseDeviceResources() override;
     void AwakeAfterLoad(int32_t awakeMode) override;
     void AwakeAfterThreadedLoad() override;
     void Reset() override;

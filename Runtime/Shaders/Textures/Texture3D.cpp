@@ -17,8 +17,14 @@ uint8_t* AllocateTexture3DBytes(uint64_t size)
 
 Texture3D::~Texture3D()
 {
-    DeleteGfxTexture();
+    Texture3D::ReleaseDeviceResources();
     FreeData();
+}
+
+bool Texture3D::ReleaseDeviceResources()
+{
+    DeleteGfxTexture();
+    return Super::ReleaseDeviceResources();
 }
 
 void Texture3D::Reset()
@@ -127,7 +133,13 @@ void Texture3D::AwakeAfterLoad(int32_t awakeMode)
 bool Texture3D::UploadTexture(bool dontUseSubImage)
 {
     GfxDevice* device = GetGfxDevice();
-    if (!DeviceSupports3DTextures() || !device || !m_Data)
+    if (!DeviceSupports3DTextures() || !device)
+        return false;
+    // Recorded difference: without pixel data the upload answers false and calls no device.
+    // The device returns at once for null data, so going on would mark the texture uploaded and
+    // answer true for a volume the device never received (a failure reported as success). A
+    // damaged file reaches this: its data is dropped when read, and the awake then uploads.
+    if (!m_Data)
         return false;
     EnsureTextureID();
     device->UploadTexture3D(m_TexID, m_Data, m_Width, m_Height, m_Depth, int(m_Format), CountMipmaps(),

@@ -14,6 +14,9 @@ class Texture3D : public Texture
     explicit Texture3D(MemoryLabel label) : Texture(label) {}
     ~Texture3D() override;
 
+    // The main-thread cleanup: the device copy goes, then the texture part's cleanup runs. The
+    // destructor runs it too.
+    bool ReleaseDeviceResources() override;
     void AwakeAfterLoad(int32_t awakeMode) override;
     void Reset() override;
     size_t GetMemoryUsage() const override { return m_DataSize; }

@@ -4,6 +4,8 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Player/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
@@ -219,6 +221,27 @@ TEST_F(Texture2DTest, APaddedCopyGetsNewStorageUntilItsOwnIDHoldsAnUpload)
     EXPECT_EQ(m_Device->uploads[0].flags & kUploadNewStorage, 0u) << "the texture ID holds an upload";
     EXPECT_EQ(m_Device->uploads[1].texture, texture->GetUnscaledTextureIDValue());
     EXPECT_NE(m_Device->uploads[1].flags & kUploadNewStorage, 0u);
+}
+
+// Re-initialised with the keep bit, the texture keeps its device copy, but the old pixel buffer
+// is freed when it is replaced, also by none (a native texture handle brings no buffer).
+// The sanitizer build's leak check reports the buffer otherwise; the allocator shows it too.
+TEST_F(Texture2DTest, KeepingTheDeviceCopiesStillFreesTheReplacedPixels)
+{
+    BaseAllocator* allocator = GetProcessAllocator().GetAllocator(kMemTexture);
+    ASSERT_NE(allocator, nullptr);
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(64, 64, kTexFormatRGBA32, 0));
+    texture->Apply(false, false);
+    const TextureID uploaded = texture->GetTextureID();
+    const size_t withPixels = allocator->GetAllocatedMemorySize();
+    m_Device->deleted.clear();
+    ASSERT_TRUE(texture->InitTexture(64, 64, kTexFormatRGBA32, kTextureInitKeepData, 1, intptr_t(1234)));
+    EXPECT_EQ(texture->GetRawImageData(), nullptr);
+    EXPECT_LE(allocator->GetAllocatedMemorySize() + 64 * 64 * 4, withPixels) << "the old pixels are freed";
+    EXPECT_TRUE(m_Device->deleted.empty()) << "the device copy stays";
+    EXPECT_TRUE(texture->IsUploaded());
+    EXPECT_EQ(texture->GetTextureID(), uploaded);
 }
 
 TEST_F(Texture2DTest, PaddedCompressedCopiesStayInsideTheirLevels)
@@ -491,8 +514,8 @@ TEST_F(Texture2DTest, PendingUploadsDrainOnTheMainThread)
     EXPECT_TRUE(a->IsUploaded());
 }
 
-// On the loading thread each awake queues its texture and then sleeps a millisecond, whatever
-// the main thread does; the main thread uploads the queue when it drains it.
+// On the loading thread each awake only queues its texture, whatever the main thread does; the
+// main thread uploads the queue when it drains it.
 TEST_F(Texture2DTest, ThreadedAwakesQueueForTheMainThreadToUpload)
 {
     std::vector<Texture2D*> textures;
@@ -513,6 +536,49 @@ TEST_F(Texture2DTest, ThreadedAwakesQueueForTheMainThreadToUpload)
     Texture2D::UploadPendingTextures();
     EXPECT_EQ(m_Device->uploads.size(), textures.size());
     EXPECT_TRUE(textures.back()->IsUploaded());
+}
+
+// The object model's main-thread cleanup, called through Object: every texture kind deletes its
+// device copies (the 2D texture's padded copy too), leaves the registry and answers true.
+TEST_F(Texture2DTest, TexturesReleaseTheirDeviceCopiesThroughTheObjectModelsCleanup)
+{
+    GetGraphicsCaps().npotSupport = 1;
+    Texture2D* flat = Make<Texture2D>();
+    ASSERT_TRUE(flat->InitTexture(100, 60, kTexFormatRGBA32, kTextureInitMipmap));
+    flat->Apply(false, false);
+    ASSERT_TRUE(flat->IsUnscaledUploaded());
+    Cubemap* cube = Make<Cubemap>();
+    ASSERT_TRUE(cube->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    cube->Apply(false, false);
+    m_Device->SetRenderer(kGfxRendererOpenGLES30);
+    Texture3D* volume = Make<Texture3D>();
+    ASSERT_TRUE(volume->InitTexture(2, 2, 2, kTexFormatRGBA32, false));
+    ASSERT_TRUE(volume->UploadTexture(false));
+
+    struct Case
+    {
+        Texture* texture;
+        std::vector<TextureID> copies;
+    } cases[] = {{flat, {flat->GetTextureID(), flat->GetUnscaledTextureIDValue()}},
+                 {cube, {cube->GetTextureID()}},
+                 {volume, {volume->GetTextureID()}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.texture->GetClassID());
+        for (TextureID id : c.copies)
+            ASSERT_EQ(Texture::FindTextureByID(id), c.texture);
+        m_Device->deleted.clear();
+        Object& object = *c.texture;
+        EXPECT_TRUE(object.ReleaseDeviceResources());
+        EXPECT_EQ(m_Device->deleted, c.copies);
+        for (TextureID id : c.copies)
+            EXPECT_EQ(Texture::FindTextureByID(id), nullptr);
+        EXPECT_EQ(c.texture->GetTextureID(), 0u);
+    }
+    EXPECT_FALSE(flat->IsUploaded());
+    EXPECT_FALSE(flat->IsUnscaledUploaded());
+    EXPECT_EQ(flat->GetUnscaledTextureIDValue(), 0u);
+    EXPECT_FALSE(volume->IsUploaded());
 }
 
 TEST_F(Texture2DTest, ResizeAndReadMipLevel)
