@@ -363,6 +363,9 @@ template <class TransferFunction> void AnimationClip::Transfer(TransferFunction&
         m_MuscleClip = nullptr;
         m_Allocator.Reset();
     }
+    // The stored form carries a constant for every clip, so a write of a clip without one
+    // allocates it with its defaults here, as reading does; an animator clip's length then
+    // follows that constant from the write on.
     if (!m_MuscleClip)
     {
         if (transfer.IsReading())
