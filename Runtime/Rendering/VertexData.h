@@ -152,17 +152,22 @@ class VertexData
 
 template <class TransferFunction> void VertexData::Transfer(TransferFunction& transfer)
 {
-    uint32_t currentChannels = m_CurrentChannels, vertexCount = m_VertexCount;
+    // Recorded difference: bytes freed after their upload (a mesh that is not readable keeps its
+    // vertices only on the graphics device) are written as an empty store (no channels, no
+    // vertices, no bytes), where the stored size written from the null data would read address 0
+    // (a crash). What reads the record then gets a whole, empty store.
+    const bool bytesGone = !transfer.IsReading() && !m_Data;
+    uint32_t currentChannels = bytesGone ? 0 : m_CurrentChannels, vertexCount = bytesGone ? 0 : m_VertexCount;
     dynamic_array<ChannelInfoRecord> channels(kMemTempAlloc);
     dynamic_array<StreamInfoRecord> streams(kMemTempAlloc);
     if (!transfer.IsReading())
     {
         channels.resize(kVertexChannelCount);
         streams.resize(kMaxVertexStreams);
-        for (int i = 0; i < kVertexChannelCount; ++i)
+        for (int i = 0; i < kVertexChannelCount && !bytesGone; ++i)
             channels[i] = {m_Channels[i].stream, m_Channels[i].offset, m_Channels[i].format,
                            m_Channels[i].dimension};
-        for (int i = 0; i < kMaxVertexStreams; ++i)
+        for (int i = 0; i < kMaxVertexStreams && !bytesGone; ++i)
         {
             const StreamInfo& s = m_Streams[i];
             streams[i].channelMask = s.channelMask;
@@ -176,7 +181,7 @@ template <class TransferFunction> void VertexData::Transfer(TransferFunction& tr
     transfer.Transfer(vertexCount, "m_VertexCount", 1);
     transfer.Transfer(channels, "m_Channels", 1);
     transfer.Transfer(streams, "m_Streams", 1);
-    uint32_t length = m_DataSize;
+    uint32_t length = bytesGone ? 0 : m_DataSize;
     transfer.TransferRawDataLength("m_DataSize", length, 1);
     if constexpr (TransferFunction::IsReading())
     {

@@ -271,6 +271,72 @@ TEST_F(MeshRendererDrawTests, ANonReadableMeshUnderAStretchedScaleIsDrawnAsItIs)
     EXPECT_EQ(At(0, 0), kRed);
 }
 
+// A script asking for the own mesh of a filter whose mesh is not readable: on a device whose
+// buffers outlive the context the mesh frees its vertices (the device's own caps on the 3.0
+// device; forced on the 2.0 device), and the instance gets everything else, without vertices or
+// the indices that pointed at them, with one error; where the mesh keeps its vertices (the 2.0
+// device's own caps) the instance is a whole copy. A compressed mesh is written packed, and
+// packs nothing of vertices it no longer holds. The shared mesh stays as it was and is drawn.
+TEST_F(MeshRendererDrawTests, TheInstanceOfANonReadableMeshHasWhatTheMeshStillHolds)
+{
+    const char* const kNoVertices =
+        "Mesh 'Hidden' keeps its vertices only on the graphics device (it is not readable), so its "
+        "instance has no vertices.";
+    NewCamera();
+    Vantu::Material* red = NewMaterial("vec4(1.0, 0.0, 0.0, 1.0)");
+    const struct
+    {
+        bool forceKeptBuffers;
+        uint8_t compression;
+    } cases[] = {{true, 0}, {false, 0}, {true, 1}};
+    for (const auto& [forceKeptBuffers, compression] : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (forceKeptBuffers ? "buffers kept (forced)" : "the device's own caps")
+                                        << ", compression " << int(compression));
+        m_Log.Clear();
+        Mesh* mesh = QuadMesh();
+        mesh->SetName("Hidden");
+        mesh->SetIsReadable(false);
+        mesh->m_MeshCompression = compression;
+        const bool lost = GetGraphicsCaps().buffersLostWithContext;
+        if (forceKeptBuffers)
+            GetGraphicsCaps().buffersLostWithContext = false;
+        mesh->AwakeAfterLoad(0);
+        GetGraphicsCaps().buffersLostWithContext = lost;
+        const bool freed = mesh->GetVertexData().GetData() == nullptr;
+        EXPECT_EQ(freed, forceKeptBuffers || !lost);
+        const uint32_t sharedIndices = mesh->GetIndexCount();
+        const VBO* sharedBuffer = mesh->GetVBO();
+
+        MeshRenderer* shared = NewMeshObject(mesh, red, Vector3f(-1, 0, 0));
+        MeshRenderer* owned = NewMeshObject(mesh, red, Vector3f(1, 0, 0));
+        auto* filter = static_cast<MeshFilter*>(
+            owned->GetGameObject()->QueryComponentByExactClassID(ClassID_MeshFilter));
+        Mesh* instance = filter->GetInstantiatedMesh();
+        ASSERT_NE(instance, nullptr);
+        created.push_back(instance->GetInstanceID());
+        EXPECT_NE(instance, mesh);
+        EXPECT_STREQ(instance->GetName(), "Hidden Instance");
+        EXPECT_EQ(filter->GetInstantiatedMesh(), instance);
+        EXPECT_EQ(instance->GetSubMeshCount(), 1);
+        EXPECT_EQ(instance->GetVertexCount(), freed ? 0u : 4u);
+        EXPECT_EQ(instance->GetIndexCount(), freed ? 0u : 6u);
+        EXPECT_EQ(Count(kNoVertices), freed ? 1 : 0);
+        EXPECT_EQ(Count("is refused"), 0);
+        EXPECT_EQ(Count("serialized data"), 0);
+
+        EXPECT_EQ(mesh->GetVertexData().GetData() == nullptr, freed);
+        EXPECT_EQ(mesh->GetVertexCount(), 4u);
+        EXPECT_EQ(mesh->GetIndexCount(), sharedIndices);
+        EXPECT_EQ(mesh->GetVBO(), sharedBuffer);
+        DrawFrame();
+        EXPECT_EQ(At(-1, 0), kRed);
+        EXPECT_EQ(At(1, 0), freed ? kBlack : kRed);
+        shared->GetGameObject()->Deactivate(Vantu::kNormalDeactivate);
+        owned->GetGameObject()->Deactivate(Vantu::kNormalDeactivate);
+    }
+}
+
 TEST_F(MeshRendererDrawTests, AHigherSortingOrderDrawsOnTop)
 {
     NewCamera();

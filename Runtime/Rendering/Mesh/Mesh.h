@@ -514,8 +514,26 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
 
 template <class TransferFunction> void Mesh::TransferMesh(TransferFunction& transfer)
 {
-    TransferMeshArray<kMeshImageKeepContent>(transfer, m_SubMeshes, "m_SubMeshes", 1);
-    transfer.Transfer(m_Shapes, "m_Shapes", 1);
+    // Recorded difference: a mesh that is not readable may have freed its vertices after their
+    // upload. Its vertex data is then written empty (see VertexData::Transfer), and with it what
+    // refers to those vertices: no index buffer, no bone weights, no blend shapes, and submeshes
+    // with no index or vertex range (topology and box kept). Written as the mesh holds them, the
+    // indices would point past no vertices and the reader would refuse the whole record (lost
+    // data); everything else is written as it is.
+    bool verticesGone = false;
+    if constexpr (TransferFunction::IsWriting())
+        verticesGone = !m_VertexData.GetData() && m_VertexData.GetVertexCount() > 0;
+    dynamic_array<SubMesh> subMeshesWithoutIndices(kMemTempAlloc);
+    BlendShapeData noShapes;
+    if (verticesGone)
+    {
+        subMeshesWithoutIndices = m_SubMeshes;
+        for (SubMesh& sub : subMeshesWithoutIndices)
+            sub.firstByte = sub.indexCount = sub.firstVertex = sub.vertexCount = 0;
+    }
+    TransferMeshArray<kMeshImageKeepContent>(transfer, verticesGone ? subMeshesWithoutIndices : m_SubMeshes,
+                                             "m_SubMeshes", 1);
+    transfer.Transfer(verticesGone ? noShapes : m_Shapes, "m_Shapes", 1);
     TransferMeshArray<kMeshImageReferInPlace>(transfer, m_BindPose, "m_BindPose", 1);
     TransferMeshArray<kMeshImageReferInPlace>(transfer, m_BoneNameHashes, "m_BoneNameHashes", 1);
     transfer.Transfer(m_RootBoneNameHash, "m_RootBoneNameHash", 1);
@@ -531,15 +549,16 @@ template <class TransferFunction> void Mesh::TransferMesh(TransferFunction& tran
     dynamic_array<uint8_t> noIndices(kMemTempAlloc);
     dynamic_array<BoneInfluence> noSkin(kMemTempAlloc);
     VertexData noVertices;
-    TransferMeshArray<kMeshImageKeepContent>(transfer, raw ? m_IndexBuffer : noIndices, "m_IndexBuffer", 1);
+    const bool rawIndices = raw && !verticesGone;
+    TransferMeshArray<kMeshImageKeepContent>(transfer, rawIndices ? m_IndexBuffer : noIndices, "m_IndexBuffer", 1);
     transfer.Align();
-    TransferMeshArray<kMeshImageReferInPlace>(transfer, raw ? m_Skin : noSkin, "m_Skin", 1);
+    TransferMeshArray<kMeshImageReferInPlace>(transfer, rawIndices ? m_Skin : noSkin, "m_Skin", 1);
     transfer.Transfer(raw ? m_VertexData : noVertices, "m_VertexData", 1);
     transfer.Align();
     CompressedMesh compressed;
     if constexpr (TransferFunction::IsWriting())
     {
-        if (!raw)
+        if (!raw && !verticesGone)
             PackCompressedMesh(compressed, *this, m_MeshCompression);
     }
     transfer.Transfer(compressed, "m_CompressedMesh", 1);

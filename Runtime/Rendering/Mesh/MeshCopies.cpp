@@ -90,6 +90,19 @@ Mesh* Mesh::InstantiateForOwner(Mesh* mesh, Object& owner)
             static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemGeometry, kCreateObjectDefault));
         if (!instance)
             return nullptr;
+        // Recorded difference (the copy of a mesh whose vertices were freed after their upload is
+        // left open): a mesh that is not readable may keep its vertices only on the graphics
+        // device. Its serialized state then holds no vertices, nor the indices, bone weights and
+        // blend shapes that refer to them (the content writer leaves them out rather than read
+        // freed memory), so the instance takes everything else and starts without vertices; one
+        // error says so, rather than leaving the script an empty mesh unexplained.
+        if (!mesh->m_VertexData.GetData() && mesh->GetVertexCount() > 0)
+        {
+            const std::string message = std::string("Mesh '") + mesh->GetName() +
+                                        "' keeps its vertices only on the graphics device (it is not "
+                                        "readable), so its instance has no vertices.";
+            ErrorStringObject(message.c_str(), mesh->GetInstanceID());
+        }
         CopySerializedData(*mesh, *instance);
         const std::string name = std::string(mesh->GetName()) + " Instance";
         instance->SetName(name.c_str());
