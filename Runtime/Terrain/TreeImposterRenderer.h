@@ -49,7 +49,6 @@ class TreeImposterRenderer
     Camera* GetCamera() const;
     const Matrix4x4f& GetViewMatrix() const { return m_ViewMatrix; }
 
-  private:
     RenderTexture* CreateImposterTexture(int32_t width, int32_t height);
     void RenderPrototype(const Rectf& rectangle, const PreparedTreePrototype& prototype);
 
