@@ -54,7 +54,8 @@ class TreeImposterRenderer
 
     TreeInstanceStore* m_Store = nullptr;
     std::vector<Rectf> m_Rectangles;
-    // Held by ID: at shutdown the objects may be destroyed before the renderer.
+    // Held by ID: at shutdown the objects may be destroyed before the renderer. Read them
+    // through GetCamera and GetTexture, which give none once the object is gone.
     int32_t m_Camera = 0;
     int32_t m_Texture = 0;
     bool m_Enabled = false;
