@@ -142,6 +142,8 @@ bool dtNavMeshQuery::passesFilter(NavPolyRef ref, const dtQueryFilter& filter) c
     if (!m_NavMesh->slotOfRef(ref))
         return false;
     const RuntimeOffMeshLink* record = m_NavMesh->findRuntimeOffMeshLink(ref);
+    // An area above 31 has no bit in the mask (and a shift that far is undefined): it passes
+    // no filter, as its flags are 0.
     return record && record->area < 32 && (filter.includeMask & (1u << record->area)) != 0 &&
            record->linkHead != -1;
 }
@@ -156,6 +158,9 @@ float dtNavMeshQuery::costPerUnit(const dtQueryFilter& filter, NavPolyRef ref) c
             if (const TileOffMeshLink* link = m_NavMesh->storedOffMeshLink(ref))
                 if (link->costOverride != -1.0f)
                     return link->costOverride;
+        // A stored area has 6 bits but only 0..31 name a cost, and loaded tiles are not held to
+        // that range: the mask keeps an area of 32..63 from damaged content from reading past
+        // the 32 costs (such a polygon costs what the area of its low 5 bits costs).
         return filter.areaCost[poly->GetArea() & 31];
     }
     if (!m_NavMesh->slotOfRef(ref))
@@ -164,6 +169,9 @@ float dtNavMeshQuery::costPerUnit(const dtQueryFilter& filter, NavPolyRef ref) c
     {
         if (record->costOverride != -1.0f)
             return record->costOverride;
+        // A run-time link's area is an 8-bit value from its creator; one above 31 names no cost
+        // (and never passes a filter), so it costs as much as a reference that resolves to
+        // nothing rather than reading past the 32 costs.
         return record->area < 32 ? filter.areaCost[record->area] : FLT_MAX;
     }
     return FLT_MAX;

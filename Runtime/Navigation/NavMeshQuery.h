@@ -93,7 +93,9 @@ class dtNavMeshQuery
     // nodePool()): the search state holds pointers into the pools and references of the bound
     // mesh across begin/continue/finish, and a caller that rebound the mesh, set the status to
     // in progress over an empty heap, or pointed nearestEndNode elsewhere would have the finish
-    // walk a parent chain that is not there, past the pool's nodes.
+    // walk a parent chain that is not there, past the pool's nodes. Being private they are
+    // spelt as private members are here (m_NavMesh for navMesh, m_SearchStatus for
+    // searchStatus, and so on); heightQuery keeps its plain name as the owner's entry point.
     const dtNavMesh* m_NavMesh = nullptr;
 
   public:

@@ -515,6 +515,8 @@ NavStatus dtNavMeshQuery::castRayWithCost(NavPolyRef startRef, const float* star
                 NavVecSet(edge, pi[0] - pj[0], pi[1] - pj[1], pi[2] - pj[2]);
             }
         }
+        // A stored area has 6 bits but only 0..31 name a cost: the mask keeps an area of 32..63
+        // from damaged content from reading past the 32 costs.
         cost += (tExit - tEnter) * len * filter.areaCost[poly->GetArea() & 31];
         if (tExit > 0.9999f)
         {

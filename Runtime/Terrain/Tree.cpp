@@ -19,8 +19,12 @@ void Tree::OnWillRenderObject(Object* receiver, int32_t, MessageData&)
 {
     Tree& tree = *static_cast<Tree*>(receiver);
     Vantu::GameObject* go = tree.GetGameObject();
+    // The renderer that takes the wind is the mesh renderer (class 23, or a class derived from
+    // it), not any renderer (class 25): tree prototypes are prepared only from prefabs with a
+    // mesh renderer, so every tree is drawn by one, and another kind of renderer on the object
+    // (sprite, particles, skinned mesh) is left without the tree's wind.
     Renderer* renderer =
-        go ? static_cast<Renderer*>(go->QueryComponentDerivedFrom(ClassID_Renderer)) : nullptr;
+        go ? static_cast<Renderer*>(go->QueryComponentDerivedFrom(ClassID_MeshRenderer)) : nullptr;
     if (!renderer)
         return;
     AABB bounds;

@@ -49,13 +49,13 @@ class TreeImposterRenderer
     Camera* GetCamera() const;
     const Matrix4x4f& GetViewMatrix() const { return m_ViewMatrix; }
 
-  private:
     RenderTexture* CreateImposterTexture(int32_t width, int32_t height);
     void RenderPrototype(const Rectf& rectangle, const PreparedTreePrototype& prototype);
 
     TreeInstanceStore* m_Store = nullptr;
     std::vector<Rectf> m_Rectangles;
-    // Held by ID: at shutdown the objects may be destroyed before the renderer.
+    // Held by ID: at shutdown the objects may be destroyed before the renderer. Read them
+    // through GetCamera and GetTexture, which give none once the object is gone.
     int32_t m_Camera = 0;
     int32_t m_Texture = 0;
     bool m_Enabled = false;

@@ -411,7 +411,8 @@ void TreeLayerRenderer::Load(TreeInstanceStore* store)
     }
 }
 
-void TreeLayerRenderer::CullNode(TreeClusterNode& node, const Plane* planes, const Vector3f& camera)
+void TreeLayerRenderer::CullNode(TreeClusterNode& node, const Plane* planes, std::vector<int32_t>& crossFade,
+                                 const Vector3f& camera)
 {
     const float d2 = SqrHorizontalDistance(node.bounds, camera);
     if (d2 > m_SqrTreeDistance)
@@ -419,8 +420,8 @@ void TreeLayerRenderer::CullNode(TreeClusterNode& node, const Plane* planes, con
     if (!node.IsLeaf())
     {
         const bool right = Dot(node.normal, camera) + node.d > 0;
-        CullNode(right ? *node.right : *node.left, planes, camera);
-        CullNode(right ? *node.left : *node.right, planes, camera);
+        CullNode(right ? *node.right : *node.left, planes, crossFade, camera);
+        CullNode(right ? *node.left : *node.right, planes, crossFade, camera);
         return;
     }
     TreeInstanceStore& store = *GetStore();
@@ -467,7 +468,7 @@ void TreeLayerRenderer::CullNode(TreeClusterNode& node, const Plane* planes, con
             m_MeshList.push_back(tree);
         // A tree of a bad prototype index has no billboard: it stays a (rendererless) mesh tree.
         else if (IntersectAABBFrustum(TreeBounds(tree), planes) && PrototypeOf(store, instance.index))
-            m_CrossFadeList.push_back(tree);
+            crossFade.push_back(tree);
         else
             m_MeshList.push_back(tree);
     }
@@ -493,7 +494,7 @@ void TreeLayerRenderer::UseLeafBatch(TreeClusterNode& leaf)
 void TreeLayerRenderer::FillBillboardMesh(Mesh& mesh, const std::vector<int32_t>& trees, bool withIndices)
 {
     const TreeInstanceStore& store = *GetStore();
-    const std::vector<Rectf>& rectangles = m_Imposter ? m_Imposter->GetRectangles() : std::vector<Rectf>();
+    const std::vector<Rectf>& rectangles = m_Imposter ? m_Imposter->m_Rectangles : std::vector<Rectf>();
     const size_t count = std::min(trees.size(), size_t(kMaxBillboards));
     std::vector<Vector3f> positions(count * 4);
     std::vector<ColorRGBA> colors(count * 4);
@@ -648,7 +649,7 @@ void TreeLayerRenderer::Render(Camera& camera, const std::vector<Light*>& lights
         if (leaf->use == 1)
             leaf->use = -1;
     m_LeafList.clear();
-    CullNode(*m_Root, planes, cameraPosition);
+    CullNode(*m_Root, planes, m_CrossFadeList, cameraPosition);
     for (TreeClusterNode* leaf : previousLeaves)
         if (leaf->use == -1)
         {

@@ -126,17 +126,45 @@ class TreeLayerRenderer
     // The first renderer index (-1 for none) and the renderer count of tree `tree`.
     std::pair<int32_t, int32_t> GetTreeRenderers(int32_t tree) const { return m_InstanceTable[size_t(tree)]; }
 
-  private:
-    TreeInstanceStore* GetStore() const;
-    Vector3f TreePosition(int32_t tree) const;
-    AABB TreeBounds(int32_t tree) const;
-    void CullNode(TreeClusterNode& node, const Plane* planes, const Vector3f& camera);
+    void CullNode(TreeClusterNode& node, const Plane* planes, std::vector<int32_t>& crossFade,
+                  const Vector3f& camera);
     void UseLeafBatch(TreeClusterNode& leaf);
     // Four billboard vertices per tree of the list (at most kMaxBillboards) and their bounds;
     // with indices also the quads in list order. Trees of a bad prototype index get an empty quad.
     void FillBillboardMesh(Mesh& mesh, const std::vector<int32_t>& trees, bool withIndices);
-    void SetBillboardIndices(Mesh& mesh, const std::vector<int32_t>& quads);
     void SetBillboardCameraProperties(Camera& camera);
+
+    // None while inert.
+    TreeInstanceStore* m_Store = nullptr;
+    Vantu::Material* m_BillboardMaterial = nullptr;
+    CustomPropertyBlock m_BillboardProperties;
+    Vector3f m_TerrainSize{0, 0, 0};
+    Vector3f m_Position;
+    std::unique_ptr<TreeClusterNode> m_Root;
+    // This frame's T², C and (S + C)², stored when a render begins.
+    float m_SqrTreeDistance = 0;
+    float m_CrossFadeLength = 0;
+    float m_SqrMeshLimit = 0;
+    int32_t m_LightmapIndex = -1;
+    Mesh* m_CrossFadeMesh = nullptr;
+    std::vector<int32_t> m_MeshList;
+    std::vector<TreeClusterNode*> m_LeafList;
+    std::unique_ptr<TreeImposterRenderer> m_Imposter;
+    // The per-tree renderers live in blocks of the pool (chunks of 8192 bytes), made once per
+    // reload and freed together.
+    FixedBlockAllocator m_RendererPool{"TreeMeshIntermediateRenderer",
+                                       uint32_t(sizeof(TreeMeshIntermediateRenderer)), kRendererPoolChunkSize,
+                                       kMemTerrain};
+    std::vector<TreeMeshIntermediateRenderer*> m_Renderers;
+    std::vector<AABB> m_RendererBounds;
+    int32_t m_RendererCount = 0;
+    std::vector<std::pair<int32_t, int32_t>> m_InstanceTable;
+
+  private:
+    TreeInstanceStore* GetStore() const;
+    Vector3f TreePosition(int32_t tree) const;
+    AABB TreeBounds(int32_t tree) const;
+    void SetBillboardIndices(Mesh& mesh, const std::vector<int32_t>& quads);
     void QueueBillboardMesh(Mesh& mesh, Camera& camera, int32_t layer);
     void DrawMeshTree(int32_t tree, const Vector3f& forward, float time, int32_t layer, float squashFade,
                       float meshLimit);
@@ -148,32 +176,10 @@ class TreeLayerRenderer
     // on its trees; shared by construction and reload.
     void Load(TreeInstanceStore* store);
 
-    // None while inert.
-    TreeInstanceStore* m_Store = nullptr;
-    Vantu::Material* m_BillboardMaterial = nullptr;
+    // The instance IDs of the owned billboard material and cross-fade mesh, so that one
+    // destroyed elsewhere first is seen as gone rather than used.
     int32_t m_BillboardMaterialID = 0;
-    CustomPropertyBlock m_BillboardProperties;
-    Vector3f m_TerrainSize{0, 0, 0};
-    Vector3f m_Position;
-    std::unique_ptr<TreeClusterNode> m_Root;
-    // This frame's T², C and (S + C)², stored when a render begins.
-    float m_SqrTreeDistance = 0;
-    float m_CrossFadeLength = 0;
-    float m_SqrMeshLimit = 0;
-    int32_t m_LightmapIndex = -1;
-    Mesh* m_CrossFadeMesh = nullptr;
     int32_t m_CrossFadeMeshID = 0;
-    std::vector<int32_t> m_MeshList;
-    std::vector<TreeClusterNode*> m_LeafList;
-    std::unique_ptr<TreeImposterRenderer> m_Imposter;
-    // The per-tree renderers live in blocks of the pool (chunks of 8192 bytes), made once per
-    // reload and freed together.
-    FixedBlockAllocator m_RendererPool{"TreeMeshIntermediateRenderer", uint32_t(sizeof(TreeMeshIntermediateRenderer)),
-                                       kRendererPoolChunkSize, kMemTerrain};
-    std::vector<TreeMeshIntermediateRenderer*> m_Renderers;
-    std::vector<AABB> m_RendererBounds;
-    int32_t m_RendererCount = 0;
-    std::vector<std::pair<int32_t, int32_t>> m_InstanceTable;
     // The single billboards of this frame, farthest first once sorted.
     std::vector<int32_t> m_CrossFadeList;
     // The store's owner, by reference: the store lives inside its terrain data, which may be

@@ -1,15 +1,21 @@
 // The tree store: instances checked against the prototypes, the prepared sizes from a mesh's
-// bounds, the messages of prototypes that cannot be prepared, and the Tree component without a
-// renderer.
+// bounds, the messages of prototypes that cannot be prepared, and which renderer the Tree
+// component gives its wind.
 #include <limits>
 
 #include "LogCapture.h"
+#include "Runtime/GfxDevice/CustomPropertyBlock.h"
+#include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Rendering/SpriteRenderer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Terrain/Tree.h"
 #include "Terrain/TerrainTestSupport.h"
 
 namespace
 {
-const bool g_RealTree = UseRealClassForTests(ClassID_Tree, &RegisterClass_Tree);
+const bool g_RealTree = UseRealClassForTests(ClassID_Tree, &RegisterClass_Tree) &&
+                        UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
+                        UseRealClassForTests(ClassID_SpriteRenderer, &RegisterClass_SpriteRenderer);
 
 TEST_F(TerrainFixture, ValidateTreesClampsPositionsAndRemovesBadIndicesReportingEachOnce)
 {
@@ -88,13 +94,36 @@ TEST_F(TerrainFixture, PrototypesThatCannotBePreparedAreReportedAndTheUsersHearO
     EXPECT_FALSE(trees.IsValidIndex(-1));
 }
 
-TEST_F(TerrainFixture, ATreeWithoutARendererIgnoresTheWillRenderMessage)
+// Only a mesh renderer takes the tree's wind; any other renderer, or none, is left alone.
+TEST_F(TerrainFixture, OnlyAMeshRendererTakesTheTreesWind)
 {
-    Vantu::GameObject* go = NewGameObject("tree", nullptr, {});
-    Tree* tree = Add<Tree>(go, ClassID_Tree);
-    EXPECT_EQ(tree->QueryMessageMask(), 16u);
-    MessageData none;
-    Tree::OnWillRenderObject(tree, 0, none);
+    const FastPropertyName wind("_Wind");
+    const struct
+    {
+        const char* name;
+        int32_t rendererClass; // 0: no renderer
+        bool windSet;
+    } cases[] = {{"mesh renderer", ClassID_MeshRenderer, true},
+                 {"sprite renderer", ClassID_SpriteRenderer, false},
+                 {"no renderer", 0, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Vantu::GameObject* go = NewGameObject("tree", nullptr, {});
+        Renderer* renderer = nullptr;
+        if (c.rendererClass == ClassID_MeshRenderer)
+            renderer = Add<MeshRenderer>(go, ClassID_MeshRenderer);
+        else if (c.rendererClass == ClassID_SpriteRenderer)
+            renderer = Add<SpriteRenderer>(go, ClassID_SpriteRenderer);
+        Tree* tree = Add<Tree>(go, ClassID_Tree);
+        EXPECT_EQ(tree->QueryMessageMask(), 16u);
+        MessageData none;
+        Tree::OnWillRenderObject(tree, 0, none);
+        if (!renderer)
+            continue;
+        const CustomPropertyBlock* block = renderer->GetCustomProperties();
+        EXPECT_EQ(block && block->FindVector(wind.index), c.windSet);
+    }
 }
 } // namespace
 
