@@ -46,7 +46,9 @@ void MeshCollider::Reset()
             if (!(mesh == m_Mesh))
             {
                 m_Mesh = mesh;
-                if (gameObject->IsActiveInHierarchy())
+                // Recorded difference: built only when the collider is enabled too, as for
+                // `SetSharedMesh` below (a disabled collider would collide: a wrong result).
+                if (IsLive())
                     CreateShape(nullptr);
             }
         }
@@ -79,9 +81,11 @@ void MeshCollider::SetSharedMesh(PPtr<Mesh> mesh)
         return;
     }
     m_Mesh = mesh;
-    if (Vantu::GameObject* gameObject = GetGameObject())
-        if (gameObject->IsActiveInHierarchy())
-            CreateShape(nullptr);
+    // Recorded difference: built only when the collider is enabled as well as its game object
+    // active. A disabled collider has no shape everywhere else (enabling builds it); a shape made
+    // here would make the disabled collider block rays and bodies (a wrong result).
+    if (IsLive())
+        CreateShape(nullptr);
 }
 
 void MeshCollider::CreateShape(Rigidbody* ignore)
@@ -150,6 +154,15 @@ void MeshCollider::RecreateShape()
     if (!m_Shape)
         return;
     Kit::Mesh* kitMesh = Kit::GetMesh(*m_Shape);
+    // Recorded difference: a shared kit mesh the mesh has since replaced (a mesh awoken after a
+    // threaded load cooks its kit meshes anew and releases the old ones) is kept alive only by
+    // this shape, so releasing the shape frees it and making the new shape from it would read
+    // freed memory (a crash). The shape is then made anew from the mesh's current kit mesh.
+    if (m_UsesSharedKitMesh && !IsCurrentSharedKitMesh(kitMesh))
+    {
+        CreateShape(nullptr);
+        return;
+    }
     // The shape goes, the kit mesh stays: no cooking for trigger, body or enable changes.
     Collider::ReleaseShape();
     CreateShapeFromKitMesh(kitMesh, nullptr);
@@ -157,6 +170,16 @@ void MeshCollider::RecreateShape()
     // `ReleaseShape` has no mesh to release (unbounded memory).
     if (!m_Shape && !m_UsesSharedKitMesh)
         Kit::ReleaseMesh(kitMesh);
+}
+
+bool MeshCollider::IsCurrentSharedKitMesh(const Kit::Mesh* kitMesh) const
+{
+    // The shape's mesh outlives it: the mesh's deletion releases every user's shape first.
+    const Mesh* mesh = dynamic_cast<const Mesh*>(Object::IDToPointer(m_BuiltMeshID));
+    if (!mesh)
+        return false;
+    const CollisionMeshHolder& holder = mesh->GetCollisionHolder();
+    return kitMesh && (kitMesh == holder.triangleMesh || kitMesh == holder.convexMesh);
 }
 
 void MeshCollider::TransformChanged(uint32_t changeFlags)

@@ -38,6 +38,8 @@ class MeshCollider : public Collider
 
   private:
     void UnlinkFromMesh();
+    // Whether the mesh the shape was built from still holds this kit mesh as a shared one.
+    bool IsCurrentSharedKitMesh(const Kit::Mesh* kitMesh) const;
 
     bool m_SmoothSphereCollisions = false;
     bool m_Convex = false;

@@ -238,6 +238,54 @@ TEST_F(MeshColliderFixture, SettingTheMeshTheShapeWasMadeFromRebuildsNothing)
     EXPECT_FALSE(RayDown(*collider, Vector3f(-4, 10, 4), hit));
 }
 
+TEST_F(MeshColliderFixture, ADisabledColliderGetsNoShapeFromItsMesh)
+{
+    RaycastHit hit;
+    MeshCollider* set = NewMeshCollider("set", nullptr);
+    set->SetEnabled(false);
+    set->SetSharedMesh(NewFloor());
+    EXPECT_EQ(set->GetShape(), nullptr);
+    EXPECT_FALSE(manager->Raycast(Vector3f(1, 5, 1), Vector3f(0, -1, 0), 100, hit, 0xFFFFFFFFu));
+    set->SetEnabled(true);
+    EXPECT_NE(set->GetShape(), nullptr);
+
+    RealMeshFilters real;
+    GameObject* drawn = NewGameObject("drawn");
+    Add<MeshFilter>(drawn, ClassID_MeshFilter)->SetSharedMesh(NewFloor());
+    MeshCollider* reset = Add<MeshCollider>(drawn, ClassID_MeshCollider);
+    reset->SetEnabled(false);
+    reset->Reset();
+    EXPECT_NE(reset->GetSharedMesh().GetInstanceID(), 0);
+    EXPECT_EQ(reset->GetShape(), nullptr);
+}
+
+// A mesh awoken after a threaded load cooks its shared kit meshes anew and releases the old
+// ones, which then live only as long as the shapes still made from them.
+TEST_F(MeshColliderFixture, ABodyChangeAfterTheMeshReplacedItsKitMeshUsesTheNewOne)
+{
+    Mesh* mesh = NewCubeMesh();
+    GameObject* gameObject = NewGameObject("cube");
+    gameObject->GetTransform()->SetPosition(Vector3f(0, 3, 0));
+    MeshCollider* hull = Add<MeshCollider>(gameObject, ClassID_MeshCollider);
+    hull->SetConvex(true);
+    Rigidbody* body = Add<Rigidbody>(gameObject, ClassID_Rigidbody);
+    body->AwakeAfterLoad(0);
+    hull->SetSharedMesh(mesh);
+    ASSERT_NE(hull->GetShape(), nullptr);
+    ASSERT_TRUE(hull->UsesSharedKitMesh());
+    const size_t live = Kit::GetLiveMeshCount();
+
+    mesh->AwakeAfterLoad(3);
+    body->SetCollisionDetectionMode(1);
+    ASSERT_NE(hull->GetShape(), nullptr);
+    EXPECT_EQ(Kit::GetMesh(*hull->GetShape()), mesh->GetCollisionHolder().convexMesh);
+    EXPECT_EQ(hull->GetAttachedRigidbody(), body);
+    EXPECT_EQ(Kit::GetLiveMeshCount(), live); // the replaced kit mesh went with the old shape
+    RaycastHit hit;
+    ASSERT_TRUE(RayDown(*hull, Vector3f(0.2f, 10, 0.1f), hit));
+    EXPECT_NEAR(hit.point.y, 3.5f, 0.1f); // the top face, within the hull's margin
+}
+
 TEST_F(MeshColliderFixture, CookedDataIsStoredLoadedAndQueried)
 {
     Mesh* mesh = NewFloor();
