@@ -31,6 +31,8 @@ class Joint2D : public Behaviour
     // Destroys the joint (keeping the hinge's and slider's reference angle when asked) and
     // creates it again while the component is enabled and active.
     void RecreateJoint();
+    // Builds this kind's definition and creates the joint through FinalizeCreateJoint.
+    virtual void CreateJoint() = 0;
     virtual void DestroyJoint(bool keepReferenceAngle);
     // The world took the joint with it (the module went away).
     void ForgetJoint() { m_Joint = nullptr; }
@@ -44,7 +46,6 @@ class Joint2D : public Behaviour
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
   protected:
-    virtual void CreateJoint() = 0;
     // The body of the rigidbody on this game object, or null.
     b2Body* GetBodyA();
     // The connected rigidbody's body, else the ground body.

@@ -83,7 +83,6 @@ class DistanceJoint2D : public AnchoredJoint2D
         transfer.Align();
     }
 
-  protected:
     void CreateJoint() override;
 
   private:
@@ -119,7 +118,6 @@ class SpringJoint2D : public AnchoredJoint2D
         transfer.Transfer(m_Frequency, "m_Frequency");
     }
 
-  protected:
     void CreateJoint() override;
 
   private:
@@ -157,7 +155,6 @@ class HingeJoint2D : public AnchoredJoint2D
         transfer.Transfer(m_AngleLimits, "m_AngleLimits");
     }
 
-  protected:
     void CreateJoint() override;
 
   private:
@@ -200,7 +197,6 @@ class SliderJoint2D : public AnchoredJoint2D
         transfer.Transfer(m_TranslationLimits, "m_TranslationLimits");
     }
 
-  protected:
     void CreateJoint() override;
 
   private:
@@ -241,7 +237,6 @@ class WheelJoint2D : public AnchoredJoint2D
         transfer.Transfer(m_Motor, "m_Motor");
     }
 
-  protected:
     void CreateJoint() override;
 
   private:

@@ -102,10 +102,9 @@ void Rigidbody2D::CheckConsistency()
     m_Mass = Clamp(m_Mass, 0.0001f, 1000000.0f);
     m_LinearDrag = Clamp(m_LinearDrag, 0.0f, 1000000.0f);
     m_AngularDrag = Clamp(m_AngularDrag, 0.0f, 1000000.0f);
-    // A NaN passes any clamp unchanged and would reach the body, making every later position
-    // NaN; a non-finite stored scale becomes the default 1.
-    m_GravityScale =
-        std::isfinite(m_GravityScale) ? std::clamp(m_GravityScale, -1000000.0f, 1000000.0f) : 1.0f;
+    // A NaN passes the clamp unchanged and would reach the body, making every later position
+    // NaN; a stored NaN becomes the default 1. Infinities clamp to the bounds.
+    m_GravityScale = std::isnan(m_GravityScale) ? 1.0f : std::clamp(m_GravityScale, -1000000.0f, 1000000.0f);
     if (m_Interpolate > kExtrapolate2D)
         m_Interpolate = kInterpolate2DNone;
     if (m_SleepingMode > kStartAsleep)
@@ -251,30 +250,33 @@ void Rigidbody2D::UpdateMassData()
     }
     b2Vec2 centroid(0.0f, 0.0f);
     if (mass > 0.0f)
-        centroid = (1.0f / mass) * moment;
+        centroid = b2Vec2(moment.x / mass, moment.y / mass);
     else
         mass = 1.0f;
     b2MassData result;
     result.mass = m_Mass;
     result.center = centroid;
-    const float offset = m_Mass * b2Dot(centroid, centroid);
     float centroidInertia = 1.0f;
     if (m_FixedAngle)
         centroidInertia = 0.0f;
     else if (inertia > 0.0f)
         centroidInertia = (inertia - mass * b2Dot(centroid, centroid)) * (m_Mass / mass);
-    // The world takes the inertia about the body origin and subtracts the offset again: tiny
-    // shapes far from the origin lose their own inertia to rounding there, and a result that is
-    // not positive fails the world's check. Such bodies keep a small positive inertia.
-    if (!m_FixedAngle && !(centroidInertia > offset * 1e-5f && std::isfinite(centroidInertia)))
-        centroidInertia = std::isfinite(offset) && offset > 0.0f ? offset * 1e-5f + 1e-12f : 1.0f;
+    // The world takes the inertia about the body origin and subtracts this same offset again;
+    // it needs a positive result whose inverse is finite.
+    const float offset = m_Mass * b2Dot(centroid, centroid);
+    const auto holds = [offset](float I) { return I - offset > 0.0f && std::isfinite(1.0f / (I - offset)); };
     result.I = m_FixedAngle ? 0.0f : centroidInertia + offset;
-    // The same subtraction the world makes, so that its check holds whatever the rounding.
-    for (int attempt = 0;
-         !m_FixedAngle && attempt < 8 && !(result.I - result.mass * b2Dot(centroid, centroid) > 0.0f);
-         ++attempt)
-        result.I = result.I * 2.0f + 1e-6f;
-    if (!m_FixedAngle && !(result.I - result.mass * b2Dot(centroid, centroid) > 0.0f))
+    if (!m_FixedAngle && !holds(result.I))
+    {
+        // A shape too small for its distance from the origin loses its own inertia to that
+        // subtraction (or rounding left it at or below 0), which fails the world's check. Such a
+        // body keeps the smallest inertia the subtraction leaves (one step above the offset);
+        // every other body keeps the inertia computed above.
+        result.I = std::nextafter(offset, INFINITY);
+        if (!holds(result.I))
+            result.I = offset + 1e-6f * std::max(offset, 1.0f);
+    }
+    if (!m_FixedAngle && !holds(result.I))
     {
         // Out of reach of rounding (a centroid that is not finite): the body origin and unit inertia.
         result.center.SetZero();
@@ -338,8 +340,8 @@ void Rigidbody2D::SetAngularDrag(float drag)
 void Rigidbody2D::SetGravityScale(float scale)
 {
     // A NaN passes the clamp unchanged and would make the body's positions NaN after a step;
-    // the value is refused and the old scale kept.
-    m_GravityScale = std::isfinite(scale) ? std::clamp(scale, -1000000.0f, 1000000.0f) : m_GravityScale;
+    // it is refused and the old scale kept. Infinities clamp to the bounds.
+    m_GravityScale = std::isnan(scale) ? m_GravityScale : std::clamp(scale, -1000000.0f, 1000000.0f);
     if (!m_Body)
         return;
     m_Body->SetGravityScale(m_GravityScale);

@@ -80,6 +80,10 @@ TEST_F(Joint2DTests, AJointConnectingItsOwnBodyIsRefusedByName)
         named = named || line.find("Cannot create 2D joint on 'lonely box' as it connects to itself.") !=
                              std::string::npos;
     EXPECT_TRUE(named);
+    // Asked again, it is refused again.
+    hinge->CreateJoint();
+    EXPECT_EQ(hinge->GetJoint(), nullptr);
+    EXPECT_EQ(log.Take().size(), 1u);
 }
 
 TEST_F(Joint2DTests, HingeSettingsReachTheWorldInRadians)

@@ -489,6 +489,53 @@ TEST_F(Physics2DWorldTests, LoadedShapeValuesAreRepaired)
     EXPECT_EQ(rigidbody->GetSleepingMode(), kStartAwake);
 }
 
+// Content that stores the given gravity scale.
+class GravityScaleFromContent
+{
+  public:
+    explicit GravityScaleFromContent(float scale) : m_Scale(scale) {}
+    bool IsReading() const { return true; }
+    bool IsWriting() const { return false; }
+    bool IsRemapPPtrTransfer() const { return false; }
+    uint32_t GetFlags() const { return 0; }
+    void Align() {}
+    void Transfer(float& data, const char* name, uint32_t = 0)
+    {
+        if (std::string(name) == "m_GravityScale")
+            data = m_Scale;
+    }
+    template <class T> void Transfer(T&, const char*, uint32_t = 0) {}
+
+  private:
+    float m_Scale;
+};
+
+TEST_F(Physics2DWorldTests, GravityScalesClampInfinitiesAndRefuseNaN)
+{
+    GameObject* box = NewBox("box", Vector3f(0, 0, 0), true);
+    Rigidbody2D* rigidbody = RigidbodyOf(box);
+    const struct
+    {
+        float scale, set, loaded; // set: after a script set 5 first
+    } cases[] = {{NAN, 5, 1},
+                 {INFINITY, 1000000, 1000000},
+                 {-INFINITY, -1000000, -1000000},
+                 {2e6f, 1000000, 1000000},
+                 {-0.5f, -0.5f, -0.5f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.scale);
+        rigidbody->SetGravityScale(5);
+        rigidbody->SetGravityScale(c.scale);
+        EXPECT_EQ(rigidbody->GetGravityScale(), c.set);
+        EXPECT_EQ(rigidbody->GetBody()->GetGravityScale(), c.set);
+        GravityScaleFromContent content(c.scale);
+        rigidbody->Transfer(content);
+        rigidbody->CheckConsistency();
+        EXPECT_EQ(rigidbody->GetGravityScale(), c.loaded);
+    }
+}
+
 TEST_F(Physics2DWorldTests, EdgesNeedTwoDistinctPoints)
 {
     GameObject* gameObject = NewGameObject("edge", nullptr, {}, false);
@@ -583,6 +630,68 @@ TEST_F(Physics2DWorldTests, ATinyShapeOffTheOriginStillMakesAValidBody)
     EXPECT_NEAR(body->GetLocalCenter().y, 0.5f, 1e-6f);
     Step(5);
     EXPECT_LT(gameObject->GetTransform()->GetPosition().y, 0.0f);
+}
+
+// The centroid is the accumulated first moment divided by the accumulated mass; multiplying by
+// the reciprocal lands a bit off for these shapes.
+TEST_F(Physics2DWorldTests, TheCentroidIsTheMomentDividedByTheMass)
+{
+    GameObject* gameObject = NewGameObject("three shapes", nullptr, {}, false);
+    gameObject->AddComponentInternal(MakeReset<Rigidbody2D>(ClassID_Rigidbody2D));
+    BoxCollider2D* square = MakeReset<BoxCollider2D>(ClassID_BoxCollider2D);
+    gameObject->AddComponentInternal(square);
+    BoxCollider2D* bar = MakeReset<BoxCollider2D>(ClassID_BoxCollider2D);
+    bar->SetSize(Vector2f(0.392f, 0.5f));
+    bar->SetCenter(Vector2f(0.213f, 0.7f));
+    gameObject->AddComponentInternal(bar);
+    CircleCollider2D* circle = MakeReset<CircleCollider2D>(ClassID_CircleCollider2D);
+    circle->SetRadius(0.21f);
+    circle->SetCenter(Vector2f(-0.3f, 0.213f));
+    gameObject->AddComponentInternal(circle);
+    gameObject->Activate();
+    const b2Body* body = RigidbodyOf(gameObject)->GetBody();
+    float mass = 0;
+    b2Vec2 moment(0, 0);
+    int count = 0;
+    for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext(), ++count)
+    {
+        b2MassData data;
+        fixture->GetShape()->ComputeMass(&data, 1.0f);
+        mass += data.mass;
+        moment += data.mass * data.center;
+    }
+    ASSERT_EQ(count, 3);
+    const b2Vec2 divided(moment.x / mass, moment.y / mass);
+    const b2Vec2 reciprocal = (1.0f / mass) * moment;
+    ASSERT_TRUE(divided.x != reciprocal.x || divided.y != reciprocal.y); // the shapes tell them apart
+    EXPECT_EQ(body->GetLocalCenter().x, divided.x);
+    EXPECT_EQ(body->GetLocalCenter().y, divided.y);
+}
+
+// A small box on a child far from the body origin turns with its own inertia: the body keeps
+// the inertia the world can hold instead of a floor.
+TEST_F(Physics2DWorldTests, ASmallShapeFarOffTurnsWithItsOwnInertia)
+{
+    for (float side : {0.1f, 0.07f})
+    {
+        SCOPED_TRACE(side);
+        GameObject* gameObject = NewGameObject("arm", nullptr, {}, false);
+        gameObject->AddComponentInternal(MakeReset<Rigidbody2D>(ClassID_Rigidbody2D));
+        GameObject* hand = NewGameObject("hand", gameObject->GetTransform(), {}, false);
+        hand->GetTransform()->SetLocalPosition(Vector3f(10, 0, 0));
+        BoxCollider2D* box = MakeReset<BoxCollider2D>(ClassID_BoxCollider2D);
+        box->SetSize(Vector2f(side, side));
+        hand->AddComponentInternal(box);
+        gameObject->Activate();
+        hand->Activate();
+        b2Body* body = RigidbodyOf(gameObject)->GetBody();
+        ASSERT_EQ(box->GetFixtures().size(), 1u);
+        ASSERT_EQ(box->GetFixtures()[0]->GetBody(), body);
+        body->SetAngularVelocity(0);
+        body->ApplyAngularImpulse(1.0f, true); // angular velocity = 1 / inertia about the centroid
+        const float expected = 1.0f * (side * side + side * side) / 12.0f; // m_Mass 1
+        EXPECT_NEAR(1.0f / body->GetAngularVelocity(), expected, expected * 0.02f);
+    }
 }
 
 TEST_F(Physics2DWorldTests, ChildCollidersRideTheParentBody)
