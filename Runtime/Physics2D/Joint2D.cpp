@@ -71,7 +71,7 @@ void Joint2D::Reset()
     m_CollideConnected = false;
 }
 
-void Joint2D::Deactivate(int32_t deactivationMode)
+void Joint2D::DeactivateComponent(int32_t deactivationMode)
 {
     DestroyJoint(false);
     Super::Deactivate(deactivationMode);

@@ -24,15 +24,21 @@ class Joint2D : public Behaviour
 
     void AwakeAfterLoad(int32_t awakeMode) override;
     void Reset() override;
-    void Deactivate(int32_t deactivationMode) override;
-    void JoinUpdateLists() override { RecreateJoint(); }
-    void LeaveUpdateLists() override { DestroyJoint(false); }
+    // The core's hooks under the names the joints give them: the named operations do the work.
+    void Deactivate(int32_t deactivationMode) override { DeactivateComponent(deactivationMode); }
+    void JoinUpdateLists() override { AddToManager(); }
+    void LeaveUpdateLists() override { RemoveFromManager(); }
+    void DeactivateComponent(int32_t deactivationMode);
+    // The behaviour became enabled and active: the joint is made.
+    void AddToManager() { RecreateJoint(); }
+    // It stopped being enabled and active: the joint goes.
+    void RemoveFromManager() { DestroyJoint(false); }
 
-    // Destroys the joint (keeping the hinge's and slider's reference angle when asked) and
-    // creates it again while the component is enabled and active.
-    void RecreateJoint();
     // Builds this kind's definition and creates the joint through FinalizeCreateJoint.
     virtual void CreateJoint() = 0;
+    // Destroys the joint (keeping the hinge's and slider's reference angle when asked) and
+    // creates it again while the component is enabled and active.
+    virtual void RecreateJoint();
     virtual void DestroyJoint(bool keepReferenceAngle);
     // The world took the joint with it (the module went away).
     void ForgetJoint() { m_Joint = nullptr; }
@@ -45,16 +51,17 @@ class Joint2D : public Behaviour
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
-  protected:
     // The body of the rigidbody on this game object, or null.
     b2Body* GetBodyA();
     // The connected rigidbody's body, else the ground body.
     b2Body* GetBodyB();
-    // The two ends are active; false when nothing may be created.
-    bool CanCreate();
     // Completes the definition with the bodies and creates the joint; refuses a joint that
     // connects a body to itself, with a warning.
     void FinalizeCreateJoint(b2JointDef& definition);
+
+  protected:
+    // The two ends are active; false when nothing may be created.
+    bool CanCreate();
 
     b2Joint* m_Joint = nullptr;
 
@@ -74,8 +81,10 @@ class AnchoredJoint2D : public Joint2D
 
     const Vector2f& GetAnchor() const { return m_Anchor; }
     const Vector2f& GetConnectedAnchor() const { return m_ConnectedAnchor; }
-    void SetAnchor(const Vector2f& anchor);
-    void SetConnectedAnchor(const Vector2f& anchor);
+    // A non-finite anchor is stored as (0, 0), as the consistency check repairs a stored one:
+    // it would reach the world as a NaN joint frame.
+    virtual void SetAnchor(const Vector2f& anchor);
+    virtual void SetConnectedAnchor(const Vector2f& anchor);
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {

@@ -108,6 +108,9 @@ class TreeLayerRenderer
     void Reload();
     void Render(Camera& camera, const std::vector<Light*>& lights, float billboardDistance,
                 float treeDistance, float crossFadeLength, int32_t layer);
+    // The renderer records are made here at each call, each with the layer its renderer took
+    // at the latest Render, rather than once at creation with layer 0: a camera that leaves
+    // layer 0 out would otherwise cull trees it draws on their own layer (a wrong result).
     void CollectRenderers(std::vector<SceneEntry>& renderers, std::vector<AABB>& bounds) const;
     void SetLightmapIndex(int32_t index) { m_LightmapIndex = index; }
 
