@@ -82,7 +82,8 @@ bool Texture3D::ValidateLoadedData(uint32_t length)
     if (!IsValidTextureFormat(int(m_Format)))
         problem = "an invalid texture format";
     else if (m_Width <= 0 || m_Height <= 0 || m_Depth <= 0 ||
-             uint64_t(m_Width) * uint64_t(m_Height) * uint64_t(m_Depth) > kMaxDescribableVoxels ||
+             uint64_t(m_Width) * uint64_t(m_Height) > kMaxDescribableVoxels ||
+             uint64_t(m_Depth) > kMaxDescribableVoxels / (uint64_t(m_Width) * uint64_t(m_Height)) ||
              ComputeDataSize(m_Width, m_Height, m_Depth, int(m_Format), m_MipMap) != length ||
              length != m_DataSize)
         problem = "sizes that do not describe its data";

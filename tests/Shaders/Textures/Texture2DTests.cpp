@@ -724,6 +724,9 @@ TEST_F(Texture2DTest, StoredVolumesLoadWhenTheirSizesDescribeTheirData)
         {4, 4, 1, kTexFormatRGBA32, {4, 4, 1, 37}, "has an invalid texture format"},
         {4, 4, 1, kTexFormatRGBA32, {INT32_MAX, INT32_MAX, INT32_MAX, kTexFormatRGBA32},
          "has sizes that do not describe its data"},
+        // A voxel count that wraps a 64-bit product to 2^40.
+        {4, 4, 1, kTexFormatRGBA32, {1 << 20, 1 << 20, (1 << 24) + 1, kTexFormatRGBA32},
+         "has sizes that do not describe its data"},
     };
     m_Device->SetRenderer(kGfxRendererOpenGLES30);
     for (const Case& c : cases)
