@@ -16,6 +16,9 @@
 namespace
 {
 constexpr int kMaxTextureEdge = 10000;
+// An image size is an int, and the densest format packs 144 pixels into 16 bytes: no stored
+// image holds more than 2^35 pixels. Up to this count no image-size computation overflows.
+constexpr uint64_t kMaxDescribablePixels = uint64_t(1) << 40;
 constexpr size_t kPendingUploadHoldBytes = 524288;
 
 std::mutex g_PendingMutex;
@@ -152,15 +155,22 @@ void Texture2D::UpdateDeviceSize()
 
 bool Texture2D::ValidateLoadedData(uint32_t length)
 {
-    // The fields come from outside: pixel access trusts them, so they must describe the data.
+    // Recorded difference: the fields come from outside (a content file) and pixel access,
+    // extraction and upload walk the data by them, so a texture whose fields do not describe its
+    // data is refused here and keeps no pixels (reads past the buffer avoided). Only that is
+    // refused: the edge limit of InitTexture is a rule for creating textures, and a stored
+    // texture of any size whose fields match its data loads.
     const char* problem = nullptr;
-    if (m_Width < 0 || m_Height < 0 || m_Width > kMaxTextureEdge || m_Height > kMaxTextureEdge)
+    if (m_Width < 0 || m_Height < 0)
         problem = "out of range width / height";
     else if (!IsValidTextureFormat(m_TextureFormat))
         problem = "an invalid texture format";
     else if (m_ImageCount < 0 || m_CompleteImageSize < 0)
         problem = "a negative image count or size";
-    else if (m_CompleteImageSize != ImageSizeWithMips(m_Width, m_Height, m_TextureFormat, m_MipMap))
+    // More pixels than the densest format packs into the largest image size could not match
+    // it, and their size computation would overflow: they are a mismatch without computing.
+    else if (uint64_t(m_Width) * uint64_t(m_Height) > kMaxDescribablePixels ||
+             m_CompleteImageSize != ImageSizeWithMips(m_Width, m_Height, m_TextureFormat, m_MipMap))
         problem = "an image size that does not match its width, height and format";
     else if (uint64_t(m_CompleteImageSize) * uint64_t(m_ImageCount) != length)
         problem = "image data of another length than its images";
@@ -373,6 +383,12 @@ void Texture2D::UploadTexture(bool dontUseSubImage)
         const int sw = Texture::GetGLSize(m_Width, m_MipMap, scaledFormat);
         const int sh = Texture::GetGLSize(m_Height, m_MipMap, scaledFormat);
         const int pw = m_GLWidth, ph = m_GLHeight;
+        // Recorded difference: each set is filled and sent with the levels its own edges have,
+        // at most CountMipmaps, rather than CountMipmaps itself. The scaled set of a compressed
+        // texture has edges of its own (a 6x6 DXT1 with mips on full non-power-of-two support:
+        // a 6x6 RGBA32 set of 3 levels, while CountMipmaps of its 8x8 device size is 4); filling
+        // level 3 would write past the set's chain, and telling the device of 4 levels would
+        // have it read a level that is not there.
         const int scaledMips = std::min(mipCount, m_MipMap ? CalculateMipMapCount3D(sw, sh, 1) : 1);
         const int paddedMips = std::min(mipCount, m_MipMap ? CalculateMipMapCount3D(pw, ph, 1) : 1);
         const int64_t scaledSize = ImageSizeWithMips(sw, sh, scaledFormat, m_MipMap);
@@ -568,6 +584,12 @@ bool Texture2D::ReadMipLevelRGBA32(int mipLevel, uint8_t* destination) const
     if (!m_Data || mipLevel < 0 || mipLevel >= CountDataMipmaps())
         return false;
     const int w = std::max(1, m_Width >> mipLevel), h = std::max(1, m_Height >> mipLevel);
+    // Recorded difference: a level whose RGBA32 rows (or those of the decoding image, rounded
+    // up to whole blocks) are longer than an int counts bytes is not read, and the answer is
+    // false. A stored texture may be that wide; the row length of an image reference is an
+    // int, and an overflowed one would write outside the caller's buffer.
+    if (int64_t(w) + 16 > INT32_MAX / 4)
+        return false;
     ImageReference out(w, h, w * 4, kTexFormatRGBA32, destination);
     if (!IsCompressedTextureFormat(m_TextureFormat))
     {

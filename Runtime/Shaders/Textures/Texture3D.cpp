@@ -48,6 +48,10 @@ void Texture3D::DeleteGfxTexture()
     m_TextureUploaded = false;
 }
 
+// Recorded difference (the point is left open): the data layout counts each slice by the
+// format's bytes per pixel, which block-compressed formats do not have. A slice of such a format
+// takes the format's image-size rule instead, as a level of a 2D texture does; for the
+// uncompressed formats the two agree.
 uint64_t Texture3D::ComputeDataSize(int width, int height, int depth, int format, bool hasMipMap)
 {
     const int levels = hasMipMap ? CalculateMipMapCount3D(width, height, depth) : 1;
@@ -59,22 +63,37 @@ uint64_t Texture3D::ComputeDataSize(int width, int height, int depth, int format
     return size;
 }
 
+namespace
+{
+// The stored data length is 32 bits, and the densest format packs 144 pixels into 16 bytes: no
+// stored volume holds more than 2^36 pixels. Up to this count no size computation overflows.
+constexpr uint64_t kMaxDescribableVoxels = uint64_t(1) << 40;
+} // namespace
+
 // Recorded difference: the loaded sizes, format and data length come from outside (a content
 // file). Upload, pixel access and extraction walk the data by those sizes, so a file whose sizes
 // do not describe its data would have them read past the end of the buffer: such a texture is
-// refused with a message and keeps no pixels.
+// refused with a message and keeps no pixels. Only that is refused: the power-of-two, edge and
+// format limits of InitTexture are rules for creating volumes, and a stored volume of any size
+// and valid format whose sizes match its data loads.
 bool Texture3D::ValidateLoadedData(uint32_t length)
 {
-    const bool sound = m_Width > 0 && m_Height > 0 && m_Depth > 0 && m_Width <= 1024 && m_Height <= 1024 &&
-                       m_Depth <= 1024 && m_Format >= 1 && m_Format <= 9 &&
-                       IsValidTextureFormat(int(m_Format)) &&
-                       ComputeDataSize(m_Width, m_Height, m_Depth, int(m_Format), m_MipMap) == length &&
-                       length == m_DataSize;
-    if (sound || (length == 0 && m_DataSize == 0))
-        return sound;
+    const char* problem = nullptr;
+    if (!IsValidTextureFormat(int(m_Format)))
+        problem = "an invalid texture format";
+    else if (m_Width <= 0 || m_Height <= 0 || m_Depth <= 0 ||
+             uint64_t(m_Width) * uint64_t(m_Height) > kMaxDescribableVoxels ||
+             uint64_t(m_Depth) > kMaxDescribableVoxels / (uint64_t(m_Width) * uint64_t(m_Height)) ||
+             ComputeDataSize(m_Width, m_Height, m_Depth, int(m_Format), m_MipMap) != length ||
+             length != m_DataSize)
+        problem = "sizes that do not describe its data";
+    if (!problem)
+        return true;
+    // A volume saved without data loads quietly as an empty one.
+    if (length == 0 && m_DataSize == 0)
+        return false;
     char message[200];
-    snprintf(message, sizeof(message),
-             "Texture3D '%s' has sizes that do not describe its data; its pixels are not loaded", GetName());
+    snprintf(message, sizeof(message), "Texture3D '%s' has %s; its pixels are not loaded", GetName(), problem);
     ErrorStringObject(message, GetInstanceID());
     m_Width = m_Height = m_Depth = 0;
     m_DataSize = 0;

@@ -229,7 +229,8 @@ bool DecompressNativeTextureFormat(int format, int width, int height, const uint
     if (!source || !destination || width <= 0 || height <= 0 || destinationWidth <= 0 ||
         destinationHeight <= 0)
         return false;
-    // No texture is larger (textures refuse edges above 10000); block counts stay far from overflow.
+    // Textures made at run time stay below this (they refuse edges above 10000); a larger stored
+    // one is not decoded, so that block counts stay far from overflow.
     if (width > kMaxDecompressedEdge || height > kMaxDecompressedEdge ||
         destinationWidth > kMaxDecompressedEdge || destinationHeight > kMaxDecompressedEdge)
     {

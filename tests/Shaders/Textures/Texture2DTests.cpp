@@ -482,6 +482,41 @@ TEST_F(Texture2DTest, SerializedFormRoundTripsAndDamagedSizesDropThePixels)
     EXPECT_FALSE(copy->ReadMipLevelRGBA32(0, nullptr));
 }
 
+TEST_F(Texture2DTest, AStoredTextureLoadsWhateverItsSizeWhenItsFieldsDescribeItsData)
+{
+    // Written as 10000x2 Alpha8 (20000 bytes) and stored as 20000x1: wider than a texture may be
+    // created, but its fields still describe its data.
+    Texture2D* source = Make<Texture2D>();
+    ASSERT_TRUE(source->InitTexture(10000, 2, kTexFormatAlpha8, 0));
+    for (int i = 0; i < 20000; ++i)
+        source->GetRawImageData()[i] = uint8_t(i * 7);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*source, bytes, kReadWriteFromSerializedFile);
+    // The name (length 0) takes bytes 0..3; m_Width and m_Height follow.
+    const int32_t wide[2] = {20000, 1};
+    memcpy(&bytes[4], wide, sizeof(wide));
+
+    Texture2D* copy = Make<Texture2D>();
+    ReadObjectFromBuffer(*copy, bytes, kReadWriteFromSerializedFile);
+    EXPECT_FALSE(m_Log.Saw("its pixels are not loaded"));
+    EXPECT_EQ(copy->GetDataWidth(), 20000);
+    EXPECT_EQ(copy->GetDataHeight(), 1);
+    std::vector<uint8_t> rgba(20000 * 4);
+    ASSERT_TRUE(copy->ReadMipLevelRGBA32(0, rgba.data()));
+    int wrong = 0;
+    for (int i = 0; i < 20000; ++i)
+        wrong += rgba[i * 4 + 3] != uint8_t(i * 7);
+    EXPECT_EQ(wrong, 0);
+
+    // Edges whose pixel count no stored image can hold are refused as a mismatch, before any
+    // size computation could overflow.
+    const int32_t huge[2] = {INT32_MAX, INT32_MAX};
+    memcpy(&bytes[4], huge, sizeof(huge));
+    ReadObjectFromBuffer(*copy, bytes, kReadWriteFromSerializedFile);
+    EXPECT_EQ(copy->GetRawImageData(), nullptr);
+    EXPECT_TRUE(m_Log.Saw("Texture '' has an image size that does not match its width, height and format"));
+}
+
 TEST_F(Texture2DTest, ATextureSavedWithoutPixelsLoadsQuietlyAsATwoDimensionalOne)
 {
     // A name only, as the content keeps a dynamic font's texture before its first glyphs.
@@ -670,5 +705,69 @@ TEST_F(Texture2DTest, Texture3DSizesFormatsAndDeviceSupport)
     ReadObjectFromBuffer(*copy, bytes, kReadWriteFromSerializedFile);
     EXPECT_EQ(copy->GetDataSize(), 295u);
     EXPECT_NE(copy->GetImageDataPointer(), nullptr);
+}
+
+TEST_F(Texture2DTest, StoredVolumesLoadWhenTheirSizesDescribeTheirData)
+{
+    // After the name (length 0): m_Width, m_Height, m_Depth, m_Format at bytes 4, 8, 12, 16.
+    struct Case
+    {
+        int width, height, depth, format; // as written
+        int32_t stored[4];                // as stored
+        const char* refusal;              // null when the volume loads
+    } cases[] = {
+        // Past the edge limit of creation, sizes matching the 2048 bytes.
+        {1024, 2, 1, kTexFormatAlpha8, {2048, 1, 1, kTexFormatAlpha8}, nullptr},
+        // A compressed format: four 4x4 DXT5 slices of 16 bytes each.
+        {4, 4, 1, kTexFormatRGBA32, {4, 4, 4, kTexFormatDXT5}, nullptr},
+        {4, 4, 1, kTexFormatRGBA32, {8, 4, 1, kTexFormatRGBA32}, "has sizes that do not describe its data"},
+        {4, 4, 1, kTexFormatRGBA32, {4, 4, 1, 37}, "has an invalid texture format"},
+        {4, 4, 1, kTexFormatRGBA32, {INT32_MAX, INT32_MAX, INT32_MAX, kTexFormatRGBA32},
+         "has sizes that do not describe its data"},
+        // A voxel count that wraps a 64-bit product to 2^40.
+        {4, 4, 1, kTexFormatRGBA32, {1 << 20, 1 << 20, (1 << 24) + 1, kTexFormatRGBA32},
+         "has sizes that do not describe its data"},
+    };
+    m_Device->SetRenderer(kGfxRendererOpenGLES30);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.stored[0] << "x" << c.stored[1] << "x" << c.stored[2] << " format "
+                                        << c.stored[3]);
+        Texture3D* source = Make<Texture3D>();
+        ASSERT_TRUE(source->InitTexture(c.width, c.height, c.depth, c.format, false));
+        const uint32_t size = source->GetDataSize();
+        for (uint32_t i = 0; i < size; ++i)
+            source->GetImageDataPointer()[i] = uint8_t(i * 3);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteObjectToBuffer(*source, bytes, kReadWriteFromSerializedFile);
+        memcpy(&bytes[4], c.stored, sizeof(c.stored));
+
+        Texture3D* copy = Make<Texture3D>();
+        m_Log.Take();
+        ReadObjectFromBuffer(*copy, bytes, kReadWriteFromSerializedFile);
+        if (c.refusal)
+        {
+            EXPECT_EQ(copy->GetImageDataPointer(), nullptr);
+            EXPECT_TRUE(m_Log.Saw(std::string("Texture3D '' ") + c.refusal + "; its pixels are not loaded"));
+            continue;
+        }
+        EXPECT_FALSE(m_Log.Saw("its pixels are not loaded"));
+        EXPECT_EQ(copy->GetDataWidth(), c.stored[0]);
+        EXPECT_EQ(copy->GetDepth(), c.stored[2]);
+        ASSERT_EQ(copy->GetDataSize(), size);
+        ASSERT_NE(copy->GetImageDataPointer(), nullptr);
+        EXPECT_EQ(memcmp(copy->GetImageDataPointer(), source->GetImageDataPointer(), size), 0);
+    }
+    // The wide volume reaches the device at its stored size.
+    Texture3D* wide = Make<Texture3D>();
+    ASSERT_TRUE(wide->InitTexture(1024, 2, 1, kTexFormatAlpha8, false));
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*wide, bytes, kReadWriteFromSerializedFile);
+    memcpy(&bytes[4], cases[0].stored, sizeof(cases[0].stored));
+    ReadObjectFromBuffer(*wide, bytes, kReadWriteFromSerializedFile);
+    m_Device->uploads.clear();
+    EXPECT_TRUE(wide->UploadTexture(false));
+    ASSERT_EQ(m_Device->uploads.size(), 1u);
+    EXPECT_EQ(m_Device->uploads[0].width, 2048);
 }
 } // namespace
