@@ -40,7 +40,13 @@ ProceduralTexture::~ProceduralTexture()
             }
             owner->SetFlags(owner->GetFlags() | ProceduralMaterial::kForgotten);
         }
+    ProceduralTexture::ReleaseDeviceResources();
+}
+
+bool ProceduralTexture::ReleaseDeviceResources()
+{
     DeleteDeviceTexture();
+    return Texture::ReleaseDeviceResources();
 }
 
 ProceduralTexture* ProceduralTexture::NewProceduralTexture(int32_t awakeMode, MemoryLabel label)

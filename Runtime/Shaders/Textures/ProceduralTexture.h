@@ -57,6 +57,7 @@ class ProceduralTexture : public Texture
 
     explicit ProceduralTexture(MemoryLabel label) : Texture(label) {}
     ~ProceduralTexture() override;
+    bool ReleaseDeviceResources() override;
 
     void AwakeAfterLoad(int32_t awakeMode) override;
     void AwakeAfterThreadedLoad() override { ResolveFormat(); }

@@ -100,8 +100,15 @@ RenderTexture::RenderTexture(MemoryLabel label) : Texture(label)
 
 RenderTexture::~RenderTexture()
 {
-    Release();
+    RenderTexture::ReleaseDeviceResources();
     Unregister();
+}
+
+// The surfaces go first (with the active check): they hold the colour and depth IDs, which are
+// then returned. A later Create takes new IDs.
+bool RenderTexture::ReleaseDeviceResources()
+{
+    Release();
     if (m_DepthTextureID != 0)
     {
         UnregisterTextureID(m_DepthTextureID);
@@ -109,6 +116,7 @@ RenderTexture::~RenderTexture()
             device->FreeTextureID(m_DepthTextureID);
         m_DepthTextureID = 0;
     }
+    return Texture::ReleaseDeviceResources();
 }
 
 void RenderTexture::Unregister()

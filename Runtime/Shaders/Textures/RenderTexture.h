@@ -63,6 +63,7 @@ class RenderTexture : public Texture
   public:
     explicit RenderTexture(MemoryLabel label);
     ~RenderTexture() override;
+    bool ReleaseDeviceResources() override;
 
     void AwakeAfterLoad(int32_t awakeMode) override;
     size_t GetMemoryUsage() const override { return sizeof(*this); }

@@ -191,6 +191,23 @@ TEST_F(ProceduralTextureTest, TextureReloadGeneratesAgainIntoNewStorage)
     EXPECT_EQ(ReadBack(*texture, 4, 1), Ramp(false));
 }
 
+TEST_F(ProceduralTextureTest, TheObjectModelsCleanupDeletesTheGeneratedDeviceTexture)
+{
+    ProceduralTexture* texture = nullptr;
+    ProceduralMaterial* material = MakeRampMaterial(texture, 0);
+    texture->AwakeAfterLoad(0);
+    material->AwakeAfterLoad(0);
+    WaitForGeneration();
+    ASSERT_EQ(texture->GetUploadState(), kProceduralGeneratedUploaded) << m_Log.Text();
+    const TextureID id = texture->GetTextureID();
+    m_Device->deleted.clear();
+    Object& object = *texture;
+    EXPECT_TRUE(object.ReleaseDeviceResources());
+    EXPECT_EQ(m_Device->deleted, std::vector<TextureID>{id});
+    EXPECT_EQ(Texture::FindTextureByID(id), nullptr);
+    EXPECT_EQ(texture->GetTextureID(), 0u);
+}
+
 TEST_F(ProceduralTextureTest, TimeUpdatesWithinTheRateQueueOnce)
 {
     ProceduralTexture* texture = nullptr;

@@ -272,6 +272,33 @@ TEST_F(RenderTextureTest, ADeviceReloadReleasesEveryTextureWhichIsMadeAgainOnUse
     EXPECT_EQ(Sample(*rt), RGBA(0, 0, 255, 255));
 }
 
+TEST_F(RenderTextureTest, TheObjectModelsCleanupReleasesTheSurfacesBeforeTheirIDs)
+{
+    RenderTexture* rt = Make(16, 16);
+    ASSERT_TRUE(RenderTexture::SetActive(rt));
+    ClearActive(1, 0, 0);
+    const TextureID colour = rt->GetTextureID(), depth = rt->GetDepthTextureID();
+    ASSERT_EQ(Texture::FindTextureByID(colour), rt);
+    ASSERT_NE(depth, 0u);
+    Object& object = *rt;
+    EXPECT_TRUE(object.ReleaseDeviceResources());
+    EXPECT_FALSE(rt->IsCreated());
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    EXPECT_EQ(RenderTexture::GetRenderTextureMemory(), 0);
+    EXPECT_EQ(Texture::FindTextureByID(colour), nullptr);
+    EXPECT_EQ(Texture::FindTextureByID(depth), nullptr);
+    EXPECT_EQ(rt->GetTextureID(), 0u);
+    EXPECT_EQ(rt->GetDepthTextureID(), 0u);
+    // Made again on use, with IDs of its own.
+    ASSERT_TRUE(RenderTexture::SetActive(rt));
+    EXPECT_TRUE(rt->IsCreated());
+    EXPECT_NE(rt->GetTextureID(), 0u);
+    EXPECT_NE(rt->GetDepthTextureID(), 0u);
+    ClearActive(0, 0, 1);
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(Sample(*rt), RGBA(0, 0, 255, 255));
+}
+
 TEST_F(RenderTextureTest, SettersRefuseWhileCreated)
 {
     RenderTexture* rt = Make(16, 16);
