@@ -63,6 +63,8 @@ class RenderTexture : public Texture
   public:
     explicit RenderTexture(MemoryLabel label);
     ~RenderTexture() override;
+    // Recorded difference: the main-thread cleanup is overridden here too. Texture's own returns
+    // the colour ID, which the surfaces still hold; this one releases the surfaces first.
     bool ReleaseDeviceResources() override;
 
     void AwakeAfterLoad(int32_t awakeMode) override;
