@@ -60,8 +60,6 @@ class ProceduralTexture : public Texture
     // Recorded difference: the main-thread cleanup is overridden here too. Texture's own returns
     // the ID and would leave the generated device texture behind it; this one deletes it first.
     bool ReleaseDeviceResources() override;
-    // Unlike the other textures, a generated one answers the object query with false.
-    bool QueryClassFlag() const override { return false; }
 
     void AwakeAfterLoad(int32_t awakeMode) override;
     void AwakeAfterThreadedLoad() override { ResolveFormat(); }

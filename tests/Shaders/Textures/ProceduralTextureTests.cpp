@@ -202,7 +202,6 @@ TEST_F(ProceduralTextureTest, TheObjectModelsCleanupDeletesTheGeneratedDeviceTex
     const TextureID id = texture->GetTextureID();
     m_Device->deleted.clear();
     Object& object = *texture;
-    EXPECT_FALSE(object.QueryClassFlag());
     EXPECT_TRUE(object.ReleaseDeviceResources());
     EXPECT_EQ(m_Device->deleted, std::vector<TextureID>{id});
     EXPECT_EQ(Texture::FindTextureByID(id), nullptr);
