@@ -59,15 +59,14 @@ class Joint2D : public Behaviour
     // connects a body to itself, with a warning.
     void FinalizeCreateJoint(b2JointDef& definition);
 
+    // The data model: the stored fields, then the joint in the world.
+    bool m_CollideConnected = false;
+    PPtr<Rigidbody2D> m_ConnectedRigidBody;
+    b2Joint* m_Joint = nullptr;
+
   protected:
     // The two ends are active; false when nothing may be created.
     bool CanCreate();
-
-    b2Joint* m_Joint = nullptr;
-
-  private:
-    bool m_CollideConnected = false;
-    PPtr<Rigidbody2D> m_ConnectedRigidBody;
 };
 
 class AnchoredJoint2D : public Joint2D
@@ -101,7 +100,7 @@ class AnchoredJoint2D : public Joint2D
     void GetLocalAnchors(b2Vec2& anchorA, b2Vec2& anchorB);
     void RepairAnchors();
 
-  private:
+  public:
     Vector2f m_Anchor;
     Vector2f m_ConnectedAnchor;
 };

@@ -85,7 +85,8 @@ class DistanceJoint2D : public AnchoredJoint2D
 
     void CreateJoint() override;
 
-  private:
+  public:
+    // The data model.
     float m_Distance = 1.0f;
     bool m_MaxDistanceOnly = false;
 };
@@ -120,7 +121,8 @@ class SpringJoint2D : public AnchoredJoint2D
 
     void CreateJoint() override;
 
-  private:
+  public:
+    // The data model.
     float m_Distance = 1.0f;
     float m_DampingRatio = 0.0f;
     float m_Frequency = 1.0f;
@@ -157,7 +159,8 @@ class HingeJoint2D : public AnchoredJoint2D
 
     void CreateJoint() override;
 
-  private:
+  public:
+    // The data model.
     bool m_UseMotor = false;
     JointMotor2D m_Motor;
     bool m_UseLimits = false;
@@ -199,7 +202,8 @@ class SliderJoint2D : public AnchoredJoint2D
 
     void CreateJoint() override;
 
-  private:
+  public:
+    // The data model.
     float m_Angle = 0.0f;
     bool m_UseMotor = false;
     JointMotor2D m_Motor;
@@ -239,7 +243,8 @@ class WheelJoint2D : public AnchoredJoint2D
 
     void CreateJoint() override;
 
-  private:
+  public:
+    // The data model.
     JointSuspension2D m_Suspension;
     bool m_UseMotor = false;
     JointMotor2D m_Motor;

@@ -103,8 +103,7 @@ class Rigidbody2D : public Vantu::Component
     uint8_t m_HasPreviousPose = 0;
     uint8_t m_PendingAngularVelocity = 0;
 
-  private:
-    b2Body* m_Body = nullptr;
+    // The stored fields.
     float m_Mass = 1.0f;
     float m_LinearDrag = 0.0f;
     float m_AngularDrag = 0.05f;
@@ -114,6 +113,9 @@ class Rigidbody2D : public Vantu::Component
     uint8_t m_Interpolate = kInterpolate2DNone;
     uint8_t m_SleepingMode = kStartAwake;
     uint8_t m_CollisionDetection = 0;
+
+  private:
+    b2Body* m_Body = nullptr;
 };
 
 template <class TransferFunction> void Rigidbody2D::Transfer(TransferFunction& transfer)
