@@ -62,6 +62,15 @@ class LogCapture
         return false;
     }
 
+    // True when some captured line holds the text anywhere.
+    bool SawAnywhere(const std::string& text) const
+    {
+        for (const std::string& line : GetLines())
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
     // The messages, without the file and line that reports append.
     std::vector<std::string> Messages() const
     {

@@ -55,7 +55,7 @@ Quaternionf RotationAboutZ(float radians)
 }
 
 Rigidbody2D::Rigidbody2D(MemoryLabel label)
-    : Vantu::Component(label), m_DepthNode(this), m_InterpolationNode(this)
+    : Vantu::Component(label), m_InterpolationNode(this), m_DepthNode(this)
 {
 }
 

@@ -92,17 +92,6 @@ class Rigidbody2D : public Vantu::Component
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
-    // The manager's bookkeeping.
-    ListNode<Rigidbody2D> m_DepthNode;
-    ListNode<Rigidbody2D> m_InterpolationNode;
-    Vector3f m_PreviousPosition;
-    Quaternionf m_PreviousRotation;
-    Vector3f m_LastWrittenPosition;
-    float m_SavedAngularVelocity = 0.0f;
-    uint8_t m_WritingTransform = 0;
-    uint8_t m_HasPreviousPose = 0;
-    uint8_t m_PendingAngularVelocity = 0;
-
     // The stored fields.
     float m_Mass = 1.0f;
     float m_LinearDrag = 0.0f;
@@ -114,8 +103,17 @@ class Rigidbody2D : public Vantu::Component
     uint8_t m_SleepingMode = kStartAwake;
     uint8_t m_CollisionDetection = 0;
 
-  private:
+    // The body in the world, then the manager's bookkeeping.
     b2Body* m_Body = nullptr;
+    ListNode<Rigidbody2D> m_InterpolationNode;
+    Vector3f m_PreviousPosition;
+    Quaternionf m_PreviousRotation;
+    Vector3f m_LastWrittenPosition;
+    float m_SavedAngularVelocity = 0.0f;
+    uint8_t m_WritingTransform = 0;
+    uint8_t m_HasPreviousPose = 0;
+    uint8_t m_PendingAngularVelocity = 0;
+    ListNode<Rigidbody2D> m_DepthNode;
 };
 
 template <class TransferFunction> void Rigidbody2D::Transfer(TransferFunction& transfer)

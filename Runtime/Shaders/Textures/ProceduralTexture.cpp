@@ -133,7 +133,7 @@ void ProceduralTexture::Upload(const uint8_t* data, int size, int width, int hei
         return;
     EnsureTextureID();
     device->UploadTexture2D(m_TexID, kTexDim2D, data, size, width, height, format, mipCount,
-                            MakeTextureUploadOptions(skipLevels, colorSpace) |
+                            MakeTextureUploadOptions(skipLevels, colorSpace, m_LightmapFormat) |
                                 (newStorage ? uint32_t(kUploadNewStorage) : 0u));
     RegisterTextureID(m_TexID, this);
     m_StateFlags |= kOnDevice;

@@ -57,6 +57,8 @@ class ProceduralTexture : public Texture
 
     explicit ProceduralTexture(MemoryLabel label) : Texture(label) {}
     ~ProceduralTexture() override;
+    // The object query (QueryClassFlag) is not overridden: the object model fixes its answer,
+    // true, for every texture class, this one included.
     // Recorded difference: the main-thread cleanup is overridden here too. Texture's own returns
     // the ID and would leave the generated device texture behind it; this one deletes it first.
     bool ReleaseDeviceResources() override;

@@ -68,7 +68,8 @@ class RenderTexture : public Texture
     bool ReleaseDeviceResources() override;
 
     void AwakeAfterLoad(int32_t awakeMode) override;
-    size_t GetMemoryUsage() const override { return sizeof(*this); }
+    // The object model's memory query answers the device memory the surfaces take.
+    size_t GetMemoryUsage() const override { return size_t(GetRuntimeMemorySize()); }
 
     // Texture.
     int GetDimension() const override { return m_Dimension; }

@@ -161,7 +161,11 @@ bool Texture2D::ValidateLoadedData(uint32_t length)
     // refused: the edge limit of InitTexture is a rule for creating textures, and a stored
     // texture of any size whose fields match its data loads.
     const char* problem = nullptr;
-    if (m_Width < 0 || m_Height < 0)
+    // A texture written without pixels (one no longer readable after its upload) loads quietly
+    // as an empty one, as a copy made in memory does.
+    if (length == 0 && m_CompleteImageSize == 0)
+        problem = "";
+    else if (m_Width < 0 || m_Height < 0)
         problem = "out of range width / height";
     else if (!IsValidTextureFormat(m_TextureFormat))
         problem = "an invalid texture format";
@@ -176,9 +180,12 @@ bool Texture2D::ValidateLoadedData(uint32_t length)
         problem = "image data of another length than its images";
     if (!problem)
         return true;
-    char message[256];
-    snprintf(message, sizeof(message), "Texture '%s' has %s; its pixels are not loaded", GetName(), problem);
-    ErrorStringObject(message, GetInstanceID());
+    if (*problem)
+    {
+        char message[256];
+        snprintf(message, sizeof(message), "Texture '%s' has %s; its pixels are not loaded", GetName(), problem);
+        ErrorStringObject(message, GetInstanceID());
+    }
     // Nothing that sizes or offsets pixels keeps a value from the damaged fields.
     m_Width = m_Height = 0;
     m_CompleteImageSize = 0;

@@ -191,6 +191,28 @@ TEST_F(ProceduralTextureTest, TextureReloadGeneratesAgainIntoNewStorage)
     EXPECT_EQ(ReadBack(*texture, 4, 1), Ramp(false));
 }
 
+TEST_F(ProceduralTextureTest, EveryUploadCarriesTheTexturesUsage)
+{
+    ProceduralTexture* texture = nullptr;
+    ProceduralMaterial* material = MakeRampMaterial(texture, ProceduralMaterial::kKeepReadableCopy);
+    texture->SetLightmapFormat(2);
+    auto usage = [&] { return (m_Device->uploads.back().flags & kUploadUsageModeMask) >> kUploadUsageModeShift; };
+    texture->AwakeAfterLoad(0);
+    ASSERT_EQ(texture->GetUploadState(), kProceduralPlaceholderUploaded);
+    EXPECT_EQ(usage(), 2u) << "placeholder";
+    material->AwakeAfterLoad(0);
+    WaitForGeneration();
+    ASSERT_EQ(texture->GetUploadState(), kProceduralGeneratedUploaded) << m_Log.Text();
+    EXPECT_EQ(usage(), 2u) << "generated";
+    dynamic_array<uint8_t> bytes;
+    WriteObjectToBuffer(*texture, bytes, 0);
+    ProceduralTexture* reloaded = MakeObject<ProceduralTexture>();
+    ReadObjectFromBuffer(*reloaded, bytes, 0);
+    reloaded->AwakeAfterLoad(0);
+    ASSERT_EQ(reloaded->GetUploadState(), kProceduralBakedUploaded);
+    EXPECT_EQ(usage(), 2u) << "baked";
+}
+
 TEST_F(ProceduralTextureTest, TheObjectModelsCleanupDeletesTheGeneratedDeviceTexture)
 {
     ProceduralTexture* texture = nullptr;

@@ -413,6 +413,7 @@ TEST_F(RenderTextureTest, MemoryIsAccountedFromFormatSizeMipsAndSamples)
     GraphicsCapabilities& caps = GetGraphicsCaps();
     RenderTexture* rt = Make(256, 256, 0, 2);
     EXPECT_EQ(rt->GetRuntimeMemorySize(), 524288);
+    EXPECT_EQ(static_cast<Object&>(*rt).GetMemoryUsage(), 524288u) << "the object model's query";
     caps.hasRenderTextureMipMaps = true;
     rt->SetMipMap(true);
     EXPECT_TRUE(rt->HasMipMap());

@@ -498,7 +498,7 @@ TEST_F(Texture2DTest, AStoredTextureLoadsWhateverItsSizeWhenItsFieldsDescribeIts
 
     Texture2D* copy = Make<Texture2D>();
     ReadObjectFromBuffer(*copy, bytes, kReadWriteFromSerializedFile);
-    EXPECT_FALSE(m_Log.Saw("its pixels are not loaded"));
+    EXPECT_FALSE(m_Log.SawAnywhere("its pixels are not loaded"));
     EXPECT_EQ(copy->GetDataWidth(), 20000);
     EXPECT_EQ(copy->GetDataHeight(), 1);
     std::vector<uint8_t> rgba(20000 * 4);
@@ -528,6 +528,21 @@ TEST_F(Texture2DTest, ATextureSavedWithoutPixelsLoadsQuietlyAsATwoDimensionalOne
     copy->AwakeAfterLoad(0);
     EXPECT_FALSE(m_Log.Saw("No Texture memory available to upload"));
     EXPECT_EQ(copy->GetDimension(), kTexDim2D);
+
+    // One no longer readable after its upload keeps its sizes but not its pixels: its copy is
+    // an empty texture, without a message blaming damaged fields.
+    Texture2D* uploaded = Make<Texture2D>();
+    ASSERT_TRUE(uploaded->InitTexture(8, 4, kTexFormatRGBA32, 0));
+    uploaded->Apply(false, true);
+    ASSERT_EQ(uploaded->GetRawImageData(), nullptr);
+    dynamic_array<uint8_t> written(kMemTempAlloc);
+    WriteObjectToBuffer(*uploaded, written, kReadWriteFromSerializedFile);
+    Texture2D* empty = Make<Texture2D>();
+    m_Log.Clear();
+    ReadObjectFromBuffer(*empty, written, kReadWriteFromSerializedFile);
+    EXPECT_FALSE(m_Log.SawAnywhere("its pixels are not loaded")) << m_Log.Text();
+    EXPECT_EQ(empty->GetRawImageData(), nullptr);
+    EXPECT_EQ(empty->GetDataWidth(), 0);
 
     // Asked to upload outright, a texture without pixels reports it, even at size 0.
     Make<Texture2D>()->UploadTexture(false);
@@ -751,7 +766,7 @@ TEST_F(Texture2DTest, StoredVolumesLoadWhenTheirSizesDescribeTheirData)
             EXPECT_TRUE(m_Log.Saw(std::string("Texture3D '' ") + c.refusal + "; its pixels are not loaded"));
             continue;
         }
-        EXPECT_FALSE(m_Log.Saw("its pixels are not loaded"));
+        EXPECT_FALSE(m_Log.SawAnywhere("its pixels are not loaded"));
         EXPECT_EQ(copy->GetDataWidth(), c.stored[0]);
         EXPECT_EQ(copy->GetDepth(), c.stored[2]);
         ASSERT_EQ(copy->GetDataSize(), size);
