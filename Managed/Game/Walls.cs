@@ -118,6 +118,9 @@ namespace Game
             Grid2D<Wall> grid = horizontal ? Walls.horizontalWalls : Walls.verticalWalls;
             if (grid != null && grid.Contains(x, y) && grid.Get(x, y) == this)
                 grid.Set(x, y, null);
+            // The wall's whole object goes, not only its sprite component: a wall is made from a
+            // prefab whose object also carries the mesh filter and renderer, and destroying the
+            // component alone would leave one empty object in the scene per broken wall.
             if (sprite != null)
                 Object.Destroy(sprite.gameObject);
             sprite = null;

@@ -182,8 +182,9 @@ int32_t GetSortingLayerValueFromUniqueID(uint32_t uniqueID)
 
 void TagManager::RegisterReadTags(const dynamic_array<std::string>& tags)
 {
-    // Tag IDs are 16 bits on game objects; the project's range ends at 30000.
-    for (size_t i = 0; i < tags.size() && kFirstUserTag + i <= kLastUserTag; ++i)
+    // Every name is registered, up to the last ID a game object's 16-bit tag can hold: a name
+    // past it could be given to no object (its ID would wrap onto another tag's).
+    for (size_t i = 0; i < tags.size() && kFirstUserTag + i <= kMaxTagID; ++i)
         RegisterTag(kFirstUserTag + uint32_t(i), tags[i]);
 }
 

@@ -15,6 +15,8 @@ constexpr int kLayerCount = 32;
 constexpr int kFirstUserLayer = 8;
 constexpr uint32_t kFirstUserTag = 20000;
 constexpr uint32_t kLastUserTag = 30000;
+// The largest ID a game object's tag holds.
+constexpr uint32_t kMaxTagID = 0xFFFF;
 
 struct SortingLayerEntry
 {

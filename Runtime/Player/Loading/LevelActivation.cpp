@@ -120,6 +120,7 @@ void RunParticlePass()
     particles.BeginUpdateAll();
     particles.EndUpdateAll();
     particles.UpdateLegacyEmitters();
+    particles.SyncJobs();
     GetRenderPipelineInterface().FlushRendererUpdates();
 }
 

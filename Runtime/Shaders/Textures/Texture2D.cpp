@@ -411,6 +411,10 @@ void Texture2D::UploadTexture(bool dontUseSubImage)
             ErrorStringObject("No Texture memory available to upload", GetInstanceID());
             return;
         }
+        // Both sets start cleared: a level the extraction cannot fill (a compressed format this
+        // build cannot decode, or one too large to decode) goes to the device black, not as
+        // whatever the fresh memory held.
+        memset(scaled, 0, size_t(scaledSize * m_ImageCount));
         memset(padded, 0, size_t(paddedSize * m_ImageCount));
         for (int image = 0; image < m_ImageCount; ++image)
         {

@@ -192,6 +192,10 @@ bool Texture3D::ExtractImage(ImageReference& destination, int) const
         return false;
     const int format = int(m_Format);
     ImageReference slice(m_Width, m_Height, GetRowSize(m_Width, format), format, m_Data);
+    // A format the blitter cannot read (a compressed volume) copies nothing: that is a failure,
+    // not an extracted image.
+    if (!slice.GetImageData() || !destination.GetImageData())
+        return false;
     ImageReference::BlitImage(destination, slice, kBlitBilinearScale);
     return true;
 }

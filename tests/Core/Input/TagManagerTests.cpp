@@ -113,6 +113,21 @@ TEST_F(TagManagerTests, WritingAppendsABlankTagOnlyWhenMissing)
     EXPECT_EQ(StringToTag("Pickup"), 20001);
 }
 
+TEST_F(TagManagerTests, ReadingRegistersTagsPastTheWrittenRangeUpToTheLastObjectTag)
+{
+    std::vector<std::string> tags;
+    for (int i = 0; i < 45540; ++i)
+        tags.push_back("T" + std::to_string(i));
+    Read(tags, {}, {});
+    EXPECT_EQ(StringToTag("T10001"), 30001);
+    EXPECT_EQ(TagToString(65535), "T45535");
+    EXPECT_EQ(StringToTag("T45536"), -1) << "no game object could hold its ID";
+    // Writing keeps to the range the format gives.
+    RecordingTransfer writer(RecordingTransfer::kWrite, kReadWriteFromSerializedFile);
+    manager->Transfer(writer);
+    EXPECT_EQ(writer.ints[0], 10002);
+}
+
 TEST_F(TagManagerTests, UserLayersKeepTheFirstNameAndBuiltInNamesWin)
 {
     LogCapture log;

@@ -341,7 +341,7 @@ TEST_F(PreloadManagerTests, ActivationPausesVideoBeforeTheUnloadAndCleansUpInOrd
     EXPECT_EQ(Object::IDToPointer(recorder.sceneObject), nullptr);
     const std::vector<std::string> expected{"levelChanged",        "freeTexts",    "invalidateState",
                                             "beginParticles",      "endParticles", "legacyParticles",
-                                            "flushRendererUpdates"};
+                                            "syncParticles",       "flushRendererUpdates"};
     EXPECT_EQ(recorder.calls, expected);
     operation->Release();
 }

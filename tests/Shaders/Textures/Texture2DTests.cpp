@@ -1,5 +1,6 @@
 // 2D textures: storage, pixel access, the upload paths (own buffer, scaled and padded copies,
 // master texture limit), serialization with damaged fields, pending uploads and the settings.
+#include <algorithm>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -283,6 +284,24 @@ TEST_F(Texture2DTest, PaddedCompressedCopiesStayInsideTheirLevels)
                     }
                 }
     }
+}
+
+TEST_F(Texture2DTest, AScaledCopyThatCannotBeDecodedGoesToTheDeviceCleared)
+{
+    // This build has no decoder for DXT1: the scaled RGBA32 copy cannot be filled from it.
+    GetGraphicsCaps().npotSupport = 0;
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(100, 60, kTexFormatDXT1, 0));
+    memset(texture->GetRawImageData(), 0x5A, size_t(texture->GetCompleteImageSize()));
+    m_Device->uploads.clear();
+    texture->UpdateImageDataDontTouchMipmap();
+    const RecordedUpload* scaled = nullptr;
+    for (const RecordedUpload& upload : m_Device->uploads)
+        if (upload.texture == texture->GetTextureID() && upload.format == kTexFormatRGBA32)
+            scaled = &upload;
+    ASSERT_NE(scaled, nullptr);
+    ASSERT_FALSE(scaled->data.empty());
+    EXPECT_EQ(std::count(scaled->data.begin(), scaled->data.end(), 0), std::ptrdiff_t(scaled->data.size()));
 }
 
 TEST_F(Texture2DTest, UnalignedCompressedTextureUploadsDecodedPixels)
@@ -772,6 +791,10 @@ TEST_F(Texture2DTest, StoredVolumesLoadWhenTheirSizesDescribeTheirData)
         ASSERT_EQ(copy->GetDataSize(), size);
         ASSERT_NE(copy->GetImageDataPointer(), nullptr);
         EXPECT_EQ(memcmp(copy->GetImageDataPointer(), source->GetImageDataPointer(), size), 0);
+        // A compressed volume cannot be read into an image: extraction says so.
+        std::vector<uint8_t> pixels(size_t(c.stored[0]) * c.stored[1] * 4);
+        ImageReference out(c.stored[0], c.stored[1], c.stored[0] * 4, kTexFormatRGBA32, pixels.data());
+        EXPECT_EQ(copy->ExtractImage(out, 0), !IsCompressedTextureFormat(c.stored[3]));
     }
     // The wide volume reaches the device at its stored size.
     Texture3D* wide = Make<Texture3D>();
