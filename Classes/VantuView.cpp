@@ -45,8 +45,8 @@ void VantuView::OnUpdateSurfaceSize(const Platform::Size& size)
 {
     m_SurfaceSize = size;
     const float scale = GetContentScaleFactor();
-    UpdateSurfaceSizeAndOrientation(uint32_t(size.width * scale), uint32_t(size.height * scale),
-                                    InterfaceToScreenOrientationAndFlag(m_CurOrientation, nullptr));
+    NotifySurfaceSizeChanged(uint32_t(size.width * scale), uint32_t(size.height * scale),
+                             InterfaceToScreenOrientationAndFlag(m_CurOrientation, nullptr));
 }
 
 void VantuView::LayoutSubviews()

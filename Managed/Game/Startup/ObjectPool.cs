@@ -14,8 +14,8 @@ namespace Game
 
         public Object Prefab;
         public string Key = "";
-        public int InitialCount;
         public Stack<Object> idle;
+        public int InitialCount;
 
         public static ObjectPool Get(string key)
         {
