@@ -4,6 +4,7 @@
 #include <box2d/b2_prismatic_joint.h>
 #include <box2d/b2_revolute_joint.h>
 #include <box2d/b2_wheel_joint.h>
+#include <box2d/b2_world.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,79 @@ void ClampMotor(JointMotor2D& motor)
 {
     motor.m_MotorSpeed = Clamp(motor.m_MotorSpeed, -kLimit, kLimit);
     motor.m_MaximumMotorForce = Clamp(motor.m_MaximumMotorForce, 0.0f, kLimit);
+}
+
+// What one end of a joint gives the solver: its inverse mass and inverse rotational inertia
+// (both 0 for a body that does not move under forces) and its centre of mass in the world.
+struct JointEnd
+{
+    float inverseMass = 0.0f;
+    float inverseInertia = 0.0f;
+    b2Vec2 center;
+};
+
+JointEnd EndOf(const b2Body& body)
+{
+    JointEnd end;
+    end.center = body.GetWorldCenter();
+    if (body.GetType() != b2_dynamicBody)
+        return end;
+    const float mass = body.GetMass();
+    if (mass > 0.0f)
+        end.inverseMass = 1.0f / mass;
+    // The body reports its inertia about its origin; it turns about its centre of mass.
+    const b2Vec2 localCenter = body.GetLocalCenter();
+    const float inertia = body.GetInertia() - mass * b2Dot(localCenter, localCenter);
+    if (!body.IsFixedRotation() && inertia > 0.0f && std::isfinite(1.0f / inertia))
+        end.inverseInertia = 1.0f / inertia;
+    return end;
+}
+
+// The mass the world's spring moves along its axis: 1 / (1/mA + (rA x u)^2 / IA + 1/mB +
+// (rB x u)^2 / IB), rA and rB from each centre of mass to its anchor; a body held at a
+// corner turns as it is pulled, so it weighs less along the axis than its mass.
+float SpringMass(const JointEnd& a, const JointEnd& b, const b2Vec2& anchorA, const b2Vec2& anchorB,
+                 const b2Vec2& axis)
+{
+    const float crossA = b2Cross(anchorA - a.center, axis);
+    const float crossB = b2Cross(anchorB - b.center, axis);
+    const float inverse = a.inverseMass + a.inverseInertia * crossA * crossA + b.inverseMass +
+                          b.inverseInertia * crossB * crossB;
+    const float mass = inverse > 0.0f ? 1.0f / inverse : 0.0f;
+    return std::isfinite(mass) ? mass : 0.0f;
+}
+
+// A distance spring pulls along the line between its anchors (no line when they meet).
+float DistanceSpringMass(const b2Body& bodyA, const b2Body& bodyB, const b2Vec2& localAnchorA,
+                         const b2Vec2& localAnchorB)
+{
+    const b2Vec2 anchorA = bodyA.GetWorldPoint(localAnchorA);
+    const b2Vec2 anchorB = bodyB.GetWorldPoint(localAnchorB);
+    b2Vec2 axis = anchorB - anchorA;
+    const float length = axis.Length();
+    if (length > b2_linearSlop)
+        axis *= 1.0f / length;
+    else
+        axis.SetZero();
+    return SpringMass(EndOf(bodyA), EndOf(bodyB), anchorA, anchorB, axis);
+}
+
+// A suspension pulls along its axis in body A; body A's arm reaches from its centre of mass
+// to the wheel's anchor, since the spring acts where the wheel sits on that axis.
+float SuspensionMass(const b2Body& bodyA, const b2Body& bodyB, const b2Vec2& localAnchorB,
+                     const b2Vec2& localAxisA)
+{
+    const b2Vec2 anchorB = bodyB.GetWorldPoint(localAnchorB);
+    return SpringMass(EndOf(bodyA), EndOf(bodyB), anchorB, anchorB, bodyA.GetWorldVector(localAxisA));
+}
+
+// k = m (2 pi f)^2 and c = 2 m zeta (2 pi f): a spring of that stiffness and damping on that
+// mass swings at the frequency f with the damping ratio zeta.
+void StiffnessFor(float mass, float frequency, float dampingRatio, float& stiffness, float& damping)
+{
+    const float omega = 2.0f * b2_pi * frequency;
+    stiffness = mass * omega * omega;
+    damping = 2.0f * mass * dampingRatio * omega;
 }
 } // namespace
 
@@ -112,12 +186,13 @@ void SpringJoint2D::SetFrequency(float frequency)
     RecreateJoint();
 }
 
-// The world's joints take a stiffness and a damping where these components keep a frequency
-// and a damping ratio: b2LinearStiffness turns one into the other from the bodies' masses
-// (k = m (2 pi f)^2, c = 2 m zeta (2 pi f), m the reduced mass of the two bodies, or the one
-// mass when the other body has none). A joint that read its frequency on every step would
-// follow a mass change, so the stiffness is computed again whenever a connected body's mass
-// data changes (UpdateJointStiffness2D) and the joint keeps its frequency.
+// The platform's physics library (Box2D 2.4.1) cannot hold a frequency and a damping ratio
+// on its springs: they take a stiffness and a damping. A frequency-based spring applies its
+// frequency to the mass it moves along its axis at the current pose, so the joint turns one
+// into the other from that mass (SpringMass) whenever the mass can change: at creation, when a
+// connected body's mass data changes (UpdateJointStiffness2D) and before every world step,
+// which is where a frequency-based spring computed it. The joint swings at its frequency
+// wherever its anchors sit.
 void SpringJoint2D::UpdateStiffness()
 {
     b2DistanceJoint* joint = static_cast<b2DistanceJoint*>(GetJoint());
@@ -125,7 +200,9 @@ void SpringJoint2D::UpdateStiffness()
     if (!joint || !(m_Frequency > 0.0f))
         return;
     float stiffness = 0.0f, damping = 0.0f;
-    b2LinearStiffness(stiffness, damping, m_Frequency, m_DampingRatio, joint->GetBodyA(), joint->GetBodyB());
+    StiffnessFor(DistanceSpringMass(*joint->GetBodyA(), *joint->GetBodyB(), joint->GetLocalAnchorA(),
+                                    joint->GetLocalAnchorB()),
+                 m_Frequency, m_DampingRatio, stiffness, damping);
     joint->SetStiffness(stiffness);
     joint->SetDamping(damping);
 }
@@ -142,7 +219,8 @@ void SpringJoint2D::CreateJoint()
     definition.length = m_Distance;
     if (m_Frequency > 0.0f && a && b)
     {
-        b2LinearStiffness(definition.stiffness, definition.damping, m_Frequency, m_DampingRatio, a, b);
+        StiffnessFor(DistanceSpringMass(*a, *b, definition.localAnchorA, definition.localAnchorB), m_Frequency,
+                     m_DampingRatio, definition.stiffness, definition.damping);
     }
     else
     {
@@ -373,29 +451,42 @@ void WheelJoint2D::SetMotor(const JointMotor2D& motor)
     RecreateJoint();
 }
 
-// The suspension's stiffness follows the bodies' masses as the spring's does.
+// The suspension's stiffness follows the mass it moves along its axis as the spring's does
+// (a frequency of 0 gives stiffness 0, no suspension).
 void WheelJoint2D::UpdateStiffness()
 {
     b2WheelJoint* joint = static_cast<b2WheelJoint*>(GetJoint());
     if (!joint)
         return;
     float stiffness = 0.0f, damping = 0.0f;
-    b2LinearStiffness(stiffness, damping, m_Suspension.m_Frequency, m_Suspension.m_DampingRatio, joint->GetBodyA(),
-                      joint->GetBodyB());
+    StiffnessFor(SuspensionMass(*joint->GetBodyA(), *joint->GetBodyB(), joint->GetLocalAnchorB(),
+                                joint->GetLocalAxisA()),
+                 m_Suspension.m_Frequency, m_Suspension.m_DampingRatio, stiffness, damping);
     joint->SetStiffness(stiffness);
     joint->SetDamping(damping);
 }
 
+namespace
+{
+void UpdateStiffnessOf(Joint2D& joint)
+{
+    if (joint.GetClassID() == ClassID_SpringJoint2D)
+        static_cast<SpringJoint2D&>(joint).UpdateStiffness();
+    else if (joint.GetClassID() == ClassID_WheelJoint2D)
+        static_cast<WheelJoint2D&>(joint).UpdateStiffness();
+}
+} // namespace
+
 void UpdateJointStiffness2D(b2Body* body)
 {
-    ForEachJoint2D(body,
-                   [](Joint2D& joint)
-                   {
-                       if (joint.GetClassID() == ClassID_SpringJoint2D)
-                           static_cast<SpringJoint2D&>(joint).UpdateStiffness();
-                       else if (joint.GetClassID() == ClassID_WheelJoint2D)
-                           static_cast<WheelJoint2D&>(joint).UpdateStiffness();
-                   });
+    ForEachJoint2D(body, &UpdateStiffnessOf);
+}
+
+void UpdateJointStiffness2D(b2World& world)
+{
+    for (b2Joint* joint = world.GetJointList(); joint; joint = joint->GetNext())
+        if (Joint2D* component = reinterpret_cast<Joint2D*>(joint->GetUserData().pointer))
+            UpdateStiffnessOf(*component);
 }
 
 // A wheel needs a body to turn on: without a connected rigidbody nothing is created.
@@ -413,8 +504,9 @@ void WheelJoint2D::CreateJoint()
     definition.maxMotorTorque = m_Motor.m_MaximumMotorForce;
     definition.motorSpeed = m_Motor.m_MotorSpeed * kDegreesToRadians;
     if (a && b)
-        b2LinearStiffness(definition.stiffness, definition.damping, m_Suspension.m_Frequency,
-                          m_Suspension.m_DampingRatio, a, b);
+        StiffnessFor(SuspensionMass(*a, *b, definition.localAnchorB, definition.localAxisA),
+                     m_Suspension.m_Frequency, m_Suspension.m_DampingRatio, definition.stiffness,
+                     definition.damping);
     FinalizeCreateJoint(definition);
 }
 

@@ -5,6 +5,8 @@
 // and the slider keep their reference angle across re-creation so the bodies do not jump.
 #include "Runtime/Physics2D/Joint2D.h"
 
+class b2World;
+
 struct JointMotor2D
 {
     float m_MotorSpeed = 0.0f;            // degrees per second (the slider converts alike)
@@ -105,8 +107,8 @@ class SpringJoint2D : public AnchoredJoint2D
     void SetDistance(float distance);
     void SetDampingRatio(float ratio);
     void SetFrequency(float frequency);
-    // Turns the frequency into the live joint's stiffness and damping from the bodies' current
-    // masses.
+    // Turns the frequency into the live joint's stiffness and damping from the mass the
+    // spring moves along its axis at the bodies' current pose.
     void UpdateStiffness();
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
@@ -227,7 +229,7 @@ class WheelJoint2D : public AnchoredJoint2D
     const JointSuspension2D& GetSuspension() const { return m_Suspension; }
 
     // Turns the suspension frequency into the live joint's stiffness and damping from the
-    // bodies' current masses.
+    // mass the suspension moves along its axis at the bodies' current pose.
     void UpdateStiffness();
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
@@ -251,8 +253,11 @@ class WheelJoint2D : public AnchoredJoint2D
 };
 
 // Brings the stiffness of every spring and wheel joint attached to the body in line with the
-// bodies' masses; called whenever the body's mass data changes.
+// masses they move; called whenever the body's mass data changes.
 void UpdateJointStiffness2D(b2Body* body);
+// The same for every spring and wheel joint in the world at its current pose; called before
+// each step.
+void UpdateJointStiffness2D(b2World& world);
 
 void RegisterClass_DistanceJoint2D();
 void RegisterClass_SpringJoint2D();

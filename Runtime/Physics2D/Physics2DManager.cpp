@@ -16,6 +16,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Player/Startup/PlayerLoopHooks.h"
@@ -153,6 +154,10 @@ void Physics2DManager::FixedUpdate()
         }
     }
 
+    // The library's springs take a stiffness rather than a frequency; a frequency-based spring
+    // applies its frequency to the mass it moves at the step's pose, so the stiffness of every
+    // spring and suspension is made again from that mass here.
+    UpdateJointStiffness2D(*world);
     world->Step(time->GetFixedDeltaTime(), settings ? settings->GetVelocityIterations() : 8,
                 settings ? settings->GetPositionIterations() : 3);
     // The platform's library (Box2D 2.4.1) cannot hold the contact filter's first rule: it

@@ -166,8 +166,9 @@ TEST_F(Joint2DTests, AWheelNeedsAConnectedBody)
     EXPECT_NEAR(axis.y, 1.0f, 1e-6f);
 }
 
-// The world's springs take a stiffness made from the bodies' masses; the frequency holds when
-// a mass changes: k = m (2 pi f)^2 and c = 2 m zeta (2 pi f), m the reduced mass of the bodies.
+// The world's springs take a stiffness made from the mass they move; the frequency holds when
+// a mass changes: k = m (2 pi f)^2 and c = 2 m zeta (2 pi f), m the reduced mass of the bodies
+// while the anchors sit on the centres of mass (as here).
 TEST_F(Joint2DTests, SpringsAndWheelsKeepTheirFrequencyWhenAMassChanges)
 {
     const float omega = 2 * kPi * 2;
@@ -194,6 +195,74 @@ TEST_F(Joint2DTests, SpringsAndWheelsKeepTheirFrequencyWhenAMassChanges)
     EXPECT_NEAR(suspension->GetStiffness(), 0.75f * omega * omega, 1e-3f);
     RigidbodyOf(car)->SetIsKinematic(true);
     EXPECT_NEAR(suspension->GetStiffness(), 3 * omega * omega, 1e-2f);
+}
+
+// A box of mass 1 on a 1 Hz spring (no damping, no gravity) to a ground point 2.5 above its
+// anchor, rest length 2.4: the anchor's distance swings with a period of 1 s whether the spring
+// holds the box at its top centre or at a corner, where the box turns as it is pulled and so
+// weighs 0.4 along the spring. (Stretched far, a box held at a corner tumbles and has no one
+// period; this stretch keeps it near its starting pose.)
+TEST_F(Joint2DTests, ASpringSwingsAtItsFrequencyWhereverItHoldsTheBody)
+{
+    struct Case
+    {
+        const char* name;
+        float anchorX; // in the box's space; its top edge is at y 0.5
+    };
+    const float dt = time->GetFixedDeltaTime();
+    for (const Case& c : {Case{"centre", 0.0f}, Case{"corner", 0.5f}})
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* box = NewBox(c.name, Vector3f(0, 0, 0), true);
+        RigidbodyOf(box)->SetGravityScale(0);
+        SpringJoint2D* spring = MakeReset<SpringJoint2D>(ClassID_SpringJoint2D);
+        spring->m_Anchor = Vector2f(c.anchorX, 0.5f);
+        spring->m_ConnectedAnchor = Vector2f(c.anchorX, 3.0f);
+        spring->m_Distance = 2.4f;
+        box->AddComponentInternal(spring);
+        const b2DistanceJoint* joint = static_cast<const b2DistanceJoint*>(spring->GetJoint());
+        ASSERT_NE(joint, nullptr);
+        int first = -1, last = -1, crossings = 0;
+        float previous = joint->GetCurrentLength();
+        for (int i = 0; i < 250; ++i)
+        {
+            Step();
+            const float length = joint->GetCurrentLength();
+            if ((previous - spring->m_Distance) * (length - spring->m_Distance) < 0)
+            {
+                first = first < 0 ? i : first;
+                last = i;
+                ++crossings;
+            }
+            previous = length;
+        }
+        ASSERT_GE(crossings, 4);
+        EXPECT_NEAR(2 * (last - first) * dt / (crossings - 1), 1.0f, 0.05f);
+        box->Deactivate(0);
+    }
+}
+
+// The suspension's stiffness comes from the mass it moves along its axis at the step's pose.
+// A wheel (mass 1) 1 to the side of the car's centre (mass 1, inertia 1/6) on an upright axis
+// turns the car as it pushes: 1 / (1 + 6 * 1^2 + 1) = 1/8. Moved so that the wheel is 0.5 to
+// the side, the next step takes 1 / (1 + 6 * 0.5^2 + 1) = 2/7.
+TEST_F(Joint2DTests, ASuspensionTakesTheMassItMovesAtEachStep)
+{
+    const float omega = 2 * kPi * 2; // the default 2 Hz, damping ratio 0.7
+    GameObject* car = NewBox("car", Vector3f(0, 0, 0), true);
+    GameObject* wheel = NewCircle("wheel", Vector3f(1, -1, 0), true, 0.3f);
+    RigidbodyOf(car)->SetGravityScale(0);
+    RigidbodyOf(wheel)->SetGravityScale(0);
+    WheelJoint2D* axle = AddJoint<WheelJoint2D>(car, ClassID_WheelJoint2D, RigidbodyOf(wheel));
+    axle->SetAnchor(Vector2f(1, -1));
+    const b2WheelJoint* suspension = static_cast<const b2WheelJoint*>(axle->GetJoint());
+    ASSERT_NE(suspension, nullptr);
+    EXPECT_NEAR(suspension->GetStiffness(), omega * omega / 8, 1e-3f);
+    EXPECT_NEAR(suspension->GetDamping(), 2 * 0.7f * omega / 8, 1e-4f);
+    car->GetTransform()->SetPosition(Vector3f(0.5f, 0, 0));
+    Step();
+    EXPECT_NEAR(suspension->GetStiffness(), omega * omega * 2 / 7, 1e-3f);
+    EXPECT_NEAR(suspension->GetDamping(), 2 * 0.7f * omega * 2 / 7, 1e-4f);
 }
 
 TEST_F(Joint2DTests, AJointGoesWithEitherBody)
