@@ -138,8 +138,9 @@ namespace Game
 
         public void BuildWeights(int n)
         {
-            if (n < 1)
-                n = 1;
+            // 1 to n holds nothing for a negative n too, where the array size would throw.
+            if (n < 0)
+                n = 0;
             weights = new float[n];
             weightTotal = 0f;
             for (int i = 0; i < n; i++)
