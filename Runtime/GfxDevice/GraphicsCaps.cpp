@@ -68,6 +68,7 @@ void GraphicsCapabilities::ResetToDefaults()
     hasScreenSpaceShadows = noSoftShadows = nativeShadowMapFilteringWorkaround = false;
     noNativeShadowMapFiltering = noNativeShadowsForSpotLights = false;
     buffersLostWithContext = false;
+    noPartialTextureUploads = false;
     vertexColorsBGRA = false;
     gles = GLESCapabilities();
 }

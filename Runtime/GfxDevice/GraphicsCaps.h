@@ -122,6 +122,10 @@ struct GraphicsCapabilities
     // Passes whose bindings read tangents are never dynamically batched (no device of this
     // platform sets it).
     bool noDynamicBatchingWithTangents;
+    // The device cannot update part of a texture: the dynamic fonts then write glyphs into their
+    // texture's image in memory and send it whole. Every OpenGL ES device takes sub-image
+    // uploads, so no device here sets it.
+    bool noPartialTextureUploads;
     // The byte order of vertex colours that meshes written straight from native code take:
     // false is R, G, B, A in memory, true is B, G, R, A. Every OpenGL ES device reads the first,
     // so no device here sets it.

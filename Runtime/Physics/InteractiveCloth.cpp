@@ -28,6 +28,9 @@ void InteractiveCloth::Reset()
     m_TearFactor = 0;
     m_AttachmentTearFactor = 0.5f;
     m_AttachmentResponse = 0.2f;
+    m_AttachedColliders.clear();
+    m_Torn = false;
+    m_CreatedMesh = PPtr<Mesh>();
 }
 
 void InteractiveCloth::JoinUpdateLists()

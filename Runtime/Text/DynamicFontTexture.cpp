@@ -12,6 +12,7 @@
 #include FT_OUTLINE_H
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/dynamic_array.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -49,10 +50,36 @@ bool Overlaps(const IntRect& a, const IntRect& b)
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-// Partial uploads need a device that already holds the texture.
+bool DeviceTakesPartialUploads()
+{
+    return !GetGraphicsCaps().noPartialTextureUploads;
+}
+
+// Glyphs go straight to the device when it takes partial uploads and already holds the
+// texture; otherwise (no device yet, or one without partial uploads) into the texture's image
+// in memory, which is sent whole at the end of the request.
 bool CanUploadPartially(const Texture2D& texture)
 {
-    return GetGfxDevice() != nullptr && texture.IsUploaded();
+    return DeviceTakesPartialUploads() && GetGfxDevice() != nullptr && texture.IsUploaded();
+}
+
+// Clears the texture on the device by uploading zeros over all of it; false when the zeros
+// cannot be had.
+bool UploadZeros(Texture2D& texture, int width, int height)
+{
+    const size_t bytes = size_t(width) * size_t(height);
+    uint8_t onStack[1984] = {};
+    dynamic_array<uint8_t> temporary(kMemTempAlloc);
+    const uint8_t* zeros = onStack;
+    if (bytes > sizeof(onStack))
+    {
+        if (!temporary.resize(bytes))
+            return false;
+        zeros = temporary.data();
+    }
+    GetGfxDevice()->UploadTextureSubData2D(texture.GetTextureID(), zeros, 0, 0, 0, width, height, kTexFormatAlpha8,
+                                           texture.GetActiveTextureColorSpace());
+    return true;
 }
 
 struct FormatEntry
@@ -329,13 +356,13 @@ bool Font::AddCharacterToTexture(int character, int size, int style)
     {
         uint8_t* image = texture->GetRawImageData();
         const int texWidth = texture->GetDataWidth(), texHeight = texture->GetDataHeight();
-        if (image && x + p + pitch <= texWidth && y + p + height <= texHeight)
-            for (int row = 0; row < height; ++row)
-                memcpy(image + size_t(y + p + row) * size_t(texWidth) + size_t(x + p), &pixels[size_t(row) * size_t(pitch)],
-                       size_t(pitch));
         if (CanUploadPartially(*texture))
             GetGfxDevice()->UploadTextureSubData2D(texture->GetTextureID(), pixels.data(), 0, x + p, y + p, pitch,
                                                    height, kTexFormatAlpha8, texture->GetActiveTextureColorSpace());
+        else if (image && x + p + pitch <= texWidth && y + p + height <= texHeight)
+            for (int row = 0; row < height; ++row)
+                memcpy(image + size_t(y + p + row) * size_t(texWidth) + size_t(x + p), &pixels[size_t(row) * size_t(pitch)],
+                       size_t(pitch));
     }
     const float tw = float(m_TexWidth), th = float(m_TexHeight);
     const Rectf uv(float(x) / tw, float(y + height + 2 * p) / th, float(width + 2 * p) / tw,
@@ -365,15 +392,35 @@ bool Font::ResetCachedTexture()
     Texture2D* texture = GetDynamicTexture();
     if (!texture)
         return false;
-    texture->SetIsReadable(true);
-    texture->SetIsUnreloadable(true);
-    const bool sameSize = texture->GetDataWidth() == int(m_TexWidth) && texture->GetDataHeight() == int(m_TexHeight) &&
-                          texture->GetTextureFormat() == kTexFormatAlpha8 && texture->GetRawImageData();
-    if (!sameSize && !texture->InitTexture(int(m_TexWidth), int(m_TexHeight), kTexFormatAlpha8, 0, 1))
-        return false;
-    memset(texture->GetRawImageData(), 0, size_t(m_TexWidth) * size_t(m_TexHeight));
-    if (GetGfxDevice())
-        texture->UploadTexture(true);
+    // With partial uploads the glyphs live on the device only (an unreadable texture drops its
+    // image once sent); without them the image in memory is where glyphs are written.
+    const bool partial = DeviceTakesPartialUploads();
+    texture->SetIsReadable(!partial);
+    texture->SetIsUnreloadable(partial);
+    const int width = int(m_TexWidth), height = int(m_TexHeight);
+    const bool held = partial && GetGfxDevice() ? texture->IsUploaded() : texture->GetRawImageData() != nullptr;
+    const bool sameSize = texture->GetDataWidth() == width && texture->GetDataHeight() == height &&
+                          texture->GetTextureFormat() == kTexFormatAlpha8 && held;
+    if (!sameSize)
+    {
+        if (!texture->InitTexture(width, height, kTexFormatAlpha8, 0, 1))
+            return false;
+        // The device's copy is made here and cleared below; an image kept in memory is cleared
+        // first and sent then.
+        if (partial && GetGfxDevice())
+            texture->UploadTexture(true);
+    }
+    if (CanUploadPartially(*texture))
+    {
+        if (!UploadZeros(*texture, width, height))
+            return false;
+    }
+    else if (uint8_t* image = texture->GetRawImageData())
+    {
+        memset(image, 0, size_t(width) * size_t(height));
+        if (GetGfxDevice())
+            texture->UploadTexture(true);
+    }
     ResetPacking();
     const unsigned wanted =
         std::max(m_BlockSize, NextPowerOfTwo(unsigned(std::clamp<int64_t>(8 * int64_t(m_FontSize), 0, 1 << 30))));

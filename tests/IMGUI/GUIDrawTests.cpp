@@ -8,6 +8,7 @@
 #include "IMGUI/IMGUITestSupport.h"
 #include "Rendering/RendererTestSupport.h"
 #include "Runtime/Core/Utilities/ScreenManagerInterface.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/IMGUI/GUIClipStack.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
@@ -212,6 +213,44 @@ TEST_F(GUIDrawTests, ClippedTextStopsAtItsContentRect)
         EXPECT_EQ(GUIPixel(4, 10), white) << clipping;
         // Three blocks run past the 12-pixel box: overflowing, or clipped at its edge.
         EXPECT_EQ(GUIPixel(20, 10), clipping ? black : white) << clipping;
+    }
+}
+// A device with partial uploads takes each glyph as a sub-image and the font keeps no copy in
+// memory; one without them gets the glyphs written into the texture's image, sent whole. Text
+// draws the same either way.
+TEST_F(GUIDrawTests, FontGlyphsReachTheDeviceWithOrWithoutPartialUploads)
+{
+    struct KeepAnswer
+    {
+        bool& answer = GetGraphicsCaps().noPartialTextureUploads;
+        const bool kept = answer;
+        ~KeepAnswer() { answer = kept; }
+    } keep;
+    bool& unsupported = keep.answer;
+    const uint32_t white = RGBA(255, 255, 255, 255), black = RGBA(0, 0, 0, 255);
+    for (const bool withoutPartial : {false, true})
+    {
+        unsupported = withoutPartial;
+        GUIStyle style;
+        for (float& c : style.states[kStyleNormal].textColor)
+            c = 1;
+        Font* font = BlockFont();
+        style.font = font->GetInstanceID();
+        PaintBox(style, Rectf(0, 0, 32, 32));
+        EXPECT_EQ(GUIPixel(3, 10), white) << withoutPartial;
+        EXPECT_EQ(GUIPixel(30, 30), black) << withoutPartial;
+        Texture2D* texture = dynamic_cast<Texture2D*>(static_cast<Texture*>(font->GetTexture()));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->IsReadable(), withoutPartial);
+        EXPECT_EQ(texture->IsUnreloadable(), !withoutPartial);
+        EXPECT_EQ(texture->GetRawImageData() != nullptr, withoutPartial) << "the copy in memory";
+        if (withoutPartial)
+        {
+            int ink = 0;
+            for (int i = 0; i < texture->GetDataWidth() * texture->GetDataHeight(); ++i)
+                ink += texture->GetRawImageData()[i] > 128;
+            EXPECT_GT(ink, 20) << "the glyph is in the image";
+        }
     }
 }
 } // namespace

@@ -492,6 +492,35 @@ TEST_F(ClothFixture, ATornClothLosesItsPressureForGood)
     EXPECT_FALSE(Kit::GetFlags(*kit) & Kit::kClothPressure);
 }
 
+// Reset gives what a new component has: settings, no attachments, not torn; the next wake
+// builds the kit cloth again from them.
+TEST_F(ClothFixture, ResetGivesTheDefaultsOfANewCloth)
+{
+    GameObject* holder = NewBox("holder", Vector3f(0, 1, 0), Vector3f(3, 0.02f, 0.3f), false);
+    InteractiveCloth* cloth = NewCloth(meshes.NewGrid(2, 2, -1, 1, 2, 2), holder);
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    ASSERT_GT(Kit::GetAttachedParticleCount(*cloth->GetKitCloth()), 0u);
+    cloth->m_NumVerticesFromKit = cloth->m_NumVertices + 1;
+    cloth->CheckTorn();
+    ASSERT_TRUE(cloth->IsTorn());
+    cloth->m_Friction = cloth->m_Density = cloth->m_Pressure = cloth->m_CollisionResponse = 0.7f;
+    cloth->m_TearFactor = cloth->m_AttachmentTearFactor = cloth->m_AttachmentResponse = 0.7f;
+
+    cloth->Reset();
+    EXPECT_EQ(cloth->m_Friction, 0.5f);
+    EXPECT_EQ(cloth->m_Density, 1.0f);
+    EXPECT_EQ(cloth->m_Pressure, 0.0f);
+    EXPECT_EQ(cloth->m_CollisionResponse, 0.0f);
+    EXPECT_EQ(cloth->m_TearFactor, 0.0f);
+    EXPECT_EQ(cloth->m_AttachmentTearFactor, 0.5f);
+    EXPECT_EQ(cloth->m_AttachmentResponse, 0.2f);
+    EXPECT_TRUE(cloth->m_AttachedColliders.empty());
+    EXPECT_FALSE(cloth->IsTorn());
+    cloth->AwakeAfterLoad(0);
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    EXPECT_EQ(Kit::GetAttachedParticleCount(*cloth->GetKitCloth()), 0u);
+}
+
 TEST_F(ClothFixture, PauseRequestsAreCountedAndBothMustBeUndone)
 {
     InteractiveCloth* cloth = NewCloth(meshes.NewGrid(2, 2, 0, 0, 1, 1));

@@ -42,6 +42,7 @@ namespace Game
                     if (smoothingMode != 0)
                     {
                         samples = new List<float>();
+                        // The next sample takes the first slot of the new list.
                         ringIndex = 0;
                     }
                 }
@@ -104,6 +105,7 @@ namespace Game
                 ringIndex = samples.Count < window ? samples.Count : 0;
                 return;
             }
+            // The index is a public field: one set past the end would overwrite nothing but throw.
             if (ringIndex >= samples.Count)
                 ringIndex = 0;
             samples[ringIndex] = value;
@@ -138,8 +140,9 @@ namespace Game
 
         public void BuildWeights(int n)
         {
-            if (n < 1)
-                n = 1;
+            // 1 to n holds nothing for a negative n too, where the array size would throw.
+            if (n < 0)
+                n = 0;
             weights = new float[n];
             weightTotal = 0f;
             for (int i = 0; i < n; i++)

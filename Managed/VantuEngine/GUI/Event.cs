@@ -62,6 +62,10 @@ namespace VantuEngine
             get { return currentEvent; }
             set
             {
+                // Before the host's first GUI pass (a script's Awake or Start) there is no master
+                // event yet: it is made here as the host would make it, instead of failing on null.
+                if (value == null && masterEvent == null)
+                    masterEvent = new Event();
                 currentEvent = value != null ? value : masterEvent;
                 Internal_SetNativeEvent(currentEvent.m_NativeRecord);
             }

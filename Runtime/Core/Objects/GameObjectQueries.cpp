@@ -177,14 +177,26 @@ std::string GetObjectDescription(Object* object)
     return FormatString("%s (%s)", object->GetName(), type.c_str());
 }
 
-uint32_t TagFromScriptString(const char* name)
+namespace
 {
-    const std::string text = name ? name : "";
-    const int32_t tag = StringToTag(text);
-    if (tag >= 0)
-        return uint32_t(tag);
-    GetScriptingHostInterface().RaiseVantuException(
-        FormatString("Tag: %s is not defined!", text.c_str()).c_str());
+// The runtime's raise unwinds into the managed caller without running this frame's destructors:
+// the message waits here, reused by the next one, so nothing the raise skips owns memory.
+thread_local std::string t_UndefinedTagMessage;
+} // namespace
+
+// The runtime copies the stack around a raising frame as it unwinds: this frame carries no
+// address-sanitizer guard zones, which the skipped return would leave poisoned.
+__attribute__((no_sanitize_address)) uint32_t TagFromScriptString(ScriptingObjectPtr name)
+{
+    ScriptingHostInterface& host = GetScriptingHostInterface();
+    {
+        const std::string text = name ? host.GetStringUTF8(name) : std::string();
+        const int32_t tag = StringToTag(text);
+        if (tag >= 0)
+            return uint32_t(tag);
+        t_UndefinedTagMessage = FormatString("Tag: %s is not defined!", text.c_str());
+    }
+    host.RaiseVantuException(t_UndefinedTagMessage.c_str());
     return 0;
 }
 

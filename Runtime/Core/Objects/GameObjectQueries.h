@@ -46,9 +46,10 @@ Vantu::Component* GetComponentInParentsExact(Vantu::GameObject& gameObject, int3
 
 // "null", or "<name> (<type>)": a script's full class name, else "VantuEngine.<class name>".
 std::string GetObjectDescription(Object* object);
-// The tag number of the name; an undefined name raises the script exception "Tag: <name> is
-// not defined!" (and gives 0 when the exception returns, as the default host's does).
-uint32_t TagFromScriptString(const char* name);
+// The tag number of a script's string, as the tag bindings use it; an undefined name (or null)
+// raises the script exception "Tag: <name> is not defined!" with the whole name (and gives 0
+// when the raise returns, as the default host's does).
+uint32_t TagFromScriptString(ScriptingObjectPtr name);
 
 // The shader property name table: name to property ID. The shader system installs it; null
 // removes it.

@@ -1,9 +1,9 @@
 #include "Runtime/Mono/Bindings/GameObjectBindingHelpers.h"
 
-#include <cstdio>
 #include <string>
 
 #include "Runtime/Core/Input/TagManager.h"
+#include "Runtime/Core/Objects/GameObjectQueries.h"
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Mono/HostBindings/BindingSupport.h"
 #include "Runtime/Mono/ScriptObjectServices.h"
@@ -18,16 +18,6 @@ MonoString* TagNameString(uint32_t tag)
 {
     const std::string name = TagToString(tag);
     return name.empty() ? nullptr : NewScriptingString(name);
-}
-
-// -1 for an undefined name, which is then copied (cut to the buffer) for the message.
-int32_t LookUpTag(MonoString* name, char* undefinedName, size_t capacity)
-{
-    const std::string text = ScriptingStringToUTF8(name);
-    const int32_t tag = StringToTag(text);
-    if (tag < 0)
-        std::snprintf(undefinedName, capacity, "%s", text.c_str());
-    return tag;
 }
 } // namespace
 
@@ -51,11 +41,7 @@ VANTU_BINDING MonoString* TagNameOrRaise(Vantu::GameObject& gameObject)
 
 VANTU_BINDING uint32_t TagNumberOrRaise(MonoString* name)
 {
-    char undefinedName[1024];
-    const int32_t tag = LookUpTag(name, undefinedName, sizeof(undefinedName));
-    if (tag < 0)
-        RaiseVantuException("Tag: %s is not defined!", undefinedName);
-    return uint32_t(tag);
+    return TagFromScriptString(reinterpret_cast<ScriptingObjectPtr>(name));
 }
 
 VANTU_BINDING void SetTagOrRaise(Vantu::GameObject& gameObject, MonoString* name)

@@ -22,6 +22,19 @@ void Receive(Object* receiver, int32_t, MessageData&)
         g_OnReceive(receiver);
 }
 
+// The script strings of this host are std::string texts.
+struct TextHost : FakeScriptingHost
+{
+    std::string GetStringUTF8(ScriptingObjectPtr string) override
+    {
+        return *reinterpret_cast<const std::string*>(string);
+    }
+};
+ScriptingObjectPtr AsScriptString(const std::string& text)
+{
+    return reinterpret_cast<ScriptingObjectPtr>(const_cast<std::string*>(&text));
+}
+
 struct GameObjectQueriesTests : GameObjectFixture
 {
     void TearDown() override
@@ -167,9 +180,15 @@ TEST_F(GameObjectQueriesTests, DescriptionsAndTagsFromScriptText)
     EXPECT_EQ(GetObjectDescription(root), "Root (VantuEngine.GameObject)");
     EXPECT_EQ(GetObjectDescription(nullptr), "null");
 
-    FakeScriptingHost host;
-    EXPECT_EQ(TagFromScriptString("MainCamera"), 5u);
-    EXPECT_EQ(TagFromScriptString("Nope"), 0u);
-    EXPECT_EQ(host.exceptions, std::vector<std::string>{"Tag: Nope is not defined!"});
+    TextHost host;
+    const std::string mainCamera = "MainCamera", nope = "Nope", longName(3000, 'x');
+    EXPECT_EQ(TagFromScriptString(AsScriptString(mainCamera)), 5u);
+    EXPECT_TRUE(host.exceptions.empty());
+    EXPECT_EQ(TagFromScriptString(AsScriptString(nope)), 0u);
+    EXPECT_EQ(TagFromScriptString(AsScriptString(longName)), 0u);
+    EXPECT_EQ(TagFromScriptString(nullptr), 0u);
+    EXPECT_EQ(host.exceptions,
+              (std::vector<std::string>{"Tag: Nope is not defined!", "Tag: " + longName + " is not defined!",
+                                        "Tag:  is not defined!"}));
 }
 } // namespace

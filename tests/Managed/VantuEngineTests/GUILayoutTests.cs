@@ -211,9 +211,18 @@ namespace VantuTests
         [Test]
         public void SettingNoCurrentEventMakesTheMasterEventCurrent()
         {
+            FieldInfo masterField = typeof(Event).GetField("masterEvent", kAny);
+            FieldInfo currentField = typeof(Event).GetField("currentEvent", kAny);
+            Event keptMaster = (Event)masterField.GetValue(null);
             Event kept = Event.current;
             try
             {
+                // A script's Awake can clear the current event before the host's first GUI pass.
+                masterField.SetValue(null, null);
+                Event.current = null;
+                Event early = Event.current;
+                Assert.IsTrue(early != null && ReferenceEquals(early, masterField.GetValue(null)), "made on demand");
+
                 Event mine = new Event();
                 Event.current = mine;
                 Assert.IsTrue(ReferenceEquals(mine, Event.current), "set");
@@ -226,7 +235,12 @@ namespace VantuTests
             }
             finally
             {
-                Event.current = kept;
+                // The native GUI state is left on a record that stays alive: the kept master event,
+                // or the one made here when there was none.
+                if (keptMaster != null)
+                    masterField.SetValue(null, keptMaster);
+                Event.current = kept ?? (Event)masterField.GetValue(null);
+                currentField.SetValue(null, kept);
             }
         }
 

@@ -226,6 +226,13 @@ namespace VantuTests
                             Scene.Throws(() => parent.tag = "Nope"), "undefined tag");
             Assert.AreEqual("VantuEngine.VantuException:Tag: Nope is not defined!",
                             Scene.Throws(() => GameObject.FindGameObjectsWithTag("Nope")), "undefined search");
+            // A name longer than any fixed copy would hold stays whole in the message, by every tag call.
+            string longName = new string('x', 2000) + "\u00e9";
+            string longMessage = "VantuEngine.VantuException:Tag: " + longName + " is not defined!";
+            Assert.AreEqual(longMessage, Scene.Throws(() => GameObject.FindGameObjectWithTag(longName)), "long search");
+            Assert.AreEqual(longMessage, Scene.Throws(() => parent.CompareTag(longName)), "long compare");
+            Assert.AreEqual(longMessage, Scene.Throws(() => parent.transform.tag = longName), "long component tag");
+            Assert.AreEqual("Player", parent.tag, "a refused tag leaves the tag");
 
             parent.layer = 5;
             parent.layer = 32;

@@ -260,6 +260,17 @@ namespace VantuTests.Gestures
                 pinch.AddSample(3);
                 pinch.AddSample(5);
                 MathCheck.Near(5f, pinch.GetSmoothedRotation(), 1e-5f, "a window of 0 keeps one sample");
+
+                // 1 to n: nothing for 0 or below, 15 in all for 5.
+                foreach (int n in new[] { 0, -3, 5 })
+                {
+                    pinch.BuildWeights(n);
+                    int count = n > 0 ? n : 0;
+                    Assert.AreEqual(count, pinch.weights.Length, "weights for " + n);
+                    Assert.AreEqual(count * (count + 1) / 2f, pinch.weightTotal, "total for " + n);
+                    for (int i = 0; i < count; i++)
+                        Assert.AreEqual(i + 1f, pinch.weights[i], "weight " + i);
+                }
             }
         }
 
