@@ -184,8 +184,7 @@ void SetDefaultFontHook()
 }
 } // namespace
 
-bool DoMonoBehaviourGUI(MonoBehaviour& behaviour, ObjectGUIState& controlState, int layoutMode,
-                        int skinMode)
+bool DoMonoBehaviourGUI(MonoBehaviour& behaviour, ObjectGUIState& controlState, int layoutMode, int skinMode)
 {
     MonoObject* instance = behaviour.GetInstance();
     ScriptingMethod* onGUI = behaviour.GetMethod(kScriptOnGUI);
