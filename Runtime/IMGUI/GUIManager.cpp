@@ -279,7 +279,7 @@ void GUIManager::Dispatch(const InputEvent& incoming, bool frontToBack)
 
     if (tabDirection != 0 && !eventUsed && count > 0)
     {
-        std::vector<BehaviourGUIState*> candidates;
+        std::vector<ObjectGUIState*> candidates;
         if (GUIWindow* focused = FindFocusedWindow(state))
             candidates.push_back(&focused->controlState);
         else

@@ -23,7 +23,8 @@ class GUIBehaviour
     // The behaviour's GUI call; true when the event was used.
     virtual bool DoGUI(int layoutMode, int skinMode) = 0;
     virtual bool GetUseGUILayout() const = 0;
-    BehaviourGUIState& GetBehaviourGUIState() { return m_ControlState; }
+    // Its own by default; one that stands in for another behaviour answers that one's.
+    virtual ObjectGUIState& GetBehaviourGUIState() { return m_ControlState; }
     ListNode<GUIBehaviour>& GetGUINode() { return m_GUINode; }
     // Destroyed while a dispatch was running: the rest of that dispatch passes it by.
     bool IsDestroyed() const { return m_Destroyed; }
@@ -31,7 +32,7 @@ class GUIBehaviour
   private:
     friend class GUIManager;
     ListNode<GUIBehaviour> m_GUINode;
-    BehaviourGUIState m_ControlState;
+    ObjectGUIState m_ControlState;
     bool m_Destroyed = false;
 };
 

@@ -13,7 +13,7 @@ bool IsKeyboardFocusable(int32_t focusType)
 }
 } // namespace
 
-void BehaviourGUIState::ResetForPass()
+void ObjectGUIState::ResetForPass()
 {
     tabSearch = 1;
     firstKeyControl = lastKeyControl = previousKeyControl = nextKeyControl = -1;
@@ -32,7 +32,7 @@ GUIState::~GUIState()
     windows = nullptr;
 }
 
-void GUIState::BeginBehaviourGUI(BehaviourGUIState& controlState)
+void GUIState::BeginBehaviourGUI(ObjectGUIState& controlState)
 {
     currentControlState = &controlState;
     color = backgroundColor = contentColor = ColorRGBAf{1, 1, 1, 1};
@@ -67,7 +67,7 @@ int32_t GUIState::GetControlID(int32_t hint, int32_t focusType, const Rectf& rec
     const int32_t type = currentEvent->type;
     if (type == kInputEventUsed)
         return -1;
-    BehaviourGUIState& s = *currentControlState;
+    ObjectGUIState& s = *currentControlState;
     const bool focusable = IsKeyboardFocusable(focusType);
     int32_t index = -1;
     for (size_t i = size_t(s.cursor); i < s.entries.size(); ++i)
@@ -257,7 +257,7 @@ void SetGUIMakeMasterEventCurrent(void (*call)())
     g_MakeMasterEventCurrent = call;
 }
 
-int32_t CycleKeyboardFocus(const std::vector<BehaviourGUIState*>& candidates, bool forward)
+int32_t CycleKeyboardFocus(const std::vector<ObjectGUIState*>& candidates, bool forward)
 {
     const int n = int(candidates.size());
     if (n == 0)

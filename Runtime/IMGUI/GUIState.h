@@ -43,7 +43,7 @@ struct ControlIDEntry
 };
 
 // The tab search state and the control-ID table of one behaviour or window.
-struct BehaviourGUIState
+struct ObjectGUIState
 {
     int32_t tabSearch = 1; // 1 looking for the focused control, 2 seen, 3 the one after seen
     int32_t firstKeyControl = -1, lastKeyControl = -1, previousKeyControl = -1, nextKeyControl = -1;
@@ -75,7 +75,7 @@ class GUIState
     GUIState(const GUIState&) = delete;
     GUIState& operator=(const GUIState&) = delete;
 
-    void BeginBehaviourGUI(BehaviourGUIState& controlState);
+    void BeginBehaviourGUI(ObjectGUIState& controlState);
     void EndBehaviourGUI();
     // Makes the managed master event current, then copies the event into the current one.
     void SetEvent(const InputEvent& event);
@@ -108,7 +108,7 @@ class GUIState
     int32_t showKeyboardFocus = 1;
     std::unique_ptr<std::string> nextControlName;
     std::unique_ptr<UTF16String> mouseTooltip, keyboardTooltip;
-    BehaviourGUIState* currentControlState = nullptr;
+    ObjectGUIState* currentControlState = nullptr;
     GUIClipStack clipStack;
     int32_t mouseUsed = 0;
     GUIControlIDs controlIDs;
@@ -130,4 +130,4 @@ void DestroyGUIState();
 void SetGUIMakeMasterEventCurrent(void (*call)());
 
 // The new keyboard control after a Tab among the candidates.
-int32_t CycleKeyboardFocus(const std::vector<BehaviourGUIState*>& candidates, bool forward);
+int32_t CycleKeyboardFocus(const std::vector<ObjectGUIState*>& candidates, bool forward);

@@ -87,7 +87,7 @@ void RunWindowFunction(GUIWindow& window, GUIState& state)
     if (window.nativeStyle && event.type == kInputEventRepaint)
         DrawStyle(*window.nativeStyle, state, window.rect, window.title, inside, false, focused, false);
     state.clipStack.Push(event, window.rect, Vector2f(0, 0), Vector2f(0, 0), false);
-    BehaviourGUIState* savedControlState = state.currentControlState;
+    ObjectGUIState* savedControlState = state.currentControlState;
     state.BeginBehaviourGUI(window.controlState);
     state.showKeyboardFocus = focused;
     if (g_Scripting.callWindowFunction)

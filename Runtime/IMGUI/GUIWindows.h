@@ -14,7 +14,7 @@
 struct GUIWindow
 {
     int32_t id = 0;
-    BehaviourGUIState controlState;
+    ObjectGUIState controlState;
     Rectf rect;
     int32_t depth = -1; // 0 = front
     GUIContent title;

@@ -78,6 +78,11 @@ void SetMonoBehaviourGUIHooks(const MonoBehaviourGUIHooks& hooks)
     g_GUIHooks = hooks;
 }
 
+const MonoBehaviourGUIHooks& GetMonoBehaviourGUIHooks()
+{
+    return g_GUIHooks;
+}
+
 MonoBehaviour::~MonoBehaviour()
 {
     // The filter goes first: releasing its unit waits for the mixer's block in progress, after
@@ -384,6 +389,18 @@ void MonoBehaviour::AddToManagerLists()
     if (GetMethod(kScriptRenderObject))
         if (CameraManager* cameras = GetCameraManagerPtr())
             cameras->AddRenderObjectBehaviour(m_RenderObjectNode);
+}
+
+ObjectGUIState* MonoBehaviour::GetObjectGUIState()
+{
+    if (!m_GUIClient && g_GUIHooks.make)
+        m_GUIClient = g_GUIHooks.make(*this);
+    return m_GUIClient && g_GUIHooks.objectState ? g_GUIHooks.objectState(m_GUIClient) : nullptr;
+}
+
+bool MonoBehaviour::DoGUI(int first, int second)
+{
+    return g_GUIHooks.doGUI && g_GUIHooks.doGUI(*this, first, second);
 }
 
 void MonoBehaviour::DetachListNodes()
@@ -714,6 +731,22 @@ void CleanupMonoBehaviourClass()
     SetRenderObjectCall(nullptr);
 }
 } // namespace
+
+MonoArray* GetRequiredComponentTypes(MonoClass* klass)
+{
+    MonoManager* manager = GetMonoManagerIfExists();
+    ScriptingMethod* method =
+        manager ? manager->GetCommonClasses().attributeHelperEngine_GetRequiredComponents : nullptr;
+    if (!klass || !method)
+        return nullptr;
+    void* arguments[1] = {mono_type_get_object(mono_domain_get(), mono_class_get_type(klass))};
+    return reinterpret_cast<MonoArray*>(InvokeScriptingMethodLogged(method->monoMethod, arguments));
+}
+
+MonoArray* GetRequiredComponentTypes(MonoBehaviour& behaviour)
+{
+    return GetRequiredComponentTypes(behaviour.GetScriptingClass());
+}
 
 void RegisterClass_MonoBehaviour()
 {

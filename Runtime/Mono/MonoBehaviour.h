@@ -32,6 +32,7 @@ class BinaryReadTransfer;
 class RemapPPtrTransfer;
 class TypeTreeTransfer;
 class MonoBehaviour;
+struct ObjectGUIState;
 
 // The managed fields of a script component are serialized by the managed-field serializer,
 // which installs one function per transfer kind. Each runs after the native fields, only while
@@ -60,15 +61,22 @@ enum ScriptSupportedMessageBits : uint32_t
 
 // The immediate-mode GUI's side of a script with OnGUI: a client that joins the GUI manager's
 // list when the behaviour joins its update lists, leaves it with them and is destroyed with the
-// behaviour. The GUI code installs the hooks; without them scripts' OnGUI is never called.
+// behaviour. The client holds the behaviour's GUI node and object GUI state. The GUI code
+// installs the hooks; without them scripts' OnGUI is never called.
 struct MonoBehaviourGUIHooks
 {
     // Answers the behaviour's client (the given one, or a new one when it is null).
     void* (*join)(MonoBehaviour& behaviour, void* client) = nullptr;
     void (*leave)(void* client) = nullptr;
     void (*destroy)(void* client) = nullptr;
+    // A new client, not in the GUI manager's list.
+    void* (*make)(MonoBehaviour& behaviour) = nullptr;
+    ObjectGUIState* (*objectState)(void* client) = nullptr;
+    // The GUI call of MonoBehaviour::DoGUI.
+    bool (*doGUI)(MonoBehaviour& behaviour, int first, int second) = nullptr;
 };
 void SetMonoBehaviourGUIHooks(const MonoBehaviourGUIHooks& hooks);
+const MonoBehaviourGUIHooks& GetMonoBehaviourGUIHooks();
 
 class MonoBehaviour : public Behaviour
 {
@@ -92,6 +100,11 @@ class MonoBehaviour : public Behaviour
     void LateUpdate() override { CallUpdateMethod(kScriptLateUpdate); }
     void JoinUpdateLists() override { AddToManager(); }
     void LeaveUpdateLists() override { RemoveFromManager(); }
+    void AddToManager();
+    void RemoveFromManager();
+    // The GUI manager's call for each event (first: the layout mode, second: the skin mode);
+    // true when the event was used. False without the GUI code.
+    bool DoGUI(int first, int second);
 
     // Binding.
     void SetScript(int32_t scriptInstanceID, MonoObject* existing = nullptr);
@@ -99,6 +112,9 @@ class MonoBehaviour : public Behaviour
     void CopyScriptFrom(MonoBehaviour& other);
     void ChangeScript(MonoClass* klass, MonoObject* existing);
     void RebuildInstance(MonoClass* klass, MonoObject* existing);
+    // The script asset's class when m_Script resolves to one, else the given class: its cache,
+    // with a reference taken.
+    void BuildScriptCache(MonoClass* klass);
     void ReleaseScriptInstance();
     MonoClass* CheckScriptMissing();
 
@@ -122,6 +138,8 @@ class MonoBehaviour : public Behaviour
     uint32_t GetSupportedMessages() const;
     bool GetUseGUILayout() const { return m_UseGUILayout != 0; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use ? 1 : 0; }
+    // Made on first use; null without the GUI code.
+    ObjectGUIState* GetObjectGUIState();
     bool IsDestroying() const { return m_IsDestroying != 0; }
     bool DidAwake() const { return m_DidAwake != 0; }
     bool DidStart() const { return m_DidStart != 0; }
@@ -174,12 +192,9 @@ class MonoBehaviour : public Behaviour
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
   private:
-    void AddToManager();
-    void RemoveFromManager();
     void AddToManagerLists();
     void DetachListNodes();
     void CallAwake();
-    void BuildScriptCache(MonoClass* klass);
     bool IsGameObjectActive() const;
     bool HandlesMessage(const char* name) const;
     void TransferManagedFields(BinaryWriteTransfer& transfer);
@@ -205,7 +220,11 @@ class MonoBehaviour : public Behaviour
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
     BehaviourListNode m_RenderObjectNode;
-    void* m_GUIClient = nullptr; // the GUI code's, through MonoBehaviourGUIHooks
+    // The GUI node and the object GUI state live in the GUI code's client (through
+    // MonoBehaviourGUIHooks), not here: a script may destroy its own behaviour from OnGUI while
+    // the dispatch still walks the node and the GUI call still writes the state, and the client
+    // outlives the behaviour until that dispatch ends (a use after free avoided).
+    void* m_GUIClient = nullptr;
     AudioCustomFilter* m_AudioCustomFilter = nullptr;
 };
 
@@ -228,6 +247,13 @@ template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction&
     if (GetInstance())
         TransferManagedFields(transfer);
 }
+
+// The components the script class asks for (its RequireComponent attributes), from the managed
+// AttributeHelperEngine.GetRequiredComponents, in its order: an array of System.Type (entries may
+// be null) or null. Exceptions are logged.
+MonoArray* GetRequiredComponentTypes(MonoClass* klass);
+// The same for the class of the behaviour's script cache.
+MonoArray* GetRequiredComponentTypes(MonoBehaviour& behaviour);
 
 // The script component class: its message handler for every engine message, and the field
 // renames of older content.

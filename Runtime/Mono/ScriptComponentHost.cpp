@@ -128,11 +128,7 @@ ScriptingClassPtr GetParentTypeDisallowingMultipleInclusionHost(ScriptingClassPt
 
 void GetRequiredComponentsHost(ScriptingClassPtr klass, dynamic_array<ScriptingClassPtr>& required)
 {
-    const CommonScriptingClasses* common = CommonClasses();
-    if (!common)
-        return;
-    MonoArray* types = reinterpret_cast<MonoArray*>(
-        CallAttributeHelper(common->attributeHelperEngine_GetRequiredComponents, ToMonoClass(klass)));
+    MonoArray* types = GetRequiredComponentTypes(ToMonoClass(klass));
     const uintptr_t count = types ? mono_array_length(types) : 0;
     for (uintptr_t i = 0; i < count; ++i)
         if (MonoClass* type = ClassOfTypeObject(mono_array_get(types, MonoObject*, i)))

@@ -21,9 +21,16 @@ class ScriptGUIBehaviour : public GUIBehaviour
     explicit ScriptGUIBehaviour(MonoBehaviour* behaviour) : m_Behaviour(behaviour) {}
     bool DoGUI(int layoutMode, int skinMode) override
     {
-        return m_Behaviour && DoMonoBehaviourGUI(*m_Behaviour, GetBehaviourGUIState(), layoutMode, skinMode);
+        return m_Behaviour && m_Behaviour->DoGUI(layoutMode, skinMode);
     }
     bool GetUseGUILayout() const override { return m_Behaviour && m_Behaviour->GetUseGUILayout(); }
+    // The behaviour's object GUI state, which its GUI call writes (the dialog stand-in's too).
+    ObjectGUIState& GetBehaviourGUIState() override
+    {
+        ObjectGUIState* state = m_Behaviour ? m_Behaviour->GetObjectGUIState() : nullptr;
+        return state ? *state : OwnState();
+    }
+    ObjectGUIState& OwnState() { return GUIBehaviour::GetBehaviourGUIState(); }
     void SetBehaviour(MonoBehaviour* behaviour) { m_Behaviour = behaviour; }
     MonoBehaviour* GetBehaviour() const { return m_Behaviour; }
 
@@ -78,11 +85,31 @@ bool HandleGUIException(MonoObject* exception, int32_t contextInstanceID)
     return taken;
 }
 
+void* MakeGUI(MonoBehaviour& behaviour)
+{
+    return new ScriptGUIBehaviour(&behaviour);
+}
+
+ObjectGUIState* ObjectStateOf(void* client)
+{
+    return &static_cast<ScriptGUIBehaviour*>(client)->OwnState();
+}
+
+bool BehaviourGUI(MonoBehaviour& behaviour, int first, int second)
+{
+    if (!behaviour.GetInstance() || !behaviour.GetMethod(kScriptOnGUI))
+        return false;
+    // Taken before the first-call step, which may destroy the behaviour; the state is the
+    // client's and outlives it until the dispatch ends.
+    ObjectGUIState* state = behaviour.GetObjectGUIState();
+    return state && DoMonoBehaviourGUI(behaviour, *state, first, second);
+}
+
 void* JoinGUI(MonoBehaviour& behaviour, void* client)
 {
     ScriptGUIBehaviour* gui = static_cast<ScriptGUIBehaviour*>(client);
     if (!gui)
-        gui = new ScriptGUIBehaviour(&behaviour);
+        gui = static_cast<ScriptGUIBehaviour*>(MakeGUI(behaviour));
     if (GUIManager* manager = GetGUIManagerPtr())
         manager->AddGUIBehaviour(*gui);
     return gui;
@@ -157,8 +184,7 @@ void SetDefaultFontHook()
 }
 } // namespace
 
-bool DoMonoBehaviourGUI(MonoBehaviour& behaviour, BehaviourGUIState& controlState, int layoutMode,
-                        int skinMode)
+bool DoMonoBehaviourGUI(MonoBehaviour& behaviour, ObjectGUIState& controlState, int layoutMode, int skinMode)
 {
     MonoObject* instance = behaviour.GetInstance();
     ScriptingMethod* onGUI = behaviour.GetMethod(kScriptOnGUI);
@@ -206,13 +232,21 @@ bool DoMonoBehaviourGUI(MonoBehaviour& behaviour, BehaviourGUIState& controlStat
     return state.currentEvent->type == kInputEventUsed;
 }
 
-void InstallScriptGUIHooks()
+MonoBehaviourGUIHooks GetScriptGUIHooks()
 {
     MonoBehaviourGUIHooks hooks;
     hooks.join = &JoinGUI;
     hooks.leave = &LeaveGUI;
     hooks.destroy = &DestroyGUI;
-    SetMonoBehaviourGUIHooks(hooks);
+    hooks.make = &MakeGUI;
+    hooks.objectState = &ObjectStateOf;
+    hooks.doGUI = &BehaviourGUI;
+    return hooks;
+}
+
+void InstallScriptGUIHooks()
+{
+    SetMonoBehaviourGUIHooks(GetScriptGUIHooks());
     GUIManager::SetAuthorizationDialogGetter(&AuthorizationDialog);
     GUIWindowScripting windows;
     windows.callWindowFunction = &CallWindowFunction;

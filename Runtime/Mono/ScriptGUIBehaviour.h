@@ -6,8 +6,10 @@
 class MonoBehaviour;
 
 void InstallScriptGUIHooks();
+// The script behaviours' part of those hooks (their GUI client, object GUI state and GUI call).
+struct MonoBehaviourGUIHooks GetScriptGUIHooks();
 // The behaviour's GUI call: false without an instance or OnGUI; true when the event was used.
-bool DoMonoBehaviourGUI(MonoBehaviour& behaviour, struct BehaviourGUIState& controlState, int layoutMode,
+bool DoMonoBehaviourGUI(MonoBehaviour& behaviour, struct ObjectGUIState& controlState, int layoutMode,
                         int skinMode);
 
 // The GUI module: the player's start-up makes the manager and the default font, shutdown

@@ -367,6 +367,9 @@ NavStatus dtNavMesh::setOffMeshUserValue(NavPolyRef ref, uint32_t value)
 
 NavStatus dtNavMesh::getOffMeshUserValue(NavPolyRef ref, uint32_t& out) const
 {
+    // The reference's generation is checked before the run-time lookup, which tests none: a
+    // reference kept across an erase and reload of its tile would otherwise read the record
+    // that another link has taken since (a wrong result).
     if (slotOfRef(ref))
         if (const RuntimeOffMeshLink* record = findRuntimeOffMeshLink(ref))
         {
@@ -398,6 +401,9 @@ NavStatus dtNavMesh::setOffMeshActivated(NavPolyRef ref, bool on)
 NavStatus dtNavMesh::setOffMeshCostOverride(NavPolyRef ref, float cost)
 {
     float* target = nullptr;
+    // Generation checked before the run-time lookup, which tests none: a reference kept across
+    // an erase and reload of its tile would otherwise overwrite the cost of the link that has
+    // taken its record since (a wrong result).
     if (slotOfRef(ref))
         if (const RuntimeOffMeshLink* record = findRuntimeOffMeshLink(ref))
             target = const_cast<float*>(&record->costOverride);

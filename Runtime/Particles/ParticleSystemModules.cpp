@@ -405,20 +405,15 @@ ShapeModule& ShapeModule::operator=(const ShapeModule& other)
 void ShapeModule::Unlink()
 {
     meshUserLink.RemoveFromList();
-    linkedMesh = nullptr;
 }
 
 void ShapeModule::AwakeFromLoad(Object& system, const ParticleSystemMainSettings& settings)
 {
     Unlink();
-    owner = &system;
+    meshUserLink.SetOwner(&system);
     cachedMesh = m_Mesh;
     if (cachedMesh)
-    {
-        meshUserLink.SetOwner(owner);
         cachedMesh->AddUser(meshUserLink);
-        linkedMesh = cachedMesh;
-    }
     RebuildMeshCaches();
     ResetSeed(settings);
 }
@@ -426,7 +421,6 @@ void ShapeModule::AwakeFromLoad(Object& system, const ParticleSystemMainSettings
 void ShapeModule::DidDeleteMesh()
 {
     cachedMesh = nullptr;
-    linkedMesh = nullptr;
 }
 
 void ShapeModule::RebuildMeshCaches()

@@ -204,6 +204,18 @@ class ShapeModule : public ParticleSystemModule
     float boxX = 1.0f, boxY = 1.0f, boxZ = 1.0f;
     int32_t placementMode = kVertex;
     PPtr<Mesh> m_Mesh;
+
+  private:
+    // The usable mesh; cleared when the mesh is deleted or its first submesh is neither a
+    // triangle list nor a strip.
+    Mesh* cachedMesh = nullptr;
+    dynamic_array<ShapeMeshVertex> meshVertices{kMemParticles};
+    dynamic_array<ShapeMeshTriangle> meshTriangles{kMemParticles};
+    float totalArea = 0.0f;
+    // The owner's place in the mesh's users; its owner is set on awake.
+    ListNode<Object> meshUserLink;
+
+  public:
     bool randomDirection = false;
     XorShift128 generator;
 
@@ -211,17 +223,6 @@ class ShapeModule : public ParticleSystemModule
     void RebuildMeshCaches();
     void Unlink();
     void SampleMesh(XorShift128& g, Vector3f& p, Vector3f& d, ColorRGBA& color) const;
-
-    // The usable mesh; cleared when the mesh is deleted or its first submesh is neither a
-    // triangle list nor a strip.
-    Mesh* cachedMesh = nullptr;
-    // The mesh whose users list holds the owner, through the owner's link.
-    Mesh* linkedMesh = nullptr;
-    Object* owner = nullptr;
-    ListNode<Object> meshUserLink;
-    dynamic_array<ShapeMeshVertex> meshVertices{kMemParticles};
-    dynamic_array<ShapeMeshTriangle> meshTriangles{kMemParticles};
-    float totalArea = 0.0f;
 };
 
 // The next seed for a system whose stored seed is 0; main thread only.

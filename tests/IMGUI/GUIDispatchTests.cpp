@@ -228,7 +228,7 @@ TEST_F(GUIDispatchTests, ControlIDsAreStableForTheSameHints)
     GUIState& state = GetGUIState();
     const int32_t permanent = state.GetControlID(7, kGUIFocusKeyboard, Rectf(), false);
     EXPECT_EQ(state.GetControlID(7, kGUIFocusKeyboard, Rectf(), false), permanent + 1);
-    BehaviourGUIState used;
+    ObjectGUIState used;
     state.BeginBehaviourGUI(used);
     state.currentEvent->type = kInputEventUsed;
     EXPECT_EQ(state.GetControlID(7, kGUIFocusKeyboard, Rectf(), false), -1);
@@ -307,7 +307,7 @@ TEST_F(GUIDispatchTests, TabMovesKeyboardFocusAndAnUnusedMouseDownClearsIt)
 
 TEST_F(GUIDispatchTests, FocusCycleOverSeveralBehaviours)
 {
-    BehaviourGUIState a, b, c;
+    ObjectGUIState a, b, c;
     a.firstKeyControl = 1, a.lastKeyControl = 2;
     b.firstKeyControl = -1, b.lastKeyControl = -1;
     c.firstKeyControl = 5, c.lastKeyControl = 6;
@@ -325,7 +325,7 @@ TEST_F(GUIDispatchTests, NamedControlsAndTooltips)
 {
     GUIState& state = GetGUIState();
     EXPECT_EQ(state.GetNameOfFocusedControl(), "");
-    BehaviourGUIState controls;
+    ObjectGUIState controls;
     state.BeginBehaviourGUI(controls);
     state.SetNextControlName("first");
     const int32_t first = state.GetControlID(1, kGUIFocusKeyboard, Rectf(), false);

@@ -9,7 +9,7 @@
 namespace
 {
 // The control state of the test code's passes, as a behaviour with OnGUI has its own.
-BehaviourGUIState g_TestControlState;
+ObjectGUIState g_TestControlState;
 
 MonoBoolean TestPlatform_BeginGUIPass()
 {

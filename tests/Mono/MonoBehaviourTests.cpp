@@ -156,7 +156,7 @@ TEST_F(MonoBehaviourTests, AGUICallStartsTheBehaviourFirstAndAFailedOnGUIUsesNot
     const bool hadState = GetGUIStatePtr() != nullptr;
     GUIState& state = GetGUIState();
     InputEvent* const savedEvent = state.currentEvent;
-    BehaviourGUIState controlState;
+    ObjectGUIState controlState;
     InputEvent press;
     press.type = kInputEventMouseDown;
     // The managed event that Event.current gives is the one the GUI state reads.
@@ -186,6 +186,78 @@ TEST_F(MonoBehaviourTests, AGUICallStartsTheBehaviourFirstAndAFailedOnGUIUsesNot
     state.currentEvent = savedEvent;
     if (!hadState)
         DestroyGUIState();
+}
+
+TEST_F(MonoBehaviourTests, TheBehavioursGUICallAndObjectStateComeFromTheGUICode)
+{
+    const MonoBehaviourGUIHooks saved = GetMonoBehaviourGUIHooks();
+    const bool hadState = GetGUIStatePtr() != nullptr;
+    GUIState& state = GetGUIState();
+    InputEvent* const savedEvent = state.currentEvent;
+    MonoObject* raised = nullptr;
+    mono_runtime_invoke(FindEngineMethod("Event", "Internal_MakeMasterEventCurrent"), nullptr, nullptr,
+                        &raised);
+    MonoBehaviour* behaviour = AddScript(NewGameObject("g"), "GUIStartScript");
+    Journal();
+
+    // Without the GUI code there is neither a state nor a call.
+    SetMonoBehaviourGUIHooks(MonoBehaviourGUIHooks());
+    EXPECT_EQ(behaviour->GetObjectGUIState(), nullptr);
+    EXPECT_FALSE(behaviour->DoGUI(0, 0));
+    EXPECT_EQ(Journal(), "");
+
+    SetMonoBehaviourGUIHooks(GetScriptGUIHooks());
+    ObjectGUIState* objectState = behaviour->GetObjectGUIState();
+    ASSERT_NE(objectState, nullptr);
+    EXPECT_EQ(behaviour->GetObjectGUIState(), objectState);
+    state.currentEvent->type = kInputEventMouseDown;
+    EXPECT_FALSE(behaviour->DoGUI(0, 0));
+    EXPECT_EQ(Journal(), "Start,OnGUI");
+    EXPECT_EQ(behaviour->GetObjectGUIState(), objectState);
+
+    // The state goes with the behaviour, through the hooks that made it.
+    DestroyObjectChecked(behaviour, false);
+    SetMonoBehaviourGUIHooks(saved);
+    state.currentEvent = savedEvent;
+    if (!hadState)
+        DestroyGUIState();
+}
+
+TEST_F(MonoBehaviourTests, RequiredComponentTypesComeInTheClassesOrder)
+{
+    auto typeName = [](MonoArray* types, uintptr_t i) -> std::string
+    {
+        MonoReflectionType* type = mono_array_get(types, MonoReflectionType*, i);
+        return type ? mono_class_get_name(mono_class_from_mono_type(mono_reflection_type_get_type(type)))
+                    : "null";
+    };
+    struct Case
+    {
+        const char* className;
+        std::vector<std::string> types;
+    };
+    const Case cases[] = {
+        // One attribute on a direct behaviour: its three slots as they are.
+        {"NeedsCameraScript", {"Camera", "null", "null"}},
+        // The class's own first, then its base's.
+        {"NeedsRigidbodyTooScript", {"Rigidbody", "Camera"}},
+    };
+    for (const Case& c : cases)
+    {
+        MonoClass* klass = MakeScript(c.className)->GetScriptingClass();
+        MonoArray* types = GetRequiredComponentTypes(klass);
+        ASSERT_NE(types, nullptr) << c.className;
+        std::vector<std::string> names;
+        for (uintptr_t i = 0; i < mono_array_length(types); ++i)
+            names.push_back(typeName(types, i));
+        EXPECT_EQ(names, c.types) << c.className;
+    }
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(Make(ClassID_MonoBehaviour));
+    behaviour->SetScript(MakeScript("NeedsRigidbodyTooScript")->GetInstanceID());
+    MonoArray* types = GetRequiredComponentTypes(*behaviour);
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(typeName(types, 0), "Rigidbody");
+    EXPECT_EQ(GetRequiredComponentTypes(*static_cast<MonoBehaviour*>(Make(ClassID_MonoBehaviour))), nullptr);
 }
 
 TEST_F(MonoBehaviourTests, LoadedBehavioursAwakeByKind)

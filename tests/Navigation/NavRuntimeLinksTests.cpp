@@ -137,3 +137,26 @@ TEST(NavRuntimeLinks, SettingsOfStoredAndRuntimeLinks)
     EXPECT_EQ(loaded.query->costPerUnit(loaded.filter, runtime), 2.5f);
     EXPECT_EQ(mesh.setOffMeshCostOverride(0x7FFFFFFF, 1.0f), kNavFailure);
 }
+
+TEST(NavRuntimeLinks, AStaleReferenceLeavesTheLinkThatReusedItsRecordAlone)
+{
+    const std::vector<uint8_t> bytes = TileSetBytes(FourSquares());
+    LoadedMesh loaded(bytes);
+    dtNavMesh& mesh = *loaded.mesh;
+    const float a[3] = {0.5f, 0, 0.5f}, b[3] = {1.5f, 0, 1.5f};
+    const NavPolyRef old = mesh.addRuntimeOffMeshLink(a, b, 5, true, 0);
+    ASSERT_NE(old, 0u);
+    ASSERT_EQ(mesh.reloadTileFromSet(bytes.data(), bytes.size(), 0), kNavSuccess);
+    const NavPolyRef fresh = mesh.addRuntimeOffMeshLink(a, b, 6, true, 0);
+    ASSERT_NE(fresh, 0u);
+    // The same slot and record index, another generation.
+    ASSERT_EQ(mesh.polyIndexOfRef(fresh), mesh.polyIndexOfRef(old));
+    ASSERT_NE(fresh, old);
+
+    uint32_t value = 0;
+    EXPECT_EQ(mesh.getOffMeshUserValue(old, value), kNavFailure);
+    EXPECT_EQ(mesh.setOffMeshCostOverride(old, 7.0f), kNavFailure);
+    EXPECT_EQ(mesh.findRuntimeOffMeshLink(fresh)->costOverride, -1.0f);
+    EXPECT_EQ(mesh.getOffMeshUserValue(fresh, value), kNavSuccess);
+    EXPECT_EQ(value, 6u);
+}

@@ -7,7 +7,11 @@
 // shifted left by one OR the freed flag, the previous allocation's payload, and the start of
 // this allocation's area (inside the block, or the heap block of an overflow allocation).
 // The header area is the smallest multiple of the alignment that holds it: 32 bytes for
-// alignment 16.
+// alignment 16. The header is three pointer-sized words rather than three 32-bit ones because
+// the previous links and the overflow areas are heap addresses, which a 32-bit word cannot hold
+// on this 64-bit platform; the size word is widened with them (beside two 8-byte pointers a
+// 32-bit size would leave padding, the header staying 24 bytes). The header size, and with it
+// the header area and the used-size sum, follow from that.
 //
 // Allocation inside the block and release of the newest allocation are inline: they are the
 // whole point of this allocator.
@@ -45,6 +49,7 @@ class StackAllocator final : public BaseAllocator
     void* GetLastAlloc() const { return m_LastAlloc; }
 
   private:
+    // Three pointer-sized words: 64-bit addresses cannot be held in the 32-bit words (see above).
     struct Header
     {
         size_t sizeAndFlag;

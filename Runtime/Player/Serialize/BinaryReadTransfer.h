@@ -15,6 +15,8 @@
 #include "Runtime/Player/Serialize/SerializeTraits.h"
 #include "Runtime/Player/Serialize/TransferBase.h"
 
+template <class T> class PPtr;
+
 class BinaryReadTransfer : public TransferBase
 {
   public:
@@ -27,6 +29,9 @@ class BinaryReadTransfer : public TransferBase
     template <class T> void Transfer(T& data, const char* name, uint32_t metaFlags = 0);
 
     void ReadDirect(void* buffer, uint32_t size) { m_Reader.ReadBulk(buffer, size); }
+    // A reference field: (file ID, path ID) converted to the instance ID in content files
+    // (transfer flag 0x1), else the first word as the instance ID and the second ignored.
+    template <class T> void TransferPPtr(PPtr<T>& reference) { reference.Transfer(*this); }
     void Align() { m_Reader.Align(); }
     // A length that the rest of the object cannot hold reads as 0 (and is reported).
     void TransferRawDataLength(const char* name, uint32_t& length, uint32_t metaFlags = 0);

@@ -8,6 +8,8 @@
 #include "Runtime/Player/Serialize/SerializeTraits.h"
 #include "Runtime/Player/Serialize/TransferBase.h"
 
+template <class T> class PPtr;
+
 class BinaryWriteTransfer : public TransferBase
 {
   public:
@@ -27,6 +29,9 @@ class BinaryWriteTransfer : public TransferBase
     template <class T> void Transfer(T& data, const char* name, uint32_t metaFlags = 0);
 
     void Align() { m_Writer.Align(); }
+    // A reference field: the instance ID as (file ID, path ID) in content files (transfer flag
+    // 0x1), else (instance ID, 0).
+    template <class T> void TransferPPtr(PPtr<T>& reference) { reference.Transfer(*this); }
     void TransferRawDataLength(const char* name, uint32_t& length, uint32_t metaFlags = 0)
     {
         m_Writer.Write4(&length);

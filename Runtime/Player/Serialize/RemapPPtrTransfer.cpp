@@ -6,13 +6,13 @@ TransferState::TransferState() : m_Stack(kMemTempAlloc)
     m_Stack.push_back(0);
 }
 
-void TransferState::PushFlags(uint32_t metaFlags)
+void TransferState::PushFlags(RemapPPtrTransfer&, uint32_t metaFlags)
 {
     m_Current |= metaFlags;
     m_Stack.push_back(m_Current);
 }
 
-void TransferState::PopFlags()
+void TransferState::PopFlags(RemapPPtrTransfer&)
 {
     // The bottom entry stays.
     if (m_Stack.size() > 1)

@@ -8,14 +8,17 @@
 #include "Runtime/Player/Serialize/SerializeTraits.h"
 #include "Runtime/Player/Serialize/TransferBase.h"
 
+class RemapPPtrTransfer;
+
 // The meta-flag state of a remap pass: a stack whose bottom entry is 0 and whose top is the
-// current word.
+// current word. Pushing and popping name the transfer whose state it is; the stack itself needs
+// nothing of it.
 class TransferState
 {
   public:
     TransferState();
-    void PushFlags(uint32_t metaFlags);
-    void PopFlags();
+    void PushFlags(RemapPPtrTransfer& transfer, uint32_t metaFlags);
+    void PopFlags(RemapPPtrTransfer& transfer);
     uint32_t GetCurrent() const { return m_Current; }
 
   private:
@@ -36,8 +39,8 @@ class RemapPPtrTransfer : public TransferBase
     void SetGenerateIDFunctor(GenerateIDFunctor* functor) { m_Functor = functor; }
     uint32_t GetMetaFlags() const { return m_State.GetCurrent(); }
 
-    void PushMetaFlag(uint32_t metaFlags) { m_State.PushFlags(metaFlags); }
-    void PopMetaFlag() { m_State.PopFlags(); }
+    void PushMetaFlag(uint32_t metaFlags) { m_State.PushFlags(*this, metaFlags); }
+    void PopMetaFlag() { m_State.PopFlags(*this); }
 
     template <class T> void Transfer(T& data, const char* name, uint32_t metaFlags = 0);
 
@@ -84,7 +87,7 @@ template <class T> void RemapPPtrTransfer::Transfer(T& data, const char* name, u
     else
     {
         if (metaFlags != 0)
-            m_State.PushFlags(metaFlags);
+            m_State.PushFlags(*this, metaFlags);
         if constexpr (SerializeArrayTraits<T>::kIsArray)
             RemapArray(data);
         else if constexpr (IsSerializePair<T>::value)
@@ -95,6 +98,6 @@ template <class T> void RemapPPtrTransfer::Transfer(T& data, const char* name, u
         else
             data.Transfer(*this);
         if (metaFlags != 0)
-            m_State.PopFlags();
+            m_State.PopFlags(*this);
     }
 }

@@ -46,6 +46,18 @@ namespace VantuTests.Fixtures
         void OnGUI() { Journal.Add("OnGUI"); }
     }
 
+    // Scripts that ask for components: one attribute on a direct behaviour, one more on a class
+    // derived from it.
+    [RequiredComponent(typeof(Camera))]
+    public class NeedsCameraScript : MonoBehaviour
+    {
+    }
+
+    [RequiredComponent(typeof(Rigidbody))]
+    public class NeedsRigidbodyTooScript : NeedsCameraScript
+    {
+    }
+
     public class ThrowingGUIScript : MonoBehaviour
     {
         void OnGUI()

@@ -46,6 +46,13 @@ struct Holder
     template <class T> void Transfer(T& transfer) { transfer.Transfer(*pointer, "m_Ref"); }
 };
 
+// The same reference handed straight to the binary transfers' reference form.
+struct DirectHolder
+{
+    PPtr<Object>* pointer;
+    template <class T> void Transfer(T& transfer) { transfer.TransferPPtr(*pointer); }
+};
+
 struct Nested
 {
     std::map<int32_t, PPtr<Object>> links;
@@ -234,22 +241,29 @@ TEST_F(SerializeFixture, ReferencesAreFileAndPathIDsOnlyInContentFiles)
 {
     const int32_t inOther = persistentManager.AddFileObject("other", 5, ClassID_TextAsset);
     PPtr<Object> reference(inOther);
-    Holder holder{&reference};
+    auto check = [&](auto holder)
+    {
+        reference = PPtr<Object>(inOther);
+        dynamic_array<uint8_t> plain = WriteToBytes(holder);
+        int32_t words[2];
+        ASSERT_EQ(plain.size(), 8u);
+        memcpy(words, plain.data(), 8);
+        EXPECT_EQ(words[0], inOther);
+        EXPECT_EQ(words[1], 0);
+        reference = PPtr<Object>();
+        ReadFromBytes(holder, plain);
+        EXPECT_EQ(reference.GetInstanceID(), inOther);
 
-    dynamic_array<uint8_t> plain = WriteToBytes(holder);
-    int32_t words[2];
-    ASSERT_EQ(plain.size(), 8u);
-    memcpy(words, plain.data(), 8);
-    EXPECT_EQ(words[0], inOther);
-    EXPECT_EQ(words[1], 0);
-
-    dynamic_array<uint8_t> inFile = WriteToBytes(holder, kReadWriteFromSerializedFile);
-    memcpy(words, inFile.data(), 8);
-    EXPECT_EQ(words[0], 1);
-    EXPECT_EQ(words[1], 5);
-    reference = PPtr<Object>();
-    ReadFromBytes(holder, inFile, kReadWriteFromSerializedFile);
-    EXPECT_EQ(reference.GetInstanceID(), inOther);
+        dynamic_array<uint8_t> inFile = WriteToBytes(holder, kReadWriteFromSerializedFile);
+        memcpy(words, inFile.data(), 8);
+        EXPECT_EQ(words[0], 1);
+        EXPECT_EQ(words[1], 5);
+        reference = PPtr<Object>();
+        ReadFromBytes(holder, inFile, kReadWriteFromSerializedFile);
+        EXPECT_EQ(reference.GetInstanceID(), inOther);
+    };
+    check(Holder{&reference});
+    check(DirectHolder{&reference});
 }
 
 TEST_F(SerializeFixture, EmptyStringsAndEmptyRawDataAddNoPadding)
@@ -385,6 +399,17 @@ TEST_F(SerializeFixture, RemapVisitsEveryReferenceWithTheFlagsInForce)
     writeBack.Transfer(nested, "nested", 0x800);
     EXPECT_EQ(functor.seen, (std::vector<std::pair<int32_t, uint32_t>>{{6, 0x810}}));
     EXPECT_EQ(nested.links[1].GetInstanceID(), 106);
+
+    // The state's own push and pop: OR-ed with the current word; the bottom 0 stays.
+    TransferState state;
+    state.PushFlags(writeBack, 0x40);
+    state.PushFlags(writeBack, 0x1);
+    EXPECT_EQ(state.GetCurrent(), 0x41u);
+    state.PopFlags(writeBack);
+    EXPECT_EQ(state.GetCurrent(), 0x40u);
+    state.PopFlags(writeBack);
+    state.PopFlags(writeBack);
+    EXPECT_EQ(state.GetCurrent(), 0u);
 }
 
 TEST_F(SerializeFixture, TreeComparisonCopyAndIndices)
