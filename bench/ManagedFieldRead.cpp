@@ -11,6 +11,7 @@
 
 #include "ManagedHost/ManagedTestRuntime.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Serialization/TransferMonoFields.h"
@@ -87,7 +88,7 @@ struct Runtime
 {
     MonoClass* klass = nullptr;
     uint32_t instances = 0; // a handle on an object[] holding the instances
-    MonoTransferCommandCacheSlot cache{nullptr};
+    MonoScriptCache cache; // the class's command lists, built by the first read
 };
 
 Runtime* StartRuntime()
@@ -102,6 +103,7 @@ Runtime* StartRuntime()
                                               "VantuTests.Fixtures", "EveryValue");
         if (!started->klass)
             return nullptr;
+        started->cache.klass = started->klass;
         MonoArray* all = mono_array_new(mono_domain_get(), mono_get_object_class(), kInstances);
         for (int i = 0; i < kInstances; ++i)
         {

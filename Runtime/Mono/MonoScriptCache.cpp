@@ -8,6 +8,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingClassQueries.h"
+#include "Runtime/Mono/Serialization/MonoTransferCommandList.h"
 
 namespace
 {
@@ -348,8 +349,7 @@ void MonoScriptCache::Release()
     }
     if (remaining < 0)
         return;
-    if (serializationData && releaseSerializationData)
-        releaseSerializationData(serializationData);
+    DestroyMonoTransferCommandCache(serializationData.exchange(nullptr));
     delete this;
 }
 

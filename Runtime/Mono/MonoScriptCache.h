@@ -16,6 +16,7 @@
 
 class Object;
 class MonoManager;
+struct MonoTransferCommandCache;
 
 // The fixed message slots of the method table; engine messages follow from slot
 // kScriptMessageCount on, in message-ID order.
@@ -86,10 +87,10 @@ struct MonoScriptCache
     typedef void (*FrameEntry)(MonoObject* instance, MonoException** exception);
     FrameEntry frameEntries[3] = {nullptr, nullptr, nullptr};
     uint32_t keyHash = 0;
-    // The managed-field serialization's data of this class; freed with the cache through the
-    // function stored beside it.
-    void* serializationData = nullptr;
-    void (*releaseSerializationData)(void* data) = nullptr;
+    // The managed-field serialization's command lists of this class: null until the first
+    // transfer of an instance builds them, then published once (by either thread) and never
+    // changed; freed with the cache.
+    std::atomic<MonoTransferCommandCache*> serializationData{nullptr};
 
     // Then enters the cache in the map under its key hash when no entry of its key and class
     // exists.

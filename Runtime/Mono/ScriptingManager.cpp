@@ -6,6 +6,7 @@
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingClassQueries.h"
 
 ScriptingManager::ScriptingManager(MemoryLabel label, IScriptingTypeProvider& provider,
                                    IScriptingMethodFactory* factory)
@@ -74,7 +75,7 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
             const char* name = Object::ClassIDToString(current);
             MonoClass* klass =
                 name ? m_TypeRegistry->GetType(VANTU_ENGINE_DLL, "VantuEngine", name) : nullptr;
-            if (klass && objectClass && mono_class_is_subclass_of(klass, objectClass, false))
+            if (ScriptingClassIsSubclassOf(klass, objectClass))
             {
                 accepted = klass;
                 if (current == classID)

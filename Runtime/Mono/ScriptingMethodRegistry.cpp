@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "Runtime/Mono/ScriptingClassQueries.h"
+
 ScriptingMethod* ScriptingMethodRegistry::GetMethod(MonoClass* klass, const char* name, int32_t searchFlags)
 {
     if (!klass)
@@ -20,7 +22,7 @@ ScriptingMethod* ScriptingMethodRegistry::GetMethod(MonoClass* klass, const char
 
     ScriptingMethod* found = Adopt(m_Factory.GetMethod(klass, name, searchFlags));
     if (!found && !(searchFlags & kScriptingMethodDontSearchBaseTypes))
-        if (MonoClass* parent = mono_class_get_parent(klass))
+        if (MonoClass* parent = GetScriptingClassParent(klass))
             found = GetMethod(parent, name, searchFlags);
 
     // The first answer for a name stays unchanged.
@@ -66,7 +68,7 @@ ScriptingMethod* ScriptingMethodRegistry::GetMethodForRuntimeMethod(MonoMethod* 
 void ScriptingMethodRegistry::GetAllMethods(MonoClass* klass, std::vector<ScriptingMethod*>& methods,
                                             int32_t searchFlags)
 {
-    for (; klass; klass = mono_class_get_parent(klass))
+    for (; klass; klass = GetScriptingClassParent(klass))
     {
         void* iterator = nullptr;
         while (MonoMethod* method = mono_class_get_methods(klass, &iterator))

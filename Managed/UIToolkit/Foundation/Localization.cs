@@ -26,12 +26,12 @@ public static class Localization
     // When set, replaces the loading of the language resource.
     public static LoadFunction loadFunction;
 
-    private static bool isLoaded;
-    private static string[] languageList;
-    private static Dictionary<string, string> languageTable = new Dictionary<string, string>();
-    private static Dictionary<string, string[]> csvTable = new Dictionary<string, string[]>();
-    private static int languageIndex = -1;
-    private static string currentLanguage;
+    public static bool isLoaded;
+    public static string[] languageList;
+    public static Dictionary<string, string> languageTable = new Dictionary<string, string>();
+    public static Dictionary<string, string[]> csvTable = new Dictionary<string, string[]>();
+    public static int languageIndex = -1;
+    public static string currentLanguage;
 
     public static bool IsActive
     {

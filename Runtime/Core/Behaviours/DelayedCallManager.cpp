@@ -210,8 +210,8 @@ void DelayedCallManager::CancelDelayedCalls(PPtr<Object> owner, DelayedCallFunct
                 { return call.function == function && (!match || match(call.payload, matchData)); });
 }
 
-void DelayedCallManager::CancelDelayedCallsWithCallbacks(PPtr<Object> owner, DelayedCallFunction* functionA,
-                                                         DelayedCallFunction* functionB)
+void DelayedCallManager::CancelDelayedCallsOfEither(PPtr<Object> owner, DelayedCallFunction* functionA,
+                                                    DelayedCallFunction* functionB)
 {
     CancelWhere(owner.GetInstanceID(), [&](const DelayedCall& call)
                 { return call.function == functionA || call.function == functionB; });

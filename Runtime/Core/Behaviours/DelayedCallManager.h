@@ -88,8 +88,16 @@ class DelayedCallManager : public GlobalGameManager
     // payload). Safe inside a function run by a pass.
     void CancelDelayedCalls(PPtr<Object> owner, DelayedCallFunction* function,
                             DelayedCallMatchFunction* match, void* matchData);
+    // Every call of the object whose function is A or B.
+    void CancelDelayedCallsOfEither(PPtr<Object> owner, DelayedCallFunction* functionA,
+                                    DelayedCallFunction* functionB);
+    // The same operation under the name the coroutine code calls it by; both names are part
+    // of the manager's interface.
     void CancelDelayedCallsWithCallbacks(PPtr<Object> owner, DelayedCallFunction* functionA,
-                                         DelayedCallFunction* functionB);
+                                         DelayedCallFunction* functionB)
+    {
+        CancelDelayedCallsOfEither(owner, functionA, functionB);
+    }
     // One pass: runs the due calls whose mode bits meet the mask.
     void Update(int32_t modeMask);
     // Releases every payload and forgets every call.
@@ -100,14 +108,15 @@ class DelayedCallManager : public GlobalGameManager
     // The manager has no serialized fields.
     template <class TransferFunction> void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
 
-  private:
-    template <class Matches> void CancelWhere(int32_t ownerID, Matches matches);
-    void Remove(Container::iterator entry);
-
     Container m_PendingCalls;
     // The entry the running pass visits next; every removal that hits it advances it.
     Container::iterator m_PassCursor;
+    // Incremented at the start of every pass.
     int32_t m_PassCounter;
+
+  private:
+    template <class Matches> void CancelWhere(int32_t ownerID, Matches matches);
+    void Remove(Container::iterator entry);
 };
 
 // The manager in its global-manager slot, or null before the managers exist.

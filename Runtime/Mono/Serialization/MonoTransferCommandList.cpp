@@ -4,6 +4,7 @@
 
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/Serialization/MonoFieldSelection.h"
 #include "Runtime/Mono/Serialization/MonoTransferCallbacks.h"
@@ -264,43 +265,40 @@ void BuildMonoTransferCommands(const MonoTransferBuildContext& context, MonoTran
         AddSerializationCallbackCommand(context, list, false);
 }
 
-const MonoTransferCommandList* GetMonoTransferCommands(MonoTransferCommandCacheSlot* slot,
-                                                       MonoTransferKey key)
+const MonoTransferCommandList* GetMonoTransferCommands(MonoScriptCache* scriptCache, MonoTransferKey key)
 {
-    if (!slot)
+    if (!scriptCache)
         return nullptr;
-    MonoTransferCommandCache* cache = slot->load(std::memory_order_acquire);
-    // The class of the lists is known to the caller only: a null table is built by the entry
-    // points (TransferMonoFields), which pass the class; here a missing table gives none.
-    if (!cache)
-        return nullptr;
+    std::atomic<MonoTransferCommandCache*>& published = scriptCache->serializationData;
+    MonoTransferCommandCache* cache = published.load(std::memory_order_acquire);
+    while (!cache)
+    {
+        // The lists are built against the common classes, which only a running scripting
+        // host has: without one there is nothing to build with.
+        MonoManager* manager = GetMonoManagerIfExists();
+        if (!manager)
+            return nullptr;
+        MonoTransferCommandCache* built =
+            BuildMonoTransferCommandCache(scriptCache->klass, manager->GetCommonClasses());
+        if (!built)
+            return nullptr;
+        MonoTransferCommandCache* expected = nullptr;
+        // The thread that loses releases its own copy and uses the winner's, which the failed
+        // swap has loaded.
+        if (published.compare_exchange_strong(expected, built, std::memory_order_seq_cst))
+            cache = built;
+        else
+        {
+            DestroyMonoTransferCommandCache(built);
+            cache = expected;
+        }
+    }
     for (int32_t i = 0; i < cache->count; ++i)
     {
         if (cache->entries[i].key == key)
             return &cache->entries[i].list;
     }
     return nullptr;
-}
-
-const MonoTransferCommandList* GetOrBuildMonoTransferCommands(MonoTransferCommandCacheSlot* slot,
-                                                              MonoClass* klass, MonoTransferKey key)
-{
-    if (!slot)
-        return nullptr;
-    while (!slot->load(std::memory_order_acquire))
-    {
-        MonoManager* manager = GetMonoManagerIfExists();
-        if (!manager)
-            return nullptr;
-        MonoTransferCommandCache* built = BuildMonoTransferCommandCache(klass, manager->GetCommonClasses());
-        if (!built)
-            return nullptr;
-        MonoTransferCommandCache* expected = nullptr;
-        // The thread that loses releases its own copy and uses the winner's.
-        if (!slot->compare_exchange_strong(expected, built, std::memory_order_seq_cst))
-            DestroyMonoTransferCommandCache(built);
-    }
-    return GetMonoTransferCommands(slot, key);
 }
 
 void DestroyMonoTransferCommandCache(MonoTransferCommandCache* cache)

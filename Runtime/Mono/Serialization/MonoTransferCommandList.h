@@ -16,6 +16,7 @@
 #include "Runtime/Mono/MonoTypes.h"
 
 struct CommonScriptingClasses;
+struct MonoScriptCache;
 
 enum MonoTransferKind : uint8_t
 {
@@ -170,9 +171,6 @@ struct MonoTransferCommandCache
     Entry entries[kMaxEntries];
 };
 
-// The slot a script cache keeps: null until the first transfer of one of its instances.
-typedef std::atomic<MonoTransferCommandCache*> MonoTransferCommandCacheSlot;
-
 // What a build works on.
 struct MonoTransferBuildContext
 {
@@ -182,14 +180,10 @@ struct MonoTransferBuildContext
     MonoTransferKey key;
 };
 
-// The published list for the key; null for a null slot, a slot not yet filled, or a key
-// without an entry.
-const MonoTransferCommandList* GetMonoTransferCommands(MonoTransferCommandCacheSlot* cache,
-                                                       MonoTransferKey key);
-// The same, first building all four lists of the class and publishing them (compare-and-swap
-// from null) when the slot is empty. Any thread attached to the runtime.
-const MonoTransferCommandList* GetOrBuildMonoTransferCommands(MonoTransferCommandCacheSlot* cache,
-                                                              MonoClass* klass, MonoTransferKey key);
+// The script cache's list for the key; none for a null cache or a key without an entry.
+// The first call for a cache builds all four lists of its class and publishes them with a
+// compare-and-swap from null. Any thread attached to the runtime.
+const MonoTransferCommandList* GetMonoTransferCommands(MonoScriptCache* cache, MonoTransferKey key);
 // Releases each list's storage, then the table. Null does nothing.
 void DestroyMonoTransferCommandCache(MonoTransferCommandCache* cache);
 

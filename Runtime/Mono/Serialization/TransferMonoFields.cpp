@@ -5,13 +5,13 @@
 namespace
 {
 void RunMonoFieldCommands(void* transfer, MonoTransferKind kind, MonoObject* instance, MonoClass* scriptClass,
-                          MonoTransferCommandCacheSlot* cache)
+                          MonoScriptCache* cache)
 {
     if (!instance || !scriptClass)
         return;
     const MonoTransferKey key = MonoTransferKeyForKind(kind);
-    const MonoTransferCommandList* list = GetOrBuildMonoTransferCommands(cache, scriptClass, key);
-    // Without a script cache the lists live for this transfer only.
+    const MonoTransferCommandList* list = GetMonoTransferCommands(cache, key);
+    // Without a script cache (or an entry for the key) the list lives for this transfer only.
     MonoTransferCommandList temporary;
     if (!list)
     {
@@ -33,25 +33,25 @@ void RunMonoFieldCommands(void* transfer, MonoTransferKind kind, MonoObject* ins
 } // namespace
 
 void TransferMonoFields(BinaryReadTransfer& transfer, MonoObject* instance, MonoClass* scriptClass,
-                        MonoTransferCommandCacheSlot* cache)
+                        MonoScriptCache* cache)
 {
     RunMonoFieldCommands(&transfer, kMonoTransferRead, instance, scriptClass, cache);
 }
 
 void TransferMonoFields(BinaryWriteTransfer& transfer, MonoObject* instance, MonoClass* scriptClass,
-                        MonoTransferCommandCacheSlot* cache)
+                        MonoScriptCache* cache)
 {
     RunMonoFieldCommands(&transfer, kMonoTransferWrite, instance, scriptClass, cache);
 }
 
 void TransferMonoFields(RemapPPtrTransfer& transfer, MonoObject* instance, MonoClass* scriptClass,
-                        MonoTransferCommandCacheSlot* cache)
+                        MonoScriptCache* cache)
 {
     RunMonoFieldCommands(&transfer, kMonoTransferRemap, instance, scriptClass, cache);
 }
 
 void TransferMonoFields(TypeTreeTransfer& transfer, MonoObject* instance, MonoClass* scriptClass,
-                        MonoTransferCommandCacheSlot* cache)
+                        MonoScriptCache* cache)
 {
     RunMonoFieldCommands(&transfer, kMonoTransferTypeTree, instance, scriptClass, cache);
 }

@@ -211,7 +211,7 @@ TEST_F(DelayedCallManagerTests, CancellingInsideAFunctionDoesNotDisturbThePass)
         [](Object* owner, void*)
         {
             g_Events.push_back("canceller");
-            g_Manager->CancelDelayedCallsWithCallbacks(owner, &Record, &OtherFunction);
+            g_Manager->CancelDelayedCallsOfEither(owner, &Record, &OtherFunction);
         },
         owner, 0.0f, nullptr, 0.0f, nullptr, kCallAfterUpdate);
     Queue(1, 0.0f, kCallAfterUpdate); // the entry the pass visits next

@@ -109,7 +109,7 @@ void ManagedFieldFixture::SetUp()
 
 void ManagedFieldFixture::TearDown()
 {
-    DestroyMonoTransferCommandCache(cache.exchange(nullptr));
+    ForgetScriptCaches();
     for (int32_t instanceID : created)
         Object::Delete(Object::IDToPointer(instanceID));
     SetPersistentManagerInterface(nullptr);
@@ -121,7 +121,7 @@ std::vector<uint8_t> ManagedFieldFixture::Write(MonoObject* instance, uint32_t f
     MemoryCacheWriter sink(bytes);
     BinaryWriteTransfer transfer(flags);
     transfer.GetWriter().Begin(sink);
-    TransferMonoFields(transfer, instance, mono_object_get_class(instance), &cache);
+    TransferMonoFields(transfer, instance, mono_object_get_class(instance), ScriptCacheOf(instance));
     transfer.GetWriter().End();
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
@@ -133,7 +133,7 @@ uint32_t ManagedFieldFixture::Read(MonoObject* instance, const std::vector<uint8
     MemoryCacheReader source(bytes);
     BinaryReadTransfer transfer(flags);
     transfer.GetReader().Begin(source, 0, source.GetLength());
-    TransferMonoFields(transfer, instance, mono_object_get_class(instance), &cache);
+    TransferMonoFields(transfer, instance, mono_object_get_class(instance), ScriptCacheOf(instance));
     return transfer.GetReader().End();
 }
 
@@ -142,9 +142,34 @@ TypeTree ManagedFieldFixture::BuildTree(MonoObject* instance)
     TypeTree root;
     TypeTreeTransfer transfer(0, root, nullptr, 0);
     transfer.BeginField("Base", "MonoBehaviour", nullptr, 0);
-    TransferMonoFields(transfer, instance, instance ? mono_object_get_class(instance) : nullptr, &cache);
+    TransferMonoFields(transfer, instance, instance ? mono_object_get_class(instance) : nullptr,
+                       ScriptCacheOf(instance));
     transfer.EndField();
     return root;
+}
+
+MonoScriptCache* ManagedFieldFixture::ScriptCacheOf(MonoObject* instance)
+{
+    return instance ? ScriptCacheOf(mono_object_get_class(instance)) : nullptr;
+}
+
+MonoScriptCache* ManagedFieldFixture::ScriptCacheOf(MonoClass* klass)
+{
+    MonoScriptCache*& cache = scriptCaches[klass];
+    if (!cache)
+    {
+        cache = new MonoScriptCache();
+        cache->klass = klass;
+    }
+    return cache;
+}
+
+void ManagedFieldFixture::ForgetScriptCaches()
+{
+    // Each holds only its own reference, so the release frees it with its lists.
+    for (const auto& entry : scriptCaches)
+        entry.second->Release();
+    scriptCaches.clear();
 }
 
 Object* ManagedFieldFixture::NewGameObject()

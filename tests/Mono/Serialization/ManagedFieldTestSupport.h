@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Core/Objects/ObjectTestSupport.h"
 #include "LogCapture.h"
 #include "Mono/MonoTestSupport.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Serialization/TransferMonoFields.h"
@@ -51,8 +53,8 @@ struct StreamBuilder
     StreamBuilder& Text(const std::string& text); // length, bytes, padding
 };
 
-// Runs the transfers over the instance through a command-list slot of the fixture's own,
-// which is released with the fixture. The fake persistent manager is installed; the objects
+// Runs the transfers over the instance through a script cache of the fixture's own per
+// class, released with the fixture. The fake persistent manager is installed; the objects
 // listed in created are deleted at the end (the suite's managers are left alone).
 struct ManagedFieldFixture : ::testing::Test
 {
@@ -65,10 +67,15 @@ struct ManagedFieldFixture : ::testing::Test
     TypeTree BuildTree(MonoObject* instance);
     // A game object with its managed wrapper.
     Object* NewGameObject();
+    // The fixture's script cache of the instance's class, made on first use; null for null.
+    MonoScriptCache* ScriptCacheOf(MonoObject* instance);
+    MonoScriptCache* ScriptCacheOf(MonoClass* klass);
+    // Releases the script caches with their lists, so that the next transfer builds anew.
+    void ForgetScriptCaches();
 
     FakePersistentManager persistentManager;
     std::vector<int32_t> created;
-    MonoTransferCommandCacheSlot cache{nullptr};
+    std::map<MonoClass*, MonoScriptCache*> scriptCaches;
     LogCapture log;
 };
 

@@ -50,7 +50,7 @@ TEST_F(ManagedFieldFixture, OnlyPublicOrMarkedInstanceFieldsOfSupportedTypesAreS
     for (const Case& c : cases)
     {
         EXPECT_EQ(SerializedFieldNames(*this, c.className), c.fields) << c.className;
-        DestroyMonoTransferCommandCache(cache.exchange(nullptr));
+        ForgetScriptCaches();
     }
     // A field typed as its own class never nests; another serializable class does.
     const TypeTree tree = BuildTree(NewFixtureInstance("NodeHolder"));
@@ -112,7 +112,7 @@ TEST_F(ManagedFieldFixture, SerializationCallbacksFrameTheirOwnClassesFields)
         else
         {
             RemapPPtrTransfer transfer(0, what != "remap");
-            TransferMonoFields(transfer, instance, mono_object_get_class(instance), &cache);
+            TransferMonoFields(transfer, instance, mono_object_get_class(instance), ScriptCacheOf(instance));
         }
         EXPECT_EQ(GetStaticString("CallbackScript", "log"), c.log) << c.what;
     }
@@ -134,12 +134,13 @@ TEST_F(ManagedFieldFixture, ACallbackThatThrowsIsLoggedAndTheTransferGoesOn)
 
 TEST_F(ManagedFieldFixture, TheFourListsArePublishedOnceAndShared)
 {
-    MonoClass* klass = GetFixtureClass("EveryValue");
+    MonoScriptCache* cache = ScriptCacheOf(GetFixtureClass("EveryValue"));
     const MonoTransferKey read = MonoTransferKeyForKind(kMonoTransferRead);
-    EXPECT_EQ(GetMonoTransferCommands(&cache, read), nullptr);
     EXPECT_EQ(GetMonoTransferCommands(nullptr, read), nullptr);
+    ASSERT_EQ(cache->serializationData.load(), nullptr);
 
-    // Threads that race to the first transfer all end up with the published lists.
+    // Threads that race to the first look-up of a fresh script cache build the lists, and all
+    // end up with the published ones.
     std::atomic<int> ready{0};
     const MonoTransferCommandList* seen[4] = {};
     std::vector<std::thread> threads;
@@ -153,13 +154,13 @@ TEST_F(ManagedFieldFixture, TheFourListsArePublishedOnceAndShared)
                 while (ready.load() < 4)
                 {
                 }
-                seen[i] = GetOrBuildMonoTransferCommands(&cache, klass, read);
+                seen[i] = GetMonoTransferCommands(cache, read);
                 mono_thread_detach(mono_thread_current());
             });
     }
     for (std::thread& thread : threads)
         thread.join();
-    MonoTransferCommandCache* table = cache.load();
+    MonoTransferCommandCache* table = cache->serializationData.load();
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->count, 4);
     const MonoTransferKind order[] = {kMonoTransferRead, kMonoTransferWrite, kMonoTransferTypeTree,
@@ -173,7 +174,7 @@ TEST_F(ManagedFieldFixture, TheFourListsArePublishedOnceAndShared)
     // The remap list keeps only the reference field.
     EXPECT_EQ(table->entries[3].list.size(), 1u);
     EXPECT_EQ(table->entries[0].list.size(), 21u + 4u); // with the nested classes' fields
-    EXPECT_EQ(GetMonoTransferCommands(&cache, MonoTransferKey{3, 1}), nullptr);
+    EXPECT_EQ(GetMonoTransferCommands(cache, MonoTransferKey{3, 1}), nullptr);
 }
 
 TEST_F(ManagedFieldFixture, ListsBuiltWithoutACacheServeOneTransfer)

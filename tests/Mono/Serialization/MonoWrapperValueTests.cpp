@@ -138,7 +138,7 @@ TEST_F(WrapperFixture, StyleReferencesAreRemapped)
     Mapping mapping;
     RemapPPtrTransfer transfer(0, true);
     transfer.SetGenerateIDFunctor(&mapping);
-    TransferMonoFields(transfer, instance, mono_object_get_class(instance), &cache);
+    TransferMonoFields(transfer, instance, mono_object_get_class(instance), ScriptCacheOf(instance));
     EXPECT_EQ(style.states[0].background, 105);
     EXPECT_EQ(style.states[1].background, 0);
     EXPECT_EQ(style.font, 109);

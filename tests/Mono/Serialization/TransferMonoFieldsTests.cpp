@@ -176,7 +176,7 @@ TEST_F(EveryValueFixture, RemapPassesReferencesWithTheirFlagsAndStoresTheAnswerO
     {
         RemapPPtrTransfer transfer(0, writeBack);
         transfer.SetGenerateIDFunctor(&functor);
-        TransferMonoFields(transfer, instance, mono_object_get_class(instance), &cache);
+        TransferMonoFields(transfer, instance, mono_object_get_class(instance), ScriptCacheOf(instance));
         Object* expected = writeBack ? second : first;
         EXPECT_EQ(GetFieldValue<MonoObject*>(instance, "target"), GetScriptingWrapper(expected)) << writeBack;
     }

@@ -59,14 +59,12 @@ namespace VantuTests.UIToolkit
         // The state of a run that has not looked anything up yet.
         private static void Reset()
         {
-            Type type = typeof(Localization);
-            const BindingFlags flags = BindingFlags.Static | BindingFlags.NonPublic;
-            type.GetField("isLoaded", flags).SetValue(null, false);
-            type.GetField("languageList", flags).SetValue(null, null);
-            type.GetField("languageTable", flags).SetValue(null, new Dictionary<string, string>());
-            type.GetField("csvTable", flags).SetValue(null, new Dictionary<string, string[]>());
-            type.GetField("languageIndex", flags).SetValue(null, -1);
-            type.GetField("currentLanguage", flags).SetValue(null, null);
+            Localization.isLoaded = false;
+            Localization.languageList = null;
+            Localization.languageTable = new Dictionary<string, string>();
+            Localization.csvTable = new Dictionary<string, string[]>();
+            Localization.languageIndex = -1;
+            Localization.currentLanguage = null;
             Localization.loadFunction = null;
         }
 
