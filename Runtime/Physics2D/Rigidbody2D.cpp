@@ -516,7 +516,12 @@ void Rigidbody2D::TransformChanged(uint32_t changeFlags)
     {
         const b2Vec2 target = positionBit ? b2Vec2(position.x, position.y) : m_Body->GetPosition();
         const float angle = rotationBit ? ZAngleOfRotation(rotation) : m_Body->GetAngle();
-        if (rotationBit || moved)
+        // Recorded difference: a change that leaves the body where it is neither moves nor
+        // wakes it. The transform's own awake (on activation, instantiation and loads) reports
+        // its pose as changed; taken as a move it would wake every body set to start asleep
+        // the moment its object became active (a wrong result).
+        const bool samePose = target == m_Body->GetPosition() && angle == m_Body->GetAngle();
+        if ((rotationBit || moved) && !samePose)
         {
             m_Body->SetTransform(target, angle);
             m_Body->SetAwake(true);

@@ -762,6 +762,20 @@ TEST_F(Physics2DWorldTests, AStartAsleepBodyStaysAsleepThroughALoadAwake)
     }
 }
 
+TEST_F(Physics2DWorldTests, AStartAsleepBodyStaysAsleepWhenItsObjectBecomesActiveAndWakesWhenMoved)
+{
+    GameObject* gameObject = NewGameObject("sleeper", nullptr, {}, false);
+    Rigidbody2D* rigidbody = MakeReset<Rigidbody2D>(ClassID_Rigidbody2D);
+    rigidbody->SetSleepingMode(kStartAsleep);
+    gameObject->AddComponentInternal(rigidbody);
+    gameObject->Activate();
+    ASSERT_NE(rigidbody->GetBody(), nullptr);
+    EXPECT_TRUE(rigidbody->IsSleeping()) << "activation moved nothing";
+    gameObject->GetTransform()->SetPosition(Vector3f(2, 0, 0));
+    EXPECT_FALSE(rigidbody->IsSleeping()) << "a real move wakes it";
+    EXPECT_FLOAT_EQ(rigidbody->GetBody()->GetPosition().x, 2.0f);
+}
+
 TEST_F(Physics2DWorldTests, RootMotionMovesKinematicBodiesAndDrivesDynamicOnes)
 {
     GameObject* kinematic = NewBox("kinematic", Vector3f(1, 1, 0), true);

@@ -11,7 +11,8 @@
 namespace
 {
 // ECMA-335 field and type attribute bits.
-const uint32_t kFieldAccessMask = 0x7;
+// The access bits and the unassigned bit above them: a field with that bit is not public.
+const uint32_t kFieldAccessMask = 0xF;
 const uint32_t kFieldPublic = 0x6;
 const uint32_t kFieldStatic = 0x10;
 const uint32_t kFieldInitOnly = 0x20;

@@ -70,6 +70,8 @@ void AppendList(MonoTransferCommandList& list, const MonoTransferCommandList& it
         list.push_back(item);
 }
 
+} // namespace
+
 void AddNestedClassCommands(const MonoTransferBuildContext& context, const MonoTransferCallbacks& callbacks,
                             MonoTransferCommand command, MonoTransferCommandList& list)
 {
@@ -170,7 +172,7 @@ void AddMonoFieldCommand(const MonoTransferBuildContext& context, const MonoFiel
 }
 
 // The implementation of the interface method in the class, found on a throw-away instance.
-MonoMethod* FindSerializationCallback(MonoClass* klass, const CommonScriptingClasses& classes, bool before)
+static MonoMethod* FindSerializationCallback(MonoClass* klass, const CommonScriptingClasses& classes, bool before)
 {
     MonoClass* receiver = classes.iSerializationCallbackReceiver;
     ScriptingMethod* interfaceMethod = before ? classes.iSerializationCallbackReceiver_OnBeforeSerialize
@@ -200,6 +202,9 @@ void AddSerializationCallbackCommand(const MonoTransferBuildContext& context, Mo
     command.after = before ? 0 : 1;
     list.push_back(command);
 }
+
+namespace
+{
 
 bool IsEngineBaseClass(MonoClass* klass, const CommonScriptingClasses& classes)
 {

@@ -187,6 +187,24 @@ const MonoTransferCommandList* GetMonoTransferCommands(MonoScriptCache* cache, M
 // Releases each list's storage, then the table. Null does nothing.
 void DestroyMonoTransferCommandCache(MonoTransferCommandCache* cache);
 
+struct MonoFieldInfo;
+struct MonoTransferCallbacks;
+// The steps of a build, each appending commands to the list: one field (arrays and lists,
+// nested classes and plain values), an array or list field, a nested class or struct with its
+// sub-commands, an array of nested classes, and the serialization callback before or after
+// the fields. The callbacks installed are the kind's (the context's key).
+void AddMonoFieldCommand(const MonoTransferBuildContext& context, const MonoFieldInfo& info,
+                         MonoTransferCommandList& list);
+void AddMonoArrayFieldCommand(const MonoTransferBuildContext& context, const MonoTransferCallbacks& callbacks,
+                              MonoTransferCommand command, MonoTransferCommandList& list);
+void AddNestedClassCommands(const MonoTransferBuildContext& context, const MonoTransferCallbacks& callbacks,
+                            MonoTransferCommand command, MonoTransferCommandList& list);
+void AddNestedClassArrayCommands(const MonoTransferBuildContext& context,
+                                 const MonoTransferCallbacks& callbacks, MonoTransferCommand command,
+                                 MonoTransferCommandList& list);
+void AddSerializationCallbackCommand(const MonoTransferBuildContext& context, MonoTransferCommandList& list,
+                                     bool before);
+
 // Appends the commands of the class's serialized fields (base classes first). Unless isBase,
 // the class's serialization callbacks frame them.
 void BuildMonoTransferCommands(const MonoTransferBuildContext& context, MonoTransferCommandList& list,
