@@ -14,7 +14,7 @@ public class UIFontGlyphData
     public int texHeight = 0;
     public string spriteName;
     public List<BMGlyph> glyphList = new List<BMGlyph>();
-    [System.NonSerialized] private Dictionary<int, BMGlyph> glyphMap = new Dictionary<int, BMGlyph>();
+    [System.NonSerialized] public Dictionary<int, BMGlyph> glyphMap = new Dictionary<int, BMGlyph>();
 
     public bool isValid
     {

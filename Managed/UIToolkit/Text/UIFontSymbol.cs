@@ -9,7 +9,9 @@ public class UIFontSymbol
     public string spriteName;
 
     [System.NonSerialized] public UISpriteData sprite;
-    [System.NonSerialized] protected bool isValid;
+    [System.NonSerialized] public bool isValid;
+    // The derived values keep their own names: a C# class cannot hold a field beside the
+    // getter of the same name (length, offsetX, ...), which callers read them through.
     [System.NonSerialized] protected int cachedLength;
     [System.NonSerialized] protected int offsetXValue;
     [System.NonSerialized] protected int offsetYValue;

@@ -129,9 +129,9 @@ int32_t PlayerSettings::GetColorSpace() const
 
 void PlayerSettings::InstallDefaultCursor() const
 {
-    CursorRecord& record = CursorRecordForWriting();
-    record.textureInstanceID = defaultCursor.instanceID;
-    record.hotspot = cursorHotspot;
+    // Through the cursor call with the texture itself: a reference that does not resolve (the
+    // texture is missing) leaves no cursor texture.
+    SetCursor(Object::IDToPointer(defaultCursor.instanceID), cursorHotspot.x, cursorHotspot.y);
 }
 
 void InitializePlayerSettingsGraphics()

@@ -112,7 +112,8 @@ TEST_F(PlayerSettingsFixture, ConsistencyClampsRenderingPathAndColorSpace)
 
 TEST_F(PlayerSettingsFixture, TheDefaultCursorIsInstalledWhenADeviceExists)
 {
-    settings->DefaultCursorValue().instanceID = 1234;
+    Object* cursor = Make(ClassID_Texture2D);
+    settings->DefaultCursorValue().instanceID = cursor->GetInstanceID();
     settings->CursorHotspotValue() = Vector2f(1, 2);
     device.hasDevice = false;
     settings->AwakeAfterLoad(1);
@@ -121,13 +122,19 @@ TEST_F(PlayerSettingsFixture, TheDefaultCursorIsInstalledWhenADeviceExists)
     settings->AwakeAfterLoad(0);
     EXPECT_EQ(GetCursorRecord().textureInstanceID, 0);
     settings->AwakeAfterLoad(2);
-    EXPECT_EQ(GetCursorRecord().textureInstanceID, 1234);
+    EXPECT_EQ(GetCursorRecord().textureInstanceID, cursor->GetInstanceID());
     EXPECT_EQ(GetCursorRecord().hotspot, Vector2f(1, 2));
 
     // The graphics initialisation installs it from the loaded settings.
     SetCursor(nullptr, 0, 0);
     InitializePlayerSettingsGraphics();
-    EXPECT_EQ(GetCursorRecord().textureInstanceID, 1234);
+    EXPECT_EQ(GetCursorRecord().textureInstanceID, cursor->GetInstanceID());
+
+    // A stored reference to a texture that is not there installs no cursor texture.
+    settings->DefaultCursorValue().instanceID = 1234;
+    settings->AwakeAfterLoad(2);
+    EXPECT_EQ(GetCursorRecord().textureInstanceID, 0);
+    EXPECT_EQ(GetCursorRecord().hotspot, Vector2f(1, 2));
 
     Object* texture = Make(ClassID_Texture2D);
     SetCursor(texture, 5, 6);
