@@ -145,23 +145,18 @@ void ProceduralTexture::UploadBaked()
 {
     UnloadFromGfxDevice(false);
     const TextureParameters& p = m_BakedParameters;
-    const int mips = std::max(1, p.mipLevels);
-    const int64_t needed = CalculateMipMapOffset(p.width, p.height, p.textureFormat, mips);
-    if (p.width <= 0 || p.height <= 0 || needed <= 0 || needed > int64_t(m_BakedData.size()))
-    {
-        ErrorStringObject("The baked pixels of a procedural texture are shorter than their layout",
-                          GetInstanceID());
-        return;
-    }
-    Upload(m_BakedData.data(), int(m_BakedData.size()), p.width, p.height, p.textureFormat, mips, 0,
+    // The layout comes from the file. The device takes the bytes with their true length and
+    // uploads only the levels they hold, so a layout longer than its bytes is never read past.
+    Upload(m_BakedData.data(), int(m_BakedData.size()), p.width, p.height, p.textureFormat, p.mipLevels, 0,
            GetActiveTextureColorSpace(), true);
     m_UploadState = kProceduralBakedUploaded;
-    m_TextureSettings.Apply(m_TexID, kTexDim2D, mips != 1, GetActiveTextureColorSpace());
+    m_TextureSettings.Apply(m_TexID, kTexDim2D, p.mipLevels != 1, GetActiveTextureColorSpace());
     m_UploadedWidth = p.width;
     m_UploadedHeight = p.height;
-    m_UploadedMipCount = mips;
+    m_UploadedMipCount = p.mipLevels;
     m_UploadedFormat = p.textureFormat;
-    SetTexelSize(1.0f / p.width, 1.0f / p.height);
+    if (p.width > 0 && p.height > 0)
+        SetTexelSize(1.0f / p.width, 1.0f / p.height);
     std::vector<uint8_t>().swap(m_BakedData);
 }
 

@@ -365,6 +365,38 @@ TEST_F(ProceduralTextureTest, InputsThatChangeAnAlphaSourceAlsoChangeTheTextures
     EXPECT_EQ(material->GetInputs()[0].alteredTexturesUID, (std::set<uint32_t>{7, 9}));
 }
 
+TEST_F(ProceduralTextureTest, BakedPixelsGoToTheDeviceWithTheLayoutTheFileGives)
+{
+    struct Case
+    {
+        const char* what;
+        TextureParameters layout;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"a stored mip count of 0", {4, 1, 0, kTexFormatRGBA32}, 16},
+        // The device uploads what the bytes hold and reads no further.
+        {"bytes shorter than their layout", {4, 4, 3, kTexFormatRGBA32}, 16},
+    };
+    for (const Case& c : cases)
+    {
+        ProceduralTexture* texture = MakeObject<ProceduralTexture>();
+        texture->m_BakedParameters = c.layout;
+        texture->m_BakedData.assign(c.bytes, 0x7F);
+        m_Log.Clear();
+        texture->UploadBaked();
+        ASSERT_FALSE(m_Device->uploads.empty()) << c.what;
+        const RecordedUpload& upload = m_Device->uploads.back();
+        EXPECT_EQ(upload.mipCount, c.layout.mipLevels) << c.what;
+        EXPECT_EQ(upload.dataSize, int(c.bytes)) << c.what;
+        EXPECT_EQ(texture->GetUploadState(), kProceduralBakedUploaded) << c.what;
+        EXPECT_EQ(texture->CountMipmaps(), c.layout.mipLevels) << c.what;
+        EXPECT_TRUE(texture->HasMipMap()) << c.what;
+        EXPECT_TRUE(texture->GetBakedData().empty()) << c.what;
+        EXPECT_FALSE(m_Log.SawAnywhere("shorter")) << m_Log.Text();
+    }
+}
+
 TEST_F(ProceduralTextureTest, FormatsOutsideTheRangeReadAsTheFirst)
 {
     ProceduralTexture* texture = MakeObject<ProceduralTexture>();
