@@ -28,7 +28,7 @@ class Cubemap : public Texture2D
         transfer.Align();
     }
 
-  private:
+    // The source image of each face; six null references at first.
     dynamic_array<PPtr<Texture2D>> m_SourceTextures;
 };
 

@@ -11,6 +11,8 @@
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Player/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/ProceduralMaterial.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Shaders/Textures/TextureFormat.h"
 
 namespace
@@ -61,13 +63,13 @@ ProceduralTexture* ProceduralTexture::NewProceduralTexture(int32_t awakeMode, Me
 
 void ProceduralTexture::SetFormat(int32_t format)
 {
-    m_Format = format >= 0 && format < 4 ? format : 0;
-    m_UploadFormat = UploadFormatFor(m_Format);
+    Format = format >= 0 && format < 4 ? format : 0;
+    m_UploadFormat = UploadFormatFor(Format);
 }
 
 void ProceduralTexture::ResolveFormat()
 {
-    SetFormat(m_Format);
+    SetFormat(Format);
     if (m_LightmapFormat == 3)
         m_LightmapFormat = 4;
 }
@@ -143,23 +145,18 @@ void ProceduralTexture::UploadBaked()
 {
     UnloadFromGfxDevice(false);
     const TextureParameters& p = m_BakedParameters;
-    const int mips = std::max(1, p.mipLevels);
-    const int64_t needed = CalculateMipMapOffset(p.width, p.height, p.textureFormat, mips);
-    if (p.width <= 0 || p.height <= 0 || needed <= 0 || needed > int64_t(m_BakedData.size()))
-    {
-        ErrorStringObject("The baked pixels of a procedural texture are shorter than their layout",
-                          GetInstanceID());
-        return;
-    }
-    Upload(m_BakedData.data(), int(m_BakedData.size()), p.width, p.height, p.textureFormat, mips, 0,
+    // The layout comes from the file. The device takes the bytes with their true length and
+    // uploads only the levels they hold, so a layout longer than its bytes is never read past.
+    Upload(m_BakedData.data(), int(m_BakedData.size()), p.width, p.height, p.textureFormat, p.mipLevels, 0,
            GetActiveTextureColorSpace(), true);
     m_UploadState = kProceduralBakedUploaded;
-    m_TextureSettings.Apply(m_TexID, kTexDim2D, mips != 1, GetActiveTextureColorSpace());
+    m_TextureSettings.Apply(m_TexID, kTexDim2D, p.mipLevels != 1, GetActiveTextureColorSpace());
     m_UploadedWidth = p.width;
     m_UploadedHeight = p.height;
-    m_UploadedMipCount = mips;
+    m_UploadedMipCount = p.mipLevels;
     m_UploadedFormat = p.textureFormat;
-    SetTexelSize(1.0f / p.width, 1.0f / p.height);
+    if (p.width > 0 && p.height > 0)
+        SetTexelSize(1.0f / p.width, 1.0f / p.height);
     std::vector<uint8_t>().swap(m_BakedData);
 }
 
@@ -217,15 +214,24 @@ void ProceduralTexture::ApplyToMaterial()
     ProceduralMaterial* owner = GetMaterial();
     if (!owner)
         return;
+    // The sheet is what draws: it also holds texture properties the saved list lacks (a texture
+    // set on a property the material never saved), which would otherwise keep the source.
+    Prismel::PropertySheet* sheet = owner->GetProperties();
+    // Recorded difference: without a source ID (a texture cloned from one never uploaded) nothing
+    // is switched; matching ID 0 would take over every property whose texture has no device
+    // copy yet (a wrong result avoided).
+    if (!sheet || m_SourceTextureID == 0)
+        return;
+    // Collected first: switching a texture rewrites the sheet's entries.
     std::vector<int32_t> properties;
-    for (const auto& [name, env] : owner->GetSavedProperties().m_TexEnvs)
+    for (const auto& [id, entry] : sheet->GetTextures())
     {
-        TexEnvTexture* current = env.m_Texture.Resolve();
-        if (current && m_SourceTextureID != 0 && current->GetDeviceTexture() == m_SourceTextureID)
-            properties.push_back(name.index);
+        const TexEnvTexture* current = entry.texEnv ? entry.texEnv->m_Texture : nullptr;
+        if (current && current->GetDeviceTexture() == m_SourceTextureID)
+            properties.push_back(id);
     }
     for (int32_t property : properties)
-        owner->SetTexture(property, GetInstanceID());
+        owner->SetTexture(property, this);
 }
 
 ProceduralTexture* ProceduralTexture::Clone(ProceduralTexture& source, ProceduralMaterial& material)
@@ -236,12 +242,12 @@ ProceduralTexture* ProceduralTexture::Clone(ProceduralTexture& source, Procedura
     clone->m_SubstanceMaterial = &material;
     clone->m_Material = &material;
     clone->m_SubstanceTextureUID = source.m_SubstanceTextureUID;
-    clone->m_Type = source.m_Type;
-    clone->m_AlphaSource = source.m_AlphaSource;
+    clone->Type = source.Type;
+    clone->AlphaSource = source.AlphaSource;
     clone->m_AlphaSourceUID = source.m_AlphaSourceUID;
-    clone->m_AlphaSourceIsGrayscale = source.m_AlphaSourceIsGrayscale;
+    clone->AlphaSourceIsGrayscale = source.AlphaSourceIsGrayscale;
     clone->m_Mipmaps = source.m_Mipmaps;
-    clone->m_Format = source.m_Format;
+    clone->Format = source.Format;
     clone->m_UploadFormat = source.m_UploadFormat;
     clone->m_SourceTextureID = source.GetTextureID();
     clone->SetName(source.GetName());

@@ -95,15 +95,15 @@ class ProceduralTexture : public Texture
     uint32_t GetCurrentOutputIdentifier() const { return uint32_t(m_SubstanceTextureUID); }
     uint32_t GetSelectionIdentifier() const { return m_SelectionIdentifier; }
     void SetSelectionIdentifier(uint32_t identifier) { m_SelectionIdentifier = identifier; }
-    int32_t GetType() const { return m_Type; }
-    void SetType(int32_t type) { m_Type = type; }
-    int32_t GetAlphaSource() const { return m_AlphaSource; }
-    void SetAlphaSource(int32_t source) { m_AlphaSource = source; }
+    int32_t GetType() const { return Type; }
+    void SetType(int32_t type) { Type = type; }
+    int32_t GetAlphaSource() const { return AlphaSource; }
+    void SetAlphaSource(int32_t source) { AlphaSource = source; }
     uint64_t GetAlphaSourceUID() const { return m_AlphaSourceUID; }
     void SetAlphaSourceUID(uint64_t uid) { m_AlphaSourceUID = uid; }
-    bool GetAlphaSourceIsGrayscale() const { return m_AlphaSourceIsGrayscale; }
+    bool GetAlphaSourceIsGrayscale() const { return AlphaSourceIsGrayscale; }
     int32_t GetMipmaps() const { return m_Mipmaps; }
-    int32_t GetFormat() const { return m_Format; }
+    int32_t GetFormat() const { return Format; }
     // 0..3; any other value becomes 0.
     void SetFormat(int32_t format);
     int32_t GetUploadFormat() const { return m_UploadFormat; }
@@ -116,29 +116,31 @@ class ProceduralTexture : public Texture
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
-  private:
-    void ResolveFormat();
-    void DeleteDeviceTexture();
-    void Upload(const uint8_t* data, int size, int width, int height, int format, int mipCount,
-                int skipLevels, int colorSpace, bool newStorage);
-
+    // The data-model fields, in the order of the texture's description. Type, AlphaSource,
+    // AlphaSourceIsGrayscale and Format have no m_ prefix, like their serialized names.
     PPtr<ProceduralMaterial> m_SubstanceMaterial;
     ProceduralMaterial* m_Material = nullptr;
     uint64_t m_SubstanceTextureUID = 0;
     uint32_t m_SelectionIdentifier = 0;
-    int32_t m_Type = 0;
-    int32_t m_AlphaSource = 0;
+    int32_t Type = 0;
+    int32_t AlphaSource = 0;
     uint64_t m_AlphaSourceUID = 0;
-    bool m_AlphaSourceIsGrayscale = true;
+    bool AlphaSourceIsGrayscale = true;
     int32_t m_Mipmaps = 0;
     uint32_t m_StateFlags = 0;
     int32_t m_UploadState = kProceduralNothingUploaded;
-    int32_t m_Format = 0;
+    int32_t Format = 0;
     int32_t m_UploadFormat = 33;
     int m_UploadedWidth = 0, m_UploadedHeight = 0, m_UploadedMipCount = 0, m_UploadedFormat = kNoFormat;
     std::vector<uint8_t> m_BakedData;
     TextureParameters m_BakedParameters;
     TextureID m_SourceTextureID = 0;
+
+  private:
+    void ResolveFormat();
+    void DeleteDeviceTexture();
+    void Upload(const uint8_t* data, int size, int width, int height, int format, int mipCount,
+                int skipLevels, int colorSpace, bool newStorage);
 };
 
 template <class TransferFunction> void ProceduralTexture::Transfer(TransferFunction& transfer)
@@ -149,13 +151,13 @@ template <class TransferFunction> void ProceduralTexture::Transfer(TransferFunct
     if (transfer.IsRemapPPtrTransfer())
         return;
     TRANSFER(m_SubstanceTextureUID);
-    transfer.Transfer(m_Type, "Type");
-    transfer.Transfer(m_AlphaSource, "AlphaSource");
+    transfer.Transfer(Type, "Type");
+    transfer.Transfer(AlphaSource, "AlphaSource");
     TRANSFER(m_AlphaSourceUID);
-    transfer.Transfer(m_AlphaSourceIsGrayscale, "AlphaSourceIsGrayscale");
+    transfer.Transfer(AlphaSourceIsGrayscale, "AlphaSourceIsGrayscale");
     transfer.Align();
     TRANSFER(m_Mipmaps);
-    transfer.Transfer(m_Format, "Format");
+    transfer.Transfer(Format, "Format");
     TRANSFER(m_TextureSettings);
     TRANSFER(m_BakedData);
     transfer.Align();
@@ -164,7 +166,7 @@ template <class TransferFunction> void ProceduralTexture::Transfer(TransferFunct
     TRANSFER(m_ColorSpace);
     if constexpr (TransferFunction::IsReading())
     {
-        SetFormat(m_Format);
+        SetFormat(Format);
         m_Material = nullptr;
     }
 }

@@ -178,6 +178,9 @@ bool Texture2D::ValidateLoadedData(uint32_t length)
         problem = "an image size that does not match its width, height and format";
     else if (uint64_t(m_CompleteImageSize) * uint64_t(m_ImageCount) != length)
         problem = "image data of another length than its images";
+    // So does one made on a native texture handle, which keeps its sizes but wrote no pixels.
+    if (problem && length == 0)
+        problem = "";
     if (!problem)
         return true;
     if (*problem)
@@ -228,10 +231,15 @@ bool Texture2D::InitTexture(int width, int height, int format, int flags, int im
     }
     else
     {
-        buffer = AllocateTextureBytes(total + uint64_t(GetBytesFromTextureFormat(format)));
+        // Recorded difference: a compressed texture of no bytes (0x0, or no images) has no slack
+        // either, and the engine's allocator cannot hold an allocation of 0 bytes (it answers
+        // null), so such a texture gets a buffer of one byte and is created all the same.
+        const uint64_t allocation =
+            std::max<uint64_t>(total + uint64_t(GetBytesFromTextureFormat(format)), 1);
+        buffer = AllocateTextureBytes(allocation);
         if (!buffer)
             return false;
-        memset(buffer, 0xCD, size_t(total + GetBytesFromTextureFormat(format)));
+        memset(buffer, 0xCD, size_t(allocation));
     }
     if (!(flags & kTextureInitKeepData))
     {

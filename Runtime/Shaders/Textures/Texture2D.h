@@ -92,6 +92,30 @@ class Texture2D : public Texture
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
+    // The data-model fields, in the order of the texture's description.
+    uint8_t* m_Data = nullptr;
+    int m_Width = 0;
+    int m_Height = 0;
+    int m_TextureFormat = kTexFormatARGB32;
+    int m_CompleteImageSize = 0;
+    TextureID m_UnscaledTexID = 0;
+    int m_ImageCount = 0;
+    // Recorded difference: starts at 2 where the table gives 0. A texture saved before it has
+    // pixels (a dynamic font's before its first glyphs) would load as dimension 0, and showing
+    // it in a material's 2D texture property logs "Dimensions must match", as the default game's
+    // start did (a wrong result avoided).
+    int m_TextureDimension = kTexDim2D;
+    int m_GLWidth = 0;
+    int m_GLHeight = 0;
+    int m_InitFlags = 0;
+    bool m_MipMap = false;
+    bool m_PowerOfTwo = true;
+    bool m_TextureUploaded = false;
+    bool m_UnscaledTextureUploaded = false;
+    bool m_IsReadable = true;
+    bool m_ReadAllowed = true;
+    bool m_IsUnreloadable = false;
+
   protected:
     // The named-object part, then the 2D fields; cube maps append their own after this.
     template <class TransferFunction> void TransferTexture2DFields(TransferFunction& transfer);
@@ -105,26 +129,6 @@ class Texture2D : public Texture
     bool ValidateLoadedData(uint32_t length);
     void UploadImageSet(TextureID id, const uint8_t* data, int imageSize, int width, int height, int format,
                         int mipCount, uint32_t uploadFlags);
-
-    uint8_t* m_Data = nullptr;
-    int m_Width = 0;
-    int m_Height = 0;
-    int m_TextureFormat = kTexFormatARGB32;
-    int m_CompleteImageSize = 0;
-    TextureID m_UnscaledTexID = 0;
-    int m_ImageCount = 0;
-    // A texture saved without pixels (a dynamic font's before its first glyphs) is still a 2D one.
-    int m_TextureDimension = kTexDim2D;
-    int m_GLWidth = 0;
-    int m_GLHeight = 0;
-    int m_InitFlags = 0;
-    bool m_MipMap = false;
-    bool m_PowerOfTwo = true;
-    bool m_TextureUploaded = false;
-    bool m_UnscaledTextureUploaded = false;
-    bool m_IsReadable = true;
-    bool m_ReadAllowed = true;
-    bool m_IsUnreloadable = false;
 };
 
 template <class TransferFunction> void Texture2D::TransferTexture2DFields(TransferFunction& transfer)
@@ -132,7 +136,10 @@ template <class TransferFunction> void Texture2D::TransferTexture2DFields(Transf
     Super::Transfer(transfer);
     if (transfer.IsRemapPPtrTransfer())
         return;
-    uint32_t length = uint32_t(GetRawImageDataSize());
+    // Recorded difference: a texture without pixels (one made on a native texture handle keeps
+    // its sizes but no buffer) writes the length it holds, 0. The sizes would have the writer
+    // read that many bytes from no buffer (a crash avoided).
+    uint32_t length = m_Data ? uint32_t(GetRawImageDataSize()) : 0;
     transfer.Transfer(m_Width, "m_Width", 16);
     transfer.Transfer(m_Height, "m_Height", 16);
     transfer.Transfer(m_CompleteImageSize, "m_CompleteImageSize", 16);

@@ -44,17 +44,18 @@ class Texture3D : public Texture
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
-  private:
-    void FreeData();
-    void DeleteGfxTexture();
-    bool ValidateLoadedData(uint32_t length);
-
+    // The data-model fields, in the order of the texture's description.
     int m_Width = 0, m_Height = 0, m_Depth = 0;
     uint32_t m_Format = kTexFormatARGB32;
     uint8_t* m_Data = nullptr;
     uint32_t m_DataSize = 0;
     bool m_MipMap = false;
     bool m_TextureUploaded = false;
+
+  private:
+    void FreeData();
+    void DeleteGfxTexture();
+    bool ValidateLoadedData(uint32_t length);
 };
 
 template <class TransferFunction> void Texture3D::Transfer(TransferFunction& transfer)

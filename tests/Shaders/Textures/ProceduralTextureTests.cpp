@@ -15,6 +15,10 @@
 #include "Runtime/GfxDevice/TextureUploadFormats.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
 #include "Runtime/Shaders/ProceduralMaterial.h"
+#include "Runtime/Shaders/Prismel/PrismelShaderBuilder.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Shaders/Textures/TextureTestSupport.h"
 
 namespace
@@ -23,7 +27,22 @@ const bool g_ProceduralClassesAreReal =
     UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
     UseRealClassForTests(ClassID_SubstanceArchive, &RegisterClass_SubstanceArchive) &&
     UseRealClassForTests(ClassID_ProceduralMaterial, &RegisterClass_ProceduralMaterial) &&
-    UseRealClassForTests(ClassID_ProceduralTexture, &RegisterClass_ProceduralTexture);
+    UseRealClassForTests(ClassID_ProceduralTexture, &RegisterClass_ProceduralTexture) &&
+    UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+    UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader);
+
+// A material's shader with one 2D texture property, so that the material has a property sheet;
+// its programs are stand-ins that nothing draws with.
+const char* const kTextureShader =
+    "Shader \"Test/Procedural\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass { "
+    "Program \"vp\" { SubProgram \"gles \" { \"void main() {}\" } } "
+    "Program \"fp\" { SubProgram \"gles \" { \"void main() {}\" } } } } }";
+
+GpuProgram* StandInProgram(const Prismel::ParserSubProgram&, int, Prismel::ShaderErrors&, bool& supported)
+{
+    supported = true;
+    return reinterpret_cast<GpuProgram*>(uintptr_t(1));
+}
 
 // Red rising from 0 at the left to 1 at the right; the second output is the same ramp in blue.
 const char* const kRampPackage = "graph ramp\n"
@@ -41,6 +60,8 @@ class ProceduralTextureTest : public TextureDeviceTest
         (void)g_ProceduralClassesAreReal;
         TextureDeviceTest::SetUp();
         m_Device->uploadsToDriver = true;
+        m_PreviousProgramFactory = Prismel::GetGpuProgramFactory();
+        Prismel::SetGpuProgramFactory(&StandInProgram);
         StartProceduralGeneration();
     }
     void TearDown() override
@@ -53,8 +74,12 @@ class ProceduralTextureTest : public TextureDeviceTest
             Object::Delete(*it);
         m_Objects.clear();
         StopProceduralGeneration();
+        // Materials without a shader of their own looked up the default one.
+        Shader::CleanupShaderSystem();
+        Prismel::SetGpuProgramFactory(m_PreviousProgramFactory);
         TextureDeviceTest::TearDown();
     }
+    Prismel::GpuProgramFactory m_PreviousProgramFactory = nullptr;
 
     template <class T> T* MakeObject()
     {
@@ -85,7 +110,10 @@ class ProceduralTextureTest : public TextureDeviceTest
         texture->SetName("ramp");
         texture->SetSubstanceTextureUID(uint64_t(7) << 32);
         texture->SetFormat(1);
+        Shader* shader = MakeObject<Shader>();
+        EXPECT_TRUE(shader->SetScript(kTextureShader)) << m_Log.Text();
         ProceduralMaterial* material = MakeObject<ProceduralMaterial>();
+        material->SetShader(shader);
         material->SetPackage(package);
         material->SetPrototypeName("ramp");
         material->SetSize(2, 0);
@@ -196,7 +224,8 @@ TEST_F(ProceduralTextureTest, EveryUploadCarriesTheTexturesUsage)
     ProceduralTexture* texture = nullptr;
     ProceduralMaterial* material = MakeRampMaterial(texture, ProceduralMaterial::kKeepReadableCopy);
     texture->SetLightmapFormat(2);
-    auto usage = [&] { return (m_Device->uploads.back().flags & kUploadUsageModeMask) >> kUploadUsageModeShift; };
+    auto usage = [&]
+    { return (m_Device->uploads.back().flags & kUploadUsageModeMask) >> kUploadUsageModeShift; };
     texture->AwakeAfterLoad(0);
     ASSERT_EQ(texture->GetUploadState(), kProceduralPlaceholderUploaded);
     EXPECT_EQ(usage(), 2u) << "placeholder";
@@ -291,12 +320,41 @@ TEST_F(ProceduralTextureTest, AnInstanceGeneratesIntoTextureCopiesOfItsOwn)
     EXPECT_EQ(ReadBack(*texture, 4, 1), Ramp(false)) << "the shared material keeps its pixels";
 }
 
+TEST_F(ProceduralTextureTest, ACopySwitchesEveryPropertyOfTheSheetThatShowsItsSource)
+{
+    ProceduralTexture* source = nullptr;
+    ProceduralMaterial* material = MakeRampMaterial(source, 0);
+    source->UploadPlaceholder();
+    ASSERT_NE(source->GetTextureID(), 0u);
+    const int32_t mainTexture = FastPropertyName("_MainTex").index;
+    // Set on a property the material never saved: only the sheet holds it.
+    const int32_t extra = FastPropertyName("_Extra").index;
+    material->SetTexture(mainTexture, source);
+    material->SetTexture(extra, source);
+    ASSERT_EQ(material->GetSavedProperties().m_TexEnvs.count(FastPropertyName("_Extra")), 0u);
+
+    ProceduralTexture* copy = ProceduralTexture::Clone(*source, *material);
+    ASSERT_NE(copy, nullptr);
+    m_Objects.push_back(copy);
+    copy->ApplyToMaterial();
+    const Prismel::PropertySheet* sheet = material->GetProperties();
+    ASSERT_NE(sheet, nullptr);
+    for (int32_t property : {mainTexture, extra})
+    {
+        const Prismel::TexEnv* env = sheet->GetTexEnv(property);
+        ASSERT_NE(env, nullptr) << FastPropertyName::GetName(property);
+        EXPECT_EQ(env->m_Texture, static_cast<TexEnvTexture*>(copy)) << FastPropertyName::GetName(property);
+    }
+    EXPECT_EQ(material->GetTextureInstanceID(mainTexture), copy->GetInstanceID())
+        << "the saved entry follows";
+    EXPECT_FALSE(copy->GetStateFlags() & ProceduralTexture::kApplyToMaterial);
+}
+
 TEST_F(ProceduralTextureTest, InputsThatChangeAnAlphaSourceAlsoChangeTheTexturesItFeeds)
 {
     // Output 9 feeds the alpha of the texture on output 7.
     ProceduralTexture* texture = nullptr;
-    ProceduralMaterial* material =
-        MakeRampMaterial(texture, 0, std::string(kRampPackage) + "output 9 g\n");
+    ProceduralMaterial* material = MakeRampMaterial(texture, 0, std::string(kRampPackage) + "output 9 g\n");
     texture->SetAlphaSource(1);
     texture->SetAlphaSourceUID(uint64_t(9) << 32);
     material->GetInputs()[0].alteredTexturesUID = {9};
@@ -305,6 +363,38 @@ TEST_F(ProceduralTextureTest, InputsThatChangeAnAlphaSourceAlsoChangeTheTextures
     WaitForGeneration();
     ASSERT_NE(material->GetSubstanceHandle(), nullptr) << m_Log.Text();
     EXPECT_EQ(material->GetInputs()[0].alteredTexturesUID, (std::set<uint32_t>{7, 9}));
+}
+
+TEST_F(ProceduralTextureTest, BakedPixelsGoToTheDeviceWithTheLayoutTheFileGives)
+{
+    struct Case
+    {
+        const char* what;
+        TextureParameters layout;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"a stored mip count of 0", {4, 1, 0, kTexFormatRGBA32}, 16},
+        // The device uploads what the bytes hold and reads no further.
+        {"bytes shorter than their layout", {4, 4, 3, kTexFormatRGBA32}, 16},
+    };
+    for (const Case& c : cases)
+    {
+        ProceduralTexture* texture = MakeObject<ProceduralTexture>();
+        texture->m_BakedParameters = c.layout;
+        texture->m_BakedData.assign(c.bytes, 0x7F);
+        m_Log.Clear();
+        texture->UploadBaked();
+        ASSERT_FALSE(m_Device->uploads.empty()) << c.what;
+        const RecordedUpload& upload = m_Device->uploads.back();
+        EXPECT_EQ(upload.mipCount, c.layout.mipLevels) << c.what;
+        EXPECT_EQ(upload.dataSize, int(c.bytes)) << c.what;
+        EXPECT_EQ(texture->GetUploadState(), kProceduralBakedUploaded) << c.what;
+        EXPECT_EQ(texture->CountMipmaps(), c.layout.mipLevels) << c.what;
+        EXPECT_TRUE(texture->HasMipMap()) << c.what;
+        EXPECT_TRUE(texture->GetBakedData().empty()) << c.what;
+        EXPECT_FALSE(m_Log.SawAnywhere("shorter")) << m_Log.Text();
+    }
 }
 
 TEST_F(ProceduralTextureTest, FormatsOutsideTheRangeReadAsTheFirst)

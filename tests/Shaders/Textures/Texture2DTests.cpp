@@ -42,6 +42,20 @@ TEST_F(Texture2DTest, InitTextureChecksSizeAndFormat)
     EXPECT_EQ(texture->GetRawImageData(1) - texture->GetRawImageData(0), texture->GetCompleteImageSize());
     EXPECT_EQ(texture->GetRawImageData()[0], 0xCD);
     EXPECT_EQ(texture->GetDimension(), kTexDim2D);
+
+    // Textures of no bytes are created too, compressed ones (which have no slack) included.
+    struct Empty
+    {
+        int edge, format, images;
+    };
+    for (const Empty& c : {Empty{0, kTexFormatDXT1, 1}, Empty{4, kTexFormatDXT1, 0},
+                           Empty{0, kTexFormatRGBA32, 1}, Empty{4, kTexFormatRGBA32, 0}})
+    {
+        EXPECT_TRUE(texture->InitTexture(c.edge, c.edge, c.format, 0, c.images)) << c.edge << " " << c.format;
+        EXPECT_EQ(texture->GetTextureFormat(), c.format);
+        EXPECT_EQ(texture->GetImageCount(), c.images);
+        EXPECT_NE(texture->GetRawImageData(), nullptr) << c.edge << " " << c.format;
+    }
 }
 
 TEST_F(Texture2DTest, SetPixelWrapsOrClampsAndReportsItsErrors)
@@ -562,6 +576,18 @@ TEST_F(Texture2DTest, ATextureSavedWithoutPixelsLoadsQuietlyAsATwoDimensionalOne
     EXPECT_FALSE(m_Log.SawAnywhere("its pixels are not loaded")) << m_Log.Text();
     EXPECT_EQ(empty->GetRawImageData(), nullptr);
     EXPECT_EQ(empty->GetDataWidth(), 0);
+
+    // One made on a native texture handle keeps its sizes but never had pixels: it writes none.
+    Texture2D* native = Make<Texture2D>();
+    ASSERT_TRUE(native->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, intptr_t(1234)));
+    ASSERT_EQ(native->GetRawImageData(), nullptr);
+    dynamic_array<uint8_t> nativeBytes(kMemTempAlloc);
+    WriteObjectToBuffer(*native, nativeBytes, kReadWriteFromSerializedFile);
+    Texture2D* nativeCopy = Make<Texture2D>();
+    ReadObjectFromBuffer(*nativeCopy, nativeBytes, kReadWriteFromSerializedFile);
+    EXPECT_FALSE(m_Log.SawAnywhere("its pixels are not loaded")) << m_Log.Text();
+    EXPECT_EQ(nativeCopy->GetRawImageData(), nullptr);
+    EXPECT_EQ(nativeCopy->GetRawImageDataSize(), 0u);
 
     // Asked to upload outright, a texture without pixels reports it, even at size 0.
     Make<Texture2D>()->UploadTexture(false);
