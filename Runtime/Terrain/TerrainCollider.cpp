@@ -12,6 +12,7 @@
 #include "Runtime/Physics/CollisionReports.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Terrain/TerrainManager.h"
 
@@ -146,11 +147,30 @@ void TerrainCollider::SetStaticPoseFromTransform()
     Transform* transform = GetComponentTransform(*this);
     if (!m_Shape || !transform)
         return;
-    const Kit::Pose pose = MakePose(transform->GetPosition(), Quaternionf::identity());
-    if (Kit::GetUserData(Kit::GetActor(*m_Shape)))
-        Kit::SetLocalPose(*m_Shape, Kit::Pose{});
-    else
-        Kit::SetShapeGlobalPose(*m_Shape, pose);
+    const Vector3f position = transform->GetPosition();
+    Rigidbody* body = GetAttachedRigidbody();
+    Transform* bodyTransform = body ? GetComponentTransform(*body) : nullptr;
+    if (!bodyTransform)
+    {
+        Kit::SetShapeGlobalPose(*m_Shape, MakePose(position, Quaternionf::identity()));
+        return;
+    }
+    // The kit's shape global pose call places a shape by moving its whole actor, which for a
+    // body would move the body itself. The same world pose is reached through the shape's local
+    // pose instead: inverse(body pose) applied to (no rotation, the world position), so the
+    // height field stays axis-aligned whichever way the body turns.
+    Vector3f bodyPosition;
+    Quaternionf bodyRotation;
+    bodyTransform->GetPositionAndRotation(bodyPosition, bodyRotation);
+    const Quaternionf inverse = Conjugate(bodyRotation);
+    const Kit::Pose local = MakePose(RotateVectorByQuat(inverse, position - bodyPosition), inverse);
+    // A body turned by a value that is not finite would hand the kit a pose it cannot use.
+    if (!IsFinitePose(local))
+    {
+        ErrorStringObject(kInvalidParameterMessage, GetInstanceID());
+        return;
+    }
+    Kit::SetLocalPose(*m_Shape, local);
 }
 
 void TerrainCollider::OnTerrainChanged(Object* receiver, int32_t, MessageData& data)

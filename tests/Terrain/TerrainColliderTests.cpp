@@ -1,5 +1,5 @@
 // The terrain collider: the height-field shape where the ground is (rows along x, the cell
-// diagonal of the grid), axis-aligned whatever the rotation, tree capsules, the change
+// diagonal of the grid), axis-aligned whatever the rotation (on a body too), tree capsules, the change
 // messages and rebuilds, and a body coming to rest on the ground.
 #include <cmath>
 
@@ -59,6 +59,44 @@ TEST_F(TerrainColliderFixture, RaysDownHitTheSampledHeight)
             EXPECT_NEAR(hit.point.x, origin.x, 1e-3f);
         }
     }
+}
+
+// On a body the shape goes with the body's actor, yet a transform change still puts it at the
+// terrain's world position without rotation, and leaves the body where its transform is.
+TEST_F(TerrainColliderFixture, OnATurnedBodyTheHeightFieldStaysAxisAligned)
+{
+    TerrainData* data = NewTerrainData(0, &RampWithBump, Vector3f(1, 50, 1));
+    GameObject* carrier = NewGameObject("carrier");
+    carrier->GetTransform()->SetPosition(Vector3f(5, 2, -3));
+    Add<Rigidbody>(carrier, ClassID_Rigidbody)->SetIsKinematic(true);
+    GameObject* terrain = nullptr;
+    TerrainCollider* collider = NewTerrain(data, Vector3f(9, 2, -3), &terrain);
+    terrain->GetTransform()->SetParent(carrier->GetTransform());
+    ASSERT_NE(collider->GetShape(), nullptr);
+    ASSERT_EQ(collider->GetAttachedRigidbody(), BodyOf(carrier));
+
+    const Quaternionf quarter(0, std::sqrt(0.5f), 0, std::sqrt(0.5f));
+    carrier->GetTransform()->SetRotation(quarter);
+    const Vector3f position = terrain->GetTransform()->GetPosition();
+    ASSERT_NEAR(position.x, 5, 1e-4f); // the terrain swung round with its parent
+    ASSERT_NEAR(position.z, -7, 1e-4f);
+    const Kit::Pose pose = Kit::GetShapeGlobalPose(*collider->GetShape());
+    EXPECT_NEAR(std::fabs(pose.rotation.w), 1, 1e-5f);
+    EXPECT_NEAR(pose.position.x, position.x, 1e-4f);
+    EXPECT_NEAR(pose.position.y, position.y, 1e-4f);
+    EXPECT_NEAR(pose.position.z, position.z, 1e-4f);
+    const Kit::Pose bodyPose = Kit::GetGlobalPose(*BodyOf(carrier)->GetActor());
+    EXPECT_NEAR(bodyPose.position.x, 5, 1e-4f);
+    EXPECT_NEAR(bodyPose.position.z, -3, 1e-4f);
+    EXPECT_NEAR(std::fabs(bodyPose.rotation.y), std::sqrt(0.5f), 1e-5f);
+
+    // The ground under a point is the height sampled there, along x and z unturned.
+    const Heightmap& map = data->GetHeightmap();
+    const Vector3f size = map.GetWorldSize();
+    Kit::RaycastHit hit;
+    const Vector3f origin(position.x + 0.2f * size.x, 500, position.z + 0.7f * size.z);
+    ASSERT_TRUE(Kit::Raycast(*collider->GetShape(), ToKit(origin), Kit::Vec3{0, -1, 0}, 1000, hit));
+    EXPECT_NEAR(hit.point.y, position.y + map.SampleHeight(0.2f, 0.7f), 2e-3f);
 }
 
 TEST_F(TerrainColliderFixture, TreeCapsulesFromPrefabsWithCapsuleColliders)

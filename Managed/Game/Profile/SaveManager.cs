@@ -225,6 +225,11 @@ namespace Game
 
         public void SaveToCloud()
         {
+            // A second chain started while one runs would save the same cloud objects again before
+            // the first has their ids, and the backend would create a second Profile (and record
+            // and progress) object for one player: duplicate cloud profiles that friends see twice
+            // and a new device may load without its progress. So it is refused; the running chain
+            // saves the data as it is now anyway.
             if (cloudSaveRunning)
             {
                 Debug.Log("A cloud save is already running; another is not started");
@@ -262,6 +267,10 @@ namespace Game
                     {
                         Debug.Log("Cloud save: profile " + IdOf(profile) + ", record " + rid + ", progress " + pid);
                         profile.cloudReadsEnabled = true;
+                        // The login state was reset while the chain ran: the reset has already
+                        // ended the blocking operation and replaced the stores. Marking this chain
+                        // finished would end the operation a second time and write the ids of the
+                        // fresh stores' cloud objects, which this chain never saved, into the profile.
                         if (Persons.Instance != null && Persons.Instance.state != state)
                             return;
                         m_CloudSaveSucceeded = ok1 && ok2 && ok3;

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/HostBindings/HandleReleaseQueue.h"
 #include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingClassQueries.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -16,19 +17,6 @@ namespace
 AnimationClip& Receiver(MonoObject* self, const char* name)
 {
     return GetReceiverOrRaise<AnimationClip>(self, ClassID_AnimationClip, name);
-}
-
-// The engine class of a managed class or of the nearest of its bases that has one; -1 when
-// none has.
-int32_t ClassIDForScriptingClass(MonoManager& manager, MonoClass* klass)
-{
-    for (; klass; klass = mono_class_get_parent(klass))
-    {
-        const int32_t classID = manager.ScriptingClassToClassID(klass);
-        if (classID != -1)
-            return classID;
-    }
-    return -1;
 }
 
 VANTU_BINDING void AnimationClip_CUSTOM_Internal_CreateAnimationClip(MonoObject* managed)
@@ -77,7 +65,7 @@ VANTU_BINDING void AnimationClip_CUSTOM_SetCurve(MonoObject* self, MonoString* r
         RaiseNullReferenceException("(null)");
     MonoManager* manager = GetMonoManager();
     MonoClass* klass = manager ? manager->GetTypeRegistry().GetTypeFromReflectionType(type) : nullptr;
-    const int32_t classID = manager ? ClassIDForScriptingClass(*manager, klass) : -1;
+    const int32_t classID = GetClassIDForScriptingClass(klass);
     int32_t script = 0;
     if (classID == ClassID_MonoBehaviour)
     {

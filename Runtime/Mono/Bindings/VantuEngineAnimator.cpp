@@ -36,8 +36,9 @@ VANTU_BINDING void Animator_CUSTOM_Play(MonoObject* self, int32_t stateHash, int
     GetAnimatorScriptInterface().GotoState(Receiver(self, "Play"), layer, stateHash, normalizedTime);
 }
 
-// The animator's name hash over the name's UTF-8 bytes, every one of them (U+0000 included). A
-// name of 7-bit characters is its own UTF-8: its code units are hashed a byte each.
+// The animator's name hash. A name of 7-bit characters is its own UTF-8: its code units are
+// hashed a byte each, every one of them (U+0000 included). Any other name is hashed from its
+// UTF-8 text up to the first zero byte.
 VANTU_BINDING int32_t Animator_CUSTOM_StringToHash(MonoString* name)
 {
     if (!name)
@@ -45,7 +46,10 @@ VANTU_BINDING int32_t Animator_CUSTOM_StringToHash(MonoString* name)
     const uint16_t* units = reinterpret_cast<const uint16_t*>(mono_string_chars(name));
     const size_t length = size_t(mono_string_length(name));
     if (!IsUTF16ASCII(units, length))
-        return int32_t(gaitrix::ComputeNameID(ScriptingStringToUTF8(name)));
+    {
+        const std::string text = ScriptingStringToUTF8(name);
+        return int32_t(gaitrix::ComputeNameID(text.c_str(), std::strlen(text.c_str())));
+    }
     uint32_t state = gaitrix::kEmptyPathState;
     char bytes[64];
     for (size_t at = 0; at < length;)

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/HostBindings/BindingSupport.h"
 #include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ComponentQueries.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptObjectServices.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -52,7 +53,12 @@ VANTU_BINDING MonoObject* Resources_CUSTOM_Load(MonoString* path, MonoReflection
     ThrowIfNotMainThread("Load");
     if (!systemTypeInstance)
         RaiseNullReferenceException("(null)");
-    MonoClass* klass = mono_class_from_mono_type(mono_reflection_type_get_type(systemTypeInstance));
+    MonoManager* manager = GetMonoManager();
+    MonoClass* klass =
+        manager ? manager->GetTypeRegistry().GetTypeFromReflectionType(systemTypeInstance) : nullptr;
+    // Only without a scripting host is there no class; nothing can then match.
+    if (!klass)
+        return nullptr;
     MonoObject* result = nullptr;
     {
         std::string lowered = ScriptingStringToUTF8(path);

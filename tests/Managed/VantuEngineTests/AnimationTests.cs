@@ -76,6 +76,11 @@ namespace VantuTests.Fixtures
     public class NeverAddedScript : MonoBehaviour
     {
     }
+
+    // An asset class no instance was ever made of: script assets count as script components too.
+    public class NeverMadeAsset : ScriptableObject
+    {
+    }
 }
 
 namespace VantuTests
@@ -240,9 +245,13 @@ namespace VantuTests
             clip.ClearCurves();
             Assert.AreEqual(emptyLength, clip.length, "no curves left");
 
-            List<string> lines = Logged(() => clip.SetCurve("", typeof(NeverAddedScript), "field", AnimationCurve.Linear(0, 0, 1, 1)));
-            Assert.IsTrue(lines.Contains("The script class couldn't be found"), "a script class without an asset");
-            Assert.AreEqual(emptyLength, clip.length, "and nothing added");
+            List<string> lines;
+            foreach (Type script in new Type[] { typeof(NeverAddedScript), typeof(NeverMadeAsset) })
+            {
+                lines = Logged(() => clip.SetCurve("", script, "m_Enabled", AnimationCurve.Linear(0, 0, 1, 1)));
+                Assert.IsTrue(lines.Contains("The script class couldn't be found"), "no script asset for " + script.Name);
+                Assert.AreEqual(emptyLength, clip.length, "and nothing added for " + script.Name);
+            }
             lines = Logged(() => clip.SetCurve("", typeof(string), "field", AnimationCurve.Linear(0, 0, 1, 1)));
             Assert.IsTrue(lines.Contains("Can't assign curve because the type does not inherit from Component."), "not a component");
 
@@ -685,8 +694,15 @@ namespace VantuTests
             Assert.AreEqual(0x352441C2, Animator.StringToHash("abc"), "abc");
             Assert.AreEqual(0, Animator.StringToHash(null), "null");
             Assert.AreEqual(0, Animator.StringToHash(""), "empty");
-            foreach (string name in new string[] { "Base Layer.Run", "gr\u00fc\u00dfe", "\u65e5\u672c", "a\0b", "\u00e9\0x" })
-                Assert.AreEqual(unchecked((int)Crc32(Encoding.UTF8.GetBytes(name))), Animator.StringToHash(name), name);
+            // Name, and the text whose UTF-8 bytes are hashed: an ASCII name counts every character,
+            // any other name stops at its first zero byte.
+            string[][] cases = {
+                new string[] { "Base Layer.Run", "Base Layer.Run" }, new string[] { "gr\u00fc\u00dfe", "gr\u00fc\u00dfe" },
+                new string[] { "\u65e5\u672c", "\u65e5\u672c" }, new string[] { "a\0b", "a\0b" },
+                new string[] { "\u00e9\0x", "\u00e9" },
+            };
+            foreach (string[] c in cases)
+                Assert.AreEqual(unchecked((int)Crc32(Encoding.UTF8.GetBytes(c[1]))), Animator.StringToHash(c[0]), c[1]);
 
             object boxed = new AnimatorStateInfo();
             typeof(AnimatorStateInfo).GetField("m_Name", BindingFlags.NonPublic | BindingFlags.Instance).SetValue(boxed, Animator.StringToHash("Run"));
