@@ -32,10 +32,12 @@ class MemoryPreferenceStore : public PreferenceStoreInterface
         const Value* value = Find(key, kFloat);
         return value ? value->f : defaultValue;
     }
-    std::string GetString(const std::string& key, const std::string& defaultValue) override
+    bool GetString(const std::string& key, std::string& value) override
     {
-        const Value* value = Find(key, kString);
-        return value ? value->s : defaultValue;
+        const Value* found = Find(key, kString);
+        if (found)
+            value = found->s;
+        return found != nullptr;
     }
     bool HasKey(const std::string& key) override { return m_Values.count(key) != 0; }
     void DeleteKey(const std::string& key) override { m_Values.erase(key); }

@@ -106,10 +106,13 @@ class ScriptPreferenceStore : public PreferenceStoreInterface
         ReportPreferencesLoad();
         return GetPrefFloat(key, defaultValue);
     }
-    std::string GetString(const std::string& key, const std::string& defaultValue) override
+    bool GetString(const std::string& key, std::string& value) override
     {
         ReportPreferencesLoad();
-        return GetPrefString(key, defaultValue);
+        if (Platform::GetPreferenceKind(MapPrefKey(key)) != Platform::kPreferenceString)
+            return false;
+        value = GetPrefString(key, "");
+        return true;
     }
     bool HasKey(const std::string& key) override
     {

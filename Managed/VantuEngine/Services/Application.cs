@@ -19,14 +19,14 @@ namespace VantuEngine
         public static void LoadLevel(int index) { LoadLevelAsync(null, index, false, true); }
         public static void LoadLevel(string name) { LoadLevelAsync(name, -1, false, true); }
         public static AsyncOperation LoadLevelAsync(int index) { return LoadLevelAsync(null, index, false, false); }
-        public static AsyncOperation LoadLevelAsync(string levelName) { return LoadLevelAsync(levelName, -1, false, false); }
+        public static AsyncOperation LoadLevelAsync(string name) { return LoadLevelAsync(name, -1, false, false); }
         public static AsyncOperation LoadLevelAdditiveAsync(int index) { return LoadLevelAsync(null, index, true, false); }
-        public static AsyncOperation LoadLevelAdditiveAsync(string levelName) { return LoadLevelAsync(levelName, -1, true, false); }
+        public static AsyncOperation LoadLevelAdditiveAsync(string name) { return LoadLevelAsync(name, -1, true, false); }
         public static void LoadLevelAdditive(int index) { LoadLevelAsync(null, index, true, true); }
         public static void LoadLevelAdditive(string name) { LoadLevelAsync(name, -1, true, true); }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        private static extern AsyncOperation LoadLevelAsync(string monoLevelName, int index, bool additive,
+        private static extern AsyncOperation LoadLevelAsync(string levelName, int index, bool additive,
                                                             bool mustCompleteNextFrame);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -192,11 +192,11 @@ namespace VantuEngine
         }
 
         // Called by the engine for every message it logs while a handler is defined.
-        public static void CallLogCallback(string logString, string stackTrace, LogType type)
+        public static void CallLogCallback(string condition, string stackTrace, LogType type)
         {
             LogCallback handler = s_LogCallback;
             if (handler != null)
-                handler(logString, stackTrace, type);
+                handler(condition, stackTrace, type);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

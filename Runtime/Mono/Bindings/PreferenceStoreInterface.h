@@ -19,10 +19,9 @@ class PreferenceStoreInterface
     // A missing key or a value of another kind answers the default.
     virtual int GetInt(const std::string& key, int defaultValue) { return defaultValue; }
     virtual float GetFloat(const std::string& key, float defaultValue) { return defaultValue; }
-    virtual std::string GetString(const std::string& key, const std::string& defaultValue)
-    {
-        return defaultValue;
-    }
+    // False, leaving value alone, when the key holds no string: the caller keeps its own
+    // default, which for a script may be null rather than any text.
+    virtual bool GetString(const std::string& key, std::string& value) { return false; }
     virtual bool HasKey(const std::string& key) { return false; }
     virtual void DeleteKey(const std::string& key) {}
     virtual void Save() {}

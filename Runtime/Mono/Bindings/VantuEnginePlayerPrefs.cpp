@@ -35,10 +35,14 @@ float PlayerPrefs_CUSTOM_GetFloat(MonoString* key, float defaultValue)
     return GetPreferenceStoreInterface().GetFloat(ScriptingStringToUTF8(key), defaultValue);
 }
 
+// The script's own default object comes back when no string is stored, so a null default
+// stays null.
 MonoString* PlayerPrefs_CUSTOM_GetString(MonoString* key, MonoString* defaultValue)
 {
-    return NewScriptingString(GetPreferenceStoreInterface().GetString(ScriptingStringToUTF8(key),
-                                                                      ScriptingStringToUTF8(defaultValue)));
+    std::string value;
+    if (!GetPreferenceStoreInterface().GetString(ScriptingStringToUTF8(key), value))
+        return defaultValue;
+    return NewScriptingString(value);
 }
 
 MonoBoolean PlayerPrefs_CUSTOM_HasKey(MonoString* key)

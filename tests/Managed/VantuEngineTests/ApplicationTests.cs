@@ -69,6 +69,32 @@ namespace VantuTests
             Assert.IsTrue(!Application.isLoadingLevel, "nothing queued");
         }
 
+        // Callers may name the arguments, so these forms must keep their parameter names.
+        [Test]
+        public void NamedArgumentsReachTheLevelFormsAndTheLogCallback()
+        {
+            AsyncOperation single = null, additive = null;
+            List<string> lines = Logged(() =>
+            {
+                single = Application.LoadLevelAsync(name: "NoSuchLevel");
+                additive = Application.LoadLevelAdditiveAsync(name: "NoSuchLevel");
+            });
+            Assert.IsTrue(single == null && additive == null, "not in the build");
+            Assert.AreEqual(2, lines.Count, "one error each");
+
+            string received = null;
+            Application.RegisterLogCallback((condition, stackTrace, type) => received = condition + "|" + stackTrace + "|" + type);
+            try
+            {
+                Application.CallLogCallback(type: LogType.Warning, stackTrace: "trace", condition: "text");
+            }
+            finally
+            {
+                Application.RegisterLogCallback(null);
+            }
+            Assert.AreEqual("text|trace|Warning", received, "each argument in its place");
+        }
+
         [Test]
         public void ExternalCallsAreLoggedAsScriptText()
         {

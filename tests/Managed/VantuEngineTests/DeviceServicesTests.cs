@@ -45,13 +45,18 @@ namespace VantuTests
             Assert.AreEqual(4, PlayerPrefs.GetInt("prefs.missing", 4), "default");
             Assert.AreEqual(0, PlayerPrefs.GetInt("prefs.missing"), "zero");
             Assert.AreEqual("", PlayerPrefs.GetString("prefs.missing"), "empty, not null");
+            Assert.IsTrue(PlayerPrefs.GetString("prefs.missing", null) == null, "a null default comes back null");
+            Assert.IsTrue(PlayerPrefs.GetString("prefs.int", null) == null, "an int is no string, even to a null default");
+            Assert.AreEqual("grüße\n\"x\"", PlayerPrefs.GetString("prefs.text", null), "a stored text wins over a null default");
+            PlayerPrefs.SetString("prefs.empty", "");
+            Assert.IsTrue(PlayerPrefs.GetString("prefs.empty", null) == "", "a stored empty text is no missing one");
             Assert.IsTrue(!PlayerPrefs.HasKey("prefs.missing"), "no key");
 
             PlayerPrefs.SetInt("prefs@at", 11);
             Assert.AreEqual(11, PlayerPrefs.GetInt("prefs_at"), "an at sign is an underscore");
             PlayerPrefs.DeleteKey("prefs_at");
             Assert.IsTrue(!PlayerPrefs.HasKey("prefs@at"), "deleted under either name");
-            foreach (string key in new string[] { "prefs.int", "prefs.float", "prefs.text" })
+            foreach (string key in new string[] { "prefs.int", "prefs.float", "prefs.text", "prefs.empty" })
                 PlayerPrefs.DeleteKey(key);
         }
 
