@@ -20,6 +20,9 @@ public class UIValueBar : UIControlBase
 
     public OnDragFinished DragFinished;
     public Transform Thumb;
+    // background, foreground and fillDirection are the stored fields of Background, Foreground
+    // and FillDirection: a C# class cannot hold a field beside the property of the same name,
+    // and stored scenes name the fields in lower case.
     public UIWidget background;
     public UIWidget foreground;
     [System.NonSerialized] private Transform cachedTransform;
