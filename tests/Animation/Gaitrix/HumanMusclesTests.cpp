@@ -178,8 +178,8 @@ TEST(GaitrixHumanMuscles, BodyRotationIsTheFrameRelativeToTheRoot)
     global->m_X.Get()[rig.Node(kRightUpperLeg)].t = float4{0.1f, 1, 0, 0};
     global->m_X.Get()[rig.Node(kLeftUpperArm)].t = float4{0.1f, 1.5f, 0.1f, 0};
     global->m_X.Get()[rig.Node(kRightUpperArm)].t = float4{0.5f, 1.5f, -0.1f, 0};
-    ExpectSameRotation(BodyRotationOf(*rig.human, *global), float4{0.0458547f, 0.1655500f, -0.2629656f, 0.9493891f},
-                       1e-4f);
+    ExpectSameRotation(BodyRotationOf(*rig.human, *global),
+                       float4{0.0458547f, 0.1655500f, -0.2629656f, 0.9493891f}, 1e-4f);
 
     // Hips and shoulders at one point: no frame, the identity.
     for (uint32_t i = 0; i < global->m_Count; ++i)
