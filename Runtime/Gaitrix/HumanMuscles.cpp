@@ -184,7 +184,9 @@ float4 BodyRotationValue(const Human& human, const SkeletonPose& global)
         0.5f * (P(kLeftUpperArm) + P(kRightUpperArm)) - 0.5f * (P(kLeftUpperLeg) + P(kRightUpperLeg));
     const float4 x = Normalize3(across);
     const float4 y = Normalize3(up);
-    const float4 z = Normalize3(Cross3(x, y));
+    // Z and X' are left at their length, sin of the angle between X and Y: when the shoulders
+    // lean against the hips they are shorter than Y, and the quaternion is normalised instead.
+    const float4 z = Cross3(x, y);
     // Coinciding hips and shoulders, or an up direction along the hips, give no frame.
     if (Dot3(x, x) == 0 || Dot3(y, y) == 0 || Dot3(z, z) == 0)
         return {0, 0, 0, 1};

@@ -426,7 +426,7 @@ namespace VantuEngine
     public struct AnimationInfo
     {
         private int clipInstanceID;
-        private float m_Weight;
+        private float m_Weight; // not `weight`: C# cannot hold a field and a property of one name
 
         public AnimationClip clip
         {

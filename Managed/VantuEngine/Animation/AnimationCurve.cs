@@ -9,37 +9,22 @@ namespace VantuEngine
     [StructLayout(LayoutKind.Sequential)]
     public struct Keyframe
     {
-        private float m_Time;
-        private float m_Value;
-        private float m_InSlope;
-        private float m_OutSlope;
+        public float time;
+        private float m_Value; // not `value`: C# cannot hold a field and a property of one name
+        public float inSlope;
+        public float outSlope;
 
         public Keyframe(float time, float value, float inTangent, float outTangent)
         {
-            m_Time = time;
+            this.time = time;
             m_Value = value;
-            m_InSlope = inTangent;
-            m_OutSlope = outTangent;
-        }
-
-        public float time
-        {
-            get { return m_Time; }
+            inSlope = inTangent;
+            outSlope = outTangent;
         }
 
         public float value
         {
             get { return m_Value; }
-        }
-
-        public float inSlope
-        {
-            get { return m_InSlope; }
-        }
-
-        public float outSlope
-        {
-            get { return m_OutSlope; }
         }
     }
 

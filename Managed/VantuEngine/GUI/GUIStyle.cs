@@ -38,9 +38,9 @@ namespace VantuEngine
         public static GUIContent none = new GUIContent("");
         // Controls given a plain caption wrap it in one of these instead of allocating; they hold
         // nothing between GUI passes.
-        internal static GUIContent sharedText = new GUIContent();
-        internal static GUIContent sharedImage = new GUIContent();
-        internal static GUIContent sharedTextImage = new GUIContent();
+        public static GUIContent sharedText = new GUIContent();
+        public static GUIContent sharedImage = new GUIContent();
+        public static GUIContent sharedTextImage = new GUIContent();
 
         public GUIContent() { }
         public GUIContent(string text) { m_Text = text; }

@@ -170,6 +170,17 @@ TEST(GaitrixHumanMuscles, BodyRotationIsTheFrameRelativeToTheRoot)
     ExpectSameRotation(BodyRotationOf(*rig.human, *global),
                        QuatMul(local->m_X.Get()[0].q, QuatConj(QuatY(0.5f))));
 
+    // Shoulders leaning against the hips (60.8 degrees between the across and up lines): the
+    // cross products keep their lengths, and the frame they give turns about 1.5 degrees away
+    // from the one of unit axes.
+    rig.human->m_RootX.q = float4{0, 0, 0, 1};
+    global->m_X.Get()[rig.Node(kLeftUpperLeg)].t = float4{-0.1f, 1, 0, 0};
+    global->m_X.Get()[rig.Node(kRightUpperLeg)].t = float4{0.1f, 1, 0, 0};
+    global->m_X.Get()[rig.Node(kLeftUpperArm)].t = float4{0.1f, 1.5f, 0.1f, 0};
+    global->m_X.Get()[rig.Node(kRightUpperArm)].t = float4{0.5f, 1.5f, -0.1f, 0};
+    ExpectSameRotation(BodyRotationOf(*rig.human, *global),
+                       float4{0.0458547f, 0.1655500f, -0.2629656f, 0.9493891f}, 1e-4f);
+
     // Hips and shoulders at one point: no frame, the identity.
     for (uint32_t i = 0; i < global->m_Count; ++i)
         global->m_X.Get()[i].t = float4{0.3f, 0.3f, 0.3f, 0};

@@ -170,6 +170,10 @@ namespace VantuTests
             Assert.AreEqual("(0 0 0 0.5)(2 1 0.5 0)", Keys(line), "linear keys");
             Assert.IsTrue(Near(line.Evaluate(1), 0.5f), "half way");
             Assert.AreEqual("(0 1 0 0)(1 0 0 0)", Keys(AnimationCurve.EaseInOut(0, 1, 1, 0)), "ease keys");
+            string fields = "";
+            foreach (FieldInfo f in typeof(Keyframe).GetFields(BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic))
+                fields += f.Name + " ";
+            Assert.AreEqual("time m_Value inSlope outSlope ", fields, "the key's fields, in the engine key's order");
 
             Assert.AreEqual(WrapMode.ClampForever, line.preWrapMode, "a new curve clamps");
             Assert.AreEqual(WrapMode.ClampForever, line.postWrapMode, "at both ends");

@@ -496,8 +496,7 @@ namespace VantuTests
                 MenuPass(EventType.MouseDown, new Vector2(150, 10));
                 MenuPass(EventType.MouseUp, new Vector2(150, 10));
                 Assert.IsTrue(!menuB, "nothing between the buttons");
-                GUIContent shared = (GUIContent)typeof(GUIContent).GetField("sharedText", kAny).GetValue(null);
-                Assert.AreEqual(null, shared.text, "the pass let the shared caption go");
+                Assert.AreEqual(null, GUIContent.sharedText.text, "the pass let the shared caption go");
             }
             finally
             {

@@ -252,6 +252,7 @@ namespace VantuTests
             Assert.AreEqual("a", first.text, "first caption");
             GUIContent second = (GUIContent)scratchText.Invoke(null, new object[] { "b" });
             Assert.IsTrue(ReferenceEquals(first, second) && first.text == "b", "one shared content");
+            Assert.IsTrue(ReferenceEquals(first, GUIContent.sharedText), "the shared text content");
             GUIContent[] many = (GUIContent[])typeof(GUIContent).GetMethod("Scratch", kAny, null, new[] { typeof(string[]) }, null)
                                     .Invoke(null, new object[] { new[] { "x", "y" } });
             Assert.IsTrue(many.Length == 2 && !ReferenceEquals(many[0], first) && many[1].text == "y", "arrays are new");
