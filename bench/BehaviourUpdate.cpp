@@ -1,8 +1,8 @@
 // One per-frame update pass over 10k behaviours through the behaviour manager, against the
-// plain loop of virtual Update calls over the same behaviours. The manager's pass walks
-// linked nodes through a cursor that removals advance, which is what makes it safe against
-// behaviours that remove, add or destroy others while they are updated; the ratio is the
-// price of that safety (the goal is below 2).
+// plain loop of virtual Update calls over the same behaviours. The manager's pass moves each
+// list onto a temporary head and relinks every node back before its call, which is what makes
+// it safe against behaviours that remove, add or destroy others (or run the pass again) while
+// they are updated; the ratio is the price of that safety (the goal is below 2).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

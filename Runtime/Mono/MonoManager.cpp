@@ -411,10 +411,12 @@ MonoClass* MonoManager::GetEngineClass(const char* name, bool optional)
     return klass;
 }
 
-MonoClass* MonoManager::FindClassForTypeRegistry(const char* assembly, const char* nameSpace,
+// The type registry's lookup ignores the assembly name: the core library first, then the loaded
+// assemblies in their order.
+MonoClass* MonoManager::FindClassForTypeRegistry(const char* /*assembly*/, const char* nameSpace,
                                                  const char* name)
 {
-    return FindClassInAssembly(name, nameSpace, assembly);
+    return FindClass(name, nameSpace);
 }
 
 void MonoManager::RebuildClassIDToScriptingClass()

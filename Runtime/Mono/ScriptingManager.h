@@ -77,9 +77,9 @@ class ScriptingManager : public GlobalGameManager
     template <class Matches> MonoScript* FindRuntimeScriptWhere(Matches matches);
 
     std::set<ScriptAssetReference> m_Scripts;
-    std::multimap<uint32_t, MonoScriptCache*> m_ScriptCaches;
     CommonScriptingClasses m_CommonClasses;
     std::vector<MonoClass*> m_ClassIDToClass;
+    std::multimap<uint32_t, MonoScriptCache*> m_ScriptCaches;
     // Sorted by the class handle's address.
     std::vector<std::pair<MonoClass*, int32_t>> m_ClassToClassID;
     ScriptingMethodRegistry* m_MethodRegistry;

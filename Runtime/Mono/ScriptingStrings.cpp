@@ -14,16 +14,19 @@ MonoString* EmptyString()
     return mono_string_new(mono_domain_get(), "");
 }
 
-// Valid UTF-16 as UTF-8, every unit kept (the runtime's own conversion ends at a NUL).
-std::string EncodeValidUTF16AsUTF8(const uint16_t* units, size_t length)
+// UTF-16 as UTF-8, every unit kept (the runtime's own conversion ends at a NUL). A surrogate
+// without its partner becomes U+FFFD.
+std::string EncodeUTF16AsUTF8(const uint16_t* units, size_t length)
 {
     std::string text;
     text.reserve(length * 3);
     for (size_t i = 0; i < length; ++i)
     {
         uint32_t c = units[i];
-        if (c >= 0xD800 && c < 0xDC00)
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
             c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(units[++i]) - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
         if (c < 0x80)
             text += char(c);
         else if (c < 0x800)
@@ -83,7 +86,15 @@ std::string ScriptingStringToUTF8(MonoString* string)
     // Text that is not valid UTF-16 (a lone surrogate) becomes "".
     if (!IsValidUTF16(units, size_t(length)))
         return std::string();
-    return EncodeValidUTF16AsUTF8(units, size_t(length));
+    return EncodeUTF16AsUTF8(units, size_t(length));
+}
+
+std::string ScriptingStringToVerbatimUTF8(MonoString* string)
+{
+    if (!string)
+        return std::string();
+    return EncodeUTF16AsUTF8(reinterpret_cast<const uint16_t*>(mono_string_chars(string)),
+                             size_t(mono_string_length(string)));
 }
 
 std::string ScriptingStringToLogText(MonoString* string)

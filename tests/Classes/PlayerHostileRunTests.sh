@@ -54,7 +54,8 @@ else
     echo "ok   missing home"
 fi
 
-# A level title from content holding a NUL is logged whole, its line ended.
+# A level title from content holding a NUL is logged whole, the NUL written as it is, its line
+# ended.
 mkdir -p "$WORK/nul-src"
 cp -r "$SOURCES"/. "$WORK/nul-src/"
 python3 - "$WORK/nul-src/mainData.json" <<'PY'
@@ -70,8 +71,8 @@ content_variant "$TOOL" "$MANAGED" "$SOURCES" "$WORK/good/Data" "$WORK/nul-src" 
 "$PLAYER" --frames 3 --frame-time 0.02 "$WORK/nul" >"$WORK/nul.log" 2>&1
 status=$?
 if [ $status != 0 ] || sanitizer "$WORK/nul.log" ||
-    ! grep -qxF 'Board: level "Before\0After": 5 x 5, 25 blocks, 15 moves, 1 tiers' "$WORK/nul.log"; then
-    fail "NUL in a title: status $status"; grep -aF "Board" "$WORK/nul.log" | cat -A | head -5
+    ! python3 -c 'import sys; sys.exit(b"Board: level \"Before\x00After\": 5 x 5, 25 blocks, 15 moves, 1 tiers" not in open(sys.argv[1], "rb").read().split(b"\n"))' "$WORK/nul.log"; then
+    fail "NUL in a title: status $status"; grep -aF "Board: level" "$WORK/nul.log" | cat -A | head -5
 else
     echo "ok   NUL in a title"
 fi

@@ -18,6 +18,7 @@
 #include "Runtime/Mono/ScriptingClassQueries.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/ScriptingTypeRegistry.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 
 namespace
@@ -183,6 +184,18 @@ TEST(ScriptingClasses, ClassIDsOfManagedClasses)
     EXPECT_EQ(manager.ScriptingClassToClassID(GetFixtureClass("TestScript")), -1);
     EXPECT_EQ(manager.ClassIDToScriptingClass(ClassID_Object), manager.GetCommonClasses().engineObject);
     EXPECT_EQ(manager.ScriptingClassToClassID(manager.GetCommonClasses().component), ClassID_Component);
+}
+
+// The registry finds a class wherever the core library or a loaded assembly holds it, whatever
+// assembly name it is asked under.
+TEST(ScriptingClasses, TheTypeRegistryIgnoresTheAssemblyName)
+{
+    MonoManager& manager = GetTestMonoManager();
+    ScriptingTypeRegistry& registry = manager.GetTypeRegistry();
+    EXPECT_EQ(registry.GetType("Elsewhere.dll", "System", "Object"), mono_get_object_class());
+    EXPECT_EQ(registry.GetType("mscorlib.dll", "VantuTests.Fixtures", "TestScript"),
+              GetFixtureClass("TestScript"));
+    EXPECT_EQ(registry.GetType("mscorlib.dll", "VantuTests.Fixtures", "NoSuchClass"), nullptr);
 }
 
 TEST(MonoRuntime, PlatformAssemblyFolders)

@@ -12,6 +12,7 @@ namespace Game
     // the work that follows runs in Update.
     public class Persons : MonoBehaviour
     {
+        public const string LoginOperation = "CloudLogin";
         public const string CloudLoadOperation = "CloudLoad";
         public const string BackendLoggedInMessage = "OnBackendLoggedIn";
         public const string ProfileLoadedMessage = "OnProfileLoaded";
@@ -111,7 +112,12 @@ namespace Game
             // with none once the state is reset, so that whoever waits on it (the cloud panel's
             // input lock) goes on.
             Action<CloudSaveInfo> unanswered = cloudInfoCallback;
-            m_LoginRunning = false;
+            // A log-in dropped with the state never reaches OnLoginFinished: its operation ends here.
+            if (m_LoginRunning)
+            {
+                m_LoginRunning = false;
+                EndBlocking(LoginOperation);
+            }
             if (m_CloudLoadRunning)
             {
                 m_CloudLoadRunning = false;
@@ -186,6 +192,9 @@ namespace Game
             Login(userId);
         }
 
+        // Recorded difference: a log-in asked for while one runs is refused with a line. The
+        // operation holds one entry under its name, so the first chain's end would release input
+        // while the second still ran, and the player would be told of the log-in twice.
         public void Login(string userId)
         {
             if (m_LoginRunning)
@@ -200,9 +209,7 @@ namespace Game
             saveManager.userId = client.UserId ?? "";
             if (SocialLogin.instance != null)
                 SocialLogin.instance.RequestUserData(OwnUserText, OwnFields);
-            // The log-in runs in the background and holds no input: a kept session logs in at
-            // every start, and a backend that takes the request and never answers would keep the
-            // player waiting until the request's time-out. Its end is told in one line.
+            BeginBlocking(LoginOperation);
             if (CloudBackend.CurrentUser != null)
             {
                 AfterLogin(state);
@@ -218,7 +225,10 @@ namespace Game
                 else
                 {
                     Debug.LogError("The cloud backend refused the log-in: " + task.Failure);
+                    // The chain stops here and never reaches OnLoginFinished: the operation ends
+                    // with the failure.
                     m_LoginRunning = false;
+                    EndBlocking(LoginOperation);
                 }
             });
         }
@@ -247,6 +257,7 @@ namespace Game
 
         private void OnLoginFinished()
         {
+            EndBlocking(LoginOperation);
             m_LoginRunning = false;
             loginFinished = false;
             loggedIn = true;

@@ -76,11 +76,13 @@ class BehaviourList
         other.m_Head.m_Prev = other.m_Head.m_Next = &other.m_Head;
     }
 
-    // Calls visit(behaviour) for the nodes listed when the walk starts, in order, leaving them
-    // in place. The calls may unlink, move or destroy any node: a node unlinked before its
-    // turn is not visited, and nodes listed anew are appended to other lists (pending ones),
-    // never to a list being walked. The walk keeps its next node in a cursor that unlinking
-    // advances, so each step writes one pointer instead of relinking the node.
+    // Calls visit(behaviour) for the nodes listed when the walk starts, in order. The walk first
+    // moves them all onto a waiting list whose head lives on the stack, then takes each from
+    // its front and appends it back to this list just before its call. So a call may unlink,
+    // move or destroy any node (one unlinked before its turn has left the waiting list and is
+    // not visited), and a pass run again from inside a call sees only the nodes already put
+    // back: every node is visited at most once per walk. Nodes listed anew go to other lists
+    // (pending ones), never to a list being walked.
     //
     // ahead(behaviour) is called for the node after the current one, just before the current
     // one is visited, and the node after that is prefetched: the memory the next visit needs
@@ -100,20 +102,19 @@ class BehaviourList
     void VisitEach(Visit visit, Ahead ahead, BehaviourWalkHints* hints, Hint hint)
     {
         constexpr size_t kHintDistance = 12;
-        BehaviourListNode* const head = &m_Head;
-        WalkCursor cursor{m_Head.m_Next, s_Walks};
-        s_Walks = &cursor;
-        BehaviourListNode* node = cursor.next;
+        BehaviourList waiting;
+        waiting.SpliceBack(*this);
+        BehaviourListNode* const rest = &waiting.m_Head;
         size_t step = 0;
-        while (node != head)
+        while (!waiting.IsEmpty())
         {
-            BehaviourListNode* next = node->m_Next;
-            cursor.next = next;
-            if (next != head)
+            BehaviourListNode* const node = rest->m_Next;
+            PushBack(*node);
+            BehaviourListNode* const next = rest->m_Next;
+            if (next != rest)
             {
                 // The behaviour's fields before its node are usually on the line before.
-                BehaviourListNode* const after = next->m_Next;
-                PrefetchNode(after);
+                PrefetchNode(next->m_Next);
                 ahead(next->m_Behaviour);
             }
             if (hints)
@@ -137,17 +138,11 @@ class BehaviourList
             }
             ++step;
             visit(node->m_Behaviour);
-            // The expected node stays in a register, so the next step need not wait for the
-            // cursor to be read back; only a change made by the call takes the slow path.
-            BehaviourListNode* const current = cursor.next;
-            asm("" : "+r"(next));
-            if (__builtin_expect(current != next, 0))
-                next = Resync(current);
-            node = next;
         }
         if (hints && hints->size() > step)
             hints->resize(step);
-        s_Walks = cursor.outer;
+        // The waiting head leaves scope empty; its destructor would clear the links of any
+        // node still on it.
     }
 
     // Leaves every node unlinked (null links) and the list empty.
@@ -164,17 +159,6 @@ class BehaviourList
     }
 
   private:
-    friend class BehaviourListNode;
-
-    // The walks in progress, innermost first (a visited behaviour may run another pass).
-    struct WalkCursor
-    {
-        BehaviourListNode* next;
-        WalkCursor* outer;
-    };
-    // Main thread only, like the lists.
-    inline static WalkCursor* s_Walks = nullptr;
-
     // The node's own line, the line before it (where the behaviour's fields usually are) and
     // the one after its links (the flags that follow them in the behaviour).
     static void PrefetchNode(const void* node)
@@ -184,8 +168,6 @@ class BehaviourList
         __builtin_prefetch(static_cast<const char*>(node) + 32);
     }
 
-    [[gnu::noinline]] static BehaviourListNode* Resync(BehaviourListNode* current) { return current; }
-
     BehaviourListNode m_Head;
 };
 
@@ -193,9 +175,6 @@ inline void BehaviourListNode::Unlink()
 {
     if (!m_Prev)
         return;
-    for (BehaviourList::WalkCursor* walk = BehaviourList::s_Walks; walk; walk = walk->outer)
-        if (walk->next == this)
-            walk->next = m_Next;
     m_Prev->m_Next = m_Next;
     m_Next->m_Prev = m_Prev;
     m_Prev = nullptr;

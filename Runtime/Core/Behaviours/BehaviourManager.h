@@ -46,10 +46,11 @@ class BaseBehaviourManager
     OrderMap m_Lists;
 };
 
-// Pending nodes join their active lists first; then each order's active list is walked in
-// place. Unlinking a node that the walk has not reached yet advances the walk past it, and
-// every addition goes to a pending list, so a pass calls exactly the behaviours that were
-// listed when it began and are still listed at their turn.
+// Pending nodes join their active lists first; then each order's active list moves onto a
+// temporary head and every node goes back to the active list just before its call. Unlinking
+// a node that has not had its turn takes it off the temporary list, and every addition goes to
+// a pending list, so a pass calls exactly the behaviours that were listed when it began and are
+// still listed at their turn; a pass run from inside a call sees only those already called.
 template <void (Behaviour::*Hook)()> void BaseBehaviourManager::CommonUpdate()
 {
     IntegratePending();

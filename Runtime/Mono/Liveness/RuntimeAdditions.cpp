@@ -33,13 +33,14 @@ MonoString* GetEmbeddingHostName()
     return mono_string_new(mono_domain_get(), kEmbeddingHostName);
 }
 
-// The text goes out whole: no line end is added, the caller's own are kept, and a NUL shows as
-// "\0" instead of ending the text there.
+// The text goes out as it is, written with its length so that a NUL inside it goes out too: no
+// line end is added and the caller's own are kept. A lone surrogate, which UTF-8 cannot hold,
+// goes out as U+FFFD (see ScriptingStringToVerbatimUTF8).
 void WriteStringToVantuLog(MonoString* text)
 {
     if (!text)
         return;
-    const std::string shown = ScriptingStringToLogText(text);
+    const std::string shown = ScriptingStringToVerbatimUTF8(text);
     fwrite(shown.data(), 1, shown.size(), stdout);
     fflush(stdout);
 }

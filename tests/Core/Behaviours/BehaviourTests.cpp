@@ -137,8 +137,9 @@ TEST_F(BehaviourTests, DestroyingALaterBehaviourDuringThePassSkipsIt)
 }
 
 // A pass remembers its steps for the next pass's hints: a list that grows past them, a pass
-// run again from inside a call (which rewrites them under the outer walk) and behaviours
-// destroyed between passes (whose remembered addresses are freed) leave the calls as they are.
+// run again from inside a call (which rewrites them under the outer walk, and which calls only
+// the behaviours the outer pass has already called) and behaviours destroyed between passes
+// (whose remembered addresses are freed) leave the calls as they are.
 TEST_F(BehaviourTests, RememberedStepsSurviveAGrowingListANestedPassAndDestroyedBehaviours)
 {
     std::vector<ListedBehaviour*> listed;
@@ -160,7 +161,7 @@ TEST_F(BehaviourTests, RememberedStepsSurviveAGrowingListANestedPassAndDestroyed
         GetBehaviourManager().Update();
     };
     Calls expected(all.begin(), all.begin() + 2);
-    expected.insert(expected.end(), all.begin(), all.end());
+    expected.insert(expected.end(), all.begin(), all.begin() + 2);
     expected.insert(expected.end(), all.begin() + 2, all.end());
     EXPECT_EQ(Pass(), expected);
 

@@ -281,12 +281,31 @@ std::string WrittenToStdout(MonoString* text)
     return written;
 }
 
+MonoString* UTF16String(const std::u16string& units)
+{
+    return mono_string_new_utf16(g_Domain, reinterpret_cast<const mono_unichar2*>(units.data()),
+                                 int32_t(units.size()));
+}
+
 TEST(RuntimeAdditionsTest, LogWriterWritesTheTextVerbatim)
 {
-    EXPECT_EQ(WrittenToStdout(mono_string_new(g_Domain, "Gr\xC3\xBC\xC3\x9F"
-                                                        "e\nno end")),
-              "Gr\xC3\xBC\xC3\x9F"
-              "e\nno end");
+    using namespace std::string_literals;
+    const struct
+    {
+        std::u16string text;
+        std::string written;
+    } cases[] = {
+        {u"Gr\u00FC\u00DFe\nno end", "Gr\xC3\xBC\xC3\x9F"
+                                     "e\nno end"},
+        {u"a\0b\n"s, "a\0b\n"s},
+        {u"\U0001F600 pair", "\xF0\x9F\x98\x80 pair"},
+        // UTF-8 cannot hold a lone surrogate: it goes out as U+FFFD, the rest of the line kept.
+        {u"score \xD800 1\n", "score \xEF\xBF\xBD 1\n"},
+        {u"end \xDC00", "end \xEF\xBF\xBD"},
+        {u"high last \xD83D", "high last \xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WrittenToStdout(UTF16String(c.text)), c.written);
     EXPECT_EQ(WrittenToStdout(nullptr), "");
 }
 

@@ -337,10 +337,10 @@ namespace VantuTests.GameProfile
             }
         }
 
-        // A kept session logs in at every start: a backend that takes the log-in and never
-        // answers holds no input, and the log-in's end is told in one line.
+        // The log-in holds input from its start until its chain ends: logged in, refused (here at
+        // the request's time-out) or dropped by a reset.
         [Test]
-        public void ACloudLogInThatIsNeverAnsweredHoldsNoInput()
+        public void ACloudLogInHoldsInputUntilItEnds()
         {
             using (GameStartup.BootstrapFixture b = new GameStartup.BootstrapFixture())
             using (ProfileFixture f = new ProfileFixture())
@@ -348,16 +348,36 @@ namespace VantuTests.GameProfile
                 AppBootstrap boot = b.Bootstrap(null);
                 Persons persons = f.Profile(null);
                 SocialLogin.Client = new ScriptedSocial { loggedIn = true };
-                Online(new string[] { null }, service =>
+                string[] replies = {
+                    null,
+                    LoopbackService.Json(Obj("cu1", "")),
+                    LoopbackService.Json("{\"results\":[]}"),
+                    LoopbackService.Json("{\"objectId\":\"f1\"}"),
+                    null,
+                };
+                Online(replies, service =>
                 {
-                    string before = string.Join(",", new List<string>(boot.PendingOperations.Keys).ToArray());
+                    Func<bool> held = () => boot.PendingOperations.ContainsKey(Persons.LoginOperation);
                     List<string> lines = ProfileFixture.Logged(() =>
                     {
                         persons.Login("u1");
-                        Assert.AreEqual(before, string.Join(",", new List<string>(boot.PendingOperations.Keys).ToArray()), "no blocking operation begins");
-                        Assert.IsTrue(LoopbackService.WaitFor(() => service.Requests.Count == 1 && ServiceRequest.PendingCount == 0, Wait), "the log-in gives up at its time-out");
+                        Assert.IsTrue(held(), "the log-in begins its operation");
+                        Assert.IsTrue(LoopbackService.WaitFor(() => !held(), Wait), "a refused log-in ends it");
                     });
-                    Assert.IsTrue(!persons.loggedIn && ProfileFixture.Count(lines, "refused the log-in: " + ServiceRequest.TimedOutText) == 1, "told in one line");
+                    Assert.IsTrue(!persons.loggedIn && service.Requests.Count == 1 && ProfileFixture.Count(lines, "refused the log-in: " + ServiceRequest.TimedOutText) == 1, "told in one line");
+
+                    persons.Login("u1");
+                    Assert.IsTrue(held(), "held again");
+                    Assert.IsTrue(LoopbackService.WaitFor(() => persons.loginFinished, Wait) && held(), "held until the next frame's end of the log-in");
+                    ProfileFixture.Step(1);
+                    Assert.IsTrue(persons.loggedIn && !held(), "ended once logged in");
+                    Assert.IsTrue(LoopbackService.WaitFor(() => service.Requests.Count == 4, Wait), "the profile is saved");
+
+                    persons.ResetLoginState();
+                    persons.Login("u1");
+                    Assert.IsTrue(LoopbackService.WaitFor(() => service.Requests.Count == 5, Wait) && held(), "a log-in waiting on the backend");
+                    persons.ResetLoginState();
+                    Assert.IsTrue(!held(), "a reset ends it");
                 });
             }
         }
