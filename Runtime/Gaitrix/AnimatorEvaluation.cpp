@@ -312,6 +312,9 @@ bool BlendLeafValues(const ValueArray& defaults, const ValueArrayMask& layerMask
     }
     if (snapshotValues && snapshotMask)
     {
+        // Recorded difference: a single leaf sampled straight into the output left the layer
+        // values as the last frame had them, so the snapshot takes the output's values then;
+        // copying the layer values would freeze the last frame into the snapshot (a wrong blend).
         ValueArrayMaskedCopy(written ? *output->m_Values : layerValues, *snapshotValues, layerMask);
         CopyValueArrayMask(*snapshotMask, layerMask);
     }
@@ -359,7 +362,9 @@ int32_t EvaluateLayer(const ValueStateView& state, const AvatarInput& input, uin
         EvaluateLeafClips(state, input, layerIndex, additive,
                           leafCount(machineOutput.m_NextState) ? 1 - f : 1.0f, true, n, workspace, output,
                           setMemory, entries.m_Weights);
-    // The output takes the first leaf only when no snapshot came first.
+    // Recorded difference: the output takes the first leaf only when no snapshot came first. In
+    // an interrupted transition entry 0 is the snapshot; handing the output on would have the
+    // blend take entry 0 from the output's values, where nothing was sampled (a wrong blend).
     AvatarOutput* const sampledInto = interrupted ? nullptr : output;
     const float nextWeight = leafCount(machineOutput.m_CurrentState) || interrupted ? f : 1.0f;
     EvaluateLeafClips(state, input, layerIndex, additive, nextWeight, false, n, workspace, sampledInto,

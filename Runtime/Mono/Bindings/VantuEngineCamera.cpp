@@ -223,8 +223,10 @@ int32_t FillCameras(MonoArray* cameras)
 VANTU_BINDING int32_t Camera_CUSTOM_GetAllCameras(MonoArray* cameras)
 {
     ThrowIfNotMainThread("GetAllCameras");
+    // The managed Camera's description calls this an argument-null error; the internal call's
+    // own contract, which the binding implements, gives the exception and its text.
     if (!cameras)
-        RaiseSystemException("ArgumentNullException", "%s", "cameras");
+        RaiseNullReferenceException("(null)");
     CameraManager* manager = GetCameraManagerPtr();
     if (manager && GetScriptingArrayLength(cameras) < uint32_t(manager->GetCameraCount()))
         RaiseArgumentException(

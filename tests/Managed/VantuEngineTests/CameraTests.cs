@@ -158,7 +158,7 @@ namespace VantuTests
                     Assert.AreEqual("System.ArgumentException:Passed in array to fill with cameras is to small to hold " +
                                         "the number of cameras. Use Camera.allCamerasCount to get the needed size.",
                                     Scene.Throws(() => Camera.GetAllCameras(new Camera[2])), "too short");
-                    MathCheck.Throws<ArgumentNullException>(() => Camera.GetAllCameras(null), "null array");
+                    MathCheck.Throws<NullReferenceException>(() => Camera.GetAllCameras(null), "null array");
                 }
                 finally
                 {
