@@ -302,6 +302,7 @@ TEST_F(VelocityHandlerFixture, TheWriteBackWalksOnPastABodyDestroyedBeforeItsTur
     EXPECT_EQ(second->GetTransform()->GetPosition().y, 0);
     EXPECT_EQ(BodiesOf(manager->GetDepthList(0)), (std::vector<Rigidbody*>{BodyOf(third), BodyOf(first)}));
 }
+} // namespace
 
 namespace
 {
