@@ -272,8 +272,7 @@ void PhysicsManager::ApplyDefaultMaterial()
 // Stepping
 
 // The walks of the interpolation and depth lists; see ListWalk.
-template <class T, class Visit>
-void PhysicsManager::Walk(List<T>& list, ListWalk<T>*& walks, Visit visit)
+template <class T, class Visit> void PhysicsManager::Walk(List<T>& list, ListWalk<T>*& walks, Visit visit)
 {
     ListWalk<T> walk{list.First(), walks};
     walks = &walk;
@@ -298,16 +297,18 @@ void PhysicsManager::FixedUpdate()
 {
     if (!g_DynamicsScene)
         return;
-    Walk(m_InterpolationList, m_InterpolationWalks, [](InterpolationEntry& entry) {
-        entry.teleported = 0;
-        Rigidbody& body = *entry.body;
-        if (body.GetInterpolation() == kInterpolate && body.GetActor())
-        {
-            Kit::Pose pose = Kit::GetGlobalPose(*body.GetActor());
-            entry.position = FromKit(pose.position);
-            entry.rotation = FromKit(pose.rotation);
-        }
-    });
+    Walk(m_InterpolationList, m_InterpolationWalks,
+         [](InterpolationEntry& entry)
+         {
+             entry.teleported = 0;
+             Rigidbody& body = *entry.body;
+             if (body.GetInterpolation() == kInterpolate && body.GetActor())
+             {
+                 Kit::Pose pose = Kit::GetGlobalPose(*body.GetActor());
+                 entry.position = FromKit(pose.position);
+                 entry.rotation = FromKit(pose.rotation);
+             }
+         });
     Kit::Simulate(*g_DynamicsScene, FixedDeltaTime());
     ReportDroppedContactPairs();
     Kit::FetchResults(*g_DynamicsScene);
@@ -337,35 +338,39 @@ void SetRigidbodyTransformMessagesEnabled(bool enabled)
 void PhysicsManager::WriteBackPoses()
 {
     for (List<Rigidbody>& list : m_DepthLists)
-        Walk(list, m_DepthWalks, [](Rigidbody& body) {
-            Kit::Actor* actor = body.GetActor();
-            if (!actor || Kit::IsSleeping(*actor) || body.IsMovedAsKinematic())
-                return;
-            Transform* transform = GetComponentTransform(body);
-            if (!transform)
-                return;
-            Kit::Pose pose = Kit::GetGlobalPose(*actor);
-            transform->SetPositionAndRotation(FromKit(pose.position), FromKit(pose.rotation));
-            GameObject* gameObject = body.GetGameObject();
-            if (gameObject && (gameObject->GetSupportedMessages() & kSupportsVelocityChanged))
-            {
-                Vector3f velocity = FromKit(Kit::GetLinearVelocity(*actor));
-                MessageData data = MessageData::Pointer(&velocity, kVelocityArgument);
-                gameObject->SendMessageToComponents(kOnDidVelocityChange, data);
-            }
-        });
+        Walk(list, m_DepthWalks,
+             [](Rigidbody& body)
+             {
+                 Kit::Actor* actor = body.GetActor();
+                 if (!actor || Kit::IsSleeping(*actor) || body.IsMovedAsKinematic())
+                     return;
+                 Transform* transform = GetComponentTransform(body);
+                 if (!transform)
+                     return;
+                 Kit::Pose pose = Kit::GetGlobalPose(*actor);
+                 transform->SetPositionAndRotation(FromKit(pose.position), FromKit(pose.rotation));
+                 GameObject* gameObject = body.GetGameObject();
+                 if (gameObject && (gameObject->GetSupportedMessages() & kSupportsVelocityChanged))
+                 {
+                     Vector3f velocity = FromKit(Kit::GetLinearVelocity(*actor));
+                     MessageData data = MessageData::Pointer(&velocity, kVelocityArgument);
+                     gameObject->SendMessageToComponents(kOnDidVelocityChange, data);
+                 }
+             });
 }
 
 void PhysicsManager::ResetInterpolations()
 {
-    Walk(m_InterpolationList, m_InterpolationWalks, [](InterpolationEntry& entry) {
-        Kit::Actor* actor = entry.body->GetActor();
-        Transform* transform = GetComponentTransform(*entry.body);
-        if (!actor || !transform || Kit::IsSleeping(*actor))
-            return;
-        Kit::Pose pose = Kit::GetGlobalPose(*actor);
-        transform->SetPositionAndRotationSilently(FromKit(pose.position), FromKit(pose.rotation));
-    });
+    Walk(m_InterpolationList, m_InterpolationWalks,
+         [](InterpolationEntry& entry)
+         {
+             Kit::Actor* actor = entry.body->GetActor();
+             Transform* transform = GetComponentTransform(*entry.body);
+             if (!actor || !transform || Kit::IsSleeping(*actor))
+                 return;
+             Kit::Pose pose = Kit::GetGlobalPose(*actor);
+             transform->SetPositionAndRotationSilently(FromKit(pose.position), FromKit(pose.rotation));
+         });
 }
 
 void PhysicsManager::Interpolate()
@@ -379,39 +384,41 @@ void PhysicsManager::Interpolate()
     alpha = std::clamp(alpha, 0.0f, 1.0f);
     // The bodies' own handler must not push the interpolated poses back into the kit.
     SetRigidbodyTransformMessagesEnabled(false);
-    Walk(m_InterpolationList, m_InterpolationWalks, [&](InterpolationEntry& entry) {
-        Rigidbody& body = *entry.body;
-        Kit::Actor* actor = body.GetActor();
-        Transform* transform = GetComponentTransform(body);
-        if (entry.teleported || !actor || !transform || Kit::IsSleeping(*actor))
-            return;
-        Kit::Pose pose = Kit::GetGlobalPose(*actor);
-        Vector3f position = FromKit(pose.position);
-        Quaternionf rotation = FromKit(pose.rotation);
-        if (body.GetInterpolation() == kExtrapolate)
-        {
-            position = position + FromKit(Kit::GetLinearVelocity(*actor)) * elapsed;
-            Vector3f w = FromKit(Kit::GetAngularVelocity(*actor));
-            float speed = Magnitude(w);
-            if (speed > 1e-5f)
-            {
-                float half = speed * elapsed * 0.5f;
-                Vector3f axis = w / speed * std::sin(half);
-                Quaternionf delta(axis.x, axis.y, axis.z, std::cos(half));
-                float length = Magnitude(delta);
-                delta = length < 1e-5f ? Quaternionf::identity()
-                                       : Quaternionf(delta.x / length, delta.y / length, delta.z / length,
-                                                     delta.w / length);
-                rotation = delta * rotation;
-            }
-        }
-        else
-        {
-            position = entry.position * (1 - alpha) + position * alpha;
-            rotation = QuaternionSlerp(entry.rotation, rotation, alpha);
-        }
-        transform->SetPositionAndRotation(position, rotation);
-    });
+    Walk(m_InterpolationList, m_InterpolationWalks,
+         [&](InterpolationEntry& entry)
+         {
+             Rigidbody& body = *entry.body;
+             Kit::Actor* actor = body.GetActor();
+             Transform* transform = GetComponentTransform(body);
+             if (entry.teleported || !actor || !transform || Kit::IsSleeping(*actor))
+                 return;
+             Kit::Pose pose = Kit::GetGlobalPose(*actor);
+             Vector3f position = FromKit(pose.position);
+             Quaternionf rotation = FromKit(pose.rotation);
+             if (body.GetInterpolation() == kExtrapolate)
+             {
+                 position = position + FromKit(Kit::GetLinearVelocity(*actor)) * elapsed;
+                 Vector3f w = FromKit(Kit::GetAngularVelocity(*actor));
+                 float speed = Magnitude(w);
+                 if (speed > 1e-5f)
+                 {
+                     float half = speed * elapsed * 0.5f;
+                     Vector3f axis = w / speed * std::sin(half);
+                     Quaternionf delta(axis.x, axis.y, axis.z, std::cos(half));
+                     float length = Magnitude(delta);
+                     delta = length < 1e-5f ? Quaternionf::identity()
+                                            : Quaternionf(delta.x / length, delta.y / length,
+                                                          delta.z / length, delta.w / length);
+                     rotation = delta * rotation;
+                 }
+             }
+             else
+             {
+                 position = entry.position * (1 - alpha) + position * alpha;
+                 rotation = QuaternionSlerp(entry.rotation, rotation, alpha);
+             }
+             transform->SetPositionAndRotation(position, rotation);
+         });
     SetRigidbodyTransformMessagesEnabled(true);
 }
 

@@ -478,7 +478,8 @@ void Rigidbody::UpdateInterpolationEntry()
     {
         if (!m_Interpolation)
         {
-            m_Interpolation = new (VANTU_MALLOC(kMemPhysics, sizeof(InterpolationEntry))) InterpolationEntry(this);
+            m_Interpolation =
+                new (VANTU_MALLOC(kMemPhysics, sizeof(InterpolationEntry))) InterpolationEntry(this);
             if (manager)
                 manager->LinkInterpolationEntry(*m_Interpolation);
         }
