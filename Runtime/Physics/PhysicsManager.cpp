@@ -169,9 +169,7 @@ PhysicsManager::~PhysicsManager()
         if (staying && staying != this && g_DynamicsScene)
             staying->SetupReports();
     }
-    for (std::vector<Rigidbody*>& list : m_DepthLists)
-        for (Rigidbody* body : list)
-            body->SetDepthListIndex(-1);
+    // The lists unlink their nodes as they go; the bodies and entries stay with their owners.
 }
 
 void PhysicsManager::Reset()
@@ -273,23 +271,44 @@ void PhysicsManager::ApplyDefaultMaterial()
 // ---------------------------------------------------------------------------------------------
 // Stepping
 
+// The walks of the interpolation and depth lists; see ListWalk.
+template <class T, class Visit> void PhysicsManager::Walk(List<T>& list, ListWalk<T>*& walks, Visit visit)
+{
+    ListWalk<T> walk{list.First(), walks};
+    walks = &walk;
+    while (walk.next != list.End())
+    {
+        ListNode<T>* node = walk.next;
+        walk.next = node->GetNext();
+        visit(*node->GetOwner());
+    }
+    walks = walk.outer;
+}
+
+template <class T> void PhysicsManager::Unlink(ListNode<T>& node, ListWalk<T>* walks)
+{
+    for (; walks; walks = walks->outer)
+        if (walks->next == &node)
+            walks->next = node.GetNext();
+    node.RemoveFromList();
+}
+
 void PhysicsManager::FixedUpdate()
 {
     if (!g_DynamicsScene)
         return;
-    for (Rigidbody* body : m_Interpolated)
-    {
-        InterpolationEntry* entry = body->GetInterpolationEntry();
-        if (!entry)
-            continue;
-        entry->teleported = false;
-        if (body->GetInterpolation() == kInterpolate && body->GetActor())
-        {
-            Kit::Pose pose = Kit::GetGlobalPose(*body->GetActor());
-            entry->position = FromKit(pose.position);
-            entry->rotation = FromKit(pose.rotation);
-        }
-    }
+    Walk(m_InterpolationList, m_InterpolationWalks,
+         [](InterpolationEntry& entry)
+         {
+             entry.teleported = 0;
+             Rigidbody& body = *entry.body;
+             if (body.GetInterpolation() == kInterpolate && body.GetActor())
+             {
+                 Kit::Pose pose = Kit::GetGlobalPose(*body.GetActor());
+                 entry.position = FromKit(pose.position);
+                 entry.rotation = FromKit(pose.rotation);
+             }
+         });
     Kit::Simulate(*g_DynamicsScene, FixedDeltaTime());
     ReportDroppedContactPairs();
     Kit::FetchResults(*g_DynamicsScene);
@@ -318,48 +337,46 @@ void SetRigidbodyTransformMessagesEnabled(bool enabled)
 
 void PhysicsManager::WriteBackPoses()
 {
-    for (int depth = 0; depth < kDepthListCount; ++depth)
-    {
-        // A handler may change the lists; walk a copy.
-        std::vector<Rigidbody*> bodies = m_DepthLists[size_t(depth)];
-        for (Rigidbody* body : bodies)
-        {
-            Kit::Actor* actor = body->GetActor();
-            if (!actor || Kit::IsSleeping(*actor) || body->IsMovedAsKinematic())
-                continue;
-            Transform* transform = GetComponentTransform(*body);
-            if (!transform)
-                continue;
-            Kit::Pose pose = Kit::GetGlobalPose(*actor);
-            transform->SetPositionAndRotation(FromKit(pose.position), FromKit(pose.rotation));
-            GameObject* gameObject = body->GetGameObject();
-            if (gameObject && (gameObject->GetSupportedMessages() & kSupportsVelocityChanged))
-            {
-                Vector3f velocity = FromKit(Kit::GetLinearVelocity(*actor));
-                MessageData data = MessageData::Pointer(&velocity, kVelocityArgument);
-                gameObject->SendMessageToComponents(kOnDidVelocityChange, data);
-            }
-        }
-    }
+    for (List<Rigidbody>& list : m_DepthLists)
+        Walk(list, m_DepthWalks,
+             [](Rigidbody& body)
+             {
+                 Kit::Actor* actor = body.GetActor();
+                 if (!actor || Kit::IsSleeping(*actor) || body.IsMovedAsKinematic())
+                     return;
+                 Transform* transform = GetComponentTransform(body);
+                 if (!transform)
+                     return;
+                 Kit::Pose pose = Kit::GetGlobalPose(*actor);
+                 transform->SetPositionAndRotation(FromKit(pose.position), FromKit(pose.rotation));
+                 GameObject* gameObject = body.GetGameObject();
+                 if (gameObject && (gameObject->GetSupportedMessages() & kSupportsVelocityChanged))
+                 {
+                     Vector3f velocity = FromKit(Kit::GetLinearVelocity(*actor));
+                     MessageData data = MessageData::Pointer(&velocity, kVelocityArgument);
+                     gameObject->SendMessageToComponents(kOnDidVelocityChange, data);
+                 }
+             });
 }
 
 void PhysicsManager::ResetInterpolations()
 {
-    for (Rigidbody* body : m_Interpolated)
-    {
-        Kit::Actor* actor = body->GetActor();
-        Transform* transform = GetComponentTransform(*body);
-        if (!actor || !transform || Kit::IsSleeping(*actor))
-            continue;
-        Kit::Pose pose = Kit::GetGlobalPose(*actor);
-        transform->SetPositionAndRotationSilently(FromKit(pose.position), FromKit(pose.rotation));
-    }
+    Walk(m_InterpolationList, m_InterpolationWalks,
+         [](InterpolationEntry& entry)
+         {
+             Kit::Actor* actor = entry.body->GetActor();
+             Transform* transform = GetComponentTransform(*entry.body);
+             if (!actor || !transform || Kit::IsSleeping(*actor))
+                 return;
+             Kit::Pose pose = Kit::GetGlobalPose(*actor);
+             transform->SetPositionAndRotationSilently(FromKit(pose.position), FromKit(pose.rotation));
+         });
 }
 
 void PhysicsManager::Interpolate()
 {
     TimeManager* time = GetTimeManager();
-    if (!time || m_Interpolated.empty())
+    if (!time || m_InterpolationList.empty())
         return;
     const float elapsed = float(time->GetCurTime()) - float(time->GetFixedRecord().currentTime);
     const float fixedDelta = time->GetFixedDeltaTime();
@@ -367,41 +384,41 @@ void PhysicsManager::Interpolate()
     alpha = std::clamp(alpha, 0.0f, 1.0f);
     // The bodies' own handler must not push the interpolated poses back into the kit.
     SetRigidbodyTransformMessagesEnabled(false);
-    std::vector<Rigidbody*> bodies = m_Interpolated;
-    for (Rigidbody* body : bodies)
-    {
-        InterpolationEntry* entry = body->GetInterpolationEntry();
-        Kit::Actor* actor = body->GetActor();
-        Transform* transform = GetComponentTransform(*body);
-        if (!entry || entry->teleported || !actor || !transform || Kit::IsSleeping(*actor))
-            continue;
-        Kit::Pose pose = Kit::GetGlobalPose(*actor);
-        Vector3f position = FromKit(pose.position);
-        Quaternionf rotation = FromKit(pose.rotation);
-        if (body->GetInterpolation() == kExtrapolate)
-        {
-            position = position + FromKit(Kit::GetLinearVelocity(*actor)) * elapsed;
-            Vector3f w = FromKit(Kit::GetAngularVelocity(*actor));
-            float speed = Magnitude(w);
-            if (speed > 1e-5f)
-            {
-                float half = speed * elapsed * 0.5f;
-                Vector3f axis = w / speed * std::sin(half);
-                Quaternionf delta(axis.x, axis.y, axis.z, std::cos(half));
-                float length = Magnitude(delta);
-                delta = length < 1e-5f ? Quaternionf::identity()
-                                       : Quaternionf(delta.x / length, delta.y / length, delta.z / length,
-                                                     delta.w / length);
-                rotation = delta * rotation;
-            }
-        }
-        else
-        {
-            position = entry->position * (1 - alpha) + position * alpha;
-            rotation = QuaternionSlerp(entry->rotation, rotation, alpha);
-        }
-        transform->SetPositionAndRotation(position, rotation);
-    }
+    Walk(m_InterpolationList, m_InterpolationWalks,
+         [&](InterpolationEntry& entry)
+         {
+             Rigidbody& body = *entry.body;
+             Kit::Actor* actor = body.GetActor();
+             Transform* transform = GetComponentTransform(body);
+             if (entry.teleported || !actor || !transform || Kit::IsSleeping(*actor))
+                 return;
+             Kit::Pose pose = Kit::GetGlobalPose(*actor);
+             Vector3f position = FromKit(pose.position);
+             Quaternionf rotation = FromKit(pose.rotation);
+             if (body.GetInterpolation() == kExtrapolate)
+             {
+                 position = position + FromKit(Kit::GetLinearVelocity(*actor)) * elapsed;
+                 Vector3f w = FromKit(Kit::GetAngularVelocity(*actor));
+                 float speed = Magnitude(w);
+                 if (speed > 1e-5f)
+                 {
+                     float half = speed * elapsed * 0.5f;
+                     Vector3f axis = w / speed * std::sin(half);
+                     Quaternionf delta(axis.x, axis.y, axis.z, std::cos(half));
+                     float length = Magnitude(delta);
+                     delta = length < 1e-5f ? Quaternionf::identity()
+                                            : Quaternionf(delta.x / length, delta.y / length,
+                                                          delta.z / length, delta.w / length);
+                     rotation = delta * rotation;
+                 }
+             }
+             else
+             {
+                 position = entry.position * (1 - alpha) + position * alpha;
+                 rotation = QuaternionSlerp(entry.rotation, rotation, alpha);
+             }
+             transform->SetPositionAndRotation(position, rotation);
+         });
     SetRigidbodyTransformMessagesEnabled(true);
 }
 
@@ -414,41 +431,39 @@ void PhysicsManager::StepZeroTime()
     ProcessReports();
 }
 
-void PhysicsManager::AddRigidbodyToDepthList(int depth, Rigidbody& body)
+// ---------------------------------------------------------------------------------------------
+// The lists
+
+void PhysicsManager::AddRigidbodyToDepthList(int depth, ListNode<Rigidbody>& node)
 {
     if (depth >= kDepthListCount - 1)
     {
         ErrorStringObject(
             "Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange",
-            body.GetInstanceID());
+            node.GetOwner()->GetInstanceID());
         depth = kDepthListCount - 1;
     }
-    RemoveRigidbodyFromDepthList(body);
-    std::vector<Rigidbody*>& list = m_DepthLists[size_t(depth)];
-    list.insert(list.begin(), &body);
-    body.SetDepthListIndex(depth);
+    // A negative depth (no ancestor count gives one) would index before the lists.
+    if (depth < 0)
+        depth = 0;
+    Unlink(node, m_DepthWalks);
+    m_DepthLists[depth].push_front(node);
 }
 
-void PhysicsManager::RemoveRigidbodyFromDepthList(Rigidbody& body)
+void PhysicsManager::RemoveRigidbodyFromDepthList(ListNode<Rigidbody>& node)
 {
-    int index = body.GetDepthListIndex();
-    if (index < 0 || index >= kDepthListCount)
-        return;
-    std::vector<Rigidbody*>& list = m_DepthLists[size_t(index)];
-    list.erase(std::remove(list.begin(), list.end(), &body), list.end());
-    body.SetDepthListIndex(-1);
+    Unlink(node, m_DepthWalks);
 }
 
-void PhysicsManager::AddInterpolatedBody(Rigidbody& body)
+void PhysicsManager::LinkInterpolationEntry(InterpolationEntry& entry)
 {
-    if (std::find(m_Interpolated.begin(), m_Interpolated.end(), &body) == m_Interpolated.end())
-        m_Interpolated.insert(m_Interpolated.begin(), &body);
+    Unlink(entry.node, m_InterpolationWalks);
+    m_InterpolationList.push_front(entry.node);
 }
 
-void PhysicsManager::RemoveInterpolatedBody(Rigidbody& body)
+void PhysicsManager::UnlinkInterpolationEntry(InterpolationEntry& entry)
 {
-    m_Interpolated.erase(std::remove(m_Interpolated.begin(), m_Interpolated.end(), &body),
-                         m_Interpolated.end());
+    Unlink(entry.node, m_InterpolationWalks);
 }
 
 // ---------------------------------------------------------------------------------------------

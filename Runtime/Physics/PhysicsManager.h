@@ -6,7 +6,6 @@
 // writes simulated poses back into transforms parents first, interpolates between steps, and
 // dispatches the step's trigger, contact and joint-break reports as script messages. Reached
 // through manager slot 9. Main thread only.
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Core/Objects/TransferContainers.h"
+#include "Runtime/Core/Utilities/LinkedList.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
 #include "Runtime/Physics/CollisionReports.h"
 #include "Runtime/Physics/KitConversions.h"
@@ -21,6 +21,7 @@
 
 class PhysicMaterial;
 class Rigidbody;
+struct InterpolationEntry;
 
 // Appends every hit the kit reports for a ray to a list, converted to engine records, and
 // asks for more.
@@ -106,12 +107,17 @@ class PhysicsManager : public GlobalGameManager
     void SetTransformMessageEnabled(bool enabled);
     bool IsTransformMessageEnabled() const { return m_TransformMessageEnabled; }
 
-    // Rigid bodies in the active scene, by the number of ancestors of their transform.
-    void AddRigidbodyToDepthList(int depth, Rigidbody& body);
-    void RemoveRigidbodyFromDepthList(Rigidbody& body);
-    // Rigid bodies that interpolate or extrapolate.
-    void AddInterpolatedBody(Rigidbody& body);
-    void RemoveInterpolatedBody(Rigidbody& body);
+    // Rigid bodies in the active scene, by the number of ancestors of their transform: the node
+    // leaves whatever list holds it and is linked first in the list of that depth (63 or more
+    // is reported and taken as 63). Constant time, as is the removal.
+    void AddRigidbodyToDepthList(int depth, ListNode<Rigidbody>& node);
+    void RemoveRigidbodyFromDepthList(ListNode<Rigidbody>& node);
+    const List<Rigidbody>& GetDepthList(int depth) const { return m_DepthLists[depth]; }
+    // The interpolation list. A rigidbody links its entry first and unlinks it through these,
+    // so that a walk of the list in progress steps past an entry that leaves.
+    void LinkInterpolationEntry(InterpolationEntry& entry);
+    void UnlinkInterpolationEntry(InterpolationEntry& entry);
+    const List<InterpolationEntry>& GetInterpolationList() const { return m_InterpolationList; }
 
     CollisionReportQueues& GetReportQueues() { return m_Reports; }
 
@@ -132,6 +138,18 @@ class PhysicsManager : public GlobalGameManager
     };
 
   private:
+    // A walk of one of the lists in progress: the node it visits next. Unlinking a node
+    // through the manager moves every walk that was to visit it on to the node after it, so
+    // what a visit calls (transform messages, scripts' velocity messages) may unlink, relink or
+    // destroy any body. Walks nest (outer is the walk this one runs inside).
+    template <class T> struct ListWalk
+    {
+        ListNode<T>* next;
+        ListWalk* outer;
+    };
+    template <class T, class Visit> static void Walk(List<T>& list, ListWalk<T>*& walks, Visit visit);
+    template <class T> static void Unlink(ListNode<T>& node, ListWalk<T>* walks);
+
     void WriteBackPoses();
 
     Vector3f m_Gravity;
@@ -146,8 +164,10 @@ class PhysicsManager : public GlobalGameManager
     PhysicMaterial* m_CachedDefaultMaterial = nullptr;
     CollisionReportQueues m_Reports;
     // Each list holds its newest body first.
-    std::array<std::vector<Rigidbody*>, kDepthListCount> m_DepthLists;
-    std::vector<Rigidbody*> m_Interpolated;
+    List<Rigidbody> m_DepthLists[kDepthListCount];
+    List<InterpolationEntry> m_InterpolationList;
+    ListWalk<Rigidbody>* m_DepthWalks = nullptr;
+    ListWalk<InterpolationEntry>* m_InterpolationWalks = nullptr;
     std::vector<RaycastHit> m_RaycastAllHits;
 
     float m_SmoothedFrameTime = 0;

@@ -1,8 +1,10 @@
 #include "Runtime/Physics/Rigidbody.h"
 
+#include <new>
 #include <vector>
 
 #include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
@@ -35,7 +37,7 @@ Rigidbody::~Rigidbody()
 {
     ReleaseActor(false);
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
-        manager->RemoveRigidbodyFromDepthList(*this);
+        manager->RemoveRigidbodyFromDepthList(m_DepthListNode);
 }
 
 static bool CheckFinite(const Rigidbody& body, const Vector3f& value)
@@ -103,7 +105,7 @@ void Rigidbody::ReleaseActor(bool recreateColliders)
         m_AppliedCollisionDetection = m_CollisionDetection;
     }
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
-        manager->RemoveRigidbodyFromDepthList(*this);
+        manager->RemoveRigidbodyFromDepthList(m_DepthListNode);
 }
 
 void Rigidbody::UpdateMassFromShapes()
@@ -205,7 +207,7 @@ void Rigidbody::Deactivate(int32_t deactivationMode)
     if (deactivationMode != Vantu::kWillDestroyGameObjectDeactivate)
         CreateOrMoveActor(false);
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
-        manager->RemoveRigidbodyFromDepthList(*this);
+        manager->RemoveRigidbodyFromDepthList(m_DepthListNode);
 }
 
 void Rigidbody::SetMass(float mass)
@@ -317,7 +319,7 @@ void Rigidbody::SetInterpolation(uint8_t mode)
 void Rigidbody::MarkTeleported()
 {
     if (m_Interpolation)
-        m_Interpolation->teleported = true;
+        m_Interpolation->teleported = 1;
 }
 
 void Rigidbody::SetPosition(const Vector3f& position)
@@ -476,17 +478,19 @@ void Rigidbody::UpdateInterpolationEntry()
     {
         if (!m_Interpolation)
         {
-            m_Interpolation = new InterpolationEntry();
+            m_Interpolation =
+                new (VANTU_MALLOC(kMemPhysics, sizeof(InterpolationEntry))) InterpolationEntry(this);
             if (manager)
-                manager->AddInterpolatedBody(*this);
+                manager->LinkInterpolationEntry(*m_Interpolation);
         }
         return;
     }
     if (m_Interpolation)
     {
         if (manager)
-            manager->RemoveInterpolatedBody(*this);
-        delete m_Interpolation;
+            manager->UnlinkInterpolationEntry(*m_Interpolation);
+        m_Interpolation->~InterpolationEntry();
+        VANTU_FREE(kMemPhysics, m_Interpolation);
         m_Interpolation = nullptr;
     }
 }
@@ -496,14 +500,14 @@ void Rigidbody::UpdateDepthListEntry()
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (!manager)
         return;
-    manager->RemoveRigidbodyFromDepthList(*this);
+    manager->RemoveRigidbodyFromDepthList(m_DepthListNode);
     Transform* transform = GetComponentTransform(*this);
     if (m_Actor && m_InActiveScene && transform)
     {
         int depth = 0;
         for (Transform* parent = transform->GetParent(); parent; parent = parent->GetParent())
             ++depth;
-        manager->AddRigidbodyToDepthList(depth, *this);
+        manager->AddRigidbodyToDepthList(depth, m_DepthListNode);
     }
 }
 

@@ -10,9 +10,11 @@
 
 #include "Runtime/Core/Objects/Component.h"
 #include "Runtime/Core/Objects/RootMotionRecord.h"
+#include "Runtime/Core/Utilities/LinkedList.h"
 #include "Runtime/Physics/KitConversions.h"
 
 class Collider;
+class Rigidbody;
 
 enum RigidbodyInterpolation : uint8_t
 {
@@ -21,12 +23,19 @@ enum RigidbodyInterpolation : uint8_t
     kExtrapolate = 2,
 };
 
-// Where an interpolating body was at the last fixed step.
+// Where an interpolating body was at the last fixed step: a node of the manager's
+// interpolation list, owned by its rigidbody while the body is in the active scene and
+// interpolates or extrapolates.
 struct InterpolationEntry
 {
+    explicit InterpolationEntry(Rigidbody* owner) : body(owner), node(this) {}
+
     Vector3f position;
     Quaternionf rotation;
-    bool teleported = true;
+    Rigidbody* body;
+    // 1: moved directly since the last fixed step; not interpolated until the next step clears it.
+    int32_t teleported = 1;
+    ListNode<InterpolationEntry> node;
 };
 
 class Rigidbody : public Vantu::Component
@@ -86,9 +95,9 @@ class Rigidbody : public Vantu::Component
     bool IsInActiveScene() const { return m_Actor && m_InActiveScene; }
     bool IsMovedAsKinematic() const { return m_MovedAsKinematic; }
     InterpolationEntry* GetInterpolationEntry() const { return m_Interpolation; }
-    // The depth list the manager keeps this body in (-1: none).
-    int GetDepthListIndex() const { return m_DepthListIndex; }
-    void SetDepthListIndex(int index) { m_DepthListIndex = index; }
+    // Links the body into the manager's depth list of its hierarchy depth while its actor is in
+    // the active scene.
+    ListNode<Rigidbody>& GetDepthListNode() { return m_DepthListNode; }
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
@@ -120,7 +129,7 @@ class Rigidbody : public Vantu::Component
     int32_t m_AppliedCollisionDetection = 0;
     bool m_MassFromShapes = true;
     bool m_MovedAsKinematic = false;
-    int m_DepthListIndex = -1;
+    ListNode<Rigidbody> m_DepthListNode{this};
     InterpolationEntry* m_Interpolation = nullptr;
 };
 

@@ -2,9 +2,13 @@
 // kit, the solver iteration count clamped when read, and the layer collision matrix.
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "LogCapture.h"
 #include "Physics/PhysicsTestSupport.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Physics/KitServices.h"
 #include "Runtime/Core/Objects/TransferFlags.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
@@ -194,6 +198,109 @@ TEST_F(PhysicsFixture, TheModuleForwardsBodyStateGravityAndColliderAssets)
     EXPECT_EQ(physics->GetRigidbodyVelocity(*ColliderOf(ball)), Vector3f(0, 0, 0));
     EXPECT_TRUE(physics->GetMeshColliderMesh(*ColliderOf(ball)).IsNull());
     EXPECT_TRUE(physics->GetColliderMaterial(*BodyOf(ball)).IsNull());
+}
+} // namespace
+
+namespace
+{
+std::vector<Rigidbody*> BodiesOf(const List<Rigidbody>& list)
+{
+    std::vector<Rigidbody*> bodies;
+    for (const ListNode<Rigidbody>* node = list.First(); node != list.End(); node = node->GetNext())
+        bodies.push_back(node->GetOwner());
+    return bodies;
+}
+
+std::vector<Rigidbody*> BodiesOf(const List<InterpolationEntry>& list)
+{
+    std::vector<Rigidbody*> bodies;
+    for (const ListNode<InterpolationEntry>* node = list.First(); node != list.End(); node = node->GetNext())
+        bodies.push_back(node->GetOwner()->body);
+    return bodies;
+}
+
+// Bodies join their lists at the front, and a node moves from one depth list to another (or
+// leaves its list) without a search.
+TEST_F(PhysicsFixture, BodiesAreLinkedFirstAndRelinkedBetweenDepthLists)
+{
+    Rigidbody* a = BodyOf(NewSphere("a", Vector3f(0, 0, 0), 0.5f, true));
+    Rigidbody* b = BodyOf(NewSphere("b", Vector3f(3, 0, 0), 0.5f, true));
+    Rigidbody* c = BodyOf(NewSphere("c", Vector3f(6, 0, 0), 0.5f, true));
+    EXPECT_EQ(BodiesOf(manager->GetDepthList(0)), (std::vector<Rigidbody*>{c, b, a}));
+
+    manager->AddRigidbodyToDepthList(2, b->GetDepthListNode());
+    EXPECT_EQ(BodiesOf(manager->GetDepthList(0)), (std::vector<Rigidbody*>{c, a}));
+    EXPECT_EQ(BodiesOf(manager->GetDepthList(2)), (std::vector<Rigidbody*>{b}));
+    manager->AddRigidbodyToDepthList(2, a->GetDepthListNode());
+    EXPECT_EQ(BodiesOf(manager->GetDepthList(2)), (std::vector<Rigidbody*>{a, b}));
+    {
+        LogCapture log;
+        manager->AddRigidbodyToDepthList(70, c->GetDepthListNode());
+        EXPECT_NE(log.Text().find("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies "
+                                  "might look strange"),
+                  std::string::npos);
+    }
+    EXPECT_TRUE(manager->GetDepthList(0).empty());
+    EXPECT_EQ(BodiesOf(manager->GetDepthList(63)), (std::vector<Rigidbody*>{c}));
+    manager->RemoveRigidbodyFromDepthList(a->GetDepthListNode());
+    EXPECT_EQ(BodiesOf(manager->GetDepthList(2)), (std::vector<Rigidbody*>{b}));
+
+    // The interpolation list: new entries first, each knowing its body, teleported until a step.
+    a->SetInterpolation(kInterpolate);
+    c->SetInterpolation(kExtrapolate);
+    EXPECT_EQ(BodiesOf(manager->GetInterpolationList()), (std::vector<Rigidbody*>{c, a}));
+    const InterpolationEntry& entry = *a->GetInterpolationEntry();
+    EXPECT_EQ(entry.teleported, 1);
+    EXPECT_EQ(entry.position, Vector3f(0, 0, 0));
+    EXPECT_EQ(entry.rotation, Quaternionf::identity());
+    Step(1);
+    EXPECT_EQ(entry.teleported, 0);
+    c->SetInterpolation(kNoInterpolation);
+    EXPECT_EQ(BodiesOf(manager->GetInterpolationList()), (std::vector<Rigidbody*>{a}));
+}
+
+// A velocity handler destroys the rigidbody the write-back is to visit next.
+Rigidbody* g_BodyToDestroy = nullptr;
+void DestroyTheBody(Object*, int32_t, MessageData&)
+{
+    if (Rigidbody* body = std::exchange(g_BodyToDestroy, nullptr))
+        DestroyObjectChecked(body, true);
+}
+
+struct VelocityHandlerFixture : PhysicsMessageFixture
+{
+    void SetUp() override
+    {
+        PhysicsMessageFixture::SetUp();
+        // The base fixture's tear-down builds the tables again without this handler.
+        CreateMessageHandler();
+        RegisterPhysicsMessageHandlers();
+        RegisterMessageCallback(ClassID_Light, kOnDidVelocityChange, &DestroyTheBody,
+                                kOnDidVelocityChange.parameterType);
+        BuildMessageTables();
+    }
+    void TearDown() override
+    {
+        g_BodyToDestroy = nullptr;
+        PhysicsMessageFixture::TearDown();
+    }
+};
+
+TEST_F(VelocityHandlerFixture, TheWriteBackWalksOnPastABodyDestroyedBeforeItsTurn)
+{
+    GameObject* first = NewSphere("first", Vector3f(0, 0, 0), 0.5f, true);
+    GameObject* second = NewSphere("second", Vector3f(3, 0, 0), 0.5f, true);
+    GameObject* third = NewSphere("third", Vector3f(6, 0, 0), 0.5f, true);
+    AddRecorder(third, kSupportsVelocityChanged);
+    // Newest first: third is written back, then second, then first.
+    g_BodyToDestroy = BodyOf(second);
+    Step(1);
+    EXPECT_EQ(g_BodyToDestroy, nullptr);
+    EXPECT_EQ(BodyOf(second), nullptr);
+    EXPECT_LT(first->GetTransform()->GetPosition().y, 0);
+    EXPECT_LT(third->GetTransform()->GetPosition().y, 0);
+    EXPECT_EQ(second->GetTransform()->GetPosition().y, 0);
+    EXPECT_EQ(BodiesOf(manager->GetDepthList(0)), (std::vector<Rigidbody*>{BodyOf(third), BodyOf(first)}));
 }
 } // namespace
 

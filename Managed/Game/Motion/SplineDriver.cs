@@ -202,10 +202,15 @@ namespace Game
         public Vector3 GetHermiteAtTime(float time)
         {
             int count = nodes.Count;
-            if (count < 4)
-                return count > 0 ? nodes[count - 1].point : transform.position;
-            if (time >= nodes[count - 2].time)
+            // Below two nodes there is no node count - 2 to read the last time from.
+            if (count >= 2 && time >= nodes[count - 2].time)
                 return nodes[count - 2].point;
+            // Below four nodes no segment has the neighbours its curve reads, and the search
+            // below would end on a segment before the first node (an index out of range). The
+            // driver does not move then (Update leaves its transform alone), so it is where its
+            // transform stands.
+            if (count < 4)
+                return transform.position;
             int c = count - 2;
             for (int k = 1; k <= count - 3; k++)
                 if (time < nodes[k].time)
@@ -214,8 +219,12 @@ namespace Game
                     break;
                 }
             int i = c - 1;
+            // A time before the first point ends on segment 0, whose curve would read node -1 (an
+            // index out of range). The motion has not started then: it is on its first point
+            // (segment 1 at a negative parameter would extrapolate, or be NaN under an ease that
+            // starts at 0).
             if (i < 1)
-                i = 1;
+                return nodes[1].point;
             return GetHermitePosition(i, SegmentParameter(i, time));
         }
 

@@ -114,14 +114,17 @@ public static partial class UITools
         return new Vector3(Mathf.Round(v.x), Mathf.Round(v.y), Mathf.Round(v.z));
     }
 
-    // Depth first, parent before children. A root keeps its own position and scale (it scales
-    // the whole interface); its children are still snapped.
+    // Depth first, parent before children. Two kinds of object keep their own position and
+    // scale, while their children are still snapped: a root (it scales the whole interface) and
+    // an object pinned by a screen anchor, the toolkit's one component that places its own
+    // transform: a rounded anchored object would sit off its anchor point until the anchor
+    // places it again.
     public static void SnapToPixels(Transform t)
     {
         UIWidget widget = t.GetComponent<UIWidget>();
         if (widget != null)
             widget.MakePixelPerfect();
-        if (t.GetComponent<UIRoot>() == null)
+        if (t.GetComponent<UIRoot>() == null && t.GetComponent<UIScreenAnchor>() == null)
         {
             t.localPosition = RoundVector(t.localPosition);
             t.localScale = RoundVector(t.localScale);

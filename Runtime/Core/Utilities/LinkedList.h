@@ -94,6 +94,8 @@ template <class T> class List
         m_Root.m_Prev->m_Next = &node;
         m_Root.m_Prev = &node;
     }
+    // Unlinks the node from wherever it is and links it first.
+    void push_front(Node& node) { insert_after(m_Root, node); }
     // Unlinks the node from wherever it is and links it in right after `position`, a node of
     // this list.
     void insert_after(Node& position, Node& node)

@@ -145,6 +145,26 @@ namespace VantuTests.Motion
         }
 
         [Test]
+        public void PositionsAtTimesOutsideTheCurve()
+        {
+            GameObject holder;
+            SplineDriver driver = Driver(out holder, 0, 1, 10, 2);
+            try
+            {
+                holder.transform.position = new Vector3(3, 0, 0);
+                // Not started: two nodes, no segment.
+                Assert.AreEqual(Vector3.zero, driver.GetHermiteAtTime(5f), "late: node count - 2, the first point");
+                Assert.AreEqual(new Vector3(3, 0, 0), driver.GetHermiteAtTime(0.5f), "early: where it stands");
+                driver.StartInterpolation(null, false, false, 0);
+                Assert.AreEqual(Vector3.zero, driver.GetHermiteAtTime(0.5f), "before the first point's time: on it");
+            }
+            finally
+            {
+                Object.DestroyImmediate(holder);
+            }
+        }
+
+        [Test]
         public void ALongFrameAdvancesOneSegment()
         {
             GameObject holder;

@@ -273,7 +273,7 @@ namespace VantuTests.UIToolkit
         }
 
         [Test]
-        public void SnappingRoundsPositionsAndScalesButNotTheRoot()
+        public void SnappingRoundsPositionsAndScalesButNotTheRootOrAnAnchoredObject()
         {
             using (Scratch scratch = new Scratch())
             {
@@ -286,7 +286,16 @@ namespace VantuTests.UIToolkit
                 child.transform.localScale = new Vector3(1.2f, 0.9f, 1f);
                 GameObject grandChild = scratch.Make("grandchild", child);
                 grandChild.transform.localPosition = new Vector3(0.5f, 1.5f, 0);
+                GameObject pinned = scratch.Make("pinned", rootObject);
+                pinned.AddComponent<UIScreenAnchor>();
+                pinned.transform.localPosition = new Vector3(20.25f, 7.5f, 0);
+                pinned.transform.localScale = new Vector3(0.5f, 0.5f, 1f);
+                GameObject pinnedChild = scratch.Make("pinned child", pinned);
+                pinnedChild.transform.localPosition = new Vector3(3.3f, 0, 0);
                 UITools.SnapToPixels(rootObject.transform);
+                Assert.AreEqual(new Vector3(20.25f, 7.5f, 0), pinned.transform.localPosition, "the anchored object's position");
+                Assert.AreEqual(new Vector3(0.5f, 0.5f, 1f), pinned.transform.localScale, "the anchored object's scale");
+                Assert.AreEqual(new Vector3(3, 0, 0), pinnedChild.transform.localPosition, "below the anchored object");
                 Assert.AreEqual(new Vector3(10, -4, 0), child.transform.localPosition, "the child's position");
                 Assert.AreEqual(new Vector3(1, 1, 1), child.transform.localScale, "the child's scale");
                 Assert.AreEqual(new Vector3(0, 2, 0), grandChild.transform.localPosition, "even halves below it");
