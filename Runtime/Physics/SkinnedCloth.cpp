@@ -9,6 +9,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/ClothScenePool.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Rendering/SkinnedMeshRenderer.h"
 
