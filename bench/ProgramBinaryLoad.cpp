@@ -80,7 +80,8 @@ void BM_ProgramFromCacheAgainstCompile(benchmark::State& state)
     }
     const std::string key = MakeProgramBinaryKey(kVertex, kFragment, 0);
     GLuint seed = BuildTestProgram(kVertex, kFragment);
-    StoreProgramBinary(seed, key);
+    SelectProgramBinaryFile(key);
+    StoreProgramBinary(seed);
     glDeleteProgram(seed);
     double freshTime = 0, compileTime = 0, loadTime = 0;
     int64_t misses = 0, round = 0;
@@ -99,7 +100,8 @@ void BM_ProgramFromCacheAgainstCompile(benchmark::State& state)
         compileTime += Seconds(start);
         start = std::chrono::steady_clock::now();
         GLuint loaded = glCreateProgram();
-        if (!LoadProgramBinary(loaded, key))
+        SelectProgramBinaryFile(key);
+        if (!LoadProgramBinary(loaded, 0, kVertex, nullptr, 0))
             misses++;
         DrawOnce(loaded);
         loadTime += Seconds(start);

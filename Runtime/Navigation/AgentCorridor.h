@@ -26,6 +26,9 @@ struct AgentCorridor
     void releaseCorridor();
     void resetCorridor(NavPolyRef ref, const float* pos);
     void snapToTarget();
+    // Recorded difference: the query comes as a fifth argument. Setting the path looks up the
+    // target's height on its last polygon, which is the query's operation; the corridor holds
+    // only the mesh, and without the query it could not give the path its target.
     void setCorridorPath(const float* newTarget, const NavPolyRef* newPath, int32_t count, bool partial,
                          const dtNavMeshQuery& query);
     void moveCorridorPosition(const float* newPos, dtNavMeshQuery& query, const dtQueryFilter& filter);
