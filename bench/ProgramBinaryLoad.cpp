@@ -71,7 +71,8 @@ void BM_ProgramFromCacheAgainstCompile(benchmark::State& state)
     // cache adds on top of the driver's, fresh_over_load what it saves against a real compile.
     const char* temporary = getenv("TMPDIR");
     Platform::SetUserDomainRoot(std::string(temporary ? temporary : "/tmp") + "/vantu-bench-binary-cache");
-    GraphicsCapabilities caps;
+    // The device's own record: the cache read binds attributes against its limits.
+    GraphicsCapabilities& caps = GetGraphicsCaps();
     InitGLES20Caps(caps);
     if (!caps.gles.hasBinaryShaderCache)
     {
