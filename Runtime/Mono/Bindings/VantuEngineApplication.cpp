@@ -8,16 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "Platform/Folders/AppBundle.h"
-#include "Platform/Folders/SearchPathDirectory.h"
 #include "Platform/Network/Reachability.h"
 #include "Platform/System/SystemInfo.h"
-#include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Utilities/ApplicationFolders.h"
 #include "Runtime/Core/Utilities/AsyncOperationInterface.h"
 #include "Runtime/Core/Utilities/Log.h"
-#include "Runtime/Core/Utilities/PathNames.h"
 #include "Runtime/Core/Utilities/UserAuthorizationManager.h"
 #include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/Mono/Bindings/AsyncOperationWrapper.h"
@@ -53,17 +50,6 @@ int32_t LevelCount()
 bool IsLevelIndexInBuild(int32_t index)
 {
     return index >= 0 && index < LevelCount();
-}
-
-// The folder of a kind, created with its missing parents; "" when it cannot be.
-std::string CreatedSearchPathDirectory(int kind)
-{
-    const std::string folder = Platform::GetSearchPathDirectory(kind);
-    if (folder.empty())
-        return "";
-    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
-        CreateDirectory(folder.substr(0, slash));
-    return CreateDirectory(folder) ? folder : "";
 }
 
 void Application_CUSTOM_Quit()
@@ -200,29 +186,24 @@ VANTU_BINDING void Application_CUSTOM_DontDestroyOnLoad(MonoObject* target)
         DontDestroyOnLoad(*object);
 }
 
-std::string DataPath()
-{
-    return Platform::GetAppBundlePath() + "/Data";
-}
-
 MonoString* Application_Get_Custom_PropDataPath()
 {
-    return NewScriptingString(DataPath());
+    return NewScriptingString(GetDataPath());
 }
 
 MonoString* Application_Get_Custom_PropStreamingAssetsPath()
 {
-    return NewScriptingString(DataPath() + "/Raw");
+    return NewScriptingString(GetStreamingAssetsPath());
 }
 
 MonoString* Application_Get_Custom_PropPersistentDataPath()
 {
-    return NewScriptingString(CreatedSearchPathDirectory(Platform::kDocumentDirectory));
+    return NewScriptingString(GetPersistentDataPath());
 }
 
 MonoString* Application_Get_Custom_PropTemporaryCachePath()
 {
-    return NewScriptingString(CreatedSearchPathDirectory(Platform::kCachesDirectory));
+    return NewScriptingString(GetTemporaryCachePath());
 }
 
 MonoString* Application_Get_Custom_PropSrcValue()

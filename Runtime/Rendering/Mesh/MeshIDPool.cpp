@@ -1,30 +1,21 @@
 #include "Runtime/Rendering/Mesh/MeshIDPool.h"
 
-#include <vector>
+#include "Runtime/Core/Utilities/IndexFreeList.h"
 
 namespace
 {
-// The returned IDs, reused before new ones.
-std::vector<uint32_t>& FreeIDs()
-{
-    static std::vector<uint32_t> ids;
-    return ids;
-}
-uint32_t g_NextID = 1;
+// The one pool of mesh IDs, made by its static initialiser and destroyed at exit.
+IndexFreeList g_MeshIDPool;
 } // namespace
 
 uint32_t TakeMeshID()
 {
-    std::vector<uint32_t>& free = FreeIDs();
-    if (free.empty())
-        return g_NextID++;
-    const uint32_t id = free.back();
-    free.pop_back();
-    return id;
+    return g_MeshIDPool.Allocate();
 }
 
 void ReturnMeshID(uint32_t id)
 {
+    // 0 is a mesh that never took an ID.
     if (id != 0)
-        FreeIDs().push_back(id);
+        g_MeshIDPool.Release(id);
 }

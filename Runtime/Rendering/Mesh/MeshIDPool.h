@@ -1,5 +1,6 @@
 #pragma once
-// Small integer IDs for live meshes (batching and sorting keys): the lowest free ID from 1 up.
+// Small integer IDs for live meshes (batching and sorting keys), from one global free list:
+// IDs start at 1, 0 is never handed out, and the last ID given back is the next one taken.
 // Main thread.
 #include <cstdint>
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Mono/MonoTestSupport.h"
+#include "Platform/Folders/AppBundle.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -137,4 +138,19 @@ TEST(ApplicationDebugBindings, LoadingPriorityReachesOnlyARunningThread)
     MonoObject* boxed = CallEngine("Application", "get_backgroundLoadingPriority", {});
     ASSERT_NE(boxed, nullptr);
     EXPECT_EQ(*static_cast<int32_t*>(mono_object_unbox(boxed)), before);
+}
+
+TEST(ApplicationDebugBindings, DataPathsJoinTheBundleFolderWithOneSlash)
+{
+    GetTestMonoManager(); // starts the runtime before strings are made
+    const std::string saved = Platform::GetAppBundlePath();
+    for (const char* bundle : {"/opt/game", "/opt/game/"})
+    {
+        Platform::SetAppBundlePath(bundle);
+        MonoObject* data = CallEngine("Application", "get_dataPath", {});
+        MonoObject* raw = CallEngine("Application", "get_streamingAssetsPath", {});
+        EXPECT_EQ(ScriptingStringToUTF8(reinterpret_cast<MonoString*>(data)), "/opt/game/Data") << bundle;
+        EXPECT_EQ(ScriptingStringToUTF8(reinterpret_cast<MonoString*>(raw)), "/opt/game/Data/Raw") << bundle;
+    }
+    Platform::SetAppBundlePath(saved);
 }
