@@ -121,9 +121,9 @@ void PresentFrameHook()
 }
 
 // The 3.0 device's two int hooks forward here; this platform has nothing to do for either.
-void PlatformGfxHookA(int) {}
+void PlatformGfxHookA(GfxDevice&, int) {}
 
-void PlatformGfxHookB(int) {}
+void PlatformGfxHookB(GfxDevice&, int) {}
 
 void* GetDisplayByIndex(int)
 {

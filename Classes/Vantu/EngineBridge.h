@@ -27,8 +27,9 @@ static_assert(sizeof(VantuFrameStats) == 29 * 4, "the frame record is 29 words")
 // counters; the rest 0.
 void FillFrameStats(VantuFrameStats& stats);
 void PresentFrameHook();
-void PlatformGfxHookA(int value);
-void PlatformGfxHookB(int value);
+// The 3.0 device's two int hooks forward here with the device; nothing to do on this platform.
+void PlatformGfxHookA(GfxDevice& device, int value);
+void PlatformGfxHookB(GfxDevice& device, int value);
 // Always null: other displays are reached through their screens.
 void* GetDisplayByIndex(int index);
 int ActivateDisplay();
