@@ -7,14 +7,13 @@
 
 class GfxDevice;
 
-// The main display's context is made and made current, then the device of its API: 3.0 on an
-// API 3 context, 2.0 on API 2. Null when no context can be made.
+// The main display's context is made and made current, the render window takes its rendering
+// size, then the device of its API is made: 3.0 on an API 3 context, 2.0 on API 2. Null when no
+// context can be made.
 GfxDevice* CreateGLESGfxDevice();
 // Where the OpenGL ES 3.0 device comes from (null restores the platform's own 3.0 device).
 typedef GfxDevice* (*GLES30DeviceFactory)();
 void SetGLES30DeviceFactory(GLES30DeviceFactory factory);
-// The API of the main context the device was made for (2 or 3), 0 before.
-int GetGLESDeviceAPI();
 
 // The per-frame record handed to the presentation; nothing on this platform reads it.
 struct VantuFrameStats
