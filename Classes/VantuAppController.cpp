@@ -37,6 +37,7 @@
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
+#include "Runtime/Shaders/ShaderDevicePrograms.h"
 #include "Runtime/Shaders/Textures/Image.h"
 #include "Runtime/Shaders/Textures/TextureDecompression.h"
 #include "Runtime/iOS/HardwareStatsReport.h"
@@ -173,6 +174,9 @@ bool InitializeEngineAfterLaunch(const std::string& bundlePath)
     hooks.shutdownPlatformInput = ShutdownInput;
     hooks.finishRendering = FinishDeviceRendering;
     hooks.hideOnScreenKeyboard = OnScreenKeyboard::Hide;
+    // The graphics start-up's error-shader step starts the shader system on the device's
+    // programs and loads the error shader.
+    hooks.loadErrorShader = InitializeShadersForDevice;
     // Compressed formats the driver cannot take are decoded by the textures' own decoders.
     SetTextureDecompressor(DecompressNativeTextureFormat);
     // Levels in a format the driver lacks, and read-backs, are converted as the images convert.

@@ -10,15 +10,12 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GLES/GLESCapabilities.h"
-#include "Runtime/GfxDevice/GLES/GLESIncludes.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/PlayerFrameStats.h"
-#include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
-#include "Runtime/Shaders/ShaderDevicePrograms.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 
 namespace
@@ -53,7 +50,6 @@ GfxDevice* CreatePlatformGfxDeviceGLES30()
 }
 
 GLES30DeviceFactory g_GLES30Factory = CreatePlatformGfxDeviceGLES30;
-int g_DeviceAPI = 0;
 
 const PlayerSettings* Settings()
 {
@@ -66,30 +62,24 @@ void SetGLES30DeviceFactory(GLES30DeviceFactory factory)
     g_GLES30Factory = factory ? factory : CreatePlatformGfxDeviceGLES30;
 }
 
-int GetGLESDeviceAPI()
-{
-    return g_DeviceAPI;
-}
-
 GfxDevice* CreateGLESGfxDevice()
 {
     void* window = nullptr;
     int width = 0, height = 0, api = 0;
-    CreateMainDisplayContext(&window, &width, &height, &api);
-    if (api != 2 && api != 3)
+    if (!CreateMainDisplayContext(&window, &width, &height, &api))
         return nullptr;
-    // The cameras' window is the screen's before either device exists, so that the first scene's
-    // scripts already place things on the whole screen.
-    NotifyRenderingResolutionChanged(uint32_t(width), uint32_t(height));
-    g_DeviceAPI = api;
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    PrintConsole("OpenGL ES API %d in use (%s)\n", api, version ? version : "no version string");
-    // Shaders build with this device's programs from the engine's error-shader step on.
-    GetPlayerModuleHooks().loadErrorShader = InitializeShadersForDevice;
-    if (api == 3 && g_GLES30Factory)
+    // The render manager is missing only in a build or a test that has no cameras; there is no
+    // rectangle to set then, and reaching through the missing manager would crash.
+    if (CameraManager* renderManager = GetCameraManagerPtr())
+        renderManager->SetWindowRect(Rectf(0, 0, float(width), float(height)));
+    if (api == 3)
         return g_GLES30Factory();
-    InitGLES20Caps(GetGraphicsCaps());
-    return new PlatformGfxDeviceGLES20();
+    if (api == 2)
+    {
+        InitGLES20Caps(GetGraphicsCaps());
+        return new PlatformGfxDeviceGLES20();
+    }
+    return nullptr;
 }
 
 void FillFrameStats(VantuFrameStats& stats)
@@ -121,9 +111,9 @@ void PresentFrameHook()
 }
 
 // The 3.0 device's two int hooks forward here; this platform has nothing to do for either.
-void PlatformGfxHookA(int) {}
+void PlatformGfxHookA(GfxDevice&, int) {}
 
-void PlatformGfxHookB(int) {}
+void PlatformGfxHookB(GfxDevice&, int) {}
 
 void* GetDisplayByIndex(int)
 {

@@ -7,14 +7,13 @@
 
 class GfxDevice;
 
-// The main display's context is made and made current, then the device of its API: 3.0 on an
-// API 3 context, 2.0 on API 2. Null when no context can be made.
+// The main display's context is made and made current, the render window takes its rendering
+// size, then the device of its API is made: 3.0 on an API 3 context, 2.0 on API 2. Null when no
+// context can be made.
 GfxDevice* CreateGLESGfxDevice();
 // Where the OpenGL ES 3.0 device comes from (null restores the platform's own 3.0 device).
 typedef GfxDevice* (*GLES30DeviceFactory)();
 void SetGLES30DeviceFactory(GLES30DeviceFactory factory);
-// The API of the main context the device was made for (2 or 3), 0 before.
-int GetGLESDeviceAPI();
 
 // The per-frame record handed to the presentation; nothing on this platform reads it.
 struct VantuFrameStats
@@ -27,8 +26,9 @@ static_assert(sizeof(VantuFrameStats) == 29 * 4, "the frame record is 29 words")
 // counters; the rest 0.
 void FillFrameStats(VantuFrameStats& stats);
 void PresentFrameHook();
-void PlatformGfxHookA(int value);
-void PlatformGfxHookB(int value);
+// The 3.0 device's two int hooks forward here with the device; nothing to do on this platform.
+void PlatformGfxHookA(GfxDevice& device, int value);
+void PlatformGfxHookB(GfxDevice& device, int value);
 // Always null: other displays are reached through their screens.
 void* GetDisplayByIndex(int index);
 int ActivateDisplay();

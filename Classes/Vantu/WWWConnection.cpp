@@ -1,6 +1,7 @@
 #include "Classes/Vantu/WWWConnection.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include "Platform/Web/CurlTransfer.h"
 
@@ -102,14 +103,23 @@ VantuWWWConnectionDelegate* StartConnection(void* owner, const WWWHeaderDictiona
         delete delegate;
         return nullptr;
     }
-    if (body && length > 0)
+    if (strcmp(method, "POST") == 0)
     {
-        const uint8_t* bytes = static_cast<const uint8_t*>(body);
-        request->body.assign(bytes, bytes + length);
+        // Every POST carries its own body's length, an empty one too ("Content-Length: 0"), so
+        // that a length the caller's headers gave cannot leave the server waiting for bytes.
+        if (body && length > 0)
+        {
+            const uint8_t* bytes = static_cast<const uint8_t*>(body);
+            request->body.assign(bytes, bytes + length);
+        }
+        else
+            request->body.clear();
+        char lengthText[16];
+        snprintf(lengthText, sizeof(lengthText), "%d", int(length));
         Platform::HeaderList& fields = request->headers;
         for (auto it = fields.begin(); it != fields.end();)
             it = Lower(it->first) == "content-length" ? fields.erase(it) : it + 1;
-        fields.emplace_back("Content-Length", std::to_string(length));
+        fields.emplace_back("Content-Length", lengthText);
     }
     delegate->SetConnection(Platform::URLConnection::Start(*request, delegate));
     return delegate;

@@ -346,8 +346,8 @@ rm -f "$WORK"/shot*.png
 # (signal 11 while it walks the main thread), depending on the folder's path.
 output=$(cd "$WORK" && VANTU_USER_ROOT="$WORK/user-shots" "$PLAYER" --frames 12 --frame-time 0.02 --screenshot 10:shot10.png --screenshot "3:$WORK/shot3.png" good 2>&1)
 status=$?
-if [ "$status" != 0 ] || [ "$(grep -c "OpenGL ES API . in use" <<<"$output")" != 1 ]; then
-    echo "FAIL screenshots: status $status, or the version not logged once"; echo "$output"; failures=$((failures + 1))
+if [ "$status" != 0 ] || [ "$(grep -cE "^Creating OpenGL ?ES ?[23]\.0 graphics device" <<<"$output")" != 1 ]; then
+    echo "FAIL screenshots: status $status, or the device not created once"; echo "$output"; failures=$((failures + 1))
 else
     for shot in shot10 shot3; do
         if result=$(python3 "$WORK/png.py" "$WORK/$shot.png" 640 1136 2>&1); then
@@ -359,9 +359,9 @@ else
 fi
 # Both versions of the device's context; a 3.0 context the driver refuses ends the start-up.
 declare -A api_output
-expect_status "api 3" 0 "OpenGL ES API 3 in use" --api 3 --frames 3 --frame-time 0.02 "$WORK/good"
+expect_status "api 3" 0 "Creating OpenGL ES 3.0 graphics device" --api 3 --frames 3 --frame-time 0.02 "$WORK/good"
 api_output[3]=$status_output
-expect_status "api 2" 0 "OpenGL ES API 2 in use" --api 2 --frames 3 --frame-time 0.02 "$WORK/good"
+expect_status "api 2" 0 "Creating OpenGLES2.0 graphics device" --api 2 --frames 3 --frame-time 0.02 "$WORK/good"
 api_output[2]=$status_output
 # The game's shaders build with the device's programs under either API (the same runs): none falls
 # back.

@@ -737,13 +737,13 @@ void GfxDeviceGLES30::FinishRendering()
 void GfxDeviceGLES30::PlatformHookA(int value)
 {
     if (g_PlatformHookA)
-        g_PlatformHookA(value);
+        g_PlatformHookA(*this, value);
 }
 
 void GfxDeviceGLES30::PlatformHookB(int value)
 {
     if (g_PlatformHookB)
-        g_PlatformHookB(value);
+        g_PlatformHookB(*this, value);
 }
 
 // ---- Immediate mode ----

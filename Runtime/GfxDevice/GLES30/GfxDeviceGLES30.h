@@ -24,9 +24,9 @@ typedef VBO* (*GLES3VBOFactory)(GfxDevice& device);
 typedef DynamicVBO* (*GLES3DynamicVBOFactory)(GfxDevice& device);
 void SetGLES3VBOFactory(GLES3VBOFactory factory);
 void SetGLES3DynamicVBOFactory(GLES3DynamicVBOFactory factory);
-// The platform functions the device's two int hooks forward to, installed by the platform layer
-// (null: the hook does nothing).
-typedef void (*PlatformHookGLES30)(int value);
+// The platform functions the device's two int hooks forward to, with the device itself,
+// installed by the platform layer (null: the hook does nothing).
+typedef void (*PlatformHookGLES30)(GfxDevice& device, int value);
 void SetPlatformHooksGLES30(PlatformHookGLES30 first, PlatformHookGLES30 second);
 
 // The 3.0 device's state cache: the block the two devices share, and where this device draws.

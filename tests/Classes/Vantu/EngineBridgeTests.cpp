@@ -1,9 +1,22 @@
 // The engine bridge's rendering resolution: the screen manager and the cameras' window both
-// take it.
+// take it; device creation gives the cameras' window the context's rendering size first.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "Classes/UI/VantuViewController.h"
+#include "Classes/Vantu/DisplayManager.h"
 #include "Classes/Vantu/EngineBridge.h"
+#include "Classes/Vantu/GlesHelper.h"
+#include "TestTemporaryRoot.h"
+#include "Platform/Folders/SearchPathDirectory.h"
+#include "Platform/GL/GLContext.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GLES/GLESQueries.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/iOS/DeviceInformation.h"
 #include "Runtime/Player/Startup/PlayerFrameStats.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 
@@ -34,6 +47,78 @@ TEST(EngineBridge, TheRenderingResolutionBecomesTheCamerasWindow)
     if (!hadCameras)
         DestroyCameraManager();
     GetScreenState() = saved;
+}
+
+Rectf g_WindowAtDevice;
+
+TEST(EngineBridge, TheRenderWindowTakesTheRenderingSizeBeforeTheDeviceIsMade)
+{
+    const bool savedSystem = ios70OrLater;
+    const int savedAPI = GetForcedGLESAPI();
+    ios70OrLater = true;
+    const bool hadCameras = GetCameraManagerPtr() != nullptr;
+    if (!hadCameras)
+        CreateCameraManager();
+    CameraManager& cameras = *GetCameraManagerPtr();
+    const Rectf savedWindow = cameras.GetWindowRect();
+    // On a 3.0 context the stand-in device sees the window as it is when a device is made; on a
+    // 2.0 context the platform's 2.0 device is made, on the set-up a device needs.
+    SetGLES30DeviceFactory(
+        []() -> GfxDevice*
+        {
+            g_WindowAtDevice = GetCameraManagerPtr()->GetWindowRect();
+            return nullptr;
+        });
+    Platform::SetUserDomainRoot(TestTemporaryRoot() + "/EngineBridgeDevice");
+    InitializeBuiltinShaderParamNames();
+    for (const int wanted : {2, 3})
+    {
+        SCOPED_TRACE("API " + std::to_string(wanted));
+        const ScreenState saved = GetScreenState();
+        SetForcedGLESAPI(wanted);
+        DisplayManager::Destroy();
+        GetGraphicsCaps().ResetToDefaults();
+        SetGLESQueries(nullptr);
+        cameras.SetWindowRect(Rectf(0, 0, 1, 1));
+        g_WindowAtDevice = Rectf();
+
+        std::unique_ptr<GfxDevice> device(CreateGLESGfxDevice());
+        DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+        ASSERT_NE(main, nullptr);
+        // A process whose driver is held to 2.0 makes no 3.0 context (its 3.0 run is another).
+        if (wanted == 3 && !main->surface.context)
+            continue;
+        ASSERT_NE(main->surface.context, nullptr) << Platform::GetGLPlatformError();
+        ASSERT_EQ(main->surface.context->GetAPI(), wanted);
+        int32_t width = 0, height = 0;
+        ComputeTargetResolution(width, height);
+        const Rectf expected(0, 0, float(width), float(height));
+        EXPECT_TRUE(cameras.GetWindowRect() == expected);
+        if (wanted == 3)
+        {
+            EXPECT_EQ(device, nullptr);
+            EXPECT_TRUE(g_WindowAtDevice == expected);
+        }
+        else
+        {
+            ASSERT_NE(device, nullptr);
+            EXPECT_EQ(device->GetRenderer(), kGfxRendererOpenGLES20);
+        }
+        device.reset();
+        GetScreenState() = saved;
+    }
+
+    SetGLES30DeviceFactory(nullptr);
+    CleanupBuiltinShaderParamNames();
+    GetGraphicsCaps().ResetToDefaults();
+    Platform::SetUserDomainRoot("");
+    DisplayManager::Destroy();
+    Platform::GLContext::SetCurrentContext(nullptr);
+    ios70OrLater = savedSystem;
+    SetForcedGLESAPI(savedAPI);
+    cameras.SetWindowRect(savedWindow);
+    if (!hadCameras)
+        DestroyCameraManager();
 }
 
 TEST(EngineBridge, TheFrameRecordCarriesTheLoopsTimingRecord)

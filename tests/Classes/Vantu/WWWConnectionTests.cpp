@@ -290,18 +290,28 @@ TEST_F(WWWConnectionTest, RepeatedHeadersKeepEveryValue)
 
 TEST_F(WWWConnectionTest, PostsSendTheBodyWithItsOwnLength)
 {
-    RecordingOwner owner;
-    const std::string body = std::string("a=1&b=") + std::string(3000, 'x');
-    VantuWWWConnectionDelegate* delegate = StartWWWPostConnection(
-        &owner, {{"Content-Length", "3"}, {"X-Test", "yes"}}, Server().URL("/echo").c_str(), body.data(), int32_t(body.size()));
-    ASSERT_TRUE(PumpUntilDone(owner));
-    const std::string seen = Body(delegate);
-    EXPECT_EQ(seen.compare(0, 5, "POST\n"), 0) << seen;
-    EXPECT_NE(seen.find("Content-Length: " + std::to_string(body.size()) + "\n"), std::string::npos) << seen;
-    EXPECT_NE(seen.find("X-Test: yes\n"), std::string::npos);
-    EXPECT_EQ(seen.substr(seen.find("\n\n") + 2), body);
-    EXPECT_EQ(owner.sent, int32_t(body.size()));
-    DestroyWWWConnection(delegate);
+    // The caller's "Content-Length" gives way to the body's, an empty body's too.
+    const struct
+    {
+        std::string body, given;
+    } cases[] = {{std::string("a=1&b=") + std::string(3000, 'x'), "3"}, {"", "10"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE("body of " + std::to_string(c.body.size()) + " bytes");
+        RecordingOwner owner;
+        VantuWWWConnectionDelegate* delegate =
+            StartWWWPostConnection(&owner, {{"Content-Length", c.given}, {"X-Test", "yes"}},
+                                   Server().URL("/echo").c_str(), c.body.data(), int32_t(c.body.size()));
+        ASSERT_TRUE(PumpUntilDone(owner));
+        const std::string seen = Body(delegate);
+        EXPECT_EQ(seen.compare(0, 5, "POST\n"), 0) << seen;
+        EXPECT_NE(seen.find("Content-Length: " + std::to_string(c.body.size()) + "\n"), std::string::npos) << seen;
+        EXPECT_EQ(seen.find("Content-Length: " + c.given + "\n"), std::string::npos) << seen;
+        EXPECT_NE(seen.find("X-Test: yes\n"), std::string::npos);
+        EXPECT_EQ(seen.substr(seen.find("\n\n") + 2), c.body);
+        EXPECT_EQ(owner.sent, int32_t(c.body.size()));
+        DestroyWWWConnection(delegate);
+    }
 }
 
 TEST_F(WWWConnectionTest, CredentialsGoOnceAndOnlyToTheirHost)

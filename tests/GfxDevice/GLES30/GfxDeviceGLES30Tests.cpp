@@ -790,8 +790,14 @@ std::vector<std::string> g_PlatformHookCalls;
 
 TEST_F(GfxDeviceGLES30Test, TheTwoIntHooksForwardToThePlatformFunctions)
 {
-    SetPlatformHooksGLES30([](int value) { g_PlatformHookCalls.push_back("first " + std::to_string(value)); },
-                           [](int value) { g_PlatformHookCalls.push_back("second " + std::to_string(value)); });
+    static GfxDevice* s_Device = nullptr;
+    s_Device = m_Device.get();
+    // Each hook gets the device that called it.
+    SetPlatformHooksGLES30(
+        [](GfxDevice& device, int value)
+        { g_PlatformHookCalls.push_back(std::string(&device == s_Device ? "" : "other ") + "first " + std::to_string(value)); },
+        [](GfxDevice& device, int value)
+        { g_PlatformHookCalls.push_back(std::string(&device == s_Device ? "" : "other ") + "second " + std::to_string(value)); });
     GfxDevice& device = *m_Device;
     device.PlatformHookA(3);
     device.PlatformHookB(-7);
