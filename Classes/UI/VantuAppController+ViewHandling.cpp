@@ -124,9 +124,15 @@ void VantuAppController::OrientVantu(int32_t orientation)
         FinishGfxDeviceRendering();
     // The keyboard's input line hides while the views turn and comes back laid out for the new
     // orientation; the status bar follows the forced orientation.
+    // The steps are not grouped into two transactions: the platform layer here has none, every
+    // view and status-bar change applies at once, so there is nothing to commit together.
     KeyboardDelegate::StartReorientation();
     OnForcedOrientation(orientation);
     Platform::Application::Shared().SetStatusBarOrientation(InterfaceToScreenOrientation(orientation));
+    // On the phone a view controller's interface orientation is read from the status bar; this
+    // platform's controller keeps its own, so it is moved with the status bar. Left behind, it
+    // would answer the old orientation: a later system rotation back to that orientation would be
+    // taken as already done, and the empty-mask answer would name the old orientation.
     if (m_RootController)
         m_RootController->SetInterfaceOrientation(InterfaceToScreenOrientation(orientation));
     KeyboardDelegate::FinishReorientation();

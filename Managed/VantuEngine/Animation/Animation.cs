@@ -312,12 +312,12 @@ namespace VantuEngine
         private extern void INTERNAL_set_localBounds(ref Bounds value);
 
         // Walks the states as the list stands at each step.
-        private sealed class Enumerator : IEnumerator
+        public sealed class Enumerator : IEnumerator
         {
-            private Animation outer;
-            private int currentIndex = -1;
+            public Animation outer;
+            public int currentIndex = -1;
 
-            internal Enumerator(Animation outer)
+            public Enumerator(Animation outer)
             {
                 this.outer = outer;
             }
@@ -425,7 +425,7 @@ namespace VantuEngine
     // A clip and its blend weight.
     public struct AnimationInfo
     {
-        private int clipInstanceID;
+        public int clipInstanceID;
         private float m_Weight; // not `weight`: C# cannot hold a field and a property of one name
 
         public AnimationClip clip

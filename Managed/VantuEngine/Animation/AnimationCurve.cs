@@ -33,6 +33,7 @@ namespace VantuEngine
     [StructLayout(LayoutKind.Sequential)]
     public sealed class AnimationCurve
     {
+        // Not public: a script that wrote it would hand the engine a pointer of its own making.
         internal IntPtr m_NativeRecord;
 
         public AnimationCurve(Keyframe[] keys)

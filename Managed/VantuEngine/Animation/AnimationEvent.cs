@@ -9,6 +9,8 @@ namespace VantuEngine
     [StructLayout(LayoutKind.Sequential)]
     public sealed class AnimationEvent
     {
+        // Neither is public: a script that wrote them would hand the engine a pointer of its own
+        // making, or free a record the engine still holds.
         internal IntPtr m_NativeRecord;
         internal int m_OwnsRecord;
 

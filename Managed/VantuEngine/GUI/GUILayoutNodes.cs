@@ -34,6 +34,7 @@ namespace VantuEngine
     // A laid out control: its size limits, its stretch weights and the rectangle the solve gives it.
     public class GUILayoutNode
     {
+        // The node's style, `nodeStyle`; named apart because C# cannot hold a field and a property of one name.
         GUIStyle m_NodeStyle;
         // A maximum of 0 means no maximum was given.
         public float widthMin, widthMax, heightMin, heightMax;
@@ -75,7 +76,13 @@ namespace VantuEngine
             }
         }
 
-        public virtual RectOffset outerMargin { get { return m_NodeStyle.marginOffsets; } }
+        public override string ToString()
+        {
+            string styleName = m_NodeStyle != null ? m_NodeStyle.name : "NULL";
+            return new string(' ', dumpIndent) + "{" + styleName + "} " + GetType().Name + " (" + placed.x + "," +
+                   placed.y + ")-(" + (placed.x + placed.width) + "," + (placed.y + placed.height) + ") width " +
+                   Limits(widthMin, widthMax, widthStretch) + " height " + Limits(heightMin, heightMax, heightStretch);
+        }
 
         public virtual void ApplyHints(GUILayoutHint[] hints)
         {
@@ -151,17 +158,11 @@ namespace VantuEngine
         public virtual void MeasureHeight() { }
         public virtual void MeasureWidth() { }
 
+        public virtual RectOffset outerMargin { get { return m_NodeStyle.marginOffsets; } }
+
         internal static string Limits(float min, float max, int stretch)
         {
             return min + "-" + max + (stretch != 0 ? "+" : "");
-        }
-
-        public override string ToString()
-        {
-            string styleName = m_NodeStyle != null ? m_NodeStyle.name : "NULL";
-            return new string(' ', dumpIndent) + "{" + styleName + "} " + GetType().Name + " (" + placed.x + "," +
-                   placed.y + ")-(" + (placed.x + placed.width) + "," + (placed.y + placed.height) + ") width " +
-                   Limits(widthMin, widthMax, widthStretch) + " height " + Limits(heightMin, heightMax, heightStretch);
         }
     }
 

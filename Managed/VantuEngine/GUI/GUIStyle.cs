@@ -30,9 +30,9 @@ namespace VantuEngine
     [StructLayout(LayoutKind.Sequential)]
     public class GUIContent
     {
-        private string m_Text = string.Empty;
-        private Texture m_Image;
-        private string m_Tooltip = string.Empty;
+        public string m_Text = string.Empty;
+        public Texture m_Image;
+        public string m_Tooltip = string.Empty;
 
         // The marker for no content, compared by identity.
         public static GUIContent none = new GUIContent("");

@@ -87,7 +87,7 @@ namespace VantuEngine
 
         public static void ExternalEval(string script)
         {
-            if (script.Length > 0 && script[script.Length - 1] != ';')
+            if (!string.IsNullOrEmpty(script) && script[script.Length - 1] != ';')
                 script += ';';
             Internal_ExternalCall(script);
         }

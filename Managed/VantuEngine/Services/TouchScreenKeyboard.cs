@@ -18,7 +18,7 @@ namespace VantuEngine
     }
 
     [StructLayout(LayoutKind.Sequential)]
-    internal struct TouchScreenKeyboard_InternalConstructorHelperArguments
+    public struct TouchScreenKeyboard_InternalConstructorHelperArguments
     {
         public uint keyboardType;
         public uint autocorrection;
@@ -38,7 +38,7 @@ namespace VantuEngine
         {
             TouchScreenKeyboard_InternalConstructorHelperArguments arguments =
                 new TouchScreenKeyboard_InternalConstructorHelperArguments();
-            arguments.keyboardType = Convert.ToUInt32(keyboardType);
+            arguments.keyboardType = (uint)keyboardType;
             arguments.autocorrection = Convert.ToUInt32(autocorrection);
             arguments.multiline = Convert.ToUInt32(multiline);
             arguments.secure = Convert.ToUInt32(secure);

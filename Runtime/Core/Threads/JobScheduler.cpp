@@ -127,6 +127,8 @@ bool JobScheduler::SubmitJob(int group, JobFunction function, void* userData, in
             *result = value;
         return true;
     }
+    // A group that is not open is refused too: a job put into a free group is one no one waits
+    // for, and its finishing would drive the free state below -1 so the group is never handed out.
     if (!IsValidGroup(group) || m_Groups[group].state.load() < 0)
     {
         ErrorString("Invalid job group ID");
@@ -136,6 +138,7 @@ bool JobScheduler::SubmitJob(int group, JobFunction function, void* userData, in
     JobGroup& target = m_Groups[group];
     // Only this thread submits to the group, so the count read here is the slot to fill.
     const int32_t index = target.jobCount.load();
+    // A job past the room the group was created with would be written beyond the job array.
     if (size_t(index) >= target.jobs.size())
     {
         ErrorString("JobScheduler: more jobs submitted than the job group was created for");
@@ -202,6 +205,8 @@ int JobScheduler::TryCreateJobGroup(int jobCount, bool skipGroupsWithWorkers)
 
 void JobScheduler::WaitForJobGroup(int group)
 {
+    // A group that is not open is refused too: its state would drop below -1 and the wait would
+    // block for ever on a semaphore that no job will signal.
     if (!IsValidGroup(group) || m_Groups[group].state.load() < 0)
     {
         ErrorString("Invalid job group ID");

@@ -35,6 +35,8 @@ void Thread::Run(EntryFunction entry, void* userData, uint32_t stackSize, int pr
         pthread_attr_setstacksize(&attr, stackSize);
     m_HasThread = pthread_create(&m_Thread, &attr, ThreadEntry, this) == 0;
     pthread_attr_destroy(&attr);
+    // A thread that was never created is not running: left set, the flag would let SetPriority
+    // query and set the scheduling of a handle that does not exist, and nothing would clear it.
     if (!m_HasThread)
     {
         m_Running = false;

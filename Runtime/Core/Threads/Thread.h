@@ -46,6 +46,8 @@ private:
     void ApplyPriority(int32_t priority);
 
     pthread_t m_Thread{};
+    // Stands for "the handle is null": a pthread_t has no null value to compare against, and
+    // joining or querying a handle that was never created is undefined.
     bool m_HasThread = false;
     int32_t m_DefaultPriority = 0;
     int32_t m_Processor = -1;

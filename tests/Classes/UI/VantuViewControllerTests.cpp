@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Classes/UI/SplashScreen.h"
+#include "Classes/VantuAppController.h"
 #include "Classes/UI/VantuViewController.h"
 #include "Platform/Foundation/BundleInfo.h"
+#include "Platform/UI/Application.h"
 #include "Platform/UI/Device.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 
@@ -185,4 +187,19 @@ TEST_F(VantuViewControllerTest, ATabletPicksThePortraitOrLandscapeLaunchImage)
     EXPECT_EQ(LaunchImageName(1), "LaunchImage@2x");
     ASSERT_TRUE(Platform::SetDeviceModel(savedModel));
     ios70OrLater = saved70;
+}
+
+TEST_F(VantuViewControllerTest, AForcedOrientationMovesTheStatusBarAndTheRootController)
+{
+    Platform::Application& application = Platform::Application::Shared();
+    const int32_t savedStatusBar = application.GetStatusBarOrientation();
+    VantuAppController app;
+    app.CreateViewHierarchyImpl();
+    app.OrientVantu(4);
+    EXPECT_EQ(application.GetStatusBarOrientation(), 4);
+    EXPECT_EQ(app.GetRootViewController()->GetInterfaceOrientation(), 4);
+    // What the controller answers afterwards is the orientation it was turned to.
+    Request(5, 0);
+    EXPECT_EQ(SupportedInterfaceOrientationsImpl(*app.GetRootViewController()), 16u);
+    application.SetStatusBarOrientation(savedStatusBar);
 }

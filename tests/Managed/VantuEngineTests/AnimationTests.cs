@@ -401,7 +401,8 @@ namespace VantuTests
             Assert.IsTrue(animation.IsPlaying("move"), "its state");
 
             int walked = 0;
-            IEnumerator states = animation.GetEnumerator();
+            Animation.Enumerator states = (Animation.Enumerator)animation.GetEnumerator();
+            Assert.IsTrue(states.outer == animation && states.currentIndex == -1, "starts before the first state");
             Assert.AreEqual("VantuEngine.VantuException:Animation State out of bounds!",
                             Scene.Throws(() => { object o = states.Current; }), "before the first step");
             while (states.MoveNext())
@@ -410,6 +411,7 @@ namespace VantuTests
             Assert.AreEqual("VantuEngine.VantuException:Animation State out of bounds!",
                             Scene.Throws(() => { object o = states.Current; }), "past the last");
             states.Reset();
+            Assert.AreEqual(-1, states.currentIndex, "reset");
             Assert.IsTrue(states.MoveNext() && ((AnimationState)states.Current).name == "move", "again from the first");
 
             animation.cullingType = AnimationCullingType.BasedOnUserBounds;
@@ -422,6 +424,9 @@ namespace VantuTests
             animation.playAutomatically = false;
             animation.animatePhysics = true;
             Assert.IsTrue(!animation.playAutomatically && animation.animatePhysics, "flags");
+            AnimationInfo info = new AnimationInfo();
+            info.clipInstanceID = move.GetInstanceID();
+            Assert.IsTrue(info.clip == move, "the clip of an instance ID");
 
             Object.DestroyImmediate(animation.gameObject);
             Assert.AreEqual("System.NullReferenceException:", Scene.Throws(() => animation.Stop()), "a destroyed component");

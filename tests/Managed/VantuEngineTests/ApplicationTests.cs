@@ -105,12 +105,14 @@ namespace VantuTests
                 Application.ExternalEval("alert(1)");
                 Application.ExternalEval("alert(2);");
                 Application.ExternalEval("");
+                Application.ExternalEval(null);
             });
             string[] expected = {
                 "External Call: f();",
                 "External Call: g(1,\"a\\\"b\\\\c\\n\",null,1.5,\"q\",\"\\\"\",new Array(1,2));",
                 "External Call: alert(1);",
                 "External Call: alert(2);",
+                "External Call: ",
                 "External Call: ",
             };
             Assert.AreEqual(expected.Length, lines.Count, "one line each");

@@ -187,7 +187,16 @@ namespace VantuTests
                             "seven-argument form, null text");
             TestPlatform.FinishKeyboard("", true);
             Assert.IsTrue(other.wasCanceled && !other.done, "cancelled");
+
+            // A type outside the enumeration reaches the platform as it is.
+            TouchScreenKeyboard odd = TouchScreenKeyboard.Open("", (TouchScreenKeyboardType)(-1), false, false, false);
+            Assert.AreEqual("-1", TestPlatform.KeyboardState().Split('|')[2], "type passed unchanged");
+            TestPlatform.FinishKeyboard("", true);
+            System.Reflection.FieldInfo[] fields = typeof(TouchScreenKeyboard_InternalConstructorHelperArguments).GetFields();
+            Assert.AreEqual("keyboardType:UInt32,autocorrection:UInt32,multiline:UInt32,secure:UInt32,alert:UInt32",
+                            string.Join(",", Array.ConvertAll(fields, f => f.Name + ":" + f.FieldType.Name)), "the argument record");
             GC.KeepAlive(keyboard);
+            GC.KeepAlive(odd);
         }
 
         [Test]

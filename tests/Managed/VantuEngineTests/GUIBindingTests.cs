@@ -203,7 +203,7 @@ namespace VantuTests
             // A control that draws with the pointer over it makes its content's tooltip the
             // mouse tooltip.
             GUIContent content = new GUIContent("control");
-            typeof(GUIContent).GetField("m_Tooltip", BindingFlags.Instance | BindingFlags.NonPublic).SetValue(content, "drawn");
+            content.m_Tooltip = "drawn";
             Event kept = Event.current;
             Event evt = new Event();
             evt.type = EventType.Layout;

@@ -408,6 +408,21 @@ namespace VantuTests
         }
 
         [Test]
+        public void TheNodesVirtualsTakeTheirSlotsInOrder()
+        {
+            // New slots are laid out in metadata order; ToString reuses the runtime's slot.
+            MethodInfo[] declared = typeof(GUILayoutNode).GetMethods(BindingFlags.Instance | BindingFlags.Public | BindingFlags.DeclaredOnly);
+            Array.Sort(declared, (a, b) => a.MetadataToken.CompareTo(b.MetadataToken));
+            List<string> added = new List<string>();
+            foreach (MethodInfo method in declared)
+                if (method.IsVirtual && (method.Attributes & MethodAttributes.VtableLayoutMask) == MethodAttributes.NewSlot)
+                    added.Add(method.Name);
+            Assert.AreEqual("ApplyHints,ApplyStyle,PlaceVertically,PlaceHorizontally,MeasureHeight,MeasureWidth,get_outerMargin",
+                            string.Join(",", added.ToArray()), "the family's slots");
+            Assert.IsTrue(typeof(GUILayoutNode).GetMethod("ToString").DeclaringType == typeof(GUILayoutNode), "ToString overridden");
+        }
+
+        [Test]
         public void ScrollingStacksAndWrappedText()
         {
             GUIScrollStack scroll = new GUIScrollStack();
