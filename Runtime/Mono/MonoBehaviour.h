@@ -204,6 +204,7 @@ class MonoBehaviour : public Behaviour
     template <class Other> void TransferManagedFields(Other&) {}
     static void CallStartAndMainCallback(Object* owner, void* payload);
 
+  public:
     // What the per-frame update reads of every script (the script cache, its method table, the
     // update list node and the flags) sits together after the base's fields, so that a pass over
     // thousands of scripts touches as few cache lines of each as it can.

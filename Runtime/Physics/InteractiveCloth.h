@@ -52,7 +52,6 @@ class InteractiveCloth : public Cloth
     void SetAttachmentResponse(float value);
     bool AttachToCollider(Collider* collider, bool tearable, bool twoWay);
     void CheckTorn();
-    bool IsTorn() const { return m_Torn; }
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
@@ -64,8 +63,6 @@ class InteractiveCloth : public Cloth
     float m_AttachmentTearFactor = 0.5f;
     float m_AttachmentResponse = 0.2f;
     std::vector<ClothAttachment> m_AttachedColliders;
-
-  private:
     bool m_Torn = false;
     PPtr<Mesh> m_CreatedMesh;
     BehaviourListNode m_FixedUpdateNode;

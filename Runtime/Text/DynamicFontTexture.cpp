@@ -107,11 +107,13 @@ void Font::LoadFontData()
 {
     // Faces of earlier font data point into it: the data may have been read anew since.
     CloseFaces();
-    if (m_FontData.empty() || !FontEngine::GetLibrary())
+    if (m_FontData.empty())
         return;
     FT_Face face = nullptr;
     const FT_Byte* data = reinterpret_cast<const FT_Byte*>(m_FontData.data());
-    if (FT_New_Memory_Face(FontEngine::GetLibrary(), data, FT_Long(m_FontData.size()), 0, &face) != 0)
+    // Without a started library the open fails too (FreeType refuses a null library).
+    if (!FontEngine::GetLibrary() ||
+        FT_New_Memory_Face(FontEngine::GetLibrary(), data, FT_Long(m_FontData.size()), 0, &face) != 0)
     {
         ErrorStringObject("Failed to load font from memory", GetInstanceID());
         return;
@@ -164,7 +166,7 @@ bool Font::RenderGlyph(int character, int size, int style, RenderedGlyph& glyph)
     matrix.yx = 0;
     matrix.yy = 0x10000;
     FT_Set_Transform(face, &matrix, nullptr);
-    if (size <= 0 || size > 4096 || FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64), 72, 72) != 0)
+    if (FT_Set_Char_Size(face, 0, FT_F26Dot6(size) * 64, 72, 72) != 0)
         return false;
     const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(character));
     if (index == 0)
@@ -224,15 +226,11 @@ bool Font::RenderGlyph(int character, int size, int style, RenderedGlyph& glyph)
         return false;
 
     const FT_Bitmap* bitmap = &slot->bitmap;
-    FT_Bitmap converted;
-    FT_Bitmap_Init(&converted);
     if (bitmap->pixel_mode != FT_PIXEL_MODE_GRAY)
     {
+        FT_Bitmap& converted = *FontEngine::GetScratchBitmap();
         if (FT_Bitmap_Convert(FontEngine::GetLibrary(), bitmap, &converted, 4) != 0)
-        {
-            FT_Bitmap_Done(FontEngine::GetLibrary(), &converted);
             return false;
-        }
         if (converted.num_grays != 256 && converted.num_grays > 1)
         {
             const int levels = converted.num_grays;
@@ -253,7 +251,6 @@ bool Font::RenderGlyph(int character, int size, int style, RenderedGlyph& glyph)
     glyph.advance = std::floor(float(slot->metrics.horiAdvance) / 64.0f + 0.5f);
     if (glyph.width * glyph.rows != 0 && bitmap->buffer)
         glyph.pixels.assign(bitmap->buffer, bitmap->buffer + size_t(glyph.pitch) * size_t(glyph.rows));
-    FT_Bitmap_Done(FontEngine::GetLibrary(), &converted);
     return true;
 }
 

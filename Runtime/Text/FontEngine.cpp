@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_MODULE_H
+#include FT_BITMAP_H
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Log.h"
@@ -14,6 +15,7 @@ namespace
 FT_Library g_Library = nullptr;
 FT_Memory g_LibraryMemory = nullptr;
 bool g_LibraryStarted = false;
+FT_Bitmap* g_ScratchBitmap = nullptr;
 PlatformFontServices g_Services;
 
 // The process-wide lists, created by the start-up step and destroyed by the shutdown step.
@@ -108,6 +110,14 @@ void Startup()
 
 void Shutdown()
 {
+    if (g_ScratchBitmap)
+    {
+        // Its pixels came from the library's memory record: released while the library lives.
+        if (g_Library)
+            FT_Bitmap_Done(g_Library, g_ScratchBitmap);
+        delete g_ScratchBitmap;
+        g_ScratchBitmap = nullptr;
+    }
     if (g_LibraryStarted && g_Library)
     {
         FT_Done_Library(g_Library);
@@ -123,6 +133,16 @@ void Shutdown()
 FT_Library GetLibrary()
 {
     return g_Library;
+}
+
+FT_Bitmap* GetScratchBitmap()
+{
+    if (!g_ScratchBitmap)
+    {
+        g_ScratchBitmap = new FT_Bitmap;
+        FT_Bitmap_New(g_ScratchBitmap);
+    }
+    return g_ScratchBitmap;
 }
 
 const std::vector<std::string>& GetFallbackFamilies()

@@ -12,6 +12,7 @@
 #include "Runtime/Text/Font.h"
 
 typedef struct FT_LibraryRec_* FT_Library;
+typedef struct FT_Bitmap_ FT_Bitmap;
 
 // A face as the platform describes it (FreeType's names and flags).
 struct PlatformFaceInfo
@@ -41,6 +42,9 @@ constexpr const char* kDeviceFontFolder = "/System/Library/Fonts/Cache";
 void Startup();
 void Shutdown();
 FT_Library GetLibrary();
+// The one 8-bit bitmap that glyph bitmaps of other pixel modes are converted into: made on
+// first use, released by Shutdown.
+FT_Bitmap* GetScratchBitmap();
 
 FT_Face FindFace(FontFaceCache& cache, const std::vector<std::string>& names,
                  const std::vector<PPtr<Font>>& fallbacks, int style, unsigned character);

@@ -486,7 +486,7 @@ TEST_F(ClothFixture, ATornClothLosesItsPressureForGood)
     // The kit reports a split vertex.
     cloth->m_NumVerticesFromKit = cloth->m_NumVertices + 1;
     cloth->CheckTorn();
-    EXPECT_TRUE(cloth->IsTorn());
+    EXPECT_TRUE(cloth->m_Torn);
     EXPECT_FALSE(Kit::GetFlags(*kit) & Kit::kClothPressure);
     cloth->SetPressure(3);
     EXPECT_FALSE(Kit::GetFlags(*kit) & Kit::kClothPressure);
@@ -502,7 +502,7 @@ TEST_F(ClothFixture, ResetGivesTheDefaultsOfANewCloth)
     ASSERT_GT(Kit::GetAttachedParticleCount(*cloth->GetKitCloth()), 0u);
     cloth->m_NumVerticesFromKit = cloth->m_NumVertices + 1;
     cloth->CheckTorn();
-    ASSERT_TRUE(cloth->IsTorn());
+    ASSERT_TRUE(cloth->m_Torn);
     cloth->m_Friction = cloth->m_Density = cloth->m_Pressure = cloth->m_CollisionResponse = 0.7f;
     cloth->m_TearFactor = cloth->m_AttachmentTearFactor = cloth->m_AttachmentResponse = 0.7f;
 
@@ -515,7 +515,7 @@ TEST_F(ClothFixture, ResetGivesTheDefaultsOfANewCloth)
     EXPECT_EQ(cloth->m_AttachmentTearFactor, 0.5f);
     EXPECT_EQ(cloth->m_AttachmentResponse, 0.2f);
     EXPECT_TRUE(cloth->m_AttachedColliders.empty());
-    EXPECT_FALSE(cloth->IsTorn());
+    EXPECT_FALSE(cloth->m_Torn);
     cloth->AwakeAfterLoad(0);
     ASSERT_NE(cloth->GetKitCloth(), nullptr);
     EXPECT_EQ(Kit::GetAttachedParticleCount(*cloth->GetKitCloth()), 0u);

@@ -1,6 +1,7 @@
 // Dynamic fonts on the system's font files: glyphs made on request and packed into the font
 // texture, rotated storage, synthetic styles, rendering modes, the texture's rebuild and growth,
 // and the face search through names, the platform's font folder and its font table.
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -197,6 +198,11 @@ TEST_F(DynamicFontTests, SyntheticStylesAndRenderingModes)
             const uint8_t v = mono.pixels[size_t(y * mono.pitch + x)];
             ASSERT_TRUE(v == 0 || v == 255) << int(v);
         }
+    // Converted through the one scratch bitmap of the process, which keeps the last glyph.
+    const FT_Bitmap* scratch = FontEngine::GetScratchBitmap();
+    EXPECT_EQ(scratch, FontEngine::GetScratchBitmap());
+    EXPECT_EQ(int(scratch->width), mono.width);
+    EXPECT_EQ(int(scratch->rows), mono.rows);
     font->SetFontRenderingMode(7);
     ASSERT_TRUE(font->RenderGlyph('e', 20, 0, mono));
     EXPECT_TRUE(Logged("Unknown font rendering mode."));
@@ -306,6 +312,48 @@ TEST_F(DynamicFontTests, AGlyphLargerThanTheTextureCanHoldIsLeftOut)
     bool flipped = false;
     font->GetCharacterRenderInfo('I', 40, 0, vert, uv, flipped);
     EXPECT_GT(vert.width, 0.0f);
+}
+
+TEST_F(DynamicFontTests, LargeSizesAreDrawnAsFarAsTheTextureHoldsThem)
+{
+    struct Case
+    {
+        int size;
+        bool drawn;    // 'I' has a picture in the texture
+        bool reported; // the glyph is larger than the largest texture takes
+    } cases[] = {
+        {4097, true, false},
+        {5000, true, false},
+        {20000, false, true}, // about 1900 x 13800 pixels
+        {INT_MAX, false, false}, // beyond the pixel sizes FreeType takes: no glyph
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        Font* font = DynamicFont();
+        log.Clear();
+        ASSERT_TRUE(Request(*font, "I", c.size));
+        Rectf vert, uv;
+        bool flipped = false;
+        font->GetCharacterRenderInfo('I', c.size, 0, vert, uv, flipped);
+        EXPECT_EQ(vert.width > 0, c.drawn) << vert.width;
+        EXPECT_EQ(font->GetCharacterWidth('I', c.size) > 0, c.drawn) << "the advance";
+        EXPECT_EQ(Logged("is larger than its texture can hold"), c.reported);
+    }
+}
+
+TEST_F(DynamicFontTests, WithoutFreeTypeFontDataIsUnreadable)
+{
+    // Restarted whatever the test's outcome; no font holds a face while it is stopped.
+    struct Restart
+    {
+        ~Restart() { FontEngine::Startup(); }
+    } restart;
+    FontEngine::Shutdown();
+    ASSERT_EQ(FontEngine::GetLibrary(), nullptr);
+    Font* font = DynamicFont();
+    EXPECT_TRUE(Logged("Failed to load font from memory"));
+    EXPECT_TRUE(font->GetFaceCache().empty());
 }
 
 TEST_F(DynamicFontTests, UnreadableFontDataIsReported)

@@ -99,6 +99,13 @@ namespace Game
         public void AddSample(float value)
         {
             int window = Window;
+            // A window lowered while more samples are kept (the field is set from the inspector
+            // or a script at any time): the ring would stay longer than the window and its
+            // weights, and the weighted walk would read past them and throw every frame of the
+            // turn. The oldest samples beyond the window are dropped first, so the ring holds
+            // what the window says and a steady window gives the same results.
+            if (samples.Count > window)
+                DropOldestBeyond(window);
             if (samples.Count < window)
             {
                 samples.Add(value);
@@ -128,14 +135,31 @@ namespace Game
             int window = Window;
             if (weights == null || weights.Length != window)
                 BuildWeights(window);
+            // Oldest to newest: from ringIndex to the end, then from 0. After the window was
+            // lowered and before the next sample trims the ring, more samples than weights are
+            // kept: only the newest `window` of them are weighed, so that no weight past the
+            // end is read (that would throw).
             float total = 0f;
-            int k = 0;
-            int from = ringIndex < samples.Count ? ringIndex : 0;
-            for (int i = from; i < samples.Count; i++)
-                total += samples[i] * weights[k++];
-            for (int i = 0; i < from; i++)
-                total += samples[i] * weights[k++];
+            int count = samples.Count;
+            int from = ringIndex < count ? ringIndex : 0;
+            int skip = count > window ? count - window : 0;
+            for (int k = skip; k < count; k++)
+                total += samples[(from + k) % count] * weights[k - skip];
             return total / weightTotal;
+        }
+
+        // Keeps the newest `window` samples, oldest first, so that the next sample overwrites
+        // the oldest at slot 0.
+        private void DropOldestBeyond(int window)
+        {
+            int count = samples.Count;
+            int from = ringIndex < count ? ringIndex : 0;
+            List<float> kept = new List<float>(window);
+            for (int k = count - window; k < count; k++)
+                kept.Add(samples[(from + k) % count]);
+            samples.Clear();
+            samples.AddRange(kept);
+            ringIndex = 0;
         }
 
         public void BuildWeights(int n)

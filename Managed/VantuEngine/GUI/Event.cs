@@ -40,6 +40,8 @@ namespace VantuEngine
     // The immediate-mode GUI's view of one input event: a handle on a native event record.
     public sealed class Event
     {
+        // Internal, not public: the engine reads and writes the record at this address, so a
+        // script that could set it would make the engine read and write any memory it named.
         internal IntPtr m_NativeRecord;
         // A record handed in by address belongs to the code that made it.
         readonly bool m_OwnsRecord = true;

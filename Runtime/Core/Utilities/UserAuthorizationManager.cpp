@@ -67,13 +67,15 @@ Vantu::Component* UserAuthorizationManager::GetAuthorizationDialog()
     }
     if (!dialog)
     {
-        // The managed engine interface has no "UserAuthorizationDialog" class, and none is made
-        // here: no part of the design says what the dialog shows or does (it leaves the point
-        // open), and no request can wait for one, since the only kinds there are (UserAuthorization
+        // The managed engine interface has no "UserAuthorizationDialog" class. Nothing says what
+        // the dialog would show or how the player would answer it, and while it exists the GUI
+        // routes every event to it alone: an empty dialog script would take every GUI event,
+        // show nothing and give the player no way to answer, so the game's GUI would hang. No
+        // request waits for one in practice, since the only kinds there are (UserAuthorization
         // WebCam 0x1 and Microphone 0x2) are granted from the start. A request for another bit
         // gets the component-adding code's report that the class does not exist and a dialog
-        // object without the script; it stays pending until a script replies, as when the dialog
-        // cannot be made.
+        // object without the script, which takes no events; the request stays pending until a
+        // script replies, as when the dialog cannot be made.
         dialog = CreateGameObject("", "Transform", "UserAuthorizationDialog", nullptr);
         m_DialogID = dialog ? dialog->GetInstanceID() : 0;
         if (!dialog)

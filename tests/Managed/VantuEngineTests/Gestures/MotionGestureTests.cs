@@ -261,6 +261,23 @@ namespace VantuTests.Gestures
                 pinch.AddSample(5);
                 MathCheck.Near(5f, pinch.GetSmoothedRotation(), 1e-5f, "a window of 0 keeps one sample");
 
+                // The window lowered from 5 to 3 during a turn: the newest three samples are
+                // weighed, before and after the next sample drops the oldest.
+                pinch.smoothingWindow = 5;
+                pinch.samples = new List<float>();
+                pinch.ringIndex = 0;
+                foreach (float s in new float[] { 1, 2, 3, 4, 5, 6 })
+                    pinch.AddSample(s);
+                pinch.smoothingWindow = 3;
+                MathCheck.Near((4f * 1 + 5f * 2 + 6f * 3) / 6f, pinch.GetSmoothedRotation(), 1e-5f, "lowered");
+                pinch.AddSample(7);
+                Assert.AreEqual(3, pinch.samples.Count, "the ring holds the window");
+                MathCheck.Near((5f * 1 + 6f * 2 + 7f * 3) / 6f, pinch.GetSmoothedRotation(), 1e-5f, "lowered, sampled");
+                pinch.AddSample(8);
+                MathCheck.Near((6f * 1 + 7f * 2 + 8f * 3) / 6f, pinch.GetSmoothedRotation(), 1e-5f, "then steady");
+                pinch.smoothingMode = 1;
+                MathCheck.Near(7f, pinch.GetSmoothedRotation(), 1e-5f, "the mean of the window");
+
                 // 1 to n: nothing for 0 or below, 15 in all for 5.
                 foreach (int n in new[] { 0, -3, 5 })
                 {
