@@ -61,13 +61,16 @@ void BlendMotionOutputs(MotionOutput& destination, const MotionOutput* const* mo
                         int32_t count, bool rootBone, bool human, const HumanPoseMask& bodyMask)
 {
     const MemberSelection select = SelectMembers(rootBone, human, bodyMask);
+    // Recorded difference: only the members the kind and mask select are reset (the gravity
+    // weight with m_DX), not every transform. The final normalise reaches only those, so a reset member outside the selection
+    // would keep q = (0, 0, 0, 0), which is no rotation (a wrong result), and a human layer
+    // without the leg bits would lose its previous root and feet, which must stay untouched
+    // exactly as the one-leaf copy leaves them.
     xform zero;
     zero.q = float4{0, 0, 0, 0};
-    for (xform* x : {&destination.m_DX, &destination.m_MotionX, &destination.m_MotionStartX,
-                     &destination.m_MotionStopX, &destination.m_PrevRootX, &destination.m_PrevLeftFootX,
-                     &destination.m_PrevRightFootX, &destination.m_TargetX})
-        *x = zero;
-    destination.m_GravityWeight = 0;
+    ForSelected(select, destination, destination, [&zero](xform& a, const xform&) { a = zero; });
+    if (select.dx)
+        destination.m_GravityWeight = 0;
     float total = 0;
     for (int32_t k = 0; k < count; ++k)
     {

@@ -158,7 +158,10 @@ void Cloth::JoinUpdateLists()
 
 void Cloth::LeaveUpdateLists()
 {
-    BaseBehaviourManager::RemoveBehaviour(m_FixedUpdateNode);
+    // Without the manager (after its clean-up) the node is in no list: destroying the
+    // manager cleared its links.
+    if (FixedBehaviourManager* manager = GetFixedBehaviourManagerPtr())
+        manager->RemoveBehaviour(m_FixedUpdateNode);
 }
 
 void Cloth::ReleaseCloth()

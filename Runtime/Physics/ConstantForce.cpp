@@ -27,7 +27,10 @@ void ConstantForce::AddToManager()
 
 void ConstantForce::RemoveFromManager()
 {
-    BaseBehaviourManager::RemoveBehaviour(m_FixedUpdateNode);
+    // Without the manager (after its clean-up) the node is in no list: destroying the
+    // manager cleared its links.
+    if (FixedBehaviourManager* manager = GetFixedBehaviourManagerPtr())
+        manager->RemoveBehaviour(m_FixedUpdateNode);
 }
 
 void ConstantForce::FixedUpdate()

@@ -41,7 +41,10 @@ void InteractiveCloth::JoinUpdateLists()
 
 void InteractiveCloth::LeaveUpdateLists()
 {
-    BaseBehaviourManager::RemoveBehaviour(m_FixedUpdateNode);
+    // Without the manager (after its clean-up) the node is in no list: destroying the
+    // manager cleared its links.
+    if (FixedBehaviourManager* manager = GetFixedBehaviourManagerPtr())
+        manager->RemoveBehaviour(m_FixedUpdateNode);
 }
 
 void InteractiveCloth::AwakeAfterLoad(int32_t awakeMode)

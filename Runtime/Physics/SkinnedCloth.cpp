@@ -53,7 +53,10 @@ void SkinnedCloth::JoinUpdateLists()
 
 void SkinnedCloth::LeaveUpdateLists()
 {
-    BaseBehaviourManager::RemoveBehaviour(m_LateUpdateNode);
+    // Without the manager (after its clean-up) the node is in no list: destroying the
+    // manager cleared its links.
+    if (LateBehaviourManager* manager = GetLateBehaviourManagerPtr())
+        manager->RemoveBehaviour(m_LateUpdateNode);
 }
 
 SkinnedMeshRenderer* SkinnedCloth::GetRenderer() const

@@ -55,6 +55,8 @@ namespace Game
         private int m_FriendFetch;
         private bool m_LoginRunning;
         private bool m_CloudLoadRunning;
+        // Whether the running load reads the cloud copy (a device load sets its flag at once).
+        private bool m_CloudLoadFromCloud;
 
         internal int state { get { return m_State; } }
 
@@ -121,6 +123,7 @@ namespace Game
             if (m_CloudLoadRunning)
             {
                 m_CloudLoadRunning = false;
+                m_CloudLoadFromCloud = false;
                 EndBlocking(CloudLoadOperation);
             }
             if (saveManager != null && saveManager.cloudSaveRunning)
@@ -266,18 +269,34 @@ namespace Game
             GameUtils.BroadcastToChildren(BackendLoggedInMessage, null);
         }
 
+        // Recorded difference: a load asked for while one has begun and its Update has not yet
+        // run is refused with a line. The operation holds one entry under its name, so the first
+        // load's end would release input while the second still ran, and the profile would be
+        // loaded and told of twice. The one exception keeps the player's choice: a cloud load
+        // asked for while a device load waits (every reset starts one) takes that load's place
+        // under the same operation, since a refusal would give the player the device's data
+        // after they chose the cloud copy.
         public void LoadFromCloud(bool useCloud)
         {
+            bool fromCloud = useCloud && loggedIn;
             if (m_CloudLoadRunning)
             {
-                Debug.Log("A load of the profile is already running; another is not started");
-                return;
+                if (!fromCloud || m_CloudLoadFromCloud)
+                {
+                    Debug.Log("A load of the profile is already running; another is not started");
+                    return;
+                }
+                Debug.Log("Loading the profile from the cloud in place of the waiting load from the device");
             }
-            m_CloudLoadRunning = true;
-            Debug.Log("Loading the profile" + (useCloud ? " from the cloud" : ""));
-            BeginBlocking(CloudLoadOperation);
+            else
+            {
+                m_CloudLoadRunning = true;
+                Debug.Log("Loading the profile" + (useCloud ? " from the cloud" : ""));
+                BeginBlocking(CloudLoadOperation);
+            }
+            m_CloudLoadFromCloud = fromCloud;
             cloudLoadFinished = false;
-            if (!useCloud || !loggedIn)
+            if (!fromCloud)
             {
                 cloudLoadFinished = true;
                 return;
@@ -323,6 +342,7 @@ namespace Game
         {
             cloudLoadFinished = false;
             m_CloudLoadRunning = false;
+            m_CloudLoadFromCloud = false;
             saveManager.Load();
             saveManager.LoadPlayerData();
             saveManager.SaveProfile(true);

@@ -24,8 +24,9 @@ class BaseBehaviourManager
 
     // Appends to the pending list of the order (a node listed elsewhere moves).
     void AddBehaviour(BehaviourListNode& node, int32_t executionOrder);
-    // Constant time; a node in no list is left alone.
-    static void RemoveBehaviour(BehaviourListNode& node) { node.Unlink(); }
+    // Constant time; a node in no list is left alone. The node's own links find whatever list
+    // holds it, so the manager looks nothing up.
+    void RemoveBehaviour(BehaviourListNode& node) { node.Unlink(); }
 
   protected:
     template <void (Behaviour::*Hook)()> void CommonUpdate();

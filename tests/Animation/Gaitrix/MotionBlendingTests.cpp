@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "Animation/Gaitrix/HumanTestRig.h"
 #include "Runtime/Gaitrix/AvatarRoot.h"
@@ -89,29 +90,48 @@ TEST(MotionBlendingTests, MembersFollowTheKindAndMask)
         legs.Set(bit, true);
     HumanPoseMask legsButOne = legs;
     legsButOne.Set(25, false);
+    HumanPoseMask bodyWithoutLegs = Full();
+    for (int bit = 19; bit <= 34; ++bit)
+        bodyWithoutLegs.Set(bit, false);
     const Case cases[] = {
         {"root bone", true, false, HumanPoseMask(), true, true, false, false},
         {"human root bit", false, true, RootOnly(), true, false, false, true},
         {"human legs", false, true, legs, false, false, true, false},
         {"human without one leg bit", false, true, legsButOne, false, false, false, false},
+        {"human body without the legs", false, true, bodyWithoutLegs, true, false, false, true},
         {"generic", false, false, Full(), false, false, false, false},
     };
+    // Each row runs the one-leaf copy and the blend of two leaves: both give the layer the same
+    // members and leave the others as they were (translation 9, identity rotation).
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        MotionOutput source, copy;
-        for (xform* x :
-             {&source.m_DX, &source.m_MotionX, &source.m_MotionStartX, &source.m_MotionStopX,
-              &source.m_PrevRootX, &source.m_PrevLeftFootX, &source.m_PrevRightFootX, &source.m_TargetX})
-            x->t = float4{1, 2, 3, 0};
+        MotionOutput source, copy, blend;
+        for (MotionOutput* m : {&source, &copy, &blend})
+            for (xform* x : {&m->m_DX, &m->m_MotionX, &m->m_MotionStartX, &m->m_MotionStopX, &m->m_PrevRootX,
+                             &m->m_PrevLeftFootX, &m->m_PrevRightFootX, &m->m_TargetX})
+                x->t = float4{m == &source ? 1.0f : 9.0f, 2, 3, 0};
         source.m_GravityWeight = 0.5f;
+        copy.m_GravityWeight = blend.m_GravityWeight = 0.25f;
         CopyMotionOutput(copy, source, c.rootBone, c.human, c.mask);
-        EXPECT_EQ(copy.m_DX.t.x == 1, c.dx);
-        EXPECT_EQ(copy.m_GravityWeight == 0.5f, c.dx);
-        EXPECT_EQ(copy.m_MotionStopX.t.x == 1, c.motion);
-        EXPECT_EQ(copy.m_PrevLeftFootX.t.x == 1, c.previous);
-        EXPECT_EQ(copy.m_PrevRootX.t.x == 1, c.previous);
-        EXPECT_EQ(copy.m_TargetX.t.x == 1, c.target);
+        const MotionOutput* inputs[] = {&source, &source};
+        const float weights[] = {0.5f, 0.5f};
+        BlendLeafMotion(inputs, weights, 2, blend, nullptr, c.rootBone, c.human, c.mask);
+        for (const MotionOutput* out : {&copy, &blend})
+        {
+            SCOPED_TRACE(out == &copy ? "copy" : "blend");
+            const std::pair<const xform*, bool> members[] = {
+                {&out->m_DX, c.dx},           {&out->m_MotionStopX, c.motion},
+                {&out->m_PrevRootX, c.previous}, {&out->m_PrevLeftFootX, c.previous},
+                {&out->m_PrevRightFootX, c.previous}, {&out->m_TargetX, c.target},
+            };
+            for (const auto& [x, selected] : members)
+            {
+                EXPECT_FLOAT_EQ(x->t.x, selected ? 1.0f : 9.0f);
+                EXPECT_FLOAT_EQ(x->q.w, 1.0f); // an identity rotation either way, never a zero one
+            }
+            EXPECT_FLOAT_EQ(out->m_GravityWeight, c.dx ? 0.5f : 0.25f);
+        }
     }
 }
 

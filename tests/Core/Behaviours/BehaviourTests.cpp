@@ -1,5 +1,6 @@
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Core/Objects/GameObjectTestSupport.h"
@@ -24,7 +25,7 @@ class ListedBehaviour : public Behaviour
     void LeaveUpdateLists() override
     {
         ++leaves;
-        BaseBehaviourManager::RemoveBehaviour(node);
+        GetBehaviourManager().RemoveBehaviour(node);
     }
     void Update() override
     {
@@ -119,7 +120,7 @@ TEST_F(BehaviourTests, ReaddingItselfInItsHookIsNotCalledAgainInThatPass)
     Add("other");
     self->action = [&]
     {
-        BaseBehaviourManager::RemoveBehaviour(self->node);
+        GetBehaviourManager().RemoveBehaviour(self->node);
         GetBehaviourManager().AddBehaviour(self->node, 0);
     };
     EXPECT_EQ(Pass(), (Calls{"self", "other"}));
@@ -221,8 +222,12 @@ TEST_F(BehaviourTests, DestroyingAManagerUnlinksItsNodesWithoutTellingTheBehavio
     EXPECT_FALSE(pending->node.IsInList());
     EXPECT_TRUE(active->IsInUpdateLists());
     EXPECT_EQ(active->leaves, 0);
-    BaseBehaviourManager::RemoveBehaviour(pending->node); // in no list: nothing
+    GetBehaviourManager().RemoveBehaviour(pending->node); // in no list: nothing
 }
+
+// Removal is an operation of a manager, like addition, not a free function on the node.
+static_assert(std::is_same_v<decltype(&BaseBehaviourManager::RemoveBehaviour),
+                             void (BaseBehaviourManager::*)(BehaviourListNode&)>);
 
 TEST_F(BehaviourTests, EnabledFlagIsOneByteFollowedByAlignmentAndNotVisitedByTheRemap)
 {

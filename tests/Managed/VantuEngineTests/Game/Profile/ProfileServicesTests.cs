@@ -435,6 +435,46 @@ namespace VantuTests.GameProfile
             }
         }
 
+        // The player's choice of the cloud copy is not lost to the device load a reset leaves
+        // waiting: the cloud load takes its place under the one operation.
+        [Test]
+        public void ACloudLoadAskedForWhileADeviceLoadWaitsReadsTheCloud()
+        {
+            using (GameStartup.BootstrapFixture b = new GameStartup.BootstrapFixture())
+            using (ProfileFixture f = new ProfileFixture())
+            {
+                AppBootstrap boot = b.Bootstrap(null);
+                Persons persons = f.Profile(null);
+                ProfileFixture.Step(1);
+                string[] replies = {
+                    LoopbackService.Json(Obj("r1", "\"~Stage\":{\"type\":\"bool\",\"value\":true}," + Int("~Stage.stage", 7))),
+                    LoopbackService.Json(Obj("p1", Int(PlayerData.CoinsKey, 77))),
+                    LoopbackService.Json("{\"objectId\":\"f1\"}"),
+                };
+                Online(replies, service =>
+                {
+                    Func<bool> held = () => boot.PendingOperations.ContainsKey(Persons.CloudLoadOperation);
+                    persons.loggedIn = true;
+                    persons.saveManager.profileStore.Set(SaveManager.RecordObjectIdKey, "r1");
+                    persons.saveManager.profileStore.Set(SaveManager.ProgressObjectIdKey, "p1");
+                    List<string> lines = ProfileFixture.Logged(() =>
+                    {
+                        persons.LoadFromCloud(false);
+                        persons.LoadFromCloud(true);
+                        persons.LoadFromCloud(true);
+                        persons.LoadFromCloud(false);
+                    });
+                    Assert.IsTrue(ProfileFixture.Count(lines, "in place of the waiting load") == 1 && ProfileFixture.Count(lines, "already running") == 2,
+                                  "the cloud load replaces the waiting device load; later ones are refused: " + string.Join(" | ", lines.ToArray()));
+                    Assert.IsTrue(!persons.cloudLoadFinished && held(), "the device load's flag is withdrawn; input stays held");
+                    Assert.IsTrue(LoopbackService.WaitFor(() => !held(), Wait) && Paths(service).StartsWith("GET /classes/StageRecord/r1;GET /classes/Progress/p1", StringComparison.Ordinal),
+                                  "both cloud objects are fetched, then the one operation ends: " + Paths(service));
+                    Assert.IsTrue(persons.saveManager.GetOwnStage() == 7 && persons.saveManager.playerData.coins == 77, "the cloud copy is loaded");
+                    persons.loggedIn = false;
+                });
+            }
+        }
+
         [Test]
         public void MistypedSocialAnswersAreSkipped()
         {
