@@ -124,6 +124,16 @@ class ProceduralTextureTest : public TextureDeviceTest
         return material;
     }
 
+    // The ramp material's texture, both woken and generated once.
+    ProceduralMaterial* GenerateRamp(ProceduralTexture*& texture)
+    {
+        ProceduralMaterial* material = MakeRampMaterial(texture, 0);
+        texture->AwakeAfterLoad(0);
+        material->AwakeAfterLoad(0);
+        WaitForGeneration();
+        return material;
+    }
+
     // The top level of the texture as the driver holds it, read through a framebuffer.
     std::vector<uint32_t> ReadBack(Texture& texture, int width, int height)
     {
@@ -204,10 +214,7 @@ TEST_F(ProceduralTextureTest, GradientShowsAfterThePlaceholderAndAgainFromBakedP
 TEST_F(ProceduralTextureTest, TextureReloadGeneratesAgainIntoNewStorage)
 {
     ProceduralTexture* texture = nullptr;
-    ProceduralMaterial* material = MakeRampMaterial(texture, 0);
-    texture->AwakeAfterLoad(0);
-    material->AwakeAfterLoad(0);
-    WaitForGeneration();
+    GenerateRamp(texture);
     ASSERT_EQ(texture->GetUploadState(), kProceduralGeneratedUploaded) << m_Log.Text();
     const size_t uploads = m_Device->uploads.size();
     const size_t deleted = m_Device->deleted.size();
@@ -245,10 +252,7 @@ TEST_F(ProceduralTextureTest, EveryUploadCarriesTheTexturesUsage)
 TEST_F(ProceduralTextureTest, TheObjectModelsCleanupDeletesTheGeneratedDeviceTexture)
 {
     ProceduralTexture* texture = nullptr;
-    ProceduralMaterial* material = MakeRampMaterial(texture, 0);
-    texture->AwakeAfterLoad(0);
-    material->AwakeAfterLoad(0);
-    WaitForGeneration();
+    GenerateRamp(texture);
     ASSERT_EQ(texture->GetUploadState(), kProceduralGeneratedUploaded) << m_Log.Text();
     const TextureID id = texture->GetTextureID();
     m_Device->deleted.clear();
