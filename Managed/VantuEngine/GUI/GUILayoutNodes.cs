@@ -62,7 +62,7 @@ namespace VantuEngine
             this.widthMax = widthMax;
             this.heightMin = heightMin;
             this.heightMax = heightMax;
-            nodeStyle = style;
+            nodeStyle = style != null ? style : GUIStyle.blank;
             ApplyHints(hints);
         }
 

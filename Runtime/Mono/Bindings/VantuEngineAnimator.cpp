@@ -38,7 +38,8 @@ VANTU_BINDING void Animator_CUSTOM_Play(MonoObject* self, int32_t stateHash, int
 
 // The animator's name hash. A name of 7-bit characters is its own UTF-8: its code units are
 // hashed a byte each, every one of them (U+0000 included). Any other name is hashed from its
-// UTF-8 text up to the first zero byte.
+// UTF-8 text up to the first zero byte. (The managed Animator's description hashes every byte;
+// the internal call's own contract, which the binding implements, stops at the first zero.)
 VANTU_BINDING int32_t Animator_CUSTOM_StringToHash(MonoString* name)
 {
     if (!name)

@@ -276,6 +276,8 @@ namespace VantuTests
                                                                Hint((GUILayoutHint.Kind)9, 1f) });
             Assert.IsTrue(node.heightMin == 12 && node.heightMax == 12 && node.heightStretch == 0 && node.widthStretch == 3, "fixed height, weight");
             Assert.IsTrue(ReferenceEquals(new GUILayoutNode(1, 2, 3, 4, null).nodeStyle, Blank), "no style is the blank style");
+            Assert.IsTrue(ReferenceEquals(new GUILayoutNode(1, 2, 3, 4, null, new GUILayoutHint[0]).nodeStyle, Blank),
+                          "no style is the blank style with hints too");
             GUILayoutStack stack = new GUILayoutStack();
             stack.ApplyHints(new[] { Hint(GUILayoutHint.Kind.Spacing, 6), Hint(GUILayoutHint.Kind.MinHeight, 10f) });
             Assert.IsTrue(stack.gap == 6 && stack.heightHintGiven && !stack.widthHintGiven, "spacing and the hint flags");
