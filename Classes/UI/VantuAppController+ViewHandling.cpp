@@ -19,6 +19,9 @@ namespace
 {
 const char kViewHandlingSource[] = "Classes/UI/VantuAppController+ViewHandling";
 
+// Recorded difference: a broken view hierarchy is reported at assert level and the step returns,
+// where the device's assertion handler raises; raising would end the application (a crash
+// avoided) for what the log already names.
 bool Check(bool condition, const char* message, int line)
 {
     if (!condition)

@@ -80,6 +80,9 @@ VantuWWWRequestProvider* ProviderOfClass(const char* name)
     return nullptr;
 }
 
+// Recorded difference: a broken delegate or provider is reported at assert level and the call
+// makes no connection, where the device's assertion handler raises; raising would end the
+// application for a programming error the caller can see in the log (a crash avoided).
 void Assertion(const char* message)
 {
     ReportLogMessage(message, 0, "Classes/Vantu/WWWConnection", __LINE__, LogModeAssert, 0, 0);
@@ -404,6 +407,9 @@ std::string GetWWWConnectionURLString(VantuWWWConnectionDelegate* delegate)
     return delegate ? delegate->GetURL() : std::string();
 }
 
+// Recorded difference: an abort cancels the connection at once and tells the owner "cancelled",
+// where only the flag would be set and nothing would follow. Told nothing, the owner's request
+// would never end and a script waiting on it would wait for ever (a hang).
 void AbortWWWConnection(VantuWWWConnectionDelegate* delegate)
 {
     if (!delegate)
